@@ -7,8 +7,7 @@
 // OpenBLAS's own control; its cblas.h declares it, a reference cblas.h does not.
 extern "C" void openblas_set_num_threads(int threads);
 
-namespace
-{
+namespace {
 // One thread from now on, and the pool OpenBLAS started at load ended. OpenBLAS ends its pool this
 // way itself before a fork; a build without that entry keeps its pool, idle once its threads time out.
 void RunInCallingThread()

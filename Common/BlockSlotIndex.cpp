@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 // A small store may hold ids up to this far apart in its table whatever its size.
 constexpr qint64 kLeastTableLimit = 4096;
 } // namespace

@@ -14,17 +14,13 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 constexpr qint64 kEntryOverhead = 16;
 
 // zlib expands by at most about 1032:1; a claimed size beyond that is a damaged block.
 constexpr qint64 kMaxInflation = 1100;
 
-qint64 EntryCost(const QByteArray& bytes)
-{
-    return bytes.size() + kEntryOverhead;
-}
+qint64 EntryCost(const QByteArray& bytes) { return bytes.size() + kEntryOverhead; }
 
 // qUncompress that tells an empty block from a damaged one and never allocates from a forged size.
 bool Uncompress(const QByteArray& packed, QByteArray& out)
@@ -60,10 +56,7 @@ DataSlot* DataSlotPool::Make()
     return slot;
 }
 
-void DataSlotPool::Release(DataSlot* slot)
-{
-    mReleased.push_back(slot);
-}
+void DataSlotPool::Release(DataSlot* slot) { mReleased.push_back(slot); }
 
 void DataSlotPool::Clear()
 {
@@ -72,15 +65,9 @@ void DataSlotPool::Clear()
     mUsedInLast = kChunkSlots;
 }
 
-DataManager::DataManager()
-    : mNextBlockId(0), mLastSlot(nullptr), mCacheCost(0), mCacheBudget(100)
-{
-}
+DataManager::DataManager() : mNextBlockId(0), mLastSlot(nullptr), mCacheCost(0), mCacheBudget(100) {}
 
-DataManager::~DataManager()
-{
-    Clear();
-}
+DataManager::~DataManager() { Clear(); }
 
 void DataManager::SetTemporaryFolder(const QString& folder)
 {
@@ -349,10 +336,7 @@ bool DataManager::DeleteBlock(int id)
 
 // --- file placement ---
 
-qint64 DataManager::FileEnd() const
-{
-    return mLastSlot ? mLastSlot->offset + mLastSlot->size : 0;
-}
+qint64 DataManager::FileEnd() const { return mLastSlot ? mLastSlot->offset + mLastSlot->size : 0; }
 
 // Positioned reads and writes: one system call each, and a short transfer is a failure.
 bool DataManager::WriteAt(qint64 offset, const QByteArray& bytes)
@@ -556,10 +540,7 @@ void DataManager::TakeFreeStart(DataSlot* free, int id, qint64 size)
     free->size -= size;
 }
 
-bool DataManager::WriteNewBlock(int id, const QByteArray& bytes)
-{
-    return WriteBlockData(id, bytes, false);
-}
+bool DataManager::WriteNewBlock(int id, const QByteArray& bytes) { return WriteBlockData(id, bytes, false); }
 
 bool DataManager::WriteBlockToFile(int id, const QByteArray& bytes)
 {
@@ -737,10 +718,7 @@ void DataManager::InsertCached(int id, const QByteArray& bytes, bool dirty)
     mCacheCost += cost;
 }
 
-void DataManager::FlushCache()
-{
-    TrimCache(-1);
-}
+void DataManager::FlushCache() { TrimCache(-1); }
 
 // --- streams ---
 
@@ -788,7 +766,8 @@ bool DataManager::SaveBlocks(QDataStream& stream, const QVector<int>& order, boo
     for (int first = 0; first < count;) {
         runIds.resize(0);
         qint64 runBytes = 0;
-        for (int i = first; i < count && runIds.size() < kRunBlocks && (runIds.isEmpty() || runBytes < kRunBytes); ++i) {
+        for (int i = first; i < count && runIds.size() < kRunBlocks && (runIds.isEmpty() || runBytes < kRunBytes);
+             ++i) {
             runIds.append(order[i]);
             runBytes += mBlockIndex.Value(order[i])->size;
         }
@@ -829,8 +808,7 @@ bool DataManager::RestoreProjectData(QDataStream& stream, bool compressed, Progr
     return RestoreBlocks(stream, compressed, progress, nullptr);
 }
 
-namespace
-{
+namespace {
 // The block ids a restore has met: a bitmap for ids below a limit that grows with the blocks read, so
 // that a forged id cannot force a large allocation, and a set for the others.
 class SeenIds

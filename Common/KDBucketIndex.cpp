@@ -6,9 +6,8 @@
 #include <atomic>
 #include <cmath>
 
-namespace
-{
-std::atomic<std::uint64_t> sNextLayoutSerial{1};
+namespace {
+std::atomic<std::uint64_t> sNextLayoutSerial { 1 };
 } // namespace
 
 std::unique_ptr<const KDBucketIndex> KDBucketIndex::Make(const KDTreeNode* root)
@@ -16,13 +15,13 @@ std::unique_ptr<const KDBucketIndex> KDBucketIndex::Make(const KDTreeNode* root)
     if (!root)
         return nullptr;
     std::vector<Point> points;
-    std::vector<const KDTreeNode*> pending{root};
+    std::vector<const KDTreeNode*> pending { root };
     while (!pending.empty()) {
         const KDTreeNode* node = pending.back();
         pending.pop_back();
         if (!std::isfinite(node->x) || !std::isfinite(node->y))
             return nullptr;
-        points.push_back(Point{node->x, node->y, node->id, std::uint8_t(node->HasChildren() ? 0 : 1), node});
+        points.push_back(Point { node->x, node->y, node->id, std::uint8_t(node->HasChildren() ? 0 : 1), node });
         if (node->left)
             pending.push_back(node->left);
         if (node->right)
@@ -41,7 +40,7 @@ std::unique_ptr<const KDBucketIndex> KDBucketIndex::Make(const KDTreeNode* root)
 int KDBucketIndex::Split(std::vector<Point>& points, int a, int b)
 {
     const int at = int(mCells.size());
-    mCells.push_back(Cell{points[size_t(a)].x, points[size_t(a)].y, points[size_t(a)].x, points[size_t(a)].y, 0, 0});
+    mCells.push_back(Cell { points[size_t(a)].x, points[size_t(a)].y, points[size_t(a)].x, points[size_t(a)].y, 0, 0 });
     Cell box = mCells.back();
     for (int i = a + 1; i < b; ++i) {
         box.xMin = std::min(box.xMin, points[size_t(i)].x);

@@ -97,7 +97,7 @@ struct KDPoolRegistry
 struct KDBucketSlot
 {
     std::mutex mutex;
-    std::atomic<bool> made{false};
+    std::atomic<bool> made { false };
     bool wanted = true;
     std::unique_ptr<const KDBucketIndex> index;
 
@@ -171,8 +171,7 @@ struct KDDescentScratch
     KDNearbyPoints nearby;
 };
 
-namespace
-{
+namespace {
 // Looked up once per query and handed down: each lookup in a shared library is a call.
 thread_local KDDescentScratch tDescentScratch;
 
@@ -203,7 +202,7 @@ struct ThreadPools
 };
 
 thread_local ThreadPools tThreadPools;
-std::atomic<std::uint64_t> sNextSerial{1};
+std::atomic<std::uint64_t> sNextSerial { 1 };
 
 KDEntryPool* FindThreadPool(std::uint64_t serial)
 {
@@ -233,25 +232,19 @@ KDEntryPool* MakeThreadPool(std::uint64_t serial, const std::shared_ptr<KDPoolRe
         std::lock_guard<std::mutex> lock(registry->mutex);
         registry->pools.push_back(std::move(pool));
     }
-    tThreadPools.slots[serial] = ThreadPools::Slot{registry, raw};
+    tThreadPools.slots[serial] = ThreadPools::Slot { registry, raw };
     return raw;
 }
 
 // NaN sorts above every number, so the order stays a strict weak order.
-bool CoordinateLess(double a, double b)
-{
-    return a < b || (!std::isnan(a) && std::isnan(b));
-}
+bool CoordinateLess(double a, double b) { return a < b || (!std::isnan(a) && std::isnan(b)); }
 
 bool MatchesPoint(const KDTreeNode* node, const QPointF& p, int id)
 {
     return std::fabs(node->x - p.x()) <= 1e-12 && std::fabs(node->y - p.y()) <= 1e-12 && node->id == id;
 }
 
-double PointCoordinate(const QPointF& p, int axis)
-{
-    return axis == 0 ? p.x() : p.y();
-}
+double PointCoordinate(const QPointF& p, int axis) { return axis == 0 ? p.x() : p.y(); }
 
 double SquaredDistance(double ax, double ay, double bx, double by)
 {
@@ -335,7 +328,7 @@ bool MakeEntry(KDNeighborSearch* search, bool isPoint, const KDTreeNode* node, K
         TightenBound(search, key, node->id);
     const std::uint64_t leaf = node->HasChildren() ? 0 : std::uint64_t(1) << 63;
     const std::uintptr_t tagged = reinterpret_cast<std::uintptr_t>(node) | (isPoint ? 1 : 0);
-    slot = KDQueueSlot{key, leaf | search->nextOrder++, tagged};
+    slot = KDQueueSlot { key, leaf | search->nextOrder++, tagged };
     return true;
 }
 
@@ -359,7 +352,7 @@ void WalkTree(const KDTreeNode* root, Report report, GoLeft goLeft, GoRight goRi
 {
     if (!root)
         return;
-    std::vector<const KDTreeNode*> pending{root};
+    std::vector<const KDTreeNode*> pending { root };
     while (!pending.empty()) {
         const KDTreeNode* node = pending.back();
         pending.pop_back();
@@ -383,9 +376,8 @@ bool TiedWith(double d, double kth)
 } // namespace
 
 KDTree::KDTree()
-    : mBuckets(std::make_unique<KDBucketSlot>())
-    , mPools(std::make_shared<KDPoolRegistry>())
-    , mSerial(sNextSerial.fetch_add(1))
+    : mBuckets(std::make_unique<KDBucketSlot>()), mPools(std::make_shared<KDPoolRegistry>()),
+      mSerial(sNextSerial.fetch_add(1))
 {
 }
 
@@ -402,7 +394,7 @@ void KDTree::DeleteSubtree(KDTreeNode* node)
 {
     if (!node)
         return;
-    std::vector<KDTreeNode*> pending{node};
+    std::vector<KDTreeNode*> pending { node };
     while (!pending.empty()) {
         KDTreeNode* current = pending.back();
         pending.pop_back();
@@ -417,7 +409,10 @@ void KDTree::DeleteSubtree(KDTreeNode* node)
 void KDTree::CollectPreOrder(const KDTreeNode* node, std::vector<Record>& records)
 {
     WalkTree(
-        node, [&](const KDTreeNode* n) { records.push_back(Record{n->x, n->y, n->id, 0}); },
+        node,
+        [&](const KDTreeNode* n) {
+        records.push_back(Record { n->x, n->y, n->id, 0 });
+        },
         [](const KDTreeNode*) { return true; }, [](const KDTreeNode*) { return true; });
 }
 
@@ -487,7 +482,7 @@ KDTreeNode* KDTree::BuildSubtree(std::vector<Record>& records, int axis)
     };
 
     try {
-        std::vector<Task> pending{Task{0, int(records.size()) - 1, 0, root}};
+        std::vector<Task> pending { Task { 0, int(records.size()) - 1, 0, root } };
         while (!pending.empty()) {
             const Task task = pending.back();
             pending.pop_back();
@@ -544,15 +539,16 @@ KDTreeNode* KDTree::BuildSubtree(std::vector<Record>& records, int axis)
                 }
             }
             const auto middle = std::partition(first, last, [&](const Record& r) { return sortedLess(r, chosen); });
-            std::iter_swap(middle, std::find_if(middle, last, [&](const Record& r) { return r.order == chosen.order; }));
+            std::iter_swap(middle,
+                           std::find_if(middle, last, [&](const Record& r) { return r.order == chosen.order; }));
             take(node, chosen);
             const int m = task.a + int(middle - first);
             if (m > task.a) {
                 node->left = makeChild(node, true);
-                pending.push_back(Task{task.a, m - 1, task.depth + 1, node->left});
+                pending.push_back(Task { task.a, m - 1, task.depth + 1, node->left });
             }
             node->right = makeChild(node, false);
-            pending.push_back(Task{m + 1, task.b, task.depth + 1, node->right});
+            pending.push_back(Task { m + 1, task.b, task.depth + 1, node->right });
         }
     } catch (...) {
         DeleteSubtree(root);
@@ -565,7 +561,7 @@ void KDTree::RecomputeCell(KDTreeNode* node)
 {
     node->cellXMin = node->cellXMax = node->x;
     node->cellYMin = node->cellYMax = node->y;
-    for (const KDTreeNode* child : {node->left, node->right}) {
+    for (const KDTreeNode* child : { node->left, node->right }) {
         if (!child)
             continue;
         node->cellXMin = std::min(node->cellXMin, child->cellXMin);
@@ -586,7 +582,7 @@ bool KDTree::Build(const QVector<QPointF>& points, const QVector<int>& ids)
     std::vector<Record> records;
     records.reserve(size_t(points.size()));
     for (int i = 0; i < points.size(); ++i)
-        records.push_back(Record{points[i].x(), points[i].y(), ids[i], 0});
+        records.push_back(Record { points[i].x(), points[i].y(), ids[i], 0 });
     mRoot = BuildSubtree(records, 0);
     mCount = int(records.size());
     return true;
@@ -643,7 +639,7 @@ bool KDTree::Remove(const QPointF& p, int id)
         return true;
     }
 
-    std::vector<KDTreeNode*> path{mRoot};
+    std::vector<KDTreeNode*> path { mRoot };
     for (;;) {
         KDTreeNode* node = path.back();
         VELT_ASSERT(!MatchesPoint(node, p, id));
@@ -707,8 +703,8 @@ void KDTree::GetAllPoints(QVector<QPointF>& points, QVector<int>& ids) const
     }
 }
 
-void KDTree::DropExcluded(const QSet<int>& excluded, const QVector<QPointF>& foundPoints,
-                          const QVector<int>& foundIds, QVector<QPointF>& points, QVector<int>& ids)
+void KDTree::DropExcluded(const QSet<int>& excluded, const QVector<QPointF>& foundPoints, const QVector<int>& foundIds,
+                          QVector<QPointF>& points, QVector<int>& ids)
 {
     QSet<int> remaining = excluded;
     for (int i = 0; i < foundIds.size(); ++i) {
@@ -732,30 +728,29 @@ void KDTree::CollectHits(const QSet<int>& excluded, QVector<QPointF>& points, QV
     WalkTree(
         mRoot,
         [&](const KDTreeNode* n) {
-            const QPointF point(n->x, n->y);
-            if (accept(point)) {
-                outPoints.append(point);
-                outIds.append(n->id);
-            }
+        const QPointF point(n->x, n->y);
+        if (accept(point)) {
+            outPoints.append(point);
+            outIds.append(n->id);
+        }
         },
         goLeft, goRight);
     if (!excluded.isEmpty())
         DropExcluded(excluded, foundPoints, foundIds, points, ids);
 }
 
-void KDTree::FindInRange(const QPointF& p, double distance, const QSet<int>& excluded,
-                         QVector<QPointF>& points, QVector<int>& ids) const
+void KDTree::FindInRange(const QPointF& p, double distance, const QSet<int>& excluded, QVector<QPointF>& points,
+                         QVector<int>& ids) const
 {
     const double limit = distance * distance;
     CollectHits(
-        excluded, points, ids,
-        [&](const QPointF& s) { return SquaredDistance(p.x(), p.y(), s.x(), s.y()) <= limit; },
+        excluded, points, ids, [&](const QPointF& s) { return SquaredDistance(p.x(), p.y(), s.x(), s.y()) <= limit; },
         [&](const KDTreeNode* n) { return PointCoordinate(p, n->axis) - distance < n->Coordinate(n->axis); },
         [&](const KDTreeNode* n) { return PointCoordinate(p, n->axis) + distance >= n->Coordinate(n->axis); });
 }
 
-void KDTree::FindInRect(const QRectF& rect, const QSet<int>& excluded,
-                        QVector<QPointF>& points, QVector<int>& ids) const
+void KDTree::FindInRect(const QRectF& rect, const QSet<int>& excluded, QVector<QPointF>& points,
+                        QVector<int>& ids) const
 {
     // Pruning needs the lower edges; QRectF::contains reads a negative extent the same way.
     const QRectF box = rect.normalized();
@@ -896,14 +891,15 @@ const KDTreeNode* KDTree::Step(KDNeighborSearch* search, double& squaredDistance
 const KDTreeNode* KDTree::NextAccepted(KDNeighborSearch* search, double& squaredDistance) const
 {
     for (;;) {
-        const KDTreeNode* node = search->fromPrefix ? FromPrefix(search, squaredDistance) : Step(search, squaredDistance);
+        const KDTreeNode* node =
+            search->fromPrefix ? FromPrefix(search, squaredDistance) : Step(search, squaredDistance);
         if (!node || !search->excluded.contains(node->id))
             return node;
     }
 }
 
-bool KDTree::BeginNearestSearch(const QPointF& p, const QSet<int>& excluded, KDNeighborSearch*& handle,
-                                QPointF& point, int& id, double* squaredDistance) const
+bool KDTree::BeginNearestSearch(const QPointF& p, const QSet<int>& excluded, KDNeighborSearch*& handle, QPointF& point,
+                                int& id, double* squaredDistance) const
 {
     if (!mRoot)
         return false;
@@ -962,17 +958,12 @@ const KDTreeNode* KDTree::GetNextNearestNeighbor(KDNeighborSearch* handle) const
     return NextAccepted(handle, distance);
 }
 
-namespace
-{
+namespace {
 // Drops the first points met whose ids are excluded, until as many points as ids have gone.
 class ExcludedFilter
 {
 public:
-    explicit ExcludedFilter(const QSet<int>& excluded)
-        : mExcluded(excluded)
-        , mAllMet(excluded.isEmpty())
-    {
-    }
+    explicit ExcludedFilter(const QSet<int>& excluded) : mExcluded(excluded), mAllMet(excluded.isEmpty()) {}
     bool Accepts(int id)
     {
         if (mAllMet || !mExcluded.contains(id))
@@ -988,10 +979,7 @@ private:
     bool mAllMet;
 };
 
-double KeyOf(double squaredDistance)
-{
-    return std::isnan(squaredDistance) ? HUGE_VAL : squaredDistance;
-}
+double KeyOf(double squaredDistance) { return std::isnan(squaredDistance) ? HUGE_VAL : squaredDistance; }
 
 // The walk's order of candidates as one number. Keys are never negative (NaN counts as infinite), so
 // their bits order them as their values do; the leaf flag below them puts a node with children first.
@@ -1096,7 +1084,7 @@ void DescendBuckets(const KDBucketIndex& index, double x, double y, const double
     };
     Pending pending[KDBucketIndex::kMaxPending];
     int size = 0;
-    pending[size++] = Pending{0, BoxKey(cells[0], x, y)};
+    pending[size++] = Pending { 0, BoxKey(cells[0], x, y) };
     while (size > 0) {
         const Pending top = pending[--size];
         if (top.key > dropAbove)
@@ -1127,9 +1115,9 @@ void DescendBuckets(const KDBucketIndex& index, double x, double y, const double
         const double nearKey = lowNearer ? lowKey : highKey;
         const double farKey = lowNearer ? highKey : lowKey;
         if (farKey <= dropAbove)
-            pending[size++] = Pending{lowNearer ? high : low, farKey};
+            pending[size++] = Pending { lowNearer ? high : low, farKey };
         if (nearKey <= dropAbove)
-            pending[size++] = Pending{lowNearer ? low : high, nearKey};
+            pending[size++] = Pending { lowNearer ? low : high, nearKey };
     }
 }
 
@@ -1264,7 +1252,8 @@ bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& e
     // The first count entries are this descent's, written field by field where they stay: a
     // candidate made whole first and copied in is read back before its parts have been stored.
     size_t count = 0;
-    auto offer = [&](double key, int leaf, const KDTreeNode* node, int id) __attribute__((always_inline)) {
+    auto offer = [&](double key, int leaf, const KDTreeNode* node, int id) __attribute__((always_inline))
+    {
         if (count == candidates.size())
             GrowCandidates(candidates);
         KDDescentCandidate& candidate = candidates[count++];
@@ -1369,7 +1358,7 @@ void KDTree::CollectNearestByWalk(const QPointF& p, int k, const QSet<int>& excl
         const KDTree* tree;
         KDNeighborSearch* search;
         ~EndGuard() { tree->ReleaseSearch(search); }
-    } guard{this, search};
+    } guard { this, search };
     search->boundPlaces = std::max(k, 0);
     search->boundExcluded = excluded.isEmpty() ? nullptr : &excluded;
     if (excluded.size() <= int(std::size(search->boundExcludedIds))) {
@@ -1407,7 +1396,7 @@ KDTree::NearestNodes KDTree::FindNearestNodes(const QPointF& p, int k, const QSe
     KDDescentScratch& scratch = tDescentScratch;
     std::vector<const KDTreeNode*>& nodes = scratch.nearest;
     nodes.clear();
-    NearestNodes answer{nullptr, 0, 0, 1.0};
+    NearestNodes answer { nullptr, 0, 0, 1.0 };
     if (!mRoot)
         return answer;
     if (!(k > 0 && CollectNearestByDescent(p, k, excluded, nodes, scratch)))
@@ -1420,7 +1409,9 @@ KDTree::NearestNodes KDTree::FindNearestNodes(const QPointF& p, int k, const QSe
         return answer;
 
     // The same sum as the walk's key, so the same double.
-    auto distanceOf = [&](int i) { return KeyOf(SquaredDistance(p.x(), p.y(), nodes[size_t(i)]->x, nodes[size_t(i)]->y)); };
+    auto distanceOf = [&](int i) {
+        return KeyOf(SquaredDistance(p.x(), p.y(), nodes[size_t(i)]->x, nodes[size_t(i)]->y));
+    };
     const int kept = std::max(k, 0);
     const double kth = distanceOf(std::min(std::max(k, 1), n) - 1);
     if (n > kept) {
@@ -1433,8 +1424,8 @@ KDTree::NearestNodes KDTree::FindNearestNodes(const QPointF& p, int k, const QSe
     return answer;
 }
 
-void KDTree::FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
-                         QVector<QPointF>& points, QVector<int>& ids, QVector<double>& weights) const
+void KDTree::FindNearest(const QPointF& p, int k, const QSet<int>& excluded, QVector<QPointF>& points,
+                         QVector<int>& ids, QVector<double>& weights) const
 {
     points.clear();
     ids.clear();

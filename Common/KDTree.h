@@ -60,15 +60,14 @@ public:
 
     // Points within the distance, the boundary included. Each excluded id drops at most one hit,
     // the first met.
-    void FindInRange(const QPointF& p, double distance, const QSet<int>& excluded,
-                     QVector<QPointF>& points, QVector<int>& ids) const;
+    void FindInRange(const QPointF& p, double distance, const QSet<int>& excluded, QVector<QPointF>& points,
+                     QVector<int>& ids) const;
     // Points inside the rectangle by QRectF::contains (edges included, an empty rectangle holds none).
-    void FindInRect(const QRectF& rect, const QSet<int>& excluded,
-                    QVector<QPointF>& points, QVector<int>& ids) const;
+    void FindInRect(const QRectF& rect, const QSet<int>& excluded, QVector<QPointF>& points, QVector<int>& ids) const;
     // The k nearest points in non-decreasing distance, extended by every point tied with the k-th;
     // the tied run shares the places left within k, so the weights add up to k.
-    void FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
-                     QVector<QPointF>& points, QVector<int>& ids, QVector<double>& weights) const;
+    void FindNearest(const QPointF& p, int k, const QSet<int>& excluded, QVector<QPointF>& points, QVector<int>& ids,
+                     QVector<double>& weights) const;
     // The same answer as the tree's nodes, in a list of the calling thread that holds them until its
     // next k-nearest query or walk: the nodes from tiedFrom on weigh tiedWeight, the others 1.
     struct NearestNodes
@@ -82,10 +81,9 @@ public:
 
     // A nearest-first walk. Begin is false on an empty tree (no handle) or when no acceptable point
     // exists (handle set). Every handle is ended once, on the thread that began it.
-    bool BeginNearestSearch(const QPointF& p, const QSet<int>& excluded, KDNeighborSearch*& handle,
-                            QPointF& point, int& id, double* squaredDistance = nullptr) const;
-    bool NextNearest(KDNeighborSearch* handle, QPointF& point, int& id,
-                     double* squaredDistance = nullptr) const;
+    bool BeginNearestSearch(const QPointF& p, const QSet<int>& excluded, KDNeighborSearch*& handle, QPointF& point,
+                            int& id, double* squaredDistance = nullptr) const;
+    bool NextNearest(KDNeighborSearch* handle, QPointF& point, int& id, double* squaredDistance = nullptr) const;
     // The same walk taken entry by entry off its queue throughout. BeginNearestSearch finds the
     // walk's first points by a bounded descent instead, in the same order, and turns to the queue
     // only where exact ties leave the order to it.
@@ -97,8 +95,8 @@ public:
     bool AddPointToSet(const QPointF& p, int id) { return Insert(p, id); }
     bool RemovePointFromSet(const QPointF& p, int id) { return Remove(p, id); }
     void GetPoints(QVector<QPointF>& points, QVector<int>& ids) const { GetAllPoints(points, ids); }
-    void GetRangeNeighbors(const QPointF& p, double distance, const QSet<int>& excluded,
-                           QVector<int>& ids, QVector<QPointF>& points) const
+    void GetRangeNeighbors(const QPointF& p, double distance, const QSet<int>& excluded, QVector<int>& ids,
+                           QVector<QPointF>& points) const
     {
         FindInRange(p, distance, excluded, points, ids);
     }

@@ -3,9 +3,7 @@
 #include "velt_error.h"
 
 ReservedBlockRun::ReservedBlockRun(DataManager& store, const QVector<int>& sizes)
-    : mStore(store),
-      mSizes(sizes),
-      mPlace(store.ReserveRun(sizes)),
+    : mStore(store), mSizes(sizes), mPlace(store.ReserveRun(sizes)),
       mWritten(new std::atomic<bool>[size_t(sizes.size())])
 {
     if (mPlace.first < 0)

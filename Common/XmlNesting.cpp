@@ -12,11 +12,8 @@ XmlNesting::Depth XmlNesting::Measure(const QString& text, int deepest)
             if (++depth > deepest)
                 return TooDeep;
             break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
+        case QXmlStreamReader::EndElement: --depth; break;
+        default: break;
         }
     }
     return reader.hasError() ? Unreadable : Within;

@@ -12,8 +12,8 @@ class COMMON_EXPORT XmlNesting
 {
 public:
     enum Depth {
-        Within, // well-formed to its end, no element deeper than the limit
-        TooDeep, // an element lies deeper than the limit
+        Within,    // well-formed to its end, no element deeper than the limit
+        TooDeep,   // an element lies deeper than the limit
         Unreadable // not well-formed XML (an empty text too), no element deeper than the limit before the fault
     };
 

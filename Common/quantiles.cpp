@@ -2,8 +2,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 // A run of consecutive positions of the value list.
 struct Group
 {

@@ -15,8 +15,7 @@ velt_error::velt_error(const std::string& message, const std::string& callStackT
 {
 }
 
-namespace
-{
+namespace {
 // The symbol session of the process: reported once, shared by every thread under a lock.
 class SymbolSession
 {
@@ -86,7 +85,8 @@ private:
     static std::string Demangle(const char* name)
     {
         int status = 0;
-        std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+        std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(name, nullptr, nullptr, &status),
+                                                         std::free);
         return status == 0 && demangled ? std::string(demangled.get()) : std::string(name);
     }
 
@@ -96,13 +96,9 @@ private:
 };
 } // namespace
 
-std::string GetFrameText(void* address)
-{
-    return SymbolSession::Instance().FrameText(address);
-}
+std::string GetFrameText(void* address) { return SymbolSession::Instance().FrameText(address); }
 
-namespace
-{
+namespace {
 // The stack text from the frame whose return address is startAt (all frames when it is not found).
 std::string CallStackTextFrom(void* startAt, int fallbackSkip)
 {

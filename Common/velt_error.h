@@ -28,8 +28,14 @@ COMMON_EXPORT std::string FormatAssertionMessage(const char* text, const char* s
 [[noreturn]] COMMON_EXPORT void ThrowAssertion(const char* text, const char* sourceName, int line);
 
 // Internal checks. VELT_ASSERT names the condition as written; VELT_FAIL names a fixed sentence.
-#define VELT_ASSERT(condition) \
-    do { if (!(condition)) ThrowAssertion(#condition, __FILE__, __LINE__); } while (false)
-#define VELT_ASSERT_MSG(condition, text) \
-    do { if (!(condition)) ThrowAssertion(text, __FILE__, __LINE__); } while (false)
+#define VELT_ASSERT(condition)                              \
+    do {                                                    \
+        if (!(condition))                                   \
+            ThrowAssertion(#condition, __FILE__, __LINE__); \
+    } while (false)
+#define VELT_ASSERT_MSG(condition, text)              \
+    do {                                              \
+        if (!(condition))                             \
+            ThrowAssertion(text, __FILE__, __LINE__); \
+    } while (false)
 #define VELT_FAIL(text) ThrowAssertion(text, __FILE__, __LINE__)

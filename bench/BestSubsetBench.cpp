@@ -92,7 +92,7 @@ void Run(benchmark::State& state, bool logistic)
     const Data d = MakeData(logistic ? 2000 : 5000, terms, logistic);
     QVector<QVector<int>> columns;
     for (int j = 1; j <= terms; ++j)
-        columns.append(QVector<int>{ j });
+        columns.append(QVector<int> { j });
     const QString type = logistic ? QStringLiteral("Logistic") : QStringLiteral("Linear");
     SubsetDesign design(type, false, d.X, velt_diagonal_matrix(d.n, 1.0), d.y, columns);
     design.Prepare();
@@ -104,8 +104,8 @@ void Run(benchmark::State& state, bool logistic)
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const BestSubsetResult result
-            = RunBestSubsets(design, logistic ? QStringLiteral("AIC") : QStringLiteral("C(p)"), nullptr, threads);
+        const BestSubsetResult result =
+            RunBestSubsets(design, logistic ? QStringLiteral("AIC") : QStringLiteral("C(p)"), nullptr, threads);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(result.best.size());
     }
@@ -114,18 +114,21 @@ void Run(benchmark::State& state, bool logistic)
     QTemporaryDir folder;
     const QString csv = WriteCsv(d, folder);
     const std::string read = "d <- read.csv(\"" + csv.toStdString() + "\");";
-    const std::string script = logistic
-        ? read + " X <- cbind(1, as.matrix(d[, -1])); k <- ncol(X) - 1;"
-                 " t <- system.time(for (m in 1:k) { s <- combn(k, m); for (c in seq_len(ncol(s)))"
-                 " glm.fit(X[, c(1, s[, c] + 1)], d$y, family = binomial()) })[[\"elapsed\"]]; cat(t, \"\\n\")"
-        : "suppressMessages(library(leaps)); " + read
-            + " t <- system.time(regsubsets(y ~ ., data = d, nbest = 10, nvmax = 18, method = \"exhaustive\","
-              " really.big = TRUE))[[\"elapsed\"]]; cat(t, \"\\n\")";
+    const std::string script =
+        logistic
+            ? read
+                  + " X <- cbind(1, as.matrix(d[, -1])); k <- ncol(X) - 1;"
+                    " t <- system.time(for (m in 1:k) { s <- combn(k, m); for (c in seq_len(ncol(s)))"
+                    " glm.fit(X[, c(1, s[, c] + 1)], d$y, family = binomial()) })[[\"elapsed\"]]; cat(t, \"\\n\")"
+            : "suppressMessages(library(leaps)); " + read
+                  + " t <- system.time(regsubsets(y ~ ., data = d, nbest = 10, nvmax = 18, method = \"exhaustive\","
+                    " really.big = TRUE))[[\"elapsed\"]]; cat(t, \"\\n\")";
     const std::optional<double> peer = PeerSeconds(script);
     pin.reset();
     if (!peer) {
-        state.SetLabel(logistic ? "peer missing: Rscript did not run" : "peer missing: Rscript with leaps did not run "
-                                                                         "(apt-get install -y r-cran-leaps)");
+        state.SetLabel(logistic ? "peer missing: Rscript did not run"
+                                : "peer missing: Rscript with leaps did not run "
+                                  "(apt-get install -y r-cran-leaps)");
         return;
     }
     const std::string name = logistic ? "R_glm_fit_loop" : "leaps";
@@ -133,15 +136,9 @@ void Run(benchmark::State& state, bool logistic)
     state.counters[pinned ? name + "_over_ours_1core" : PooledRatio(name + "_over_ours", threads)] = *peer / seconds;
 }
 
-void BM_BestSubsetLinear(benchmark::State& state)
-{
-    Run(state, false);
-}
+void BM_BestSubsetLinear(benchmark::State& state) { Run(state, false); }
 
-void BM_BestSubsetLogistic(benchmark::State& state)
-{
-    Run(state, true);
-}
+void BM_BestSubsetLogistic(benchmark::State& state) { Run(state, true); }
 
 } // namespace
 

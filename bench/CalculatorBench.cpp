@@ -20,10 +20,7 @@ const int kSide = 412;
 const int kObjects = kSide * kSide;
 const int kStamps = 10;
 
-TimeStamp Stamp(int k)
-{
-    return TimeStamp(k * 10, k * 10 + 10, true, false);
-}
+TimeStamp Stamp(int k) { return TimeStamp(k * 10, k * 10 + 10, true, false); }
 
 struct Project
 {

@@ -50,8 +50,9 @@ std::optional<double> PeerSecondsPerObjectPermutation()
 {
     const char* asked = std::getenv("QV_BENCH_R_PERMUTATIONS");
     const int permutations = asked ? std::atoi(asked) : 99;
-    const std::string command = "Rscript " + TestPaths::Source(QStringLiteral("bench/cell_permutation_r.R")).toStdString()
-                                + " " + std::to_string(PeerObjects) + " " + std::to_string(permutations) + " 2>/dev/null";
+    const std::string command = "Rscript "
+                                + TestPaths::Source(QStringLiteral("bench/cell_permutation_r.R")).toStdString() + " "
+                                + std::to_string(PeerObjects) + " " + std::to_string(permutations) + " 2>/dev/null";
     const std::optional<std::string> line = FirstLineOf(command);
     int objects = 0, ran = 0;
     double seconds = 0;

@@ -46,7 +46,8 @@ struct Project
                 missing.insert(i);
         }
         MVectorDataSource* source = grid.geography->GetVectorDataSource();
-        dataset = DataId(source->NewVectorDataset(QStringLiteral("values"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1));
+        dataset = DataId(
+            source->NewVectorDataset(QStringLiteral("values"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1));
         source->AddTimeSliceValues(dataset, 0, TimeStamp(0, 100, true, true), values, missing, true, true);
         QFile file(grid.folder.filePath(QStringLiteral("values.txt")));
         file.open(QIODevice::WriteOnly | QIODevice::Text);
@@ -67,9 +68,10 @@ Project& TheProject()
 
 std::optional<double> FisherSeconds()
 {
-    const std::string command = "Rscript " + TestPaths::Source(QStringLiteral("bench/class_breaks_fisher.R")).toStdString()
-                                + " " + TheProject().grid.folder.filePath(QStringLiteral("values.txt")).toStdString()
-                                + " " + std::to_string(kClasses) + " 2>/dev/null";
+    const std::string command = "Rscript "
+                                + TestPaths::Source(QStringLiteral("bench/class_breaks_fisher.R")).toStdString() + " "
+                                + TheProject().grid.folder.filePath(QStringLiteral("values.txt")).toStdString() + " "
+                                + std::to_string(kClasses) + " 2>/dev/null";
     const std::optional<std::string> line = FirstLineOf(command);
     int n = 0;
     double seconds = 0;
@@ -83,7 +85,8 @@ void NaturalBreaks(benchmark::State& state)
     Project& project = TheProject();
     const QList<PaletteItem> items = MClassPalette::InterpolatePaletteItems(Qt::yellow, Qt::red, kClasses);
     for (auto _ : state) {
-        const QList<AttributeClass> classes = ClassBuilding::ColorClasses(items, kClasses, project.dataset, MDataset::JenksIntervals);
+        const QList<AttributeClass> classes =
+            ClassBuilding::ColorClasses(items, kClasses, project.dataset, MDataset::JenksIntervals);
         if (classes.size() != kClasses)
             state.SkipWithError("no classes");
         benchmark::DoNotOptimize(classes);

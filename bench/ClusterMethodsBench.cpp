@@ -29,8 +29,7 @@
 #include <random>
 #include <string>
 
-namespace
-{
+namespace {
 constexpr int Points = 10000;
 constexpr int Runs = 999;
 // About 20 locations of the population between 100 and 5,000 make R; k cases about as many.
@@ -81,8 +80,10 @@ struct Scene
         for (int i = 0; i < Points; ++i)
             VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), QPointF(x[i], y[i]), Span(0, 100));
         const int geography = VELT_FinishVectorGeography(QStringLiteral("points"), QString(), DateOnly);
-        cases = VELT_NewVectorDataset(geography, QStringLiteral("cases"), VectorStorage::StorageType(1), DataTypeCode::Decimal, 1, QString());
-        populations = VELT_NewVectorDataset(geography, QStringLiteral("pop"), VectorStorage::StorageType(1), DataTypeCode::Decimal, 1, QString());
+        cases = VELT_NewVectorDataset(geography, QStringLiteral("cases"), VectorStorage::StorageType(1),
+                                      DataTypeCode::Decimal, 1, QString());
+        populations = VELT_NewVectorDataset(geography, QStringLiteral("pop"), VectorStorage::StorageType(1),
+                                            DataTypeCode::Decimal, 1, QString());
         VELT_AddDataValues(cases, 0, Span(0, 100), count, QSet<int>(), true, true);
         VELT_AddDataValues(populations, 0, Span(0, 100), pop, QSet<int>(), true, true);
         csv = folder.filePath(QStringLiteral("points.csv"));
@@ -100,9 +101,9 @@ std::optional<double> PeerSecondsPerRun(const QString& csv, const char* method, 
 {
     const char* asked = std::getenv("QV_BENCH_R_RUNS");
     const int runs = asked ? std::atoi(asked) : 99;
-    const std::string command = "Rscript " + TestPaths::Source(QStringLiteral("bench/cluster_methods_r.R")).toStdString()
-                                + " " + csv.toStdString() + " " + method + " " + std::to_string(size) + " "
-                                + std::to_string(runs) + " 2>/dev/null";
+    const std::string command =
+        "Rscript " + TestPaths::Source(QStringLiteral("bench/cluster_methods_r.R")).toStdString() + " "
+        + csv.toStdString() + " " + method + " " + std::to_string(size) + " " + std::to_string(runs) + " 2>/dev/null";
     const std::optional<std::string> line = FirstLineOf(command);
     char name[32] = {};
     int ran = 0;
@@ -126,8 +127,9 @@ void RunMethod(benchmark::State& state, const char* key, const char* peerName, i
     VELT_InitializeForTesting();
     {
         const Scene scene;
-        const QVector<MethodParameter> values = { Value(scene.cases), Value(scene.populations), Value(0),
-                                                  Value(100),         Value(fifth),             Value(Runs),
+        const QVector<MethodParameter> values = { Value(scene.cases), Value(scene.populations),
+                                                  Value(0),           Value(100),
+                                                  Value(fifth),       Value(Runs),
                                                   Value(0, 0.05),     Value(0, 0, "bench") };
         // One run of the method, its seconds.
         const auto run = [&] {
@@ -167,15 +169,9 @@ void RunMethod(benchmark::State& state, const char* key, const char* peerName, i
     VELT_DoneWithTesting();
 }
 
-void Turnbull(benchmark::State& state)
-{
-    RunMethod(state, "Turnbull", "turnbull", Threshold);
-}
+void Turnbull(benchmark::State& state) { RunMethod(state, "Turnbull", "turnbull", Threshold); }
 
-void BesagAndNewell(benchmark::State& state)
-{
-    RunMethod(state, "BesagAndNewell", "besagnewell", CaseCount);
-}
+void BesagAndNewell(benchmark::State& state) { RunMethod(state, "BesagAndNewell", "besagnewell", CaseCount); }
 } // namespace
 
 BENCHMARK(Turnbull)->Arg(8)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(3);

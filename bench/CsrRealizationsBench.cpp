@@ -58,7 +58,8 @@ void CsrRealizations(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const int stack = NeutralModelRealizations::GenerateUncorrelated(*points, DataId(), count, QStringLiteral("CSR"));
+        const int stack =
+            NeutralModelRealizations::GenerateUncorrelated(*points, DataId(), count, QStringLiteral("CSR"));
         if (stack < 0) {
             state.SkipWithError("no stack");
             return;
@@ -73,8 +74,8 @@ void CsrRealizations(benchmark::State& state)
     state.counters["objects"] = double(points->GetObjectCount());
     state.counters["realizations"] = count;
     state.counters["ours_s"] = seconds;
-    const PeerRun dd = RunPeer("dd if=/dev/zero of='" + folder.path().toStdString() + "/dd.bin' bs=1M count=" +
-                                   std::to_string(8 * deviates) + " iflag=count_bytes",
+    const PeerRun dd = RunPeer("dd if=/dev/zero of='" + folder.path().toStdString()
+                                   + "/dd.bin' bs=1M count=" + std::to_string(8 * deviates) + " iflag=count_bytes",
                                folder.path());
     QFile::remove(folder.filePath(QStringLiteral("dd.bin")));
     if (dd.seconds > 0)

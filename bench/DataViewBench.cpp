@@ -52,7 +52,7 @@ void AnnounceAndRemove(benchmark::State& state, bool withTree)
         QList<DataId> ids;
         for (int i = 0; i < count; ++i)
             ids.append(DataId(source->NewVectorDataset(QStringLiteral("d%1").arg(i), DataTypeCode::Decimal,
-                                                        MVectorDataset::TimeSlice, 1, PathOf(i))));
+                                                       MVectorDataset::TimeSlice, 1, PathOf(i))));
         if (ids.contains(DataId())) {
             state.SkipWithError("the geography has no dataset numbers left");
             break;

@@ -56,10 +56,7 @@ Project& Shared()
     return project;
 }
 
-double FileMiB(const QString& path)
-{
-    return double(QFile(path).size()) / (1024.0 * 1024.0);
-}
+double FileMiB(const QString& path) { return double(QFile(path).size()) / (1024.0 * 1024.0); }
 
 // Runs the export once per iteration; the seconds of the last run. The file's size and the row
 // count go into the counters.
@@ -90,9 +87,9 @@ static void BM_ExportCsv(benchmark::State& state)
     });
     const std::string script = TestPaths::Source(QStringLiteral("bench/export_write_csv.R")).toStdString();
     const std::string peerFile = dir.filePath(QStringLiteral("r.csv")).toStdString();
-    const auto line = FirstLineOf("Rscript '" + script + "' " + std::to_string(objects) + " "
-                                  + std::to_string(datasetCount) + " " + std::to_string(stampCount) + " '" + peerFile
-                                  + "' 2>/dev/null");
+    const auto line =
+        FirstLineOf("Rscript '" + script + "' " + std::to_string(objects) + " " + std::to_string(datasetCount) + " "
+                    + std::to_string(stampCount) + " '" + peerFile + "' 2>/dev/null");
     if (line && std::stod(*line) > 0) {
         state.counters["write_csv_s"] = std::stod(*line);
         state.counters["write_csv_over_ours"] = std::stod(*line) / seconds;
@@ -108,7 +105,8 @@ static void BM_ExportDbf(benchmark::State& state)
     QTemporaryDir dir;
     const QString table = dir.filePath(QStringLiteral("rows.dbf"));
     const double seconds = TimedExport(state, table, [&] {
-        return project.source->ExportDatasetsAsDBF(table, project.ids, PlainNumber, 0, 1000, QStringLiteral("-9999"), 0);
+        return project.source->ExportDatasetsAsDBF(table, project.ids, PlainNumber, 0, 1000, QStringLiteral("-9999"),
+                                                   0);
     });
     // The peer turns the same rows, written as CSV with their column types beside them, into a
     // dBASE table (a shapefile without geometry).

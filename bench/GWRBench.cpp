@@ -105,8 +105,8 @@ QString WriteCsv(const QTemporaryDir& folder)
     out.setRealNumberPrecision(17);
     out << "px,py,y,x1,x2,x3\n";
     for (int i = 0; i < Points; ++i)
-        out << d.points[i].x() << "," << d.points[i].y() << "," << d.y[i] << "," << d.X(i, 1) << "," << d.X(i, 2)
-            << "," << d.X(i, 3) << "\n";
+        out << d.points[i].x() << "," << d.points[i].y() << "," << d.y[i] << "," << d.X(i, 1) << "," << d.X(i, 2) << ","
+            << d.X(i, 3) << "\n";
     return path;
 }
 
@@ -117,8 +117,9 @@ std::optional<double> PeerSeconds(const std::string& timed)
     QTemporaryDir folder;
     const std::string csv = WriteCsv(folder).toStdString();
     const std::string script = "suppressMessages(library(FNN)); d <- read.csv(\"" + csv
-        + "\"); P <- cbind(d$px, d$py); X <- cbind(1, d$x1, d$x2, d$x3); y <- d$y;"
-          " t <- system.time({ " + timed + " })[[\"elapsed\"]]; cat(t, \"\\n\")";
+                               + "\"); P <- cbind(d$px, d$py); X <- cbind(1, d$x1, d$x2, d$x3); y <- d$y;"
+                                 " t <- system.time({ "
+                               + timed + " })[[\"elapsed\"]]; cat(t, \"\\n\")";
     const std::optional<std::string> line = FirstLineOf("Rscript -e '" + script + "' 2>/dev/null");
     if (!line)
         return std::nullopt;
@@ -136,14 +137,16 @@ const std::string PeerGivenBandwidth =
 constexpr int PeerCandidates = 3;
 const std::string PeerCrossValidation =
     "nn <- get.knnx(P, P, k = 201); ids <- nn$nn.index[, -1, drop = FALSE]; d2 <- nn$nn.dist[, -1]^2;"
-    " for (b in seq(2, 40, length.out = 100)[1:" + std::to_string(PeerCandidates) + "]) { s <- 0;"
-    " for (i in seq_len(nrow(P))) { w <- exp(-d2[i, ] / b^2); f <- lm.wfit(X[ids[i, ], ], y[ids[i, ]], w);"
-    " s <- s + (y[i] - sum(X[i, ] * f$coefficients))^2 } }";
+    " for (b in seq(2, 40, length.out = 100)[1:"
+    + std::to_string(PeerCandidates)
+    + "]) { s <- 0;"
+      " for (i in seq_len(nrow(P))) { w <- exp(-d2[i, ] / b^2); f <- lm.wfit(X[ids[i, ], ], y[ids[i, ]], w);"
+      " s <- s + (y[i] - sum(X[i, ] * f$coefficients))^2 } }";
 
 // R's seconds for the same fits beside ours, on 8 threads or pinned on one core; the pin, held
 // since before our fits, is let go after R's.
-void ComparePeer(benchmark::State& state, const std::string& name, double scale, const std::string& timed,
-                 double ours, std::optional<OneCorePin>& pin)
+void ComparePeer(benchmark::State& state, const std::string& name, double scale, const std::string& timed, double ours,
+                 std::optional<OneCorePin>& pin)
 {
     const int threads = int(state.range(0));
     const bool pinned = pin && pin->Pinned();
@@ -156,8 +159,8 @@ void ComparePeer(benchmark::State& state, const std::string& name, double scale,
         return;
     }
     state.counters[name + (pinned ? "_1core_s" : "_s")] = *peer * scale;
-    state.counters[pinned ? name + "_over_ours_1core" : PooledRatio(name + "_over_ours", threads)]
-        = *peer * scale / ours;
+    state.counters[pinned ? name + "_over_ours_1core" : PooledRatio(name + "_over_ours", threads)] =
+        *peer * scale / ours;
 }
 
 void BM_GWRGivenBandwidth(benchmark::State& state)
@@ -178,8 +181,8 @@ void BM_GWRGivenBandwidth(benchmark::State& state)
         RunInWaves(
             Points,
             [&](int k) {
-                const int i = order[k];
-                results[i] = FitAtLocation(setup.interval, d.points[i], i, Bandwidth, nullptr);
+            const int i = order[k];
+            results[i] = FitAtLocation(setup.interval, d.points[i], i, Bandwidth, nullptr);
             },
             [](int) { return true; });
         benchmark::DoNotOptimize(results[0].coefficients[0]);
@@ -205,7 +208,8 @@ void BM_GWRCrossValidation(benchmark::State& state)
         setup.interval.grid = grid.get();
         double best = HUGE_VAL;
         QVector<CandidateScore> scores;
-        ScoreBandwidths(setup.interval, BandwidthCandidates(2.0, 40.0, 100), [](int) { return true; }, scores);
+        ScoreBandwidths(
+            setup.interval, BandwidthCandidates(2.0, 40.0, 100), [](int) { return true; }, scores);
         for (const CandidateScore& score : scores)
             if (score.scored && score.score < best) {
                 best = score.score;
@@ -233,8 +237,8 @@ void BM_GWRNearestQueries(benchmark::State& state)
     const QVector<int> order = NearbyFirstOrder(d.points);
     qint64 found = 0;
     for (auto _ : state) {
-        const std::unique_ptr<NeighbourGrid> grid
-            = fromGrid ? NeighbourGrid::FromTree(setup.interval.tree, Points) : nullptr;
+        const std::unique_ptr<NeighbourGrid> grid =
+            fromGrid ? NeighbourGrid::FromTree(setup.interval.tree, Points) : nullptr;
         NeighbourSet set;
         for (const int i : order) {
             FindNeighbours(setup.interval.tree, grid.get(), d.points[i], i, false, setup.interval.rule, set);

@@ -40,5 +40,5 @@ inline void WriteGeoEasRows(const QString& geoEas, const QString& csv, int rows)
 inline std::string Ogr2OgrCsvCommand(const std::string& csv, const std::string& gpkg)
 {
     return "ogr2ogr -f GPKG '" + gpkg + "' '" + csv
-        + "' -oo X_POSSIBLE_NAMES=x -oo Y_POSSIBLE_NAMES=y -oo AUTODETECT_TYPE=YES";
+           + "' -oo X_POSSIBLE_NAMES=x -oo Y_POSSIBLE_NAMES=y -oo AUTODETECT_TYPE=YES";
 }

@@ -65,8 +65,7 @@ Project& Shared()
             for (int k = 0; k < intervalCount; ++k) {
                 for (int i = 0; i < objects; ++i)
                     values[i] = double((qint64(i) * 37 + d * 11 + k * 5) % 10007) / 7.0;
-                source->AddTimeSliceValues(id, 0, TimeStamp(k * 10, k * 10 + 10, true, false), values, {}, true,
-                                           false);
+                source->AddTimeSliceValues(id, 0, TimeStamp(k * 10, k * 10 + 10, true, false), values, {}, true, false);
             }
             p.ids << id;
         }
@@ -121,8 +120,8 @@ static void BM_Shapefile(benchmark::State& state)
         return project.grid->ExportShapefile(QStringLiteral("-9999"), project.ids, file, 0, 119, project.step, true);
     });
     const std::string gpkg = PeerInput(project);
-    const PeerRun peer = RunPeer("ogr2ogr -f 'ESRI Shapefile' '" + out.filePath(QStringLiteral("peer.shp")).toStdString()
-                                     + "' '" + gpkg + "'",
+    const PeerRun peer = RunPeer("ogr2ogr -f 'ESRI Shapefile' '"
+                                     + out.filePath(QStringLiteral("peer.shp")).toStdString() + "' '" + gpkg + "'",
                                  out.path());
     ReportOgr2OgrPeer(state, seconds, peer);
 }

@@ -20,8 +20,7 @@
 #include <random>
 #include <vector>
 
-namespace
-{
+namespace {
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
 typedef bg::model::point<double, 3, bg::cs::cartesian> Point3;
@@ -170,10 +169,9 @@ static void BoostNearest8(benchmark::State& state)
         for (const Sample& q : Queries()) {
             hits.clear();
             const double t = q.t;
-            tree.query(bgi::nearest(Point3(q.x, q.y, t), 8)
-                           && bgi::satisfies([t](const Value& v) {
-                                  return v.first.min_corner().get<2>() <= t && t <= v.first.max_corner().get<2>();
-                              }),
+            tree.query(bgi::nearest(Point3(q.x, q.y, t), 8) && bgi::satisfies([t](const Value& v) {
+                           return v.first.min_corner().get<2>() <= t && t <= v.first.max_corner().get<2>();
+                       }),
                        std::back_inserter(hits));
             found += long(hits.size());
         }

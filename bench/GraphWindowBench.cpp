@@ -74,7 +74,8 @@ public:
     {
         const int objects = side * side;
         MVectorDataSource* source = mGrid.geography->GetVectorDataSource();
-        mDataset = source->NewVectorDataset(QStringLiteral("values"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        mDataset =
+            source->NewVectorDataset(QStringLiteral("values"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
         std::mt19937 engine(1);
         std::normal_distribution<double> normal;
         for (int s = 0; s < kStamps; ++s) {

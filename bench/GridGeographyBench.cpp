@@ -122,8 +122,8 @@ void MaskedGrid(benchmark::State& state)
     state.counters[pinned ? "sf_1core_s" : "sf_s"] = sfSeconds;
     state.counters["sf_cells"] = sfCells;
     state.counters[pinned ? "ours_1core_s" : "ours_s"] = seconds;
-    state.counters[pinned ? std::string("sf_over_ours_1core") : PooledRatio("sf_over_ours", threads)]
-        = sfSeconds / seconds;
+    state.counters[pinned ? std::string("sf_over_ours_1core") : PooledRatio("sf_over_ours", threads)] =
+        sfSeconds / seconds;
     services.Clear();
     ResetDataManager();
 }

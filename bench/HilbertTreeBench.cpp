@@ -20,8 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
 typedef bg::model::point<double, 3, bg::cs::cartesian> Point3;
@@ -227,7 +226,8 @@ void HilbertRectQueries(benchmark::State& state)
     for (auto _ : state) {
         QVector<int> result;
         for (const Query& q : Queries()) {
-            SharedTree()->OverlapsMBRs(RectInT(Rect2D { q.x, q.x + 10, q.y, q.y + 10 }, timeRange(q.t, q.t + 50, true, true)), result);
+            SharedTree()->OverlapsMBRs(
+                RectInT(Rect2D { q.x, q.x + 10, q.y, q.y + 10 }, timeRange(q.t, q.t + 50, true, true)), result);
             found += size_t(result.size());
         }
     }
@@ -280,7 +280,8 @@ void BoostNearest8(benchmark::State& state)
             result.clear();
             const double t = q.t;
             SharedBoostTree()->query(bgi::nearest(Point3(q.x, q.y, q.t), 8) && bgi::satisfies([t](const Value& v) {
-                                         return v.first.min_corner().get<2>() <= t && t <= v.first.max_corner().get<2>();
+                                         return v.first.min_corner().get<2>() <= t
+                                                && t <= v.first.max_corner().get<2>();
                                      }),
                                      std::back_inserter(result));
             found += result.size();
@@ -312,7 +313,8 @@ void HilbertWindowQueries(benchmark::State& state)
     for (auto _ : state) {
         QVector<int> result;
         for (const Query& q : Windows()) {
-            SharedTree()->Overlaps(RectInT(Rect2D { q.x, q.x + 223.6, q.y, q.y + 223.6 }, timeRange(q.t, q.t, true, true)), result);
+            SharedTree()->Overlaps(
+                RectInT(Rect2D { q.x, q.x + 223.6, q.y, q.y + 223.6 }, timeRange(q.t, q.t, true, true)), result);
             found += size_t(result.size());
         }
     }

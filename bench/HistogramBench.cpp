@@ -54,7 +54,8 @@ public:
     {
         mGeography = mGrid.geography;
         MVectorDataSource* source = mGeography->GetVectorDataSource();
-        mDataset = source->NewVectorDataset(QStringLiteral("values"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        mDataset =
+            source->NewVectorDataset(QStringLiteral("values"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
         std::mt19937 engine(1);
         std::normal_distribution<double> normal;
         for (int s = 0; s < kStamps; ++s) {

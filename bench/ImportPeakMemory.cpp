@@ -22,8 +22,7 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
+namespace {
 // The import as the import dialog runs it for a new geography with every field as a dataset.
 int Import(VectorFileImporter& importer, ImportOptions options, unsigned objects)
 {

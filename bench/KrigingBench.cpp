@@ -44,11 +44,11 @@ constexpr int kBlockCellsOfGstat = 100000;
 
 ScatteredPoints& Data()
 {
-    static ScatteredPoints points(kPoints, kSide, 69,
-                                  [noise = std::normal_distribution<double>(0, 0.3)](const QPointF& p,
-                                                                                     std::mt19937& random) mutable {
-                                      return std::sin(p.x() / 150) + std::cos(p.y() / 110) + noise(random);
-                                  });
+    static ScatteredPoints points(
+        kPoints, kSide, 69,
+        [noise = std::normal_distribution<double>(0, 0.3)](const QPointF& p, std::mt19937& random) mutable {
+        return std::sin(p.x() / 150) + std::cos(p.y() / 110) + noise(random);
+        });
     return points;
 }
 

@@ -135,8 +135,8 @@ void SearchAndFill(benchmark::State& state)
                 if (found.size() > kNeighbors)
                     found.resize(kNeighbors);
                 const int n = found.size();
-                if (!FillKrigingMatrix(found, cache, matrix, &kept) ||
-                    !FillKrigingVector(k, found, cache, cell, vector))
+                if (!FillKrigingMatrix(found, cache, matrix, &kept)
+                    || !FillKrigingVector(k, found, cache, cell, vector))
                     continue;
                 double* m = matrix.data();
                 const int rows = matrix.rows();

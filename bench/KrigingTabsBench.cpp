@@ -141,7 +141,8 @@ void PlainViewPeer(benchmark::State& state)
 {
     QGraphicsScene scene;
     for (int i = 0; i < 25000; ++i) {
-        auto* item = scene.addPolygon(QPolygonF(QRectF(i % 250, i / 250, 1, 1)), QPen(Qt::black, 0), QBrush(Qt::lightGray));
+        auto* item =
+            scene.addPolygon(QPolygonF(QRectF(i % 250, i / 250, 1, 1)), QPen(Qt::black, 0), QBrush(Qt::lightGray));
         item->setZValue(0);
     }
     QGraphicsView view(&scene);

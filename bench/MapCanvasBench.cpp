@@ -205,7 +205,8 @@ public:
         mRaster->InitializeAttributes(kGrid, kGrid, QRectF(0, 0, kGrid, kGrid));
         mController.GetGeoData().insert(mRaster->GetId(), mRaster);
         MRasterDataSource* source = mRaster->GetRasterDataSource();
-        mRasterDataset = source->NewRasterDataset(QStringLiteral("values"), DataTypeCode::RasterDecimal, 64, 1, QString());
+        mRasterDataset =
+            source->NewRasterDataset(QStringLiteral("values"), DataTypeCode::RasterDecimal, 64, 1, QString());
         QByteArray bytes(kGrid * kGrid * int(sizeof(double)), '\0');
         for (int i = 0; i < kGrid * kGrid; ++i)
             qToLittleEndian(random.bounded(100.0), bytes.data() + i * int(sizeof(double)));
@@ -255,8 +256,8 @@ public:
         canvas->AddGeoLayer(map->layer, 0);
         canvas->UpdateTime(50, DateOnly);
         map->creationSeconds = clock.nsecsElapsed() * 1e-9;
-        map->shapes = which == PointGeography  ? mPointShapes
-                      : which == GridGeography ? mGridShapes
+        map->shapes = which == PointGeography    ? mPointShapes
+                      : which == GridGeography   ? mGridShapes
                       : which == RasterGeography ? mRasterShapes
                                                  : mSmallGridShapes;
         map->world = canvas->GetWorldRect();
@@ -374,7 +375,7 @@ QImage Shown(MMapCanvas* canvas)
     const QPoint corner = canvas->viewport()->mapTo(window, QPoint(0, 0));
     const QSize size = canvas->viewport()->size();
     const QPixmap grabbed = window->windowHandle()->screen()->grabWindow(window->winId(), corner.x(), corner.y(),
-                                                                          size.width(), size.height());
+                                                                         size.width(), size.height());
     return grabbed.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
@@ -507,7 +508,8 @@ void ViewChange(benchmark::State& state)
     state.counters["worker_ms"] = total.worker * 1e3 / runs;
     state.counters["apply_ms"] = total.apply * 1e3 / runs;
     state.counters["paint_ms"] = total.paint * 1e3 / runs;
-    state.counters["visible"] = double(canvas->GetItemScene()->items(canvas->mapToScene(canvas->viewport()->rect())).size());
+    state.counters["visible"] =
+        double(canvas->GetItemScene()->items(canvas->mapToScene(canvas->viewport()->rect())).size());
     const QImage painted = Paint(canvas);
     // What the timed view showed: the window's image in timers mode.
     const QImage image = prompt ? painted : shown;
@@ -550,13 +552,21 @@ void LayerCreation(benchmark::State& state)
     }
 }
 
-BENCHMARK(LayerCreation)->ArgsProduct({ { 0, 1, 2, 3 }, { 0, 1 } })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerCreation)
+    ->ArgsProduct({ { 0, 1, 2, 3 }, { 0, 1 } })
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewChange)
     ->ArgsProduct({ { 0, 1, 2, 3 }, { 0, 1 }, { 0, 1 }, { 0, 1 } })
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainPainter)->ArgsProduct({ { 0, 1, 2, 3 }, { 0, 1 } })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainPainter)
+    ->ArgsProduct({ { 0, 1, 2, 3 }, { 0, 1 } })
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -137,8 +137,8 @@ void Compare(benchmark::State& state, double ours, bool withPredictions, int thr
     pin.reset();
     state.counters[pinned ? "lmer_1core_s" : "lmer_s"] = peer;
     if (peer > 0 && ours > 0)
-        state.counters[pinned ? std::string("lmer_over_ours_1core") : PooledRatio("lmer_over_ours", threads)]
-            = peer / ours;
+        state.counters[pinned ? std::string("lmer_over_ours_1core") : PooledRatio("lmer_over_ours", threads)] =
+            peer / ours;
     else
         state.SetLabel("peer missing: Rscript with lme4 did not run (apt-get install -y r-cran-lme4)");
 }
@@ -228,11 +228,21 @@ void BM_MixedModelRun(benchmark::State& state)
     auto* model = new MixedRegressionModel(geography, QStringLiteral("bench"), y, true, subject, -1, true, { x },
                                            { term }, { { term, false } }, false);
     RegressionModelManager::instance->AddMixedRegressionModel(geography, model);
-    const QVector<MethodParameter> values{ Value(qint64(geography)), Value(qint64(model->GetId())), Value("Linear"),
-                                           Value("REML"), Value("Unstructured"), Value("Newton-Raphson"), Value(1e-10),
-                                           Value(qint64(30)), Value(qint64(100)), Value("No"), Value(qint64(-1)),
-                                           Value(qint64(0)), Value(qint64(100)), Value("Mixed model regression results"),
-                                           Value("No") };
+    const QVector<MethodParameter> values { Value(qint64(geography)),
+                                            Value(qint64(model->GetId())),
+                                            Value("Linear"),
+                                            Value("REML"),
+                                            Value("Unstructured"),
+                                            Value("Newton-Raphson"),
+                                            Value(1e-10),
+                                            Value(qint64(30)),
+                                            Value(qint64(100)),
+                                            Value("No"),
+                                            Value(qint64(-1)),
+                                            Value(qint64(0)),
+                                            Value(qint64(100)),
+                                            Value("Mixed model regression results"),
+                                            Value("No") };
     double total = 0.0;
     int runs = 0;
     for (auto _ : state) {
@@ -323,7 +333,8 @@ void BM_GroupByPolygons(benchmark::State& state)
     // sf on the same points: written once, timed inside R.
     QTemporaryDir folder;
     const QString csv = folder.filePath(QStringLiteral("points.csv"));
-    WriteCsv(csv, "x,y", points.size(), [&points](QTextStream& out, int i) { out << points[i].x() << ',' << points[i].y(); });
+    WriteCsv(csv, "x,y", points.size(),
+             [&points](QTextStream& out, int i) { out << points[i].x() << ',' << points[i].y(); });
     const std::string command =
         "Rscript -e 'suppressMessages(library(sf)); d <- read.csv(\"" + csv.toStdString()
         + "\"); p <- st_as_sf(d, coords = c(\"x\", \"y\")); g <- st_make_grid(st_as_sfc(st_bbox(c(xmin = 0, ymin = 0, "

@@ -166,10 +166,11 @@ std::optional<double> QdaPeerSeconds(const RasterData& d, const OneCorePin* pin)
     const std::string training = WriteDoubles(folder, "training", d.training).toStdString();
     const std::string classes = WriteDoubles(folder, "labels", labels).toStdString();
     const qint64 predicted = std::max<qint64>(1, qint64(PeerShare() * double(d.side) * d.side));
-    const std::string script = "suppressMessages(library(MASS)); v <- " + std::to_string(Variables)
-        + "; n <- " + std::to_string(predicted) + "; tr <- matrix(readBin(\"" + training
-        + "\", \"double\", " + std::to_string(d.training.size()) + "), ncol = v, byrow = TRUE); g <- factor(readBin(\""
-        + classes + "\", \"double\", " + std::to_string(d.labels.size()) + ")); px <- matrix(readBin(\"" + pixels
+    const std::string script =
+        "suppressMessages(library(MASS)); v <- " + std::to_string(Variables) + "; n <- " + std::to_string(predicted)
+        + "; tr <- matrix(readBin(\"" + training + "\", \"double\", " + std::to_string(d.training.size())
+        + "), ncol = v, byrow = TRUE); g <- factor(readBin(\"" + classes + "\", \"double\", "
+        + std::to_string(d.labels.size()) + ")); px <- matrix(readBin(\"" + pixels
         + "\", \"double\", n * v), ncol = v, byrow = TRUE); fit <- qda(tr, g, prior = rep(1 / nlevels(g), nlevels(g)));"
           " t <- system.time(p <- predict(fit, px))[[\"elapsed\"]]; cat(t, \"\\n\")";
     std::optional<double> seconds = PeerSeconds(script);
@@ -233,7 +234,8 @@ void BM_PrincipalComponents(benchmark::State& state)
     }
     QTemporaryDir folder;
     const std::string path = WriteDoubles(folder, "matrix", rows).toStdString();
-    const std::string script = "X <- matrix(readBin(\"" + path + "\", \"double\", " + std::to_string(qint64(n) * p)
+    const std::string script =
+        "X <- matrix(readBin(\"" + path + "\", \"double\", " + std::to_string(qint64(n) * p)
         + "), ncol = " + std::to_string(p)
         + ", byrow = TRUE); t <- system.time(pc <- prcomp(X, center = TRUE, scale. = TRUE))[[\"elapsed\"]]; cat(t, \"\\n\")";
     const std::optional<double> peer = PeerSeconds(script);
@@ -247,7 +249,12 @@ void BM_PrincipalComponents(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_QuadraticRaster)->Args({ 4000, 1 })->Args({ 4000, 8 })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_QuadraticRaster)
+    ->Args({ 4000, 1 })
+    ->Args({ 4000, 8 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_PrincipalComponents)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -15,8 +15,7 @@
 
 #include <random>
 
-namespace
-{
+namespace {
 constexpr int kPoints = 100000;
 constexpr int kCircles = 10000;
 constexpr int kNeighbours = 8;

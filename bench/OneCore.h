@@ -85,9 +85,8 @@ class OneCorePin
 {
 public:
     OneCorePin()
-        : pool_(QThreadPool::globalInstance())
-        , poolThreads_(pool_->maxThreadCount())
-        , blasThreads_(one_core::BlasThreads())
+        : pool_(QThreadPool::globalInstance()), poolThreads_(pool_->maxThreadCount()),
+          blasThreads_(one_core::BlasThreads())
     {
         CPU_ZERO(&before_);
         if (sched_getaffinity(0, sizeof before_, &before_) != 0)

@@ -55,7 +55,8 @@ inline PeerRun RunPeer(const std::string& command, const QString& folder)
 }
 
 // The label of a run whose ogr2ogr peer could not be timed.
-inline constexpr const char* kOgr2OgrMissing = "peer missing: ogr2ogr failed or is not installed (apt-get install gdal-bin)";
+inline constexpr const char* kOgr2OgrMissing =
+    "peer missing: ogr2ogr failed or is not installed (apt-get install gdal-bin)";
 
 // The ogr2ogr peer's counters beside ours, or the missing-peer label.
 inline void ReportOgr2OgrPeer(benchmark::State& state, double oursSeconds, const PeerRun& peer)

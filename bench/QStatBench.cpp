@@ -36,8 +36,7 @@
 #include <optional>
 #include <random>
 
-namespace
-{
+namespace {
 constexpr int Persons = 10000;
 constexpr int Cases = 2000;
 constexpr int Residences = 3;
@@ -156,10 +155,14 @@ struct Study
 
     QVector<MethodParameter> Values() const
     {
-        return { Integer(caseDataset), Text("Id shuffling"), Integer(-1), Integer(Runs), Decimal(0.05),
-                 Text("k nearest neighbors"), Integer(K), Decimal(1000), Integer(start), Integer(end), Text("Yes"),
-                 Integer(Runs), Text("Continuous"), Text("Yes"), Integer(-1), Decimal(10), Decimal(10), Text("Yes"),
-                 Integer(-1), Integer(10), Integer(20), Integer(0), Integer(0), Text("Q(Continuous)") };
+        return { Integer(caseDataset), Text("Id shuffling"), Integer(-1),
+                 Integer(Runs),        Decimal(0.05),        Text("k nearest neighbors"),
+                 Integer(K),           Decimal(1000),        Integer(start),
+                 Integer(end),         Text("Yes"),          Integer(Runs),
+                 Text("Continuous"),   Text("Yes"),          Integer(-1),
+                 Decimal(10),          Decimal(10),          Text("Yes"),
+                 Integer(-1),          Integer(10),          Integer(20),
+                 Integer(0),           Integer(0),           Text("Q(Continuous)") };
     }
 };
 
@@ -177,7 +180,8 @@ std::optional<PeerFigures> Peer(const Study& study)
     const std::optional<std::string> line = FirstLineOf(command);
     PeerFigures f;
     double timedSeconds = 0;
-    if (!line || std::sscanf(line->c_str(), "%lf %lf %lf %lf", &f.pieces, &f.timedPieces, &timedSeconds, &f.seconds) != 4)
+    if (!line
+        || std::sscanf(line->c_str(), "%lf %lf %lf %lf", &f.pieces, &f.timedPieces, &timedSeconds, &f.seconds) != 4)
         return std::nullopt;
     return f;
 }
@@ -193,15 +197,17 @@ std::optional<BruteFigures> BrutePeer(const Study& study)
 {
     std::string command = "Rscript " + TestPaths::Source(QStringLiteral("bench/qstat_brute_r.R")).toStdString() + " "
                           + TestPaths::Source(QStringLiteral("tests/data/qstat/qstat_helpers.R")).toStdString() + " "
-                          + study.residences.toStdString() + " " + study.status.toStdString() + " "
-                          + std::to_string(K) + " " + std::to_string(Runs);
+                          + study.residences.toStdString() + " " + study.status.toStdString() + " " + std::to_string(K)
+                          + " " + std::to_string(Runs);
     for (int persons : BrutePersons)
         command += " " + std::to_string(persons);
     const std::optional<std::string> line = FirstLineOf(command + " 2>/dev/null");
     double persons = 0, piecesExponent = 0, piecesSeconds = 0, labellingSeconds = 0;
     BruteFigures f;
-    if (!line || std::sscanf(line->c_str(), "%lf %lf %lf %lf %lf %lf", &persons, &piecesExponent, &f.exponent,
-                             &piecesSeconds, &labellingSeconds, &f.seconds) != 6)
+    if (!line
+        || std::sscanf(line->c_str(), "%lf %lf %lf %lf %lf %lf", &persons, &piecesExponent, &f.exponent, &piecesSeconds,
+                       &labellingSeconds, &f.seconds)
+               != 6)
         return std::nullopt;
     return f;
 }

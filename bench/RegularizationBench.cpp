@@ -103,8 +103,8 @@ void Run(benchmark::State& state, const Layout& layout, double range, double lag
     const EmpiricalVariogram empirical = Bins(layout.objects, lag, bins);
     RegularizationResult result;
     const auto regularize = [&] {
-        result = VariogramFunctions::CalculateRegularizedBinValues(model, RegularizationGrid(), layout.objects, empirical,
-                                                                   layout.settings, layout.extras);
+        result = VariogramFunctions::CalculateRegularizedBinValues(model, RegularizationGrid(), layout.objects,
+                                                                   empirical, layout.settings, layout.extras);
     };
     double seconds = 0;
     for (auto _ : state) {
@@ -128,7 +128,8 @@ void Run(benchmark::State& state, const Layout& layout, double range, double lag
     };
     const double peer = brute();
     if (peer <= 0) {
-        state.SetLabel("peer missing: Rscript with gstat and sp did not run (apt-get install -y r-cran-gstat r-cran-sp)");
+        state.SetLabel(
+            "peer missing: Rscript with gstat and sp did not run (apt-get install -y r-cran-gstat r-cran-sp)");
         return;
     }
     state.counters["r_brute_s"] = peer;
@@ -169,7 +170,8 @@ void Grid3000TwentyFivePoints(benchmark::State& state)
 {
     QTemporaryDir folder;
     const QString points = folder.path() + QStringLiteral("/grid.txt");
-    const std::string write = "Rscript " + Script() + " write-grid " + points.toStdString() + " 60 50 5 >/dev/null 2>&1";
+    const std::string write =
+        "Rscript " + Script() + " write-grid " + points.toStdString() + " 60 50 5 >/dev/null 2>&1";
     if (std::system(write.c_str()) != 0) {
         state.SkipWithError("Rscript could not write the grid");
         return;

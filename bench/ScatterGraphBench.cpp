@@ -77,7 +77,8 @@ public:
             source->AddTimeSliceValues(mY, 0, stamp, y, {}, true, true);
         }
         mScatter = new MScatterPlotWidget;
-        mScatterWindow = Show(mScatter, mScatter->AddScatterLayer(mGeography, DataId(mX), DataId(mY), "x", "y", nullptr));
+        mScatterWindow =
+            Show(mScatter, mScatter->AddScatterLayer(mGeography, DataId(mX), DataId(mY), "x", "y", nullptr));
         mBox = new MBoxPlotWidget;
         mBoxWindow = Show(mBox, mBox->CreateBoxPlotLayer(mGeography, DataId(mY), QStringLiteral("y")));
     }
@@ -131,9 +132,8 @@ Project& TheProject()
 // R's correlations on kObjects values, in milliseconds, timed inside R; negative without R.
 double PeerMilliseconds()
 {
-    const std::string script =
-        "set.seed(1); x <- runif(1e6); y <- x + runif(1e6); t <- system.time({ cor(x, y); "
-        "cor(x, y, method = 'spearman') })[['elapsed']]; cat(t * 1000, '\\n')";
+    const std::string script = "set.seed(1); x <- runif(1e6); y <- x + runif(1e6); t <- system.time({ cor(x, y); "
+                               "cor(x, y, method = 'spearman') })[['elapsed']]; cat(t * 1000, '\\n')";
     const auto line = FirstLineOf("Rscript -e \"" + script + "\" 2>/dev/null");
     return line ? std::stod(*line) : -1;
 }

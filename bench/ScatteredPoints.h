@@ -21,7 +21,8 @@
 struct ScatteredPoints
 {
     // value draws each point's value from the generator that placed it.
-    ScatteredPoints(int count, int side, unsigned seed, const std::function<double(const QPointF&, std::mt19937&)>& value)
+    ScatteredPoints(int count, int side, unsigned seed,
+                    const std::function<double(const QPointF&, std::mt19937&)>& value)
     {
         ProjectDataManager().SetCacheBudget(512 * 1024 * 1024);
         ResetDataManager();
@@ -39,8 +40,8 @@ struct ScatteredPoints
                     return false;
             return true;
         });
-        dataset = VELT_NewVectorDataset(geography, QStringLiteral("z"), MVectorDataset::TimeSlice, DataTypeCode::Decimal,
-                                        1, QString());
+        dataset = VELT_NewVectorDataset(geography, QStringLiteral("z"), MVectorDataset::TimeSlice,
+                                        DataTypeCode::Decimal, 1, QString());
         VELT_AddDataValues(dataset, 0, Span(0, 100), values, {}, false, false);
         QVector<QPair<QPointF, int>> entries;
         for (int i = 0; i < count; ++i)

@@ -17,8 +17,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace
-{
+namespace {
 bool AllTime(int, timeRange& range)
 {
     range = timeRange(0, 86400, true, false);

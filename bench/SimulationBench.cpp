@@ -57,10 +57,8 @@ constexpr int kGstatSide = 200;
 ScatteredPoints& Data()
 {
     static ScatteredPoints points(kPoints, kSide, 70,
-                                  [score = std::normal_distribution<double>(0, 1)](const QPointF&,
-                                                                                    std::mt19937& random) mutable {
-                                      return score(random);
-                                  });
+                                  [score = std::normal_distribution<double>(0, 1)](
+                                      const QPointF&, std::mt19937& random) mutable { return score(random); });
     return points;
 }
 
@@ -129,7 +127,10 @@ void CornerDestinations(KrigingSettings& k, int side, int cells)
     k.destChecker = VELT_MissingValueChecker(cells * cells);
 }
 
-SearchSettings DataSearch(const ScatteredPoints& f, const KrigingSettings& k) { return NearestPointSearch(f, k, 16, 0); }
+SearchSettings DataSearch(const ScatteredPoints& f, const KrigingSettings& k)
+{
+    return NearestPointSearch(f, k, 16, 0);
+}
 
 // Our times, pooled and on one core, with gstat's where the process runs and pinned.
 struct Times
@@ -168,8 +169,7 @@ void CompareWithGstat(benchmark::State& state, const std::string& label, const T
     state.counters[PooledRatio("gstat_same_over_ours", kThreads)] = times.gstat.same / sameCells / perCell;
     if (times.gstatOnOneCore.same > 0)
         state.counters["gstat_same_1core_s"] = times.gstatOnOneCore.same;
-    ReportOneCoreRatio(state, "gstat_same_over_ours", times.gstatOnOneCore.same / sameCells * ourCells,
-                       times.oneCore);
+    ReportOneCoreRatio(state, "gstat_same_over_ours", times.gstatOnOneCore.same / sameCells * ourCells, times.oneCore);
 }
 
 // The run's figures: the digest in the label, the counts, and gstat's times beside ours.
@@ -262,7 +262,7 @@ void Simulation(benchmark::State& state)
     const int width = int(state.range(1));
     const KrigingSettings k = Corner(int(state.range(2)));
     const SearchSettings search = DataSearch(Data(), k);
-    const SimulationPath::Settings settings{ true, 16, false };
+    const SimulationPath::Settings settings { true, 16, false };
     // A path's planning thread works in the maps it starts beside the pool's threads: one pool
     // thread less for each lane after the first keeps as many threads computing as with one.
     QThreadPool::globalInstance()->setMaxThreadCount(kThreads - (width - 1));
@@ -289,7 +289,8 @@ void Simulation(benchmark::State& state)
                     ++without;
                     continue;
                 }
-                v[node.destination] = SimulationNodeEstimate(k, node, lane.second, v) + node.sigma * lane.first.Normal();
+                v[node.destination] =
+                    SimulationNodeEstimate(k, node, lane.second, v) + node.sigma * lane.first.Normal();
             }
             return true;
         };
@@ -309,30 +310,30 @@ void SharedPath(benchmark::State& state)
     const int cells = int(state.range(1));
     const KrigingSettings k = Corner(cells);
     const SearchSettings search = DataSearch(Data(), k);
-    const SimulationPath::Settings settings{ true, 16, false };
+    const SimulationPath::Settings settings { true, 16, false };
     QThreadPool::globalInstance()->setMaxThreadCount(kThreads);
     const int n = k.destPoints.size();
     Time(state, k, realizations, std::min(cells, kGstatSide),
          [&](KrigingCovarianceCache& cache, qint64& without, std::uint64_t& digest) {
-             // As the run makes them: one path, the realizations drawing each stretch side by
-             // side while the next is planned.
-             const std::unique_ptr<SimulationDataNeighbours> shared = CellData(k, search);
-             SimulationPath path(k, search, cache, settings, SimulationStream(1, 0, -1).Path(n), shared.get());
-             std::vector<SimulationSharedPath::Realization> draws;
-             for (int r = 0; r < realizations; ++r)
-                 draws.push_back(SimulationSharedPath::Start(SimulationStream(1, 0, r), n));
-             SimulationSharedPath::Hooks hooks;
-             hooks.planned = [&](int, const QVector<SimulationNode>& nodes) {
-                 for (const SimulationNode& node : nodes)
-                     without += !node.HasValue();
-                 return true;
-             };
-             SimulationSharedPath::Run(k, path, 4096, draws, hooks);
-             for (const SimulationSharedPath::Realization& r : draws) {
-                 benchmark::DoNotOptimize(r.values.data());
-                 Digest(r.values, digest);
-             }
-         });
+        // As the run makes them: one path, the realizations drawing each stretch side by
+        // side while the next is planned.
+        const std::unique_ptr<SimulationDataNeighbours> shared = CellData(k, search);
+        SimulationPath path(k, search, cache, settings, SimulationStream(1, 0, -1).Path(n), shared.get());
+        std::vector<SimulationSharedPath::Realization> draws;
+        for (int r = 0; r < realizations; ++r)
+            draws.push_back(SimulationSharedPath::Start(SimulationStream(1, 0, r), n));
+        SimulationSharedPath::Hooks hooks;
+        hooks.planned = [&](int, const QVector<SimulationNode>& nodes) {
+            for (const SimulationNode& node : nodes)
+                without += !node.HasValue();
+            return true;
+        };
+        SimulationSharedPath::Run(k, path, 4096, draws, hooks);
+        for (const SimulationSharedPath::Realization& r : draws) {
+            benchmark::DoNotOptimize(r.values.data());
+            Digest(r.values, digest);
+        }
+    });
 }
 
 } // namespace
@@ -341,12 +342,16 @@ BENCHMARK(Simulation)
     ->Args({ 1, 1, kSide })
     ->Args({ 8, SimulationLanes::SideBySide, kSide })
     ->Args({ 1, 1, kGstatSide })
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 BENCHMARK(SharedPath)
     ->Args({ 1, kSide })
     ->Args({ 8, kSide })
     ->Args({ 100, 100 })
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -177,9 +177,9 @@ std::optional<PeerFigures> Peer(int side, const char* method, int threads)
     WriteDoubles(folder.filePath(QStringLiteral("y.bin")), y);
     WriteDoubles(folder.filePath(QStringLiteral("links.bin")), links);
     // R's BLAS is the same OpenBLAS, given the same threads.
-    const std::string command = "OPENBLAS_NUM_THREADS=" + std::to_string(threads) + " Rscript " + QV_BENCH_DIR + "/spatialreg_fits.R "
-                                + folder.path().toStdString() + ' ' + std::to_string(d.X.rows()) + ' ' + method
-                                + " 2>/dev/null";
+    const std::string command = "OPENBLAS_NUM_THREADS=" + std::to_string(threads) + " Rscript " + QV_BENCH_DIR
+                                + "/spatialreg_fits.R " + folder.path().toStdString() + ' ' + std::to_string(d.X.rows())
+                                + ' ' + method + " 2>/dev/null";
     std::optional<PeerFigures> result;
     if (const std::optional<std::string> line = FirstLineOf(command)) {
         PeerFigures f;
@@ -193,10 +193,7 @@ std::optional<PeerFigures> Peer(int side, const char* method, int threads)
 
 // The peers at 10,000 polygons with "eigen" take minutes and gigabytes; set QV_SPATIAL_EIGEN_ALL
 // to run them there too.
-bool EigenPeerWanted(int side)
-{
-    return side * side <= 3600 || qEnvironmentVariableIsSet("QV_SPATIAL_EIGEN_ALL");
-}
+bool EigenPeerWanted(int side) { return side * side <= 3600 || qEnvironmentVariableIsSet("QV_SPATIAL_EIGEN_ALL"); }
 
 void BM_SpatialFit(benchmark::State& state)
 {
@@ -251,8 +248,8 @@ void BM_SpatialFit(benchmark::State& state)
         const double peerSeconds = type == SpatialRegressionType::Lag ? peer->lagSeconds : peer->errorSeconds;
         const std::string name(method);
         state.counters["R_" + name + (pinned ? "_1core_s" : "_s")] = peerSeconds;
-        state.counters[pinned ? "R_" + name + "_over_ours_1core" : PooledRatio("R_" + name + "_over_ours", threads)]
-            = peerSeconds / seconds;
+        state.counters[pinned ? "R_" + name + "_over_ours_1core" : PooledRatio("R_" + name + "_over_ours", threads)] =
+            peerSeconds / seconds;
         state.counters["R_" + name + "_estimate"] = type == SpatialRegressionType::Lag ? peer->rho : peer->lambda;
         // "Matrix" takes its standard errors from a numerical Hessian beyond 1,500 objects.
         state.counters["R_" + name + "_se"] = type == SpatialRegressionType::Lag ? peer->rhoError : peer->lambdaError;

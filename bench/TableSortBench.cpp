@@ -40,7 +40,8 @@ struct Project
     Project()
     {
         MVectorDataSource* source = grid.geography->GetVectorDataSource();
-        const int id = source->NewVectorDataset(QStringLiteral("value"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        const int id =
+            source->NewVectorDataset(QStringLiteral("value"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
         source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), values, {}, true, false);
         table = new MAbstractTableView(DateOnly);
         table->Initialize(grid.geography, 0);

@@ -67,7 +67,8 @@ public:
         mGeography->Initialize(store, false);
         mController.GetGeoData().insert(mGeography->GetId(), mGeography);
         MVectorDataSource* source = mGeography->GetVectorDataSource();
-        const int id = source->NewVectorDataset(QStringLiteral("v"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        const int id =
+            source->NewVectorDataset(QStringLiteral("v"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
         // A random walk per object, so that the lines wander as a time plot's do.
         QVector<double> values(kObjects);
         for (int i = 0; i < kObjects; ++i)

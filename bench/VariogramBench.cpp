@@ -139,7 +139,8 @@ void PointVariogram(benchmark::State& state)
     const double seconds = TimedRuns(state, input);
     const double peer = four ? gstat.four : gstat.all;
     if (peer <= 0) {
-        state.SetLabel("peer missing: Rscript with gstat and sp did not run (apt-get install -y r-cran-gstat r-cran-sp)");
+        state.SetLabel(
+            "peer missing: Rscript with gstat and sp did not run (apt-get install -y r-cran-gstat r-cran-sp)");
         return;
     }
     state.counters["gstat_s"] = peer;

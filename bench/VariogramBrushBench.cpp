@@ -123,7 +123,8 @@ public:
         mGeography->Initialize(store, false);
         mController.GetGeoData().insert(mGeography->GetId(), mGeography);
         MVectorDataSource* source = mGeography->GetVectorDataSource();
-        const int z = source->NewVectorDataset(QStringLiteral("z"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        const int z =
+            source->NewVectorDataset(QStringLiteral("z"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
         source->AddTimeSliceValues(z, 0, TimeStamp(0, 100, true, true), values, {}, true, true);
 
         mMap = std::make_unique<BenchMapWindow>();

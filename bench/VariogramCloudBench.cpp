@@ -105,7 +105,8 @@ void VariogramCloud(benchmark::State& state)
     state.counters["threads"] = kThreads;
     const auto [peer, peerPairs] = Gstat();
     if (peer <= 0) {
-        state.SetLabel("peer missing: Rscript with gstat and sp did not run (apt-get install -y r-cran-gstat r-cran-sp)");
+        state.SetLabel(
+            "peer missing: Rscript with gstat and sp did not run (apt-get install -y r-cran-gstat r-cran-sp)");
         return;
     }
     state.counters["gstat_s"] = peer;

@@ -58,13 +58,14 @@ double FitVariogramSeconds()
     static const double seconds = [] {
         std::ostringstream script;
         // No dollar signs: the shell would expand them.
-        script << "suppressPackageStartupMessages({ library(sp); library(gstat) }); data(meuse); "
-               << "half <- sqrt(diff(range(meuse[['x']]))^2 + diff(range(meuse[['y']]))^2) / 2; "
-               << "meuse[['lz']] <- log(meuse[['zinc']]); coordinates(meuse) <- ~x + y; "
-               << "b <- 0.05 * half * (0:20); v <- variogram(lz ~ 1, meuse, boundaries = b, cutoff = max(b)); "
-               << "m <- vgm(c('Sph', 'Exp', 'Gau')); "
-               << "t <- system.time(for (i in 1:20) suppressWarnings(fit.variogram(v, m, fit.method = 6)))[['elapsed']]; "
-               << "cat(t / 20, '\\n')";
+        script
+            << "suppressPackageStartupMessages({ library(sp); library(gstat) }); data(meuse); "
+            << "half <- sqrt(diff(range(meuse[['x']]))^2 + diff(range(meuse[['y']]))^2) / 2; "
+            << "meuse[['lz']] <- log(meuse[['zinc']]); coordinates(meuse) <- ~x + y; "
+            << "b <- 0.05 * half * (0:20); v <- variogram(lz ~ 1, meuse, boundaries = b, cutoff = max(b)); "
+            << "m <- vgm(c('Sph', 'Exp', 'Gau')); "
+            << "t <- system.time(for (i in 1:20) suppressWarnings(fit.variogram(v, m, fit.method = 6)))[['elapsed']]; "
+            << "cat(t / 20, '\\n')";
         return FirstNumberFromR(script.str());
     }();
     return seconds;
@@ -81,7 +82,8 @@ void MeuseSearch(benchmark::State& state)
     VariogramFitReport report;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const VariogramModelAtT model = VariogramFunctions::CalculateBestModel(3, empirical, true, 1, kTypes, kTypes, 0.0, &report);
+        const VariogramModelAtT model =
+            VariogramFunctions::CalculateBestModel(3, empirical, true, 1, kTypes, kTypes, 0.0, &report);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(model.basicModels.data());
     }
@@ -90,7 +92,8 @@ void MeuseSearch(benchmark::State& state)
     state.counters["unconverged_searches"] = report.unconvergedSearches;
     const double peer = FitVariogramSeconds();
     if (peer <= 0) {
-        state.SetLabel("peer missing: Rscript with gstat and sp did not run (apt-get install -y r-cran-gstat r-cran-sp)");
+        state.SetLabel(
+            "peer missing: Rscript with gstat and sp did not run (apt-get install -y r-cran-gstat r-cran-sp)");
         return;
     }
     state.counters["fit_variogram_s"] = peer;

@@ -79,7 +79,11 @@ void WholeSlices(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(ValueByValueWithLoader)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(ValueByValueWithLoader)
+    ->RangeMultiplier(2)
+    ->Range(12500, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 BENCHMARK(WholeSlices)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 BENCHMARK_MAIN();

@@ -27,8 +27,7 @@
 #include <optional>
 #include <string>
 
-namespace
-{
+namespace {
 GeographyNeighbors::RingMap QueenGrid(int side)
 {
     GeographyNeighbors::RingMap first;
@@ -46,13 +45,14 @@ GeographyNeighbors::RingMap QueenGrid(int side)
 std::unique_ptr<Kestrels> GridGeography(const QTemporaryDir& dir, int side)
 {
     const QString path = dir.filePath("grid.geo");
-    VELTBuilder builder(RectInT(Rect2D{0, double(side), 0, double(side)}, timeRange(0, 100, true, true)), nullptr,
+    VELTBuilder builder(RectInT(Rect2D { 0, double(side), 0, double(side) }, timeRange(0, 100, true, true)), nullptr,
                         nullptr);
     for (int r = 0; r < side; ++r)
         for (int c = 0; c < side; ++c)
-            builder.CreateChain({new KRPolygon(QVector<QPointF>{{double(c), double(r)}, {c + 1.0, double(r)},
-                                                                {c + 1.0, r + 1.0}, {double(c), r + 1.0}})},
-                                {timeRange(0, 100, true, true)}, r * side + c);
+            builder.CreateChain(
+                { new KRPolygon(QVector<QPointF> {
+                    { double(c), double(r) }, { c + 1.0, double(r) }, { c + 1.0, r + 1.0 }, { double(c), r + 1.0 } }) },
+                { timeRange(0, 100, true, true) }, r * side + c);
     builder.Finish(path.toUtf8().constData(), nullptr);
     auto geography = std::make_unique<Kestrels>();
     QFile file(path);
@@ -66,13 +66,14 @@ std::unique_ptr<Kestrels> GridGeography(const QTemporaryDir& dir, int side)
 // links of both orders, or nothing when R is missing.
 std::optional<std::pair<double, double>> SpdepSecondsAndLinks(int side)
 {
-    const std::string command =
-        "Rscript " + TestPaths::Source(QStringLiteral("bench/contiguity_spdep.R")).toStdString() + " " + std::to_string(side) + " 2>/dev/null";
+    const std::string command = "Rscript " + TestPaths::Source(QStringLiteral("bench/contiguity_spdep.R")).toStdString()
+                                + " " + std::to_string(side) + " 2>/dev/null";
     const std::optional<std::string> line = FirstLineOf(command);
     int got = 0;
     long first = 0, second = 0;
     double seconds = 0;
-    if (!line || std::sscanf(line->c_str(), "side %d first %ld second %ld seconds %lf", &got, &first, &second, &seconds) != 4)
+    if (!line
+        || std::sscanf(line->c_str(), "side %d first %ld second %ld seconds %lf", &got, &first, &second, &seconds) != 4)
         return std::nullopt;
     return std::make_pair(seconds, double(first + second));
 }

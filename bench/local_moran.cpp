@@ -28,8 +28,7 @@
 #include <random>
 #include <string>
 
-namespace
-{
+namespace {
 Interval Span(qint64 start, qint64 end)
 {
     Interval interval;
@@ -50,7 +49,9 @@ MethodParameter Value(qint64 integer, double decimal = 0, const char* text = "")
 
 std::optional<double> SpdepSeconds(int side)
 {
-    const std::string command = "Rscript " + TestPaths::Source(QStringLiteral("bench/local_moran_spdep.R")).toStdString() + " " + std::to_string(side) + " 2>/dev/null";
+    const std::string command = "Rscript "
+                                + TestPaths::Source(QStringLiteral("bench/local_moran_spdep.R")).toStdString() + " "
+                                + std::to_string(side) + " 2>/dev/null";
     const std::optional<std::string> line = FirstLineOf(command);
     int got = 0;
     double seconds = 0;
@@ -73,8 +74,9 @@ void UnivariateLocalMoran(benchmark::State& state)
     }
     const auto method = reinterpret_cast<MethodFunction>(plugin.resolve("UnivariateLisa"));
     VELT_InitializeForTesting();
-    const int raster = VELT_CreateNewRasterGeography(QStringLiteral("grid"), unsigned(side), unsigned(side),
-                                                     QRectF(0, 0, side, side), Span(0, 100), DateOnly, QString(), QString());
+    const int raster =
+        VELT_CreateNewRasterGeography(QStringLiteral("grid"), unsigned(side), unsigned(side), QRectF(0, 0, side, side),
+                                      Span(0, 100), DateOnly, QString(), QString());
     const int dataset = VELT_NewRasterDataset(raster, QStringLiteral("x"), 256, 64, 1, QString());
     std::mt19937 generator(1);
     std::normal_distribution<double> normal;
@@ -85,8 +87,10 @@ void UnivariateLocalMoran(benchmark::State& state)
     const int rook = VELT_CreateAdjacentPixelWeightSet(raster, QStringLiteral("rook"), QString(), RookPixels,
                                                        ConstantWeights, false, 1, 1);
     VELT_PrecalculateSpatialWeights(rook, 50, false);
-    const QVector<MethodParameter> parameters = { Value(dataset), Value(0),      Value(100),         Value(999),
-                                                  Value(rook),    Value(0, 0.05), Value(0, 0, "Yes"), Value(0, 0, "Moran") };
+    const QVector<MethodParameter> parameters = { Value(dataset),     Value(0),
+                                                  Value(100),         Value(999),
+                                                  Value(rook),        Value(0, 0.05),
+                                                  Value(0, 0, "Yes"), Value(0, 0, "Moran") };
     // One run of the method, its seconds.
     const auto run = [&] {
         MethodReport report;
@@ -128,6 +132,13 @@ void UnivariateLocalMoran(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(UnivariateLocalMoran)->Args({ 100, 0 })->Args({ 412, 8 })->Args({ 412, 0 })->Args({ 412, 1 })->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(UnivariateLocalMoran)
+    ->Args({ 100, 0 })
+    ->Args({ 412, 8 })
+    ->Args({ 412, 0 })
+    ->Args({ 412, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

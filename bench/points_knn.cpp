@@ -18,8 +18,7 @@
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
 
-namespace
-{
+namespace {
 const int kPoints = 1000000;
 const int kNeighbours = 8;
 

@@ -91,9 +91,9 @@ bool DeepNestingInputs::SaveBase(Controller& controller)
     const timeRange always(0, 100, true, true);
     VELTBuilder builder(RectInT(Rect2D { 0, 6, 0, 2 }, always), nullptr, nullptr);
     for (int i = 0; i < 3; ++i)
-        builder.CreateChain(
-            { new KRPolygon(QVector<QPointF> { { 2.0 * i, 0 }, { 2.0 * i + 2, 0 }, { 2.0 * i + 2, 2 }, { 2.0 * i, 2 } }) },
-            { always }, -1);
+        builder.CreateChain({ new KRPolygon(QVector<QPointF> {
+                                { 2.0 * i, 0 }, { 2.0 * i + 2, 0 }, { 2.0 * i + 2, 2 }, { 2.0 * i, 2 } }) },
+                            { always }, -1);
     if (!builder.Finish(geometry.toUtf8().constData(), nullptr))
         return false;
     mGeographyName = QStringLiteral("deep squares");
@@ -158,7 +158,7 @@ QByteArray DeepNestingInputs::NestedVariogramTree(int levels) const
         return {};
     // No texts (no columns, no display values), collapsed, kind 3, no geography, no dataset, model 0.
     const QByteArray link = BigEndian32(0) + BigEndian32(0) + QByteArray(1, '\0') + BigEndian32(3) + BigEndian32(-1)
-        + BigEndian32(-1) + BigEndian32(0);
+                            + BigEndian32(-1) + BigEndian32(0);
     QByteArray chain;
     chain.reserve((levels - 1) * (link.size() + 4) + 4);
     for (int level = 2; level <= levels; ++level)
@@ -179,7 +179,7 @@ QByteArray DeepNestingInputs::NestedTabXml(int levels) const
     if (Read32(mBase, text - 4) != bytes + 4 || text + 4 + bytes > mBase.size())
         return {};
     const QString xml = QStringLiteral("<Parameters>") + NestedElements(QStringLiteral("p"), levels - 1)
-        + QStringLiteral("</Parameters>");
+                        + QStringLiteral("</Parameters>");
     const QByteArray record = StreamText(xml);
     return mBase.left(text - 4) + BigEndian32(record.size()) + record + mBase.mid(text + 4 + bytes);
 }
@@ -190,8 +190,8 @@ QByteArray DeepNestingInputs::NestedScheme(int levels) const
     const int at = UniqueIndex(mBase, kept);
     if (at < 0)
         return {};
-    const QString xml = QStringLiteral("<color_scheme type=\"single\">") + NestedElements(QStringLiteral("c"), levels - 1)
-        + QStringLiteral("</color_scheme>");
+    const QString xml = QStringLiteral("<color_scheme type=\"single\">")
+                        + NestedElements(QStringLiteral("c"), levels - 1) + QStringLiteral("</color_scheme>");
     return mBase.left(at) + StreamText(xml) + mBase.mid(at + kept.size());
 }
 
@@ -223,7 +223,7 @@ QByteArray DeepNestingInputs::NestedMap(int levels) const
         record = std::move(outer);
     }
     return mBase.left(map) + mapTag + flags + BigEndian32(before.size() + record.size() + after.size()) + before
-        + record + after + mBase.mid(end);
+           + record + after + mBase.mid(end);
 }
 
 // The log's record is its HTML: the body holds the nested elements instead of the log's lines.
@@ -237,6 +237,6 @@ QByteArray DeepNestingInputs::NestedLog(Section section, int levels) const
     const QString open = tables ? QStringLiteral("<table><tr><td>") : QStringLiteral("<div>");
     const QString close = tables ? QStringLiteral("</td></tr></table>") : QStringLiteral("</div>");
     const QString html = QStringLiteral("<html><body>") + open.repeated(levels) + QStringLiteral("deep")
-        + close.repeated(levels) + QStringLiteral("</body></html>");
+                         + close.repeated(levels) + QStringLiteral("</body></html>");
     return mBase.left(at) + StreamText(html) + mBase.mid(at + kept.size());
 }

@@ -14,12 +14,12 @@ class DeepNestingInputs
 {
 public:
     enum Section {
-        VariogramTree, // the variogram-model tree: entries within entries below the geography's
-        TaskTabXml, // a task tab's parameter XML: elements within the list element
+        VariogramTree,  // the variogram-model tree: entries within entries below the geography's
+        TaskTabXml,     // a task tab's parameter XML: elements within the list element
         ColorSchemeXml, // the colour scheme a dataset keeps: elements within the scheme element
-        MapInMap, // a map window whose layer record is a map window, and so on
-        LogTables, // the log's HTML: tables within the cells of tables
-        LogDivs // the log's HTML: divisions within divisions
+        MapInMap,       // a map window whose layer record is a map window, and so on
+        LogTables,      // the log's HTML: tables within the cells of tables
+        LogDivs         // the log's HTML: divisions within divisions
     };
 
     // The method whose tab the project holds, a panel the program builds of one text; a window

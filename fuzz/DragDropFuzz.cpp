@@ -15,8 +15,7 @@
 
 #include <iterator>
 
-namespace
-{
+namespace {
 // Sends the drag's enter, move and drop to the tree's viewport at the row's place.
 void DragOnto(QTreeWidget& tree, int row, QMimeData& payload)
 {
@@ -48,8 +47,12 @@ int FuzzDropPayload(const uint8_t* data, size_t size)
         return 0;
     Controller& controller = FuzzController();
     const FuzzProject& project = FuzzProject::Get();
-    const char* formats[] = { MDataView::datasetMimeType, MDataView::geographyMimeType, MDataView::folderMimeType,
-                              MListPane::layerMimeType,   MListPane::schemeMimeType,    MListPane::itemMimeType,
+    const char* formats[] = { MDataView::datasetMimeType,
+                              MDataView::geographyMimeType,
+                              MDataView::folderMimeType,
+                              MListPane::layerMimeType,
+                              MListPane::schemeMimeType,
+                              MListPane::itemMimeType,
                               "text/plain" };
     QMimeData payload;
     payload.setData(QString::fromLatin1(formats[data[0] % std::size(formats)]),

@@ -11,8 +11,7 @@
 
 #include <cstdlib>
 
-namespace
-{
+namespace {
 class PointGeography : public MVectorData
 {
 public:

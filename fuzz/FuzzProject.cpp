@@ -12,25 +12,25 @@
 
 #include <cstdlib>
 
-namespace
-{
+namespace {
 FuzzProject Make()
 {
     Controller& controller = FuzzController();
     FuzzProject project;
-    project.grid = controller.AddNewRasterGeography(QStringLiteral("grid"), 3, 2, QRectF(0, 0, 30, 20),
-                                                    TimeStamp(0, 100, true, true), DateOnly, QStringLiteral("Grid"),
-                                                    QString());
+    project.grid =
+        controller.AddNewRasterGeography(QStringLiteral("grid"), 3, 2, QRectF(0, 0, 30, 20),
+                                         TimeStamp(0, 100, true, true), DateOnly, QStringLiteral("Grid"), QString());
     static QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("polygons.geo"));
     VELTBuilder builder(RectInT(Rect2D { 0, 8, 0, 2 }, timeRange(0, 100, true, true)), nullptr, nullptr);
     for (int i = 0; i < 4; ++i)
-        builder.CreateChain({ new KRPolygon(QVector<QPointF> { { 2.0 * i, 0 }, { 2.0 * i + 2, 0 }, { 2.0 * i + 2, 2 },
-                                                               { 2.0 * i, 2 } }) },
+        builder.CreateChain({ new KRPolygon(QVector<QPointF> {
+                                { 2.0 * i, 0 }, { 2.0 * i + 2, 0 }, { 2.0 * i + 2, 2 }, { 2.0 * i, 2 } }) },
                             { timeRange(0, 100, true, true) }, -1);
     if (!builder.Finish(path.toUtf8().constData(), nullptr))
         std::abort();
-    project.polygons = controller.AddNewVectorGeography(path, QStringLiteral("parcels"), QString(), DateOnly, -1, nullptr);
+    project.polygons =
+        controller.AddNewVectorGeography(path, QStringLiteral("parcels"), QString(), DateOnly, -1, nullptr);
     MGeoVectorData* geography = controller.GetVectorGeography(project.polygons);
     if (project.grid < 0 || !geography)
         std::abort();

@@ -20,8 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 // The main window's block store budget.
 constexpr int blockStoreBudget = 20971520;
 

@@ -59,8 +59,10 @@ QString Fingerprint(Controller& controller)
 {
     QStringList lines;
     for (MGeoData* geography : controller.GetGeoData()) {
-        lines << QStringLiteral("geography %1 %2 objects %3").arg(geography->GetId()).arg(geography->GetName()).arg(
-            geography->GetObjectCount());
+        lines << QStringLiteral("geography %1 %2 objects %3")
+                     .arg(geography->GetId())
+                     .arg(geography->GetName())
+                     .arg(geography->GetObjectCount());
         if (const MDataSource* source = geography->GetDataSource())
             for (const DataId& id : source->GetDatasetIds())
                 lines << QStringLiteral("  dataset %1 %2").arg(int(id)).arg(source->GetDisplayName(id));
@@ -134,9 +136,9 @@ int FuzzRefusedProjectFile(const uint8_t* data, size_t size)
 QByteArray FuzzProjectSeed()
 {
     Controller& controller = FuzzController();
-    const int grid = controller.AddNewRasterGeography(QStringLiteral("grid"), 3, 2, QRectF(0, 0, 30, 20),
-                                                      TimeStamp(0, 100, true, true), DateOnly, QStringLiteral("Grid"),
-                                                      QString());
+    const int grid =
+        controller.AddNewRasterGeography(QStringLiteral("grid"), 3, 2, QRectF(0, 0, 30, 20),
+                                         TimeStamp(0, 100, true, true), DateOnly, QStringLiteral("Grid"), QString());
     // A map of the older kind, so that its record is varied too.
     auto* map = new MMapStackWindow;
     map->GetMapStack()->CreateLayer(controller.GetGeography(grid), QStringLiteral("grid"), DataId(-1), 0);

@@ -49,12 +49,12 @@ int ReplayDeepNesting()
         DeepNestingInputs::Section section;
         int levels;
     } inputs[] = {
-        { DeepNestingInputs::VariogramTree, 60000 }, { DeepNestingInputs::TaskTabXml, 30000 },
+        { DeepNestingInputs::VariogramTree, 60000 },   { DeepNestingInputs::TaskTabXml, 30000 },
         { DeepNestingInputs::ColorSchemeXml, 300000 }, { DeepNestingInputs::MapInMap, 2000 },
-        { DeepNestingInputs::VariogramTree, 9 }, { DeepNestingInputs::TaskTabXml, 17 },
-        { DeepNestingInputs::ColorSchemeXml, 17 }, { DeepNestingInputs::MapInMap, 2 },
-        { DeepNestingInputs::LogTables, 20 }, { DeepNestingInputs::LogTables, 6000 },
-        { DeepNestingInputs::LogTables, 100000 }, { DeepNestingInputs::LogDivs, 6000 },
+        { DeepNestingInputs::VariogramTree, 9 },       { DeepNestingInputs::TaskTabXml, 17 },
+        { DeepNestingInputs::ColorSchemeXml, 17 },     { DeepNestingInputs::MapInMap, 2 },
+        { DeepNestingInputs::LogTables, 20 },          { DeepNestingInputs::LogTables, 6000 },
+        { DeepNestingInputs::LogTables, 100000 },      { DeepNestingInputs::LogDivs, 6000 },
         { DeepNestingInputs::LogDivs, 100000 },
     };
     int replayed = 0;

@@ -25,8 +25,7 @@
 #include <cstdlib>
 #include <functional>
 
-namespace
-{
+namespace {
 // The input past its first byte as a stream of the file version that byte chooses (see
 // FuzzInput::TakeVersion), with that version the one being loaded while it lives; between inputs
 // it is the current one.
@@ -165,8 +164,8 @@ int FuzzMethodParameters(const uint8_t* data, size_t size)
         return 0;
     const StatsMethodInfo& method = methods[data[0] % methods.size()];
     const QString xml = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), int(size - 1));
-    const QByteArray record = TaskTabSection(method, Written([&](QDataStream& out) { out << xml; }),
-                                             serializationVersionNumber);
+    const QByteArray record =
+        TaskTabSection(method, Written([&](QDataStream& out) { out << xml; }), serializationVersionNumber);
     QBuffer device;
     device.setData(record);
     device.open(QIODevice::ReadOnly);
@@ -234,8 +233,9 @@ int FuzzVariogramModelTree(const uint8_t* data, size_t size)
         const bool read = tree->Rebuild(in) && in.status() == QDataStream::Ok;
         const qint64 readTo = in.device()->pos();
         if (read != passed || (read && readTo != passedTo)) {
-            std::fprintf(stderr, "The check's pass over the variogram-model tree %s it at byte %lld; the tree's reader %s "
-                                 "it at byte %lld\n",
+            std::fprintf(stderr,
+                         "The check's pass over the variogram-model tree %s it at byte %lld; the tree's reader %s "
+                         "it at byte %lld\n",
                          passed ? "accepted" : "refused", passedTo, read ? "accepted" : "refused", readTo);
             std::abort();
         }

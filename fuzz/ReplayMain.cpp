@@ -21,8 +21,7 @@
 
 #include <sys/resource.h>
 
-namespace
-{
+namespace {
 using Harness = int (*)(const uint8_t*, size_t);
 
 struct Named

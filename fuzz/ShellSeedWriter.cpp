@@ -48,8 +48,7 @@
 #include <cstdio>
 #include <functional>
 
-namespace
-{
+namespace {
 QDir gOut;
 
 void Seed(const char* harness, const QString& name, const QByteArray& bytes)
@@ -107,9 +106,8 @@ void MethodSeeds(Controller& controller)
     MTaskManagerView* tasks = controller.GetTaskManager();
     const QList<StatsMethodInfo> methods = controller.GetMethodsInterface()->GetMethods().values();
     for (int i = 0; i < methods.size(); ++i) {
-        TaskTab* tab = tasks->AddTaskTab(controller.GetMethodsInterface()->FindMethodId(methods[i].id,
-                                                                                          methods[i].Identifier()),
-                                         100 + i, {});
+        TaskTab* tab = tasks->AddTaskTab(
+            controller.GetMethodsInterface()->FindMethodId(methods[i].id, methods[i].Identifier()), 100 + i, {});
         if (!tab)
             continue;
         const QByteArray saved = Written([tab](QDataStream& out) { tab->saveSettings(out); });
@@ -154,7 +152,8 @@ void DropSeeds(const FuzzProject& project)
     // Format 0: a dataset; 1: a geography; onto the legend (odd second byte) or the project tree.
     Seed("dragdrop", QStringLiteral("dataset-on-legend"), QByteArray("\x00\x01", 2) + ints({ 1, project.decimals }));
     Seed("dragdrop", QStringLiteral("geography-on-legend"), QByteArray("\x01\x03", 2) + ints({ project.grid }));
-    Seed("dragdrop", QStringLiteral("datasets-on-tree"), QByteArray("\x00\x04", 2) + ints({ 2, project.integers, project.decimals }));
+    Seed("dragdrop", QStringLiteral("datasets-on-tree"),
+         QByteArray("\x00\x04", 2) + ints({ 2, project.integers, project.decimals }));
     Seed("dragdrop", QStringLiteral("layer-on-legend"), QByteArray("\x03\x01", 2) + ints({ 7 }));
 }
 

@@ -24,8 +24,7 @@
 #include <functional>
 #include <memory>
 
-namespace
-{
+namespace {
 using MakeImporter = std::function<std::unique_ptr<VectorFileImporter>(const QString&)>;
 
 QString Folder()

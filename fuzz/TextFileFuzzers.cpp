@@ -23,8 +23,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace
-{
+namespace {
 QByteArray Bytes(const uint8_t* data, size_t size)
 {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
@@ -41,8 +40,14 @@ public:
         case 10: kind->dataType = DataTypeCode::Integer; break;
         case 11: kind->dataType = DataTypeCode::Decimal; break;
         case 12: kind->dataType = DataTypeCode::Text; break;
-        case 13: kind->dataType = DataTypeCode::Integer; kind->unsignedValues = true; break;
-        case 14: kind->dataType = DataTypeCode::RasterDecimal; kind->vectorGeography = false; break;
+        case 13:
+            kind->dataType = DataTypeCode::Integer;
+            kind->unsignedValues = true;
+            break;
+        case 14:
+            kind->dataType = DataTypeCode::RasterDecimal;
+            kind->vectorGeography = false;
+            break;
         default: return false;
         }
         return true;
@@ -51,17 +56,12 @@ public:
     QVector<MDatum> Values(int datasetId, qint64 time, int realization) override
     {
         switch (datasetId) {
-        case 10:
-            return { MDatum(static_cast<long long>(time / 2 + realization)), MDatum(-7LL), MDatum() };
+        case 10: return { MDatum(static_cast<long long>(time / 2 + realization)), MDatum(-7LL), MDatum() };
         case 11:
-        case 14:
-            return { MDatum(0.5), MDatum(-1e308), MDatum(std::numeric_limits<double>::quiet_NaN()) };
-        case 12:
-            return { MDatum("Ann"), MDatum(""), MDatum("12") };
-        case 13:
-            return { MDatum(static_cast<unsigned long long>(~0ULL)), MDatum(0ULL), MDatum(3ULL) };
-        default:
-            return {};
+        case 14: return { MDatum(0.5), MDatum(-1e308), MDatum(std::numeric_limits<double>::quiet_NaN()) };
+        case 12: return { MDatum("Ann"), MDatum(""), MDatum("12") };
+        case 13: return { MDatum(static_cast<unsigned long long>(~0ULL)), MDatum(0ULL), MDatum(3ULL) };
+        default: return {};
         }
     }
 
@@ -184,7 +184,7 @@ int FuzzProblemFile(const uint8_t* data, size_t size)
         // Every group is bounded by the names the line holds, one empty name standing for those
         // missing at its end.
         const int groups = problem.weightFiles.size() + problem.explanatory.size() + problem.laggedExplanatory.size()
-            + problem.expansion.size() + problem.heteroskedastic.size() + problem.instruments.size();
+                           + problem.expansion.size() + problem.heteroskedastic.size() + problem.instruments.size();
         if (groups > ProblemFile::largestLineLength + 6)
             std::abort();
     }
@@ -227,8 +227,10 @@ int FuzzUpdateFile(const uint8_t* data, size_t size)
             // Undone in the reverse order of the escaping: "&amp;" last, so that an address holding
             // "&lt;" itself is not read as "<".
             QString plain = address;
-            plain.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-            plain.replace(QStringLiteral("&gt;"), QStringLiteral(">")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            plain.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                .replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+            plain.replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
             if (!UpdateFile::IsSafeLink(plain))
                 std::abort();
         }

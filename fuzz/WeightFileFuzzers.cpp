@@ -19,8 +19,7 @@
 #include <cstdlib>
 #include <functional>
 
-namespace
-{
+namespace {
 using Reader = std::function<bool(QIODevice&, const TimeStamp&, const QSet<int>&, AdjacencySet&, bool&, QString&)>;
 
 void Check(const uint8_t* data, size_t size, const Reader& read)
@@ -59,10 +58,9 @@ template <class Read>
 void CheckTextReader(const uint8_t* data, size_t size, Read read)
 {
     for (const QMap<MDatum, int>& ids : { QMap<MDatum, int>(), IntegerIds() })
-        Check(data, size, [&](QIODevice& device, const TimeStamp& stamp, const QSet<int>& live, AdjacencySet& set,
-                              bool& includeEgo, QString& error) {
-            return read(device, stamp, live, ids, set, includeEgo, error);
-        });
+        Check(data, size,
+              [&](QIODevice& device, const TimeStamp& stamp, const QSet<int>& live, AdjacencySet& set, bool& includeEgo,
+                  QString& error) { return read(device, stamp, live, ids, set, includeEgo, error); });
 }
 }
 
@@ -104,7 +102,7 @@ int FuzzWeightsImport(const uint8_t* data, size_t size)
     const QList<int> before = geography->GetSpatialWeightsIds();
     SpatialWeightsImport::Warning warning;
     const bool imported = SpatialWeightsImport::Import(*geography, path, QStringLiteral("fuzzed"),
-                                                      TimeStamp(0, 100, true, true), idDataset, warning);
+                                                       TimeStamp(0, 100, true, true), idDataset, warning);
     const QList<int> after = geography->GetSpatialWeightsIds();
     if (!imported && (warning.text.isEmpty() || after != before))
         std::abort();

@@ -2,7 +2,4 @@
 
 #include "WeightFileFuzzers.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    return FuzzGalWeights(data, size);
-}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzGalWeights(data, size); }

@@ -14,8 +14,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace
-{
+namespace {
 // The table of its first feature class, the points, and that class's path.
 const char* const kTable = "a00000009";
 const char* const kClass = "\\points";

@@ -3,7 +3,4 @@
 
 #include "TableImportFuzz.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    return FuzzGeodatabaseImport(data, size);
-}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzGeodatabaseImport(data, size); }

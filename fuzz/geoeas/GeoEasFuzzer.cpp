@@ -2,7 +2,4 @@
 
 #include "TableImportFuzz.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    return FuzzGeoEasImport(data, size);
-}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzGeoEasImport(data, size); }

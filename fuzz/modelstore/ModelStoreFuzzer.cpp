@@ -16,8 +16,8 @@ namespace {
 
 int TakeStoreVersion(QByteArray& input)
 {
-    static const int versions[] = { 120000, 170000, 170100, 170500, 180000, 180045, 180046, 180097,
-                                    180098, 201045, 201046, 202000, 202001, 202006 };
+    static const int versions[] = { 120000, 170000, 170100, 170500, 180000, 180045, 180046,
+                                    180097, 180098, 201045, 201046, 202000, 202001, 202006 };
     if (input.isEmpty())
         return 202006;
     const unsigned char choice = static_cast<unsigned char>(input.at(0));

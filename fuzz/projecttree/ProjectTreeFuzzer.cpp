@@ -3,7 +3,4 @@
 
 #include "ProjectSectionFuzzers.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    return FuzzProjectTree(data, size);
-}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzProjectTree(data, size); }

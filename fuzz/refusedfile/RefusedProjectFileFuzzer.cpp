@@ -3,7 +3,4 @@
 
 #include "ProjectFileFuzz.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    return FuzzRefusedProjectFile(data, size);
-}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzRefusedProjectFile(data, size); }

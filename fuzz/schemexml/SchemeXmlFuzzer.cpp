@@ -2,7 +2,4 @@
 
 #include "TextFileFuzzers.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    return FuzzSchemeXml(data, size);
-}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzSchemeXml(data, size); }

@@ -9,8 +9,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace
-{
+namespace {
 // Records 0, 3, 6... have no time; the others hold over ranges that overlap their neighbours'.
 bool TimeOf(int record, timeRange& range)
 {

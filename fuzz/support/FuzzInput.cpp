@@ -13,8 +13,7 @@
 #include <cstdlib>
 #include <iterator>
 
-namespace FuzzInput
-{
+namespace FuzzInput {
 void Prepare()
 {
     // Kept to the end of the process: destroying it among the static objects at exit would outlive

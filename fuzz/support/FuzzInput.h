@@ -12,8 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace FuzzInput
-{
+namespace FuzzInput {
 // Marks the end of one part of an input that stands for several files.
 constexpr char kPartMarker[] = "\n%%QVPART%%\n";
 

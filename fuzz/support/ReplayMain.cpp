@@ -12,8 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-namespace
-{
+namespace {
 QStringList InputsOf(const QString& path)
 {
     const QFileInfo info(path);

@@ -31,14 +31,14 @@
 #include <functional>
 #include <memory>
 
-namespace
-{
+namespace {
 QDir gOut;
 
 void Seed(const char* harness, const char* name, const QByteArray& bytes)
 {
     gOut.mkpath(QLatin1String(harness));
-    FuzzInput::WriteFile(gOut.filePath(QStringLiteral("%1/%2").arg(QLatin1String(harness), QLatin1String(name))), bytes);
+    FuzzInput::WriteFile(gOut.filePath(QStringLiteral("%1/%2").arg(QLatin1String(harness), QLatin1String(name))),
+                         bytes);
 }
 
 QByteArray Written(const std::function<void(QDataStream&)>& write)
@@ -55,10 +55,7 @@ QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QVector<QPointF> Square(double x, double y)
-{
-    return { { x, y }, { x + 1, y }, { x + 1, y + 1 }, { x, y + 1 } };
-}
+QVector<QPointF> Square(double x, double y) { return { { x, y }, { x + 1, y }, { x + 1, y + 1 }, { x, y + 1 } }; }
 
 // A geography file of the given kind of object: three chains, one of them observed twice.
 QString WriteGeography(const QString& path, int kind)
@@ -98,8 +95,8 @@ void GeographySeeds(const QDir& scratch)
         if (geography->GetRTree()) {
             // The tree harness's first byte past the version list reads the current layout.
             Seed("tree", kinds[kind], QByteArray(1, char(0xFF)) + Written([&](QDataStream& out) {
-                geography->GetRTree()->Save(out, nullptr);
-            }));
+                                          geography->GetRTree()->Save(out, nullptr);
+                                      }));
         }
     }
 }
@@ -114,8 +111,10 @@ void BlockStoreSeeds(const QDir& scratch)
     order.append(store.AddBlock(QByteArray(300, 'x')));
     order.append(store.AddBlock(QByteArray()));
     store.DeleteBlock(order.takeLast());
-    Seed("blockstore", "builder-form", QByteArray(1, 0) + Written([&](QDataStream& out) { store.SaveData(nullptr, out, order); }));
-    Seed("blockstore", "project-plain", QByteArray(1, 1) + Written([&](QDataStream& out) { store.SaveProjectData(out, false); }));
+    Seed("blockstore", "builder-form",
+         QByteArray(1, 0) + Written([&](QDataStream& out) { store.SaveData(nullptr, out, order); }));
+    Seed("blockstore", "project-plain",
+         QByteArray(1, 1) + Written([&](QDataStream& out) { store.SaveProjectData(out, false); }));
     Seed("blockstore", "project-compressed",
          QByteArray(1, 2) + Written([&](QDataStream& out) { store.SaveProjectData(out, true); }));
 }
@@ -152,10 +151,10 @@ void ProjectAndRecordSeeds(const QDir& scratch)
     VELT_SaveProject(project);
     Seed("project", "two-geographies", FileBytes(project));
     // The record harness: a version byte past the list reads the current layout; then the kind.
-    Seed("georecords", "vector", QByteArray(1, char(0xFF)) + QByteArray(1, 0)
-                                      + Written([&](QDataStream& out) { vector->SaveToStream(out); }));
-    Seed("georecords", "raster", QByteArray(1, char(0xFF)) + QByteArray(1, 1)
-                                      + Written([&](QDataStream& out) { raster->SaveToStream(out); }));
+    Seed("georecords", "vector",
+         QByteArray(1, char(0xFF)) + QByteArray(1, 0) + Written([&](QDataStream& out) { vector->SaveToStream(out); }));
+    Seed("georecords", "raster",
+         QByteArray(1, char(0xFF)) + QByteArray(1, 1) + Written([&](QDataStream& out) { raster->SaveToStream(out); }));
     VELT_UnloadProject();
     InitializeCInterface(nullptr);
     ResetDataManager();
@@ -168,24 +167,47 @@ void ValueRecordSeeds()
     const QVector<double> doubles { 0.5, -1e300, 2 };
     const QVector<QString> texts { QStringLiteral("a"), QString(), QStringLiteral("long text") };
     const QSet<int> missing { 1 };
-    Seed("valuerecords", "slice-int", QByteArray(1, 0) + Written([&](QDataStream& o) { WriteSlice(o, ints); WriteMissingSet(o, missing); }));
-    Seed("valuerecords", "slice-double", QByteArray(1, 1) + Written([&](QDataStream& o) { WriteSlice(o, doubles); WriteMissingSet(o, missing); }));
-    Seed("valuerecords", "slice-text", QByteArray(1, 2) + Written([&](QDataStream& o) { WriteSlice(o, texts); WriteMissingSet(o, missing); }));
+    Seed("valuerecords", "slice-int", QByteArray(1, 0) + Written([&](QDataStream& o) {
+                                          WriteSlice(o, ints);
+                                          WriteMissingSet(o, missing);
+                                      }));
+    Seed("valuerecords", "slice-double", QByteArray(1, 1) + Written([&](QDataStream& o) {
+                                             WriteSlice(o, doubles);
+                                             WriteMissingSet(o, missing);
+                                         }));
+    Seed("valuerecords", "slice-text", QByteArray(1, 2) + Written([&](QDataStream& o) {
+                                           WriteSlice(o, texts);
+                                           WriteMissingSet(o, missing);
+                                       }));
     const TimeStamp a(0, 10, true, false);
     const TimeStamp b(10, 20, true, true);
-    Seed("valuerecords", "series-int", QByteArray(1, 3) + Written([&](QDataStream& o) { WriteSeries(o, QVector<QPair<TimeStamp, qint32>> { { a, 1 }, { b, 2 } }); }));
-    Seed("valuerecords", "series-double", QByteArray(1, 4) + Written([&](QDataStream& o) { WriteSeries(o, QVector<QPair<TimeStamp, double>> { { a, 1.5 }, { b, 2.5 } }); }));
-    Seed("valuerecords", "series-text", QByteArray(1, 5) + Written([&](QDataStream& o) { WriteSeries(o, QVector<QPair<TimeStamp, QString>> { { a, QStringLiteral("x") }, { b, QStringLiteral("y") } }); }));
+    Seed("valuerecords", "series-int", QByteArray(1, 3) + Written([&](QDataStream& o) {
+                                           WriteSeries(o, QVector<QPair<TimeStamp, qint32>> { { a, 1 }, { b, 2 } });
+                                       }));
+    Seed("valuerecords", "series-double",
+         QByteArray(1, 4) + Written([&](QDataStream& o) {
+             WriteSeries(o, QVector<QPair<TimeStamp, double>> { { a, 1.5 }, { b, 2.5 } });
+         }));
+    Seed("valuerecords", "series-text",
+         QByteArray(1, 5)
+             + Written(
+                 [&](QDataStream& o) {
+        WriteSeries(o, QVector<QPair<TimeStamp, QString>> { { a, QStringLiteral("x") }, { b, QStringLiteral("y") } });
+               }));
     WeightRowsRecord::RowsByTime rows;
     rows.insert(a, QVector<egoNeighbors>(2));
     rows.insert(b, QVector<egoNeighbors>(1));
-    Seed("valuerecords", "weight-rows", QByteArray(1, 6) + Written([&](QDataStream& o) { WeightRowsRecord::Save(o, rows); }));
+    Seed("valuerecords", "weight-rows",
+         QByteArray(1, 6) + Written([&](QDataStream& o) { WeightRowsRecord::Save(o, rows); }));
     KRPoint point(1.5, -2);
     KRLine line(QVector<QPointF> { { 0, 0 }, { 1, 1 }, { 2, 0 } });
-    KRPolygon polygon(QList<QPolygonF> { QPolygonF(Square(0, 0)), QPolygonF(QVector<QPointF> { { 0.25, 0.25 }, { 0.5, 0.25 }, { 0.5, 0.5 } }) }, -1);
+    KRPolygon polygon(QList<QPolygonF> { QPolygonF(Square(0, 0)),
+                                         QPolygonF(QVector<QPointF> { { 0.25, 0.25 }, { 0.5, 0.25 }, { 0.5, 0.5 } }) },
+                      -1);
     Seed("valuerecords", "object-point", QByteArray(1, 8) + Written([&](QDataStream& o) { point.SaveToStream(o); }));
     Seed("valuerecords", "object-line", QByteArray(1, 8) + Written([&](QDataStream& o) { line.SaveToStream(o); }));
-    Seed("valuerecords", "object-polygon", QByteArray(1, 8) + Written([&](QDataStream& o) { polygon.SaveToStream(o); }));
+    Seed("valuerecords", "object-polygon",
+         QByteArray(1, 8) + Written([&](QDataStream& o) { polygon.SaveToStream(o); }));
 }
 
 // A shapefile triple of the type with the shapes, and one text field of ids.
@@ -201,21 +223,26 @@ QByteArray Shapefile(const QDir& scratch, const char* name, int type, const std:
     for (int s = 0; s < int(shapes.size()); ++s)
         DBFWriteStringAttribute(dbf, s, 0, QByteArray::number(s % 2 + 1).constData());
     DBFClose(dbf);
-    return FuzzInput::Join({ FileBytes(QString::fromLocal8Bit(base + ".shp")), FileBytes(QString::fromLocal8Bit(base + ".shx")),
+    return FuzzInput::Join({ FileBytes(QString::fromLocal8Bit(base + ".shp")),
+                             FileBytes(QString::fromLocal8Bit(base + ".shx")),
                              FileBytes(QString::fromLocal8Bit(base + ".dbf")), prj });
 }
 
 void ShapefileSeeds(const QDir& scratch)
 {
-    const QByteArray wgs84("GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-                           "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
+    const QByteArray wgs84(
+        "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+        "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
     std::vector<Shape> points, lines, polygons;
     for (int i = 0; i < 4; ++i) {
         points.push_back({ { QPointF(i, 2 * i) } });
         lines.push_back({ { QPointF(i, 0), QPointF(i + 1, 1), QPointF(i + 2, 0) }, { QPointF(i, 5), QPointF(i, 6) } });
-        const std::vector<QPointF> ring { { 2.0 * i, 0 }, { 2.0 * i, 1 }, { 2.0 * i + 1, 1 }, { 2.0 * i + 1, 0 }, { 2.0 * i, 0 } };
-        const std::vector<QPointF> hole { { 2.0 * i + 0.25, 0.25 }, { 2.0 * i + 0.75, 0.25 }, { 2.0 * i + 0.75, 0.75 },
-                                          { 2.0 * i + 0.25, 0.25 } };
+        const std::vector<QPointF> ring {
+            { 2.0 * i, 0 }, { 2.0 * i, 1 }, { 2.0 * i + 1, 1 }, { 2.0 * i + 1, 0 }, { 2.0 * i, 0 }
+        };
+        const std::vector<QPointF> hole {
+            { 2.0 * i + 0.25, 0.25 }, { 2.0 * i + 0.75, 0.25 }, { 2.0 * i + 0.75, 0.75 }, { 2.0 * i + 0.25, 0.25 }
+        };
         polygons.push_back({ ring, hole });
     }
     // The same triples serve the library's shapefile reader and the program's import of them.

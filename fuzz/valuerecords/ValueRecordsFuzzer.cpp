@@ -13,8 +13,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 template <typename Value>
 void ReadValues(QDataStream& in, bool series)
 {

@@ -3,7 +3,4 @@
 
 #include "WeightFileFuzzers.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    return FuzzWeightsImport(data, size);
-}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzWeightsImport(data, size); }

@@ -12,8 +12,7 @@
 class KESTRELON_EXPORT DBFTableReader
 {
 public:
-    enum FieldKind
-    {
+    enum FieldKind {
         TextField,
         IntegerField, // numeric without decimals
         DecimalField, // numeric or floating with decimals

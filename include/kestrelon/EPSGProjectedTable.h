@@ -10,7 +10,11 @@
 class KESTRELON_EXPORT EPSGProjectedTable
 {
 public:
-    struct Parameter { int code; double value; };
+    struct Parameter
+    {
+        int code;
+        double value;
+    };
     struct Row
     {
         int code;

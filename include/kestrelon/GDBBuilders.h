@@ -18,12 +18,11 @@ class Kestrels;
 struct GDBFieldValue;
 
 // Why a row was not imported as it stands, in recordProblems.
-enum GDBImportProblem
-{
-    GDBNoTime = 0,    // the row's range ends before it starts (first element: the row)
-    GDBNoObject = 1,  // the row yields no object (the row)
-    GDBNoId = 3,      // the row's id value is null (the row's object id)
-    GDBCurves = 4     // the row's shape has curve segments (the row)
+enum GDBImportProblem {
+    GDBNoTime = 0,   // the row's range ends before it starts (first element: the row)
+    GDBNoObject = 1, // the row yields no object (the row)
+    GDBNoId = 3,     // the row's id value is null (the row's object id)
+    GDBCurves = 4    // the row's shape has curve segments (the row)
 };
 
 // The id a field value stands for: integers, reals and text as they are, a date as its yyyymmdd;

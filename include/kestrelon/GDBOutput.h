@@ -25,13 +25,7 @@ public:
 
     struct Field
     {
-        enum Kind
-        {
-            Integer,
-            Double,
-            Date,
-            String
-        };
+        enum Kind { Integer, Double, Date, String };
         QString name;
         Kind kind;
         int length; // characters of a text field

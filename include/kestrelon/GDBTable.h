@@ -15,8 +15,7 @@
 #include <memory>
 
 // The esri field types, by their codes.
-enum GDBFieldType
-{
+enum GDBFieldType {
     GDBSmallInteger = 0,
     GDBInteger = 1,
     GDBSingle = 2,
@@ -36,12 +35,12 @@ enum GDBFieldType
 // always read as null.
 struct GDBFieldValue
 {
-    int kind = -1;      // the field's esri type
-    int integer = 0;    // small integer and integer fields
-    int date = 0;       // yyyymmdd of a date field
-    int time = 0;       // hhmmss of a date field
-    QString text;       // string fields
-    double real = 0;    // single and double fields
+    int kind = -1;   // the field's esri type
+    int integer = 0; // small integer and integer fields
+    int date = 0;    // yyyymmdd of a date field
+    int time = 0;    // hhmmss of a date field
+    QString text;    // string fields
+    double real = 0; // single and double fields
     bool null = true;
 };
 

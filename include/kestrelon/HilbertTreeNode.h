@@ -26,8 +26,7 @@ public:
     static constexpr int kGroups = (kMaxEntries + kGroupSize - 1) / kGroupSize;
 
     // What a leaf entry knows of its record's object without loading it.
-    enum ObjectKind : qint32
-    {
+    enum ObjectKind : qint32 {
         OtherObject = 0,
         // A point whose box is its location: distances come from the box.
         PointObject = 1

@@ -85,7 +85,8 @@ private:
     static void ReplaceTop(Queue& queue, const QueueElement& element);
     // The next record of the queue, opening inner entries with open and runs of leaf entries with
     // expand; -1 when none is left.
-    template <typename Open, typename Expand> int Next(Queue& queue, const Open& open, const Expand& expand);
+    template <typename Open, typename Expand>
+    int Next(Queue& queue, const Open& open, const Expand& expand);
     void QueuePointEntries(const HilbertTreeNode* node);
     // Queues the entries of run g of the node, opened as the opening-th node.
     void QueuePointRun(const HilbertTreeNode* node, int group, quint64 opening);

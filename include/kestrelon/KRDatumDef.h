@@ -5,12 +5,7 @@
 
 #include <string>
 
-enum KRDataTypes
-{
-    KRIntegerField = 0,
-    KRDoubleField = 1,
-    KRStringField = 2
-};
+enum KRDataTypes { KRIntegerField = 0, KRDoubleField = 1, KRStringField = 2 };
 
 struct KESTRELON_EXPORT KRDatumDef
 {
@@ -19,7 +14,8 @@ struct KESTRELON_EXPORT KRDatumDef
     int width;
     int decimals;
 
-    KRDatumDef(KRDataTypes type = KRStringField, const std::string& name = std::string(), int width = 0, int decimals = 0);
+    KRDatumDef(KRDataTypes type = KRStringField, const std::string& name = std::string(), int width = 0,
+               int decimals = 0);
 
     bool operator==(const KRDatumDef& other) const;
     bool operator!=(const KRDatumDef& other) const { return !(*this == other); }

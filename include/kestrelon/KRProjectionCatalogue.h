@@ -11,13 +11,49 @@
 class KESTRELON_EXPORT KRProjectionCatalogue
 {
 public:
-    struct LinearUnit { int code; const char* name; double metresPerUnit; };
-    struct AngularUnit { int code; const char* name; double radiansPerUnit; };
-    struct Meridian { int code; const char* name; double longitude; };
-    struct Spheroid { int code; const char* name; double semiMajorAxis; double inverseFlattening; };
-    struct ParameterName { int code; const char* name; };
-    struct Datum { int code; const char* name; int spheroid; int meridian; };
-    struct GeographicCS { int code; const char* name; int datum; };
+    struct LinearUnit
+    {
+        int code;
+        const char* name;
+        double metresPerUnit;
+    };
+    struct AngularUnit
+    {
+        int code;
+        const char* name;
+        double radiansPerUnit;
+    };
+    struct Meridian
+    {
+        int code;
+        const char* name;
+        double longitude;
+    };
+    struct Spheroid
+    {
+        int code;
+        const char* name;
+        double semiMajorAxis;
+        double inverseFlattening;
+    };
+    struct ParameterName
+    {
+        int code;
+        const char* name;
+    };
+    struct Datum
+    {
+        int code;
+        const char* name;
+        int spheroid;
+        int meridian;
+    };
+    struct GeographicCS
+    {
+        int code;
+        const char* name;
+        int datum;
+    };
 
     // One step of reading a method's parameters from a WKT parameter map.
     struct Step
@@ -28,11 +64,23 @@ public:
         int code;
         double value; // the default of Default, the stored value of Always
     };
-    struct Method { int code; const char* name; bool hasResult; int firstStep; int stepCount; };
+    struct Method
+    {
+        int code;
+        const char* name;
+        bool hasResult;
+        int firstStep;
+        int stepCount;
+    };
 
     // A projection name of WKT text; standardParallels 1 or 2 restricts the row to texts with that
     // many standard parallels, 0 accepts any.
-    struct WKTProjectionName { const char* name; int method; int standardParallels; };
+    struct WKTProjectionName
+    {
+        const char* name;
+        int method;
+        int standardParallels;
+    };
 
     enum Table { LinearUnits, AngularUnits, Meridians, Spheroids, Datums, GeographicSystems, Methods };
 

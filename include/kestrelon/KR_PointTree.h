@@ -48,8 +48,8 @@ public:
     bool GetPointsInPolygon(const KRPolygon* polygon, const QSet<int>& excluded,
                             QVector<ptTreeQueryResult>& results) const;
     // The k nearest with their ties at the k-th distance, which share the places left within k.
-    bool GetNearestNeighbors(const QPointF& p, int k, const QSet<int>& excluded,
-                             QVector<ptTreeQueryResult>& results, bool wantSquaredDistance) const;
+    bool GetNearestNeighbors(const QPointF& p, int k, const QSet<int>& excluded, QVector<ptTreeQueryResult>& results,
+                             bool wantSquaredDistance) const;
 
     // False when the tree is empty (handle untouched) or no point is acceptable (handle set).
     bool GetFirstNearestNeighbor(const QPointF& p, const QSet<int>& excluded, ptTreeQueryResult& result,

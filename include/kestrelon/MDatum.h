@@ -18,13 +18,7 @@ struct KRDatum;
 class KESTRELON_EXPORT MDatum
 {
 public:
-    enum DataTypes : qint32
-    {
-        Integer = 0,
-        Double = 1,
-        Text = 2,
-        Missing = 3
-    };
+    enum DataTypes : qint32 { Integer = 0, Double = 1, Text = 2, Missing = 3 };
 
     MDatum();
     MDatum(const char* text);
@@ -94,5 +88,3 @@ KESTRELON_EXPORT MDatum operator-(const MDatum& a, const MDatum& b);
 // Numbers hash by their value as a double, so numbers that compare equal across kinds hash alike;
 // texts hash by their bytes; the missing value hashes to the seed.
 KESTRELON_EXPORT uint qHash(const MDatum& value, uint seed = 0);
-
-

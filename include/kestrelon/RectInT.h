@@ -24,13 +24,14 @@ struct KESTRELON_EXPORT RectInT
 
     // The empty box.
     RectInT()
-        : xmin(HUGE_VAL), xmax(-HUGE_VAL), ymin(HUGE_VAL), ymax(-HUGE_VAL), tmin(HUGE_VAL), tmax(-HUGE_VAL), closedEnds(0)
+        : xmin(HUGE_VAL), xmax(-HUGE_VAL), ymin(HUGE_VAL), ymax(-HUGE_VAL), tmin(HUGE_VAL), tmax(-HUGE_VAL),
+          closedEnds(0)
     {
     }
 
     RectInT(const Rect2D& space, const timeRange& time)
-        : xmin(space.xmin), xmax(space.xmax), ymin(space.ymin), ymax(space.ymax),
-          tmin(time.tmin), tmax(time.tmax), closedEnds(time.closedEnds)
+        : xmin(space.xmin), xmax(space.xmax), ymin(space.ymin), ymax(space.ymax), tmin(time.tmin), tmax(time.tmax),
+          closedEnds(time.closedEnds)
     {
     }
 
@@ -58,15 +59,9 @@ struct KESTRELON_EXPORT RectInT
     bool OverlapsCircle(double x, double y, double r) const { return Space().OverlapsCircle(x, y, r); }
     bool ContainedByCircle(double x, double y, double r) const { return Space().ContainedByCircle(x, y, r); }
 
-    bool Contains(const RectInT& b) const
-    {
-        return Space().Contains(b.Space()) && b.Time().ContainedBy(Time());
-    }
+    bool Contains(const RectInT& b) const { return Space().Contains(b.Space()) && b.Time().ContainedBy(Time()); }
 
-    bool Overlaps(const RectInT& b) const
-    {
-        return Space().Overlaps(b.Space()) && Time().Overlaps(b.Time());
-    }
+    bool Overlaps(const RectInT& b) const { return Space().Overlaps(b.Space()) && Time().Overlaps(b.Time()); }
 
     void ExpandToInclude(const RectInT& b)
     {
@@ -97,10 +92,7 @@ struct KESTRELON_EXPORT RectInT
             closedEnds |= 0x0F;
     }
 
-    PtAtT GetCentre() const
-    {
-        return PtAtT { (xmin + xmax) * 0.5, (ymin + ymax) * 0.5, (tmin + tmax) * 0.5 };
-    }
+    PtAtT GetCentre() const { return PtAtT { (xmin + xmax) * 0.5, (ymin + ymax) * 0.5, (tmin + tmax) * 0.5 }; }
 };
 
 inline double SqrDistanceBetweenPoints(const QPointF& a, const QPointF& b)

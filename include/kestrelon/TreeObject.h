@@ -61,7 +61,7 @@ private:
 constexpr qint32 MakeObjectTag(char a, char b, char c, char d)
 {
     return static_cast<qint32>((static_cast<quint32>(static_cast<unsigned char>(a)) << 24)
-        | (static_cast<quint32>(static_cast<unsigned char>(b)) << 16)
-        | (static_cast<quint32>(static_cast<unsigned char>(c)) << 8)
-        | static_cast<quint32>(static_cast<unsigned char>(d)));
+                               | (static_cast<quint32>(static_cast<unsigned char>(b)) << 16)
+                               | (static_cast<quint32>(static_cast<unsigned char>(c)) << 8)
+                               | static_cast<quint32>(static_cast<unsigned char>(d)));
 }

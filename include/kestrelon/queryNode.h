@@ -6,11 +6,7 @@
 
 struct KESTRELON_EXPORT queryNode
 {
-    enum queryItemTag
-    {
-        InnerEntry = 0,
-        LeafRecord = 1
-    };
+    enum queryItemTag { InnerEntry = 0, LeafRecord = 1 };
 
     queryNode(double distance, queryItemTag tag) : mTag(tag), mDistance(distance) {}
 
@@ -18,7 +14,7 @@ struct KESTRELON_EXPORT queryNode
     bool operator<(const queryNode& other) const
     {
         return mDistance < other.mDistance
-            || (mDistance == other.mDistance && mTag == InnerEntry && other.mTag == LeafRecord);
+               || (mDistance == other.mDistance && mTag == InnerEntry && other.mTag == LeafRecord);
     }
     bool operator>(const queryNode& other) const { return mDistance > other.mDistance; }
     bool operator==(const queryNode& other) const { return mDistance == other.mDistance; }

@@ -18,8 +18,7 @@ class PARAMETER_WIDGETS_EXPORT DatasetParameter : public GeographyParameter
     Q_PROPERTY(bool allowChoiceOfNone READ getAllowChoiceOfNone WRITE setAllowChoiceOfNone)
 
 public:
-    enum DataTypeTag
-    {
+    enum DataTypeTag {
         DataType_Decimal = 0x101,
         DataType_Integer = 0x602,
         DataType_String = 4,
@@ -28,12 +27,7 @@ public:
     };
     Q_DECLARE_FLAGS(DataTypeTags, DataTypeTag)
     Q_FLAG(DataTypeTags)
-    enum RealizationTypeTag
-    {
-        RealizationType_One = 1,
-        RealizationType_Multiple = 2,
-        RealizationType_OneOrMore = 3
-    };
+    enum RealizationTypeTag { RealizationType_One = 1, RealizationType_Multiple = 2, RealizationType_OneOrMore = 3 };
     Q_DECLARE_FLAGS(RealizationTypeTags, RealizationTypeTag)
     Q_FLAG(RealizationTypeTags)
 
@@ -84,7 +78,8 @@ public slots:
 
 protected:
     void geographyChoiceMoved() override;
-    void geographyDataChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int changeKind) override;
+    void geographyDataChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets,
+                              int changeKind) override;
     bool showsGeographyCombo() const override { return showGeoCombo; }
     bool followsEmptyPartner() const override { return true; }
 

@@ -7,13 +7,7 @@
 class PARAMETER_WIDGETS_EXPORT DefinitionDialogs
 {
 public:
-    enum Kind
-    {
-        WeightSet,
-        VariogramModel,
-        NeutralModel,
-        KindCount
-    };
+    enum Kind { WeightSet, VariogramModel, NeutralModel, KindCount };
 
     static bool IsAvailable(Kind kind);
     static void SetAvailable(Kind kind, bool available);

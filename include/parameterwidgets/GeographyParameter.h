@@ -19,14 +19,7 @@ class PARAMETER_WIDGETS_EXPORT GeographyParameter : public CustomMethodParameter
     Q_PROPERTY(QString newGeoLabel MEMBER newGeoLabel)
 
 public:
-    enum GeoType
-    {
-        GeoType_Polygon = 1,
-        GeoType_Point = 2,
-        GeoType_Line = 4,
-        GeoType_Raster = 8,
-        GeoType_Any = -1
-    };
+    enum GeoType { GeoType_Polygon = 1, GeoType_Point = 2, GeoType_Line = 4, GeoType_Raster = 8, GeoType_Any = -1 };
     Q_ENUM(GeoType)
 
     explicit GeographyParameter(QWidget* parent);
@@ -40,7 +33,8 @@ public:
     QString getValueString() override;
     bool isValid() override;
     void otherParameterChanged(CustomMethodParameter* other) override;
-    void geographiesChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int changeKind) override;
+    void geographiesChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets,
+                            int changeKind) override;
     void setParameterVisible(bool visible) override;
     void applyPreset(const MethodParameter& preset) override;
 
@@ -87,7 +81,8 @@ protected:
     // Runs when rules or notifications moved the geography choice, before the move is announced.
     virtual void geographyChoiceMoved();
     // Runs first for a geography added (0) or removed (1), with the datasets sent along.
-    virtual void geographyDataChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int changeKind);
+    virtual void geographyDataChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets,
+                                      int changeKind);
     // Whether the list shows while the parameter does.
     virtual bool showsGeographyCombo() const { return true; }
     // A partner whose list is empty counts as one without a geography, rather than being ignored.

@@ -48,8 +48,8 @@ public:
     static ComboBoxParameter* MakeChoice(QWidget* page, const char* objectName, int id, const char* label,
                                          const char* tip, const char* items, const char* chosen);
     // An empty choice keeps the widget's own default.
-    static BoolParameter* MakeYesNo(QWidget* page, const char* objectName, int id, const char* label,
-                                    const char* tip, const char* chosen);
+    static BoolParameter* MakeYesNo(QWidget* page, const char* objectName, int id, const char* label, const char* tip,
+                                    const char* chosen);
     // An empty range or initial value sets none.
     template <class Number>
     static Number* MakeNumber(QWidget* page, const char* objectName, int id, const char* label, const char* tip,
@@ -69,8 +69,10 @@ public:
                               bool numeric = true);
     BoolParameter* YesNo(const char* objectName, int id, const char* label, const char* chosen = "No");
     ComboBoxParameter* Choice(const char* objectName, int id, const char* label, const char* items, const char* chosen);
-    DecimalParameter* Decimal(const char* objectName, int id, const char* label, const char* initial, const char* range);
-    IntegerParameter* Integer(const char* objectName, int id, const char* label, const char* initial, const char* range);
+    DecimalParameter* Decimal(const char* objectName, int id, const char* label, const char* initial,
+                              const char* range);
+    IntegerParameter* Integer(const char* objectName, int id, const char* label, const char* initial,
+                              const char* range);
     StringParameter* Folder(const char* objectName, int id, const char* name);
     QRadioButton* Radio(const char* objectName, const char* text);
 

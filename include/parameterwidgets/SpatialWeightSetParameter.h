@@ -23,7 +23,8 @@ public:
     bool restoreValue(const QDomElement& element) override;
     MethodParameter getMethodParameter() override;
     void otherParameterChanged(CustomMethodParameter* other) override;
-    void geographiesChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int changeKind) override;
+    void geographiesChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets,
+                            int changeKind) override;
     void weightSetsChanged(const GeoProps& geography) override;
     void setParameterVisible(bool visible) override;
     void applyPreset(const MethodParameter& preset) override;

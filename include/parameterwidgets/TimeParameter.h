@@ -21,12 +21,7 @@ class PARAMETER_WIDGETS_EXPORT TimeParameter : public CustomMethodParameter
     Q_PROPERTY(int GTParameter READ getGTParameter WRITE setGTParameter)
 
 public:
-    enum Usage
-    {
-        StartTime = 0,
-        EndTime = 1,
-        General = 2
-    };
+    enum Usage { StartTime = 0, EndTime = 1, General = 2 };
     Q_ENUM(Usage)
 
     explicit TimeParameter(QWidget* parent);

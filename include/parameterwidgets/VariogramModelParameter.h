@@ -19,8 +19,7 @@ class PARAMETER_WIDGETS_EXPORT VariogramModelParameter : public DefinedChoicePar
     Q_PROPERTY(bool nonConditioned READ getNonConditioned WRITE setNonConditioned)
 
 public:
-    enum EstimatorType
-    {
+    enum EstimatorType {
         EstimatorType_Traditional = 1,
         EstimatorType_Standardized = 2,
         EstimatorType_Residuals = 4,
@@ -45,7 +44,8 @@ public:
     bool restoreValue(const QDomElement& element) override;
     MethodParameter getMethodParameter() override;
     void otherParameterChanged(CustomMethodParameter* other) override;
-    void geographiesChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int changeKind) override;
+    void geographiesChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets,
+                            int changeKind) override;
     void datasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int changeKind) override;
     void variogramModelsChanged(const DatasetProps& dataset) override;
     void applyPreset(const MethodParameter& preset) override;

@@ -31,12 +31,7 @@ class QUENDERWICK_EXPORT AdjacencySet : public QObject
     Q_OBJECT
 
 public:
-    enum GeographyType : qint32
-    {
-        PointGeography = 0,
-        PolygonGeography = 1,
-        RasterGeography = 2
-    };
+    enum GeographyType : qint32 { PointGeography = 0, PolygonGeography = 1, RasterGeography = 2 };
 
     // An empty set for reading a stream record: no name, no id, no geography.
     AdjacencySet();
@@ -49,14 +44,14 @@ public:
     AdjacencySet(const QString& name, MGeoData* geography, int neighborCount, spatialWeightType weightType,
                  bool includeEgo, double numerator, double power);
     // Every point within the range.
-    AdjacencySet(const QString& name, MGeoData* geography, double range, spatialWeightType weightType,
-                 bool includeEgo, double numerator, double power);
+    AdjacencySet(const QString& name, MGeoData* geography, double range, spatialWeightType weightType, bool includeEgo,
+                 double numerator, double power);
     // Every pixel whose centre lies within the range.
     AdjacencySet(const QString& name, MRasterData* geography, double range, spatialWeightType weightType,
                  bool includeEgo, double numerator, double power);
     // The 4 (rook) or 8 (queen) pixels around each pixel.
-    AdjacencySet(const QString& name, MRasterData* geography, neighborMethodType rule,
-                 spatialWeightType weightType, bool includeEgo, double numerator, double power);
+    AdjacencySet(const QString& name, MRasterData* geography, neighborMethodType rule, spatialWeightType weightType,
+                 bool includeEgo, double numerator, double power);
     // Same definition and geography, a new id, and rows in blocks of its own.
     AdjacencySet(const AdjacencySet& other);
     AdjacencySet& operator=(const AdjacencySet&) = delete;

@@ -1,8 +1,7 @@
 #pragma once
 // The kinds of graph window that the application's controller opens on request.
 
-enum GraphTypes : int
-{
+enum GraphTypes : int {
     ScatterPlotGraph = 0,
     BoxPlotGraph = 1,
     HistogramGraph = 2,

@@ -14,4 +14,5 @@
 // empty for empty values or when the progress callback answers false. Among divisions of equal cost
 // the one whose last break lies lowest wins, class by class from the top. Time grows with
 // classes × values × log(values), memory with classes × values.
-QUENDERWICK_EXPORT QList<double> CalculateJenksBreaks(int breakCount, const QVector<double>& values, ProgressCallback progress = nullptr);
+QUENDERWICK_EXPORT QList<double> CalculateJenksBreaks(int breakCount, const QVector<double>& values,
+                                                      ProgressCallback progress = nullptr);

@@ -80,8 +80,8 @@ public:
     virtual bool RemoveDataset(const DataId& id);
 
     // Refused before any dataset is looked at when the container does not hold one value per object.
-    virtual bool AddTimeSliceValues(int datasetId, int realization, const TimeStamp& stamp,
-                                    VELT_DataContainer& values, bool replace, bool update);
+    virtual bool AddTimeSliceValues(int datasetId, int realization, const TimeStamp& stamp, VELT_DataContainer& values,
+                                    bool replace, bool update);
 
     virtual QString GetDisplayName(int datasetId) const;
     // Sets the name; announces it only when it differs from the old one.

@@ -147,8 +147,8 @@ public:
     virtual QList<TimeStamp> GetCommonTimeStamps(int realization) const;
     virtual bool HasMissing(int realization) const;
     // Stores one value per object over the stamp; a dataset that holds no values takes none.
-    virtual bool AddTimeSliceValues(int realization, const TimeStamp& stamp, VELT_DataContainer& values,
-                                    bool replace, bool update);
+    virtual bool AddTimeSliceValues(int realization, const TimeStamp& stamp, VELT_DataContainer& values, bool replace,
+                                    bool update);
 
     // Value frequencies; a dataset without values has none.
     virtual bool RecalculateFrequencies();

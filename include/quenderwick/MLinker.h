@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QSet>
 
-
 class QUENDERWICK_EXPORT MLinker : public QObject
 {
     Q_OBJECT

@@ -26,8 +26,8 @@ public:
     // The shell that a stream record fills; the source must be a raster data source.
     MRasterDataset(MDataSource* source, const QString& name);
     // An empty dataset on the source's grid with an empty image map per realization.
-    MRasterDataset(MDataSource* source, int id, DataType type, const QString& name, const QString& text,
-                   int bitDepth, int realizationCount);
+    MRasterDataset(MDataSource* source, int id, DataType type, const QString& name, const QString& text, int bitDepth,
+                   int realizationCount);
     ~MRasterDataset() override;
 
     // The project-stream record: the base record, pixel kind, grid, marker, frequencies and the

@@ -48,4 +48,5 @@ QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, const MVectorDat
 QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, MVectorDataRealization& realization);
 // The same, with the block ids already taken by other realizations of the dataset; the record's
 // ids join them. False for a damaged record.
-QUENDERWICK_EXPORT bool ReadRealizationRecord(QDataStream& stream, MVectorDataRealization& realization, QSet<int>& blockIds);
+QUENDERWICK_EXPORT bool ReadRealizationRecord(QDataStream& stream, MVectorDataRealization& realization,
+                                              QSet<int>& blockIds);

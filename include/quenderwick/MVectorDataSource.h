@@ -113,9 +113,11 @@ public:
     void RemoveObjects(const QSet<int>& objectIndexes);
     // Pre-201044 projects: cleans every dataset, in id order.
     void CleanPre201044Data();
-    bool GetDataValues(int datasetId, int realization, qint64 time, QVector<double>& values, QSet<int>& missingIds) const;
+    bool GetDataValues(int datasetId, int realization, qint64 time, QVector<double>& values,
+                       QSet<int>& missingIds) const;
     bool GetDataValues(int datasetId, int realization, qint64 time, QVector<int>& values, QSet<int>& missingIds) const;
-    bool GetDataValues(int datasetId, int realization, qint64 time, QVector<QString>& values, QSet<int>& missingIds) const;
+    bool GetDataValues(int datasetId, int realization, qint64 time, QVector<QString>& values,
+                       QSet<int>& missingIds) const;
 
 private:
     // The dataset when the id is known and, for typed requests, its value type is T's.

@@ -68,8 +68,8 @@ public:
     // signed integers to an integer dataset (a 64-bit value outside 32 bits is stored as missing
     // and reported in the library error text), texts to a text dataset. False for a container of
     // another size or element type.
-    bool AddTimeSliceValues(int realization, const TimeStamp& stamp, VELT_DataContainer& container,
-                            bool replace, bool update) override;
+    bool AddTimeSliceValues(int realization, const TimeStamp& stamp, VELT_DataContainer& container, bool replace,
+                            bool update) override;
     // The missing ids a new slice keeps: those of objects of the dataset; the given set itself,
     // shared, when it names no other.
     QSet<int> MissingIdsWithin(const QSet<int>& missingIds) const;
@@ -94,8 +94,8 @@ public:
     // any value was refused, and for a static dataset.
     bool AddTimeSeriesValues(int realization, int objectId, const QVector<QPair<TimeStamp, double>>& values,
                              bool replace, bool update);
-    bool AddTimeSeriesValues(int realization, int objectId, const QVector<QPair<TimeStamp, int>>& values,
-                             bool replace, bool update);
+    bool AddTimeSeriesValues(int realization, int objectId, const QVector<QPair<TimeStamp, int>>& values, bool replace,
+                             bool update);
     bool AddTimeSeriesValues(int realization, int objectId, const QVector<QPair<TimeStamp, QString>>& values,
                              bool replace, bool update);
 
@@ -205,7 +205,8 @@ public:
 
     // Every object's value at the time; false when nothing is usable. Interpolated integers are
     // truncated toward zero; the interpolating forms add to the missing ids given.
-    bool GetValues(int realization, qint64 time, QVector<double>& values, QSet<int>& missingIds, bool interpolate) const;
+    bool GetValues(int realization, qint64 time, QVector<double>& values, QSet<int>& missingIds,
+                   bool interpolate) const;
     bool GetValues(int realization, qint64 time, QVector<int>& values, QSet<int>& missingIds, bool interpolate) const;
     bool GetValues(int realization, qint64 time, QVector<QString>& values, QSet<int>& missingIds) const;
     bool GetValuesAsDecimal(int realization, qint64 time, QVector<double>& values, QSet<int>& missingIds) const;
@@ -288,8 +289,9 @@ protected:
 
     // Places a new slice over the stamp, cutting the overlapped slices; true when the map changed.
     template <typename T>
-    bool AddSliceValues(const QVector<T>& values, const QSet<int>& missingIds, QMap<TimeStamp, TimeSliceData<T>*>& slices,
-                        const TimeStamp& stamp, bool replace, bool update, QMap<T, int>& counts);
+    bool AddSliceValues(const QVector<T>& values, const QSet<int>& missingIds,
+                        QMap<TimeStamp, TimeSliceData<T>*>& slices, const TimeStamp& stamp, bool replace, bool update,
+                        QMap<T, int>& counts);
     template <typename T>
     bool AddTypedSliceValues(int realization, const TimeStamp& stamp, const QVector<T>& values,
                              const QSet<int>& missingIds, bool replace, bool update);
@@ -320,7 +322,8 @@ private:
     template <typename T>
     bool TypedSetAllTimeSeriesData(int realization, const QMap<int, TimeSeriesData<T>*>& series, bool recalculate);
     template <typename T>
-    bool TypedGetValues(int realization, qint64 time, QVector<T>& values, QSet<int>& missingIds, bool interpolate) const;
+    bool TypedGetValues(int realization, qint64 time, QVector<T>& values, QSet<int>& missingIds,
+                        bool interpolate) const;
     template <typename T>
     MDatum TypedInterpolatedValue(const MVectorDataRealization& record, int objectId, qint64 time) const;
     template <typename T>

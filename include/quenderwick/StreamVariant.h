@@ -15,10 +15,9 @@
 class QUENDERWICK_EXPORT StreamVariant
 {
 public:
-    enum Kinds
-    {
-        CoreAndColors,      // values of Qt Core, and colours
-        WithPictures        // also images, pixmaps and icons
+    enum Kinds {
+        CoreAndColors, // values of Qt Core, and colours
+        WithPictures   // also images, pixmaps and icons
     };
 
     // False, with the stream marked corrupt, for a value it refuses or a stream that ended early.

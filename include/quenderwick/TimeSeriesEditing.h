@@ -25,7 +25,8 @@ class MVectorDataset;
 // covers no integer time is refused (false, nothing changed).
 template <typename T>
 QUENDERWICK_EXPORT bool MergeTimeSeriesValue(MVectorDataset& dataset, TimeSeriesData<T>& series, const TimeStamp& stamp,
-                          const T& value, QMap<T, int>& frequencies, bool replace, bool updateFrequencies);
+                                             const T& value, QMap<T, int>& frequencies, bool replace,
+                                             bool updateFrequencies);
 
 // One more occurrence of the value in a table of value counts.
 template <typename T>
@@ -50,18 +51,16 @@ inline qint64 FirstInstant(const TimeStamp& stamp)
     return stamp.inclusiveStart ? stamp.startTime : stamp.startTime + 1;
 }
 
-inline qint64 LastInstant(const TimeStamp& stamp)
-{
-    return stamp.inclusiveEnd ? stamp.endTime : stamp.endTime - 1;
-}
+inline qint64 LastInstant(const TimeStamp& stamp) { return stamp.inclusiveEnd ? stamp.endTime : stamp.endTime - 1; }
 
 namespace TimeSeriesEditingDetail {
 
 template <typename T>
 int FirstPairNotBefore(const QVector<QPair<TimeStamp, T>>& pairs, const TimeStamp& stamp)
 {
-    const auto found = std::lower_bound(pairs.constBegin(), pairs.constEnd(), stamp,
-                                        [](const QPair<TimeStamp, T>& pair, const TimeStamp& s) { return pair.first < s; });
+    const auto found =
+        std::lower_bound(pairs.constBegin(), pairs.constEnd(), stamp,
+                         [](const QPair<TimeStamp, T>& pair, const TimeStamp& s) { return pair.first < s; });
     return int(found - pairs.constBegin());
 }
 
@@ -91,8 +90,8 @@ void FindTimeSeriesIndexes(const QVector<QPair<TimeStamp, T>>& pairs, qint64 tim
 
 // The text at an instant. The stamp of the first pair not wholly before the instant is written
 // whenever there is one; the text and true only when that pair contains the instant.
-QUENDERWICK_EXPORT bool FindTimeSeriesValue(const QVector<QPair<TimeStamp, QString>>& pairs, qint64 time, TimeStamp& stamp,
-                         QString& value);
+QUENDERWICK_EXPORT bool FindTimeSeriesValue(const QVector<QPair<TimeStamp, QString>>& pairs, qint64 time,
+                                            TimeStamp& stamp, QString& value);
 
 // Some pair does not wholly precede the stamp.
 template <typename T>

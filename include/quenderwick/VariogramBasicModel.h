@@ -14,8 +14,7 @@ public:
     enum ModelType : qint32 { Nugget = 0, Spherical = 1, Exponential = 2, Gaussian = 3, Power = 4, Cubic = 5 };
 
     VariogramBasicModel() = default;
-    VariogramBasicModel(ModelType type, double contribution, double azimuth, double minimumRange,
-                        double maximumRange);
+    VariogramBasicModel(ModelType type, double contribution, double azimuth, double minimumRange, double maximumRange);
 
     bool operator==(const VariogramBasicModel& other) const;
     bool operator!=(const VariogramBasicModel& other) const { return !(*this == other); }

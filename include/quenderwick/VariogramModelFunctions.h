@@ -16,13 +16,17 @@
 class ControllerBase;
 
 QUENDERWICK_EXPORT QList<int> VariogramModelIdsOf(const ControllerBase& controller, int datasetId);
-QUENDERWICK_EXPORT VariogramModelProps VariogramModelPropertiesOf(const ControllerBase& controller, int datasetId, int modelId);
+QUENDERWICK_EXPORT VariogramModelProps VariogramModelPropertiesOf(const ControllerBase& controller, int datasetId,
+                                                                  int modelId);
 QUENDERWICK_EXPORT VariogramModelProps NonConVariogramModelPropertiesOf(const ControllerBase& controller, int modelId);
-QUENDERWICK_EXPORT QString UniqueVariogramModelNameOf(const ControllerBase& controller, int datasetId, const QString& base);
+QUENDERWICK_EXPORT QString UniqueVariogramModelNameOf(const ControllerBase& controller, int datasetId,
+                                                      const QString& base);
 // The summary of the model the application made (named as the application named it); with save, a
 // model without degenerate structures is stored for the dataset under the requested name and a new
 // id, which the summary then carries.
-QUENDERWICK_EXPORT VariogramModelProps GenerateVariogramModelWith(ControllerBase& controller, const QString& name, int datasetId,
-                                               const Interval& interval, int estimator, int estimatorDatasetId,
-                                               int populationDenominator, bool fitNugget, double fixedNugget,
-                                               bool randomDiscretization, bool save);
+QUENDERWICK_EXPORT VariogramModelProps GenerateVariogramModelWith(ControllerBase& controller, const QString& name,
+                                                                  int datasetId, const Interval& interval,
+                                                                  int estimator, int estimatorDatasetId,
+                                                                  int populationDenominator, bool fitNugget,
+                                                                  double fixedNugget, bool randomDiscretization,
+                                                                  bool save);

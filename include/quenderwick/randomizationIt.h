@@ -45,7 +45,9 @@ public:
 
 protected:
     // For derived draws: sets the counts and makes no draw.
-    struct NoDraw {};
+    struct NoDraw
+    {
+    };
     shuffleIt(int nRandomizations, int nIndices, NoDraw);
 
     int mDrawsMade;

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace
-{
+namespace {
 // Places whose higher orders one task works out.
 constexpr int kPlacesPerTask = 2048;
 
@@ -106,7 +105,7 @@ std::vector<ContiguityRows> ContiguityRows::HigherOrders(int rings) const
 
     std::vector<ContiguityRows> higher;
     for (std::size_t o = 0; o < orders; ++o) {
-        std::vector<std::size_t> starts{0};
+        std::vector<std::size_t> starts { 0 };
         starts.reserve(std::size_t(n) + 1);
         std::size_t total = 0;
         for (const TaskOrders& task : tasks)

@@ -35,6 +35,6 @@ public:
                          QMap<int, QVector<int>>& neighbors);
 
 private:
-    std::vector<std::size_t> mStarts{0};
+    std::vector<std::size_t> mStarts { 0 };
     std::vector<int> mMembers;
 };

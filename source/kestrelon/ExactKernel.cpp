@@ -10,14 +10,10 @@
 
 using namespace exactkernel;
 
-namespace
-{
+namespace {
 const double kInfinity = std::numeric_limits<double>::infinity();
 
-bool IsDegenerate(const Segment& s)
-{
-    return s.source() == s.target();
-}
+bool IsDegenerate(const Segment& s) { return s.source() == s.target(); }
 
 // p lies on the closed segment.
 bool SegmentHasPoint(const Segment& s, const Point& p)
@@ -25,7 +21,7 @@ bool SegmentHasPoint(const Segment& s, const Point& p)
     if (IsDegenerate(s))
         return s.source() == p;
     return CGAL::collinear(s.source(), s.target(), p)
-        && CGAL::collinear_are_ordered_along_line(s.source(), p, s.target());
+           && CGAL::collinear_are_ordered_along_line(s.source(), p, s.target());
 }
 
 bool SegmentsMeet(const Segment& s, const Segment& t)
@@ -123,10 +119,10 @@ bool AnyPair(const std::vector<Segment>& a, const std::vector<Segment>& b, Test 
     try {
         RunKernel([&] {
             CGAL::box_intersection_d(boxesA.begin(), boxesA.end(), boxesB.begin(), boxesB.end(),
-                [&](const Box& x, const Box& y) {
-                    if (test(*x.info(), *y.info()))
-                        throw StopSearch();
-                });
+                                     [&](const Box& x, const Box& y) {
+                if (test(*x.info(), *y.info()))
+                    throw StopSearch();
+            });
         });
     } catch (const StopSearch&) {
         return true;
@@ -135,15 +131,9 @@ bool AnyPair(const std::vector<Segment>& a, const std::vector<Segment>& b, Test 
 }
 
 // Gap between two boxes along one axis, or 0 when they overlap on it.
-double Gap(double loA, double hiA, double loB, double hiB)
-{
-    return std::max({0.0, loB - hiA, loA - hiB});
-}
+double Gap(double loA, double hiA, double loB, double hiB) { return std::max({ 0.0, loB - hiA, loA - hiB }); }
 
-Rect2D EmptyRect()
-{
-    return Rect2D{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
-}
+Rect2D EmptyRect() { return Rect2D { HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL }; }
 
 void Widen(Rect2D& r, const QPointF& p)
 {
@@ -200,10 +190,10 @@ std::pair<Point, Point> PassageAt(const RingPoints& ring, std::size_t e, const P
 {
     const std::size_t n = ring.size();
     if (ring[e] == p)
-        return {ring[(e + n - 1) % n], ring[(e + 1) % n]};
+        return { ring[(e + n - 1) % n], ring[(e + 1) % n] };
     if (ring[(e + 1) % n] == p)
-        return {ring[e], ring[(e + 2) % n]};
-    return {ring[e], ring[(e + 1) % n]};
+        return { ring[e], ring[(e + 2) % n] };
+    return { ring[e], ring[(e + 1) % n] };
 }
 
 // The ray from p through q lies strictly inside the counter-clockwise turn from the ray through
@@ -216,8 +206,7 @@ bool InTurn(const Point& p, const Point& from, const Point& to, const Point& q)
     case CGAL::RIGHT_TURN:
         // The complement of the closed turn from `to` back to `from`, which is less than half a circle.
         return !(CGAL::orientation(p, to, q) != CGAL::RIGHT_TURN && CGAL::orientation(p, q, from) != CGAL::RIGHT_TURN);
-    default:
-        return CGAL::orientation(p, from, q) == CGAL::LEFT_TURN;
+    default: return CGAL::orientation(p, from, q) == CGAL::LEFT_TURN;
     }
 }
 
@@ -232,13 +221,13 @@ bool CrossAt(const Point& p, const std::pair<Point, Point>& first, const std::pa
 // false when they cross inside both.
 bool EndContact(const Segment& s, const Segment& t, Point& contact)
 {
-    for (const Point& candidate : {s.source(), s.target()}) {
+    for (const Point& candidate : { s.source(), s.target() }) {
         if (SegmentHasPoint(t, candidate)) {
             contact = candidate;
             return true;
         }
     }
-    for (const Point& candidate : {t.source(), t.target()}) {
+    for (const Point& candidate : { t.source(), t.target() }) {
         if (SegmentHasPoint(s, candidate)) {
             contact = candidate;
             return true;
@@ -266,7 +255,7 @@ bool InteriorConnected(const std::vector<RingPoints>& rings, std::vector<RingCon
     auto holeOf = [&](int hole, int ring) { return parent[hole] == ring && winding[hole] < winding[ring]; };
     auto onePolygon = [&](int a, int b) {
         return holeOf(a, b) || holeOf(b, a)
-            || (parent[a] == parent[b] && parent[a] >= 0 && holeOf(a, parent[a]) && holeOf(b, parent[b]));
+               || (parent[a] == parent[b] && parent[a] >= 0 && holeOf(a, parent[a]) && holeOf(b, parent[b]));
     };
     std::stable_sort(contacts.begin(), contacts.end(), [](const RingContact& x, const RingContact& y) {
         return CGAL::compare_xy(x.point, y.point) == CGAL::SMALLER;
@@ -297,8 +286,7 @@ bool InteriorConnected(const std::vector<RingPoints>& rings, std::vector<RingCon
 
 } // namespace
 
-namespace exactkernel
-{
+namespace exactkernel {
 Rational TwiceRingArea(const RingPoints& ring)
 {
     Rational sum = 0;
@@ -370,13 +358,9 @@ void NestRings(const std::vector<RingPoints>& rings, std::vector<int>& parent, s
 
 // ---- ExactSegments ----
 
-ExactSegments::ExactSegments() : d(std::make_unique<Impl>())
-{
-}
+ExactSegments::ExactSegments() : d(std::make_unique<Impl>()) {}
 
-ExactSegments::ExactSegments(const ExactSegments& other) : d(std::make_unique<Impl>(*other.d))
-{
-}
+ExactSegments::ExactSegments(const ExactSegments& other) : d(std::make_unique<Impl>(*other.d)) {}
 
 ExactSegments& ExactSegments::operator=(const ExactSegments& other)
 {
@@ -398,25 +382,13 @@ void ExactSegments::Append(const ExactSegments& other)
     d->segments.insert(d->segments.end(), other.d->segments.begin(), other.d->segments.end());
 }
 
-int ExactSegments::Count() const
-{
-    return static_cast<int>(d->segments.size());
-}
+int ExactSegments::Count() const { return static_cast<int>(d->segments.size()); }
 
-QPointF ExactSegments::Start(int i) const
-{
-    return ToQPointF(d->segments.at(i).source());
-}
+QPointF ExactSegments::Start(int i) const { return ToQPointF(d->segments.at(i).source()); }
 
-QPointF ExactSegments::End(int i) const
-{
-    return ToQPointF(d->segments.at(i).target());
-}
+QPointF ExactSegments::End(int i) const { return ToQPointF(d->segments.at(i).target()); }
 
-double ExactSegments::SqrLength(int i) const
-{
-    return ToDouble(d->segments.at(i).squared_length());
-}
+double ExactSegments::SqrLength(int i) const { return ToDouble(d->segments.at(i).squared_length()); }
 
 double ExactSegments::SqrDistance(const QPointF& p) const
 {
@@ -448,8 +420,8 @@ bool ExactSegments::IntersectsBox(const Rect2D& query) const
 {
     // Only the part of the box over the segments matters, which keeps it finite.
     const Rect2D bounds = Bounds();
-    const Rect2D box{std::max(query.xmin, bounds.xmin), std::min(query.xmax, bounds.xmax),
-                     std::max(query.ymin, bounds.ymin), std::min(query.ymax, bounds.ymax)};
+    const Rect2D box { std::max(query.xmin, bounds.xmin), std::min(query.xmax, bounds.xmax),
+                       std::max(query.ymin, bounds.ymin), std::min(query.ymax, bounds.ymax) };
     if (!(box.xmin <= box.xmax) || !(box.ymin <= box.ymax))
         return false;
     const Point lo(box.xmin, box.ymin);
@@ -529,7 +501,7 @@ double SegmentSetDistance(const ExactSegments& a, const ExactSegments& b)
 bool SegmentSetsMeet(const ExactSegments& a, const ExactSegments& b)
 {
     return AnyPair(a.impl().segments, b.impl().segments,
-        [](const Segment& s, const Segment& t) { return SegmentsMeet(s, t); });
+                   [](const Segment& s, const Segment& t) { return SegmentsMeet(s, t); });
 }
 
 bool SegmentSetsBorder(const ExactSegments& a, const ExactSegments& b, bool pointContact)
@@ -563,7 +535,7 @@ std::vector<ExactPiece> CollinearOverlaps(const ExactSegments& segments)
     for (const auto& pair : pairs) {
         Point lo, hi;
         SegmentsOverlap(list[pair.first], list[pair.second], &lo, &hi);
-        pieces.push_back(ExactPiece{QLineF(ToQPointF(lo), ToQPointF(hi)), ToDouble(CGAL::squared_distance(lo, hi))});
+        pieces.push_back(ExactPiece { QLineF(ToQPointF(lo), ToQPointF(hi)), ToDouble(CGAL::squared_distance(lo, hi)) });
     }
     return pieces;
 }
@@ -577,10 +549,7 @@ void ExactPolygon::Impl::BuildEdges()
     AppendRingEdges(rings, segments);
 }
 
-ExactPolygon::ExactPolygon(std::unique_ptr<Impl> impl) : d(std::move(impl))
-{
-    d->BuildEdges();
-}
+ExactPolygon::ExactPolygon(std::unique_ptr<Impl> impl) : d(std::move(impl)) { d->BuildEdges(); }
 
 ExactPolygon::ExactPolygon(const ExactPolygon& other) : d(std::make_unique<Impl>())
 {
@@ -611,10 +580,7 @@ std::unique_ptr<ExactPolygon> ExactPolygon::FromRings(const QList<QPolygonF>& ri
     return std::make_unique<ExactPolygon>(std::move(impl));
 }
 
-int ExactPolygon::RingCount() const
-{
-    return static_cast<int>(d->rings.size());
-}
+int ExactPolygon::RingCount() const { return static_cast<int>(d->rings.size()); }
 
 QPolygonF ExactPolygon::Ring(int i) const
 {
@@ -634,10 +600,7 @@ QList<QPolygonF> ExactPolygon::Rings() const
     return rings;
 }
 
-const ExactSegments& ExactPolygon::Edges() const
-{
-    return d->edges;
-}
+const ExactSegments& ExactPolygon::Edges() const { return d->edges; }
 
 ExactSide ExactPolygon::Locate(const QPointF& p) const
 {
@@ -646,10 +609,7 @@ ExactSide ExactPolygon::Locate(const QPointF& p) const
     return LocateInRings(d->rings, MakePoint(p));
 }
 
-double ExactPolygon::SqrDistance(const QPointF& p) const
-{
-    return d->edges.SqrDistance(p);
-}
+double ExactPolygon::SqrDistance(const QPointF& p) const { return d->edges.SqrDistance(p); }
 
 bool ExactPolygon::IsSimple() const
 {
@@ -696,7 +656,7 @@ bool ExactPolygon::IsSimple() const
                     if (ringOf[i] == ringOf[j]) {
                         // Within a ring only neighbouring edges meet, at their common vertex.
                         const bool neighbours = (i - first[i] + 1) % size[i] == j - first[j]
-                            || (j - first[j] + 1) % size[j] == i - first[i];
+                                                || (j - first[j] + 1) % size[j] == i - first[i];
                         if (!neighbours)
                             throw StopSearch();
                         return;
@@ -709,7 +669,7 @@ bool ExactPolygon::IsSimple() const
                     const auto& b = d->rings[ringOf[j]];
                     if (CrossAt(p, PassageAt(a, i - first[i], p), PassageAt(b, j - first[j], p)))
                         throw StopSearch();
-                    contacts.push_back(RingContact{p, ringOf[i], ringOf[j]});
+                    contacts.push_back(RingContact { p, ringOf[i], ringOf[j] });
                 });
             });
         } catch (const StopSearch&) {

@@ -82,8 +82,7 @@ struct ExactPiece
 std::vector<ExactPiece> CollinearOverlaps(const ExactSegments& segments);
 
 // Where a point lies with respect to a region.
-enum class ExactSide
-{
+enum class ExactSide {
     Inside,     // strictly inside
     OnBoundary, // on an edge of some ring
     Outside     // strictly outside

@@ -6,8 +6,7 @@
 
 using namespace exactkernel;
 
-namespace
-{
+namespace {
 using Polygon = CGAL::Polygon_2<Kernel>;
 using PolygonWithHoles = CGAL::Polygon_with_holes_2<Kernel>;
 using PolygonSet = CGAL::Polygon_set_2<Kernel>;
@@ -82,25 +81,19 @@ std::unique_ptr<ExactPolygon> Combine(const std::vector<const ExactPolygon*>& po
     });
 }
 
-void Intersect(PolygonSet& x, const PolygonSet& y)
-{
-    x.intersection(y);
-}
+void Intersect(PolygonSet& x, const PolygonSet& y) { x.intersection(y); }
 
-void Join(PolygonSet& x, const PolygonSet& y)
-{
-    x.join(y);
-}
+void Join(PolygonSet& x, const PolygonSet& y) { x.join(y); }
 } // namespace
 
 std::unique_ptr<ExactPolygon> ExactPolygon::Intersection(const ExactPolygon& a, const ExactPolygon& b)
 {
-    return Combine({&a, &b}, Intersect);
+    return Combine({ &a, &b }, Intersect);
 }
 
 std::unique_ptr<ExactPolygon> ExactPolygon::Union(const ExactPolygon& a, const ExactPolygon& b)
 {
-    return Combine({&a, &b}, Join);
+    return Combine({ &a, &b }, Join);
 }
 
 std::unique_ptr<ExactPolygon> ExactPolygon::Intersection(const std::vector<const ExactPolygon*>& polygons)

@@ -16,8 +16,7 @@
 
 using namespace exactkernel;
 
-namespace
-{
+namespace {
 struct FaceInfo
 {
     int winding = 0;
@@ -32,7 +31,8 @@ using Triangulation = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Tds, CG
 using Vertex = Triangulation::Vertex_handle;
 using Face = Triangulation::Face_handle;
 
-using EdgeBox = CGAL::Box_intersection_d::Box_with_info_d<double, 2, std::size_t, CGAL::Box_intersection_d::ID_EXPLICIT>;
+using EdgeBox =
+    CGAL::Box_intersection_d::Box_with_info_d<double, 2, std::size_t, CGAL::Box_intersection_d::ID_EXPLICIT>;
 
 // The ring edges as directed pieces, each edge cut at the vertices that lie inside it: rings of a
 // simple region may touch, a vertex of one on an edge of another.
@@ -53,11 +53,11 @@ std::vector<std::vector<std::pair<Point, Point>>> RingPieces(const std::vector<R
     std::vector<std::vector<Point>> cuts(edges.size());
     CGAL::box_intersection_d(edgeBoxes.begin(), edgeBoxes.end(), vertexBoxes.begin(), vertexBoxes.end(),
                              [&](const EdgeBox& e, const EdgeBox& v) {
-                                 const Segment& s = edges[e.info()];
-                                 const Point& p = vertices[v.info()];
-                                 if (p != s.source() && p != s.target() && s.has_on(p))
-                                     cuts[e.info()].push_back(p);
-                             });
+        const Segment& s = edges[e.info()];
+        const Point& p = vertices[v.info()];
+        if (p != s.source() && p != s.target() && s.has_on(p))
+            cuts[e.info()].push_back(p);
+    });
     std::vector<std::vector<std::pair<Point, Point>>> pieces(rings.size());
     std::vector<std::size_t> ringOf;
     for (std::size_t r = 0; r < rings.size(); ++r)
@@ -93,11 +93,11 @@ void Triangulate(const std::vector<RingPoints>& rings, Triangulation& cdt)
             const Vertex a = cdt.insert(piece.first);
             const Vertex b = cdt.insert(piece.second);
             cdt.insert_constraint(a, b);
-            ++directed[{&*a, &*b}];
+            ++directed[{ &*a, &*b }];
         }
     }
     auto count = [&](Vertex a, Vertex b) {
-        const auto it = directed.find({&*a, &*b});
+        const auto it = directed.find({ &*a, &*b });
         return it == directed.end() ? 0 : it->second;
     };
     if (cdt.dimension() < 2)
@@ -177,7 +177,7 @@ bool ExactPolygon::ConvexPieces(std::vector<std::unique_ptr<ExactPolygon>>& piec
                 continue;
             index[f] = static_cast<int>(cycles.size());
             faces.push_back(f);
-            cycles.push_back({f->vertex(0), f->vertex(1), f->vertex(2)});
+            cycles.push_back({ f->vertex(0), f->vertex(1), f->vertex(2) });
         }
         DisjointSets merged(cycles.size());
         auto find = [&](int i) { return merged.Find(i); };
@@ -243,9 +243,7 @@ struct ExactPointSet::Impl
     mutable std::mutex lock;
 };
 
-ExactPointSet::ExactPointSet() : d(std::make_unique<Impl>())
-{
-}
+ExactPointSet::ExactPointSet() : d(std::make_unique<Impl>()) {}
 
 ExactPointSet::~ExactPointSet() = default;
 

@@ -13,8 +13,7 @@
 #include <atomic>
 #include <vector>
 
-namespace exactkernel
-{
+namespace exactkernel {
 using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
 using FT = Kernel::FT;
 using Point = Kernel::Point_2;
@@ -23,10 +22,7 @@ using RingPoints = std::vector<Point>;
 // Exact rationals without the lazy layer: sums over many terms stay flat.
 using Rational = CGAL::Exact_rational;
 
-inline Point MakePoint(const QPointF& p)
-{
-    return Point(p.x(), p.y());
-}
+inline Point MakePoint(const QPointF& p) { return Point(p.x(), p.y()); }
 
 // The exact value, rounded toward zero. A number whose interval is one double, as every
 // coordinate read from a file, is that double: its exact value need not be built.
@@ -38,10 +34,7 @@ inline double ToDouble(const FT& x)
     return CGAL::to_double(CGAL::exact(x));
 }
 
-inline QPointF ToQPointF(const Point& p)
-{
-    return QPointF(ToDouble(p.x()), ToDouble(p.y()));
-}
+inline QPointF ToQPointF(const Point& p) { return QPointF(ToDouble(p.x()), ToDouble(p.y())); }
 
 // Twice the signed area of a ring, exactly.
 Rational TwiceRingArea(const RingPoints& ring);
@@ -64,9 +57,9 @@ struct ExactPolygon::Impl
     std::vector<exactkernel::RingPoints> rings;
     ExactSegments edges;
     // 0 simple, 1 not simple, -1 not yet known.
-    mutable std::atomic<int> simple{-1};
+    mutable std::atomic<int> simple { -1 };
     // Known with simplicity: some rings touch at single points.
-    mutable std::atomic<bool> ringsTouch{false};
+    mutable std::atomic<bool> ringsTouch { false };
 
     void BuildEdges();
 };

@@ -10,8 +10,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
-{
+namespace {
 // Exact predicates on double coordinates; nothing here constructs a new point.
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Point = Kernel::Point_2;
@@ -28,7 +27,7 @@ bool Overlap(const Segment& s, const Segment& t)
         return false;
     auto ordered = [](const Segment& x) {
         return CGAL::compare_xy(x.source(), x.target()) == CGAL::LARGER ? std::make_pair(x.target(), x.source())
-                                                                       : std::make_pair(x.source(), x.target());
+                                                                        : std::make_pair(x.source(), x.target());
     };
     const auto so = ordered(s);
     const auto to = ordered(t);
@@ -51,7 +50,7 @@ struct ExactRingEdges::Impl
 {
     std::vector<Segment> edges;
     std::vector<CGAL::Bbox_2> boxes;
-    Rect2D bounds{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    Rect2D bounds { HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL };
 };
 
 ExactRingEdges::ExactRingEdges(const QList<QPolygonF>& rings) : d(std::make_unique<Impl>())
@@ -77,10 +76,7 @@ ExactRingEdges::ExactRingEdges(ExactRingEdges&& other) noexcept = default;
 ExactRingEdges& ExactRingEdges::operator=(ExactRingEdges&& other) noexcept = default;
 ExactRingEdges::~ExactRingEdges() = default;
 
-Rect2D ExactRingEdges::Bounds() const
-{
-    return d->bounds;
-}
+Rect2D ExactRingEdges::Bounds() const { return d->bounds; }
 
 bool ExactRingEdges::Borders(const ExactRingEdges& other, bool pointContact) const
 {
@@ -108,9 +104,9 @@ bool ExactRingEdges::Borders(const ExactRingEdges& other, bool pointContact) con
     try {
         CGAL::box_intersection_d(boxesA.begin(), boxesA.end(), boxesB.begin(), boxesB.end(),
                                  [&](const Box& x, const Box& y) {
-                                     if (borders(*x.info(), *y.info()))
-                                         throw StopSearch();
-                                 });
+            if (borders(*x.info(), *y.info()))
+                throw StopSearch();
+        });
     } catch (const StopSearch&) {
         return true;
     }

@@ -7,8 +7,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 template <typename Parts>
 bool AllFinite(const Parts& parts)
 {

@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <locale.h>
 
-namespace
-{
+namespace {
 // Every text fits the 50-byte buffers only for widths up to 49.
 constexpr int widestText = 49;
 
@@ -62,7 +61,8 @@ int Exponent(double x, double& mantissa)
 
 int Digits(long long n)
 {
-    unsigned long long magnitude = n < 0 ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    unsigned long long magnitude =
+        n < 0 ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
     int digits = 1;
     while (magnitude >= 10) {
         magnitude /= 10;
@@ -213,7 +213,8 @@ std::string FormatToWidth(int width, double x)
     if (std::fabs(x) < 1)
         return SmallMagnitude(w, x);
     std::string text;
-    for (bool (*form)(int, std::string&, double) : { TryFixedForm, TryIntegerForm, TryExponentForm, TryCompactExponentForm })
+    for (bool (*form)(int, std::string&, double) :
+         { TryFixedForm, TryIntegerForm, TryExponentForm, TryCompactExponentForm })
         if (form(w, text, x))
             return text;
     return std::string();

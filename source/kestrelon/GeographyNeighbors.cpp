@@ -10,8 +10,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 const char* const kObjectNeighbors = "Calculating object neighbors...";
 
 // The point of every record and its chain id. False when the callback (asked once per record when
@@ -94,13 +93,13 @@ bool GeographyNeighbors::PointAdjacenciesByRange(const HilbertTree* tree, const 
 QVector<GeographyNeighbors::RingMap> GeographyNeighbors::NeighborRings(const RingMap& firstOrder, int rings)
 {
     if (rings <= 1)
-        return {firstOrder};
+        return { firstOrder };
     // Polygons by their place in the map; adjacency as places, ascending like the ids.
     std::vector<int> ids;
     ids.reserve(firstOrder.size());
     for (const auto& entry : firstOrder)
         ids.push_back(entry.first);
-    std::vector<std::size_t> starts{0};
+    std::vector<std::size_t> starts { 0 };
     std::vector<int> members;
     for (const auto& entry : firstOrder) {
         for (int member : entry.second) {
@@ -113,7 +112,7 @@ QVector<GeographyNeighbors::RingMap> GeographyNeighbors::NeighborRings(const Rin
     const std::vector<ContiguityRows> higher =
         ContiguityRows(std::move(starts), std::move(members)).HigherOrders(rings);
 
-    QVector<RingMap> ringMaps{firstOrder};
+    QVector<RingMap> ringMaps { firstOrder };
     for (const ContiguityRows& order : higher) {
         RingMap ring;
         for (int p = 0; p < order.Places(); ++p) {
@@ -139,8 +138,7 @@ void GeographyNeighbors::AppendRings(const QVector<RingMap>& ringMaps, QMap<int,
     }
 }
 
-namespace
-{
+namespace {
 // Runs the search for each object of the other tree, storing the lists it makes, with the progress
 // calls of the object queries. The search answers false to leave an object without a list.
 template <typename Search>
@@ -164,9 +162,9 @@ bool ForEachOtherObject(const HilbertTree* other, const QVector<int>& ids, QMap<
 }
 } // namespace
 
-bool GeographyNeighbors::NearestNeighborsToObjects(HilbertTree* tree, const HilbertTree* other,
-                                                   const QVector<int>& ids, qint64 time, int k,
-                                                   QMap<int, QVector<int>>& neighbors, ProgressCallback progress)
+bool GeographyNeighbors::NearestNeighborsToObjects(HilbertTree* tree, const HilbertTree* other, const QVector<int>& ids,
+                                                   qint64 time, int k, QMap<int, QVector<int>>& neighbors,
+                                                   ProgressCallback progress)
 {
     const double t = double(time);
     return ForEachOtherObject(other, ids, neighbors, progress, [&](const TreeObject* target, QVector<int>& found) {
@@ -178,8 +176,9 @@ bool GeographyNeighbors::NearestNeighborsToObjects(HilbertTree* tree, const Hilb
         while (found.size() < k && (id = tree->FindNextToObject()) >= 0)
             found.append(id);
         if (id >= 0)
-            TakeExactTies(found, [&] { return tree->FindNextToObject(); },
-                          [&](int record) { return ObjectDistance(tree, record, target); });
+            TakeExactTies(
+                found, [&] { return tree->FindNextToObject(); },
+                [&](int record) { return ObjectDistance(tree, record, target); });
         return true;
     });
 }
@@ -192,8 +191,8 @@ bool GeographyNeighbors::RangeNeighborsToObjects(const HilbertTree* tree, const 
     QVector<int> candidates;
     return ForEachOtherObject(other, ids, neighbors, progress, [&](const TreeObject* target, QVector<int>& kept) {
         const Rect2D bounds = target->GetObjectBounds();
-        const Rect2D grown{bounds.xmin - distance, bounds.xmax + distance, bounds.ymin - distance,
-                           bounds.ymax + distance};
+        const Rect2D grown { bounds.xmin - distance, bounds.xmax + distance, bounds.ymin - distance,
+                             bounds.ymax + distance };
         candidates.clear();
         if (tree)
             tree->Overlaps(RectInT(grown, timeRange(t, t, true, true)), candidates);
@@ -209,7 +208,7 @@ bool GeographyNeighbors::NearestNeighborsToPoint(HilbertTree* tree, const QPoint
                                                  QVector<int>& ids)
 {
     ids.clear();
-    const int first = tree ? tree->FindFirstNearest(PtAtT{p.x(), p.y(), double(time)}) : -1;
+    const int first = tree ? tree->FindFirstNearest(PtAtT { p.x(), p.y(), double(time) }) : -1;
     if (first < 0)
         return true;
     ids.append(first);
@@ -217,10 +216,12 @@ bool GeographyNeighbors::NearestNeighborsToPoint(HilbertTree* tree, const QPoint
     while (ids.size() < k && (id = tree->FindNext()) >= 0)
         ids.append(id);
     if (id >= 0) {
-        TakeExactTies(ids, [&] { return tree->FindNext(); }, [&](int record) {
+        TakeExactTies(
+            ids, [&] { return tree->FindNext(); },
+            [&](int record) {
             HilbertTreeRecordLoader loan(tree, record);
             return loan.GetTreeObject()->SqrDistance(p.x(), p.y());
-        });
+            });
     }
     return true;
 }

@@ -12,8 +12,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
+namespace {
 const double kInfinity = std::numeric_limits<double>::infinity();
 
 bool WithinTolerance(const QPointF& p, const QPointF& q)
@@ -22,22 +21,13 @@ bool WithinTolerance(const QPointF& p, const QPointF& q)
 }
 } // namespace
 
-KRLine::KRLine() : mEdges(nullptr)
-{
-}
+KRLine::KRLine() : mEdges(nullptr) {}
 
-KRLine::KRLine(const QVector<QPointF>& part) : mEdges(nullptr)
-{
-    mParts.append(part);
-}
+KRLine::KRLine(const QVector<QPointF>& part) : mEdges(nullptr) { mParts.append(part); }
 
-KRLine::KRLine(const QList<QVector<QPointF>>& parts) : mEdges(nullptr), mParts(parts)
-{
-}
+KRLine::KRLine(const QList<QVector<QPointF>>& parts) : mEdges(nullptr), mParts(parts) {}
 
-KRLine::KRLine(const KRLine& other) : KRObject(), mEdges(nullptr), mParts(other.mParts)
-{
-}
+KRLine::KRLine(const KRLine& other) : KRObject(), mEdges(nullptr), mParts(other.mParts) {}
 
 KRLine& KRLine::operator=(const KRLine& other)
 {
@@ -49,15 +39,9 @@ KRLine& KRLine::operator=(const KRLine& other)
     return *this;
 }
 
-KRLine::~KRLine()
-{
-    DiscardEdges();
-}
+KRLine::~KRLine() { DiscardEdges(); }
 
-void KRLine::DiscardEdges()
-{
-    delete mEdges.exchange(nullptr);
-}
+void KRLine::DiscardEdges() { delete mEdges.exchange(nullptr); }
 
 TreeObject* KRLine::sCreate(QDataStream& stream, int version)
 {
@@ -81,10 +65,7 @@ KRObject* KRLine::sCreate(const QList<QVector<QPointF>>& parts)
     return line;
 }
 
-QList<QVector<QPointF>> KRLine::GetVertices() const
-{
-    return mParts;
-}
+QList<QVector<QPointF>> KRLine::GetVertices() const { return mParts; }
 
 void KRLine::createEdges(const QList<QVector<QPointF>>& parts) const
 {
@@ -158,15 +139,9 @@ bool KRLine::RestoreFromStream(QDataStream& stream, int version)
     return true;
 }
 
-TreeObject* KRLine::Copy() const
-{
-    return duplicate();
-}
+TreeObject* KRLine::Copy() const { return duplicate(); }
 
-KRObject* KRLine::duplicate() const
-{
-    return new KRLine(*this);
-}
+KRObject* KRLine::duplicate() const { return new KRLine(*this); }
 
 double KRLine::SqrDistance(const TreeObject* other) const
 {
@@ -175,19 +150,13 @@ double KRLine::SqrDistance(const TreeObject* other) const
     return object->SqrLineDistance(*this);
 }
 
-double KRLine::SqrDistance(double x, double y) const
-{
-    return GetLEDAEdges()->SqrDistance(QPointF(x, y));
-}
+double KRLine::SqrDistance(double x, double y) const { return GetLEDAEdges()->SqrDistance(QPointF(x, y)); }
 
-double KRLine::SqrDistance(const QPointF& p) const
-{
-    return SqrDistance(p.x(), p.y());
-}
+double KRLine::SqrDistance(const QPointF& p) const { return SqrDistance(p.x(), p.y()); }
 
 double KRLine::SqrDistance(const QPointF& a, const QPointF& b) const
 {
-    return SqrLineDistance(KRLine(QVector<QPointF>{a, b}));
+    return SqrLineDistance(KRLine(QVector<QPointF> { a, b }));
 }
 
 // A box of zero width or height is a segment or a point here, so that clicks and transects find
@@ -208,7 +177,7 @@ bool KRLine::ContainedByCircle(double x, double y, double r) const
 {
     const ExactSegments* edges = GetLEDAEdges();
     for (int i = 0; i < edges->Count(); ++i) {
-        for (const QPointF& p : {edges->Start(i), edges->End(i)}) {
+        for (const QPointF& p : { edges->Start(i), edges->End(i) }) {
             if (r * r < (p.x() - x) * (p.x() - x) + (p.y() - y) * (p.y() - y))
                 return false;
         }
@@ -216,30 +185,15 @@ bool KRLine::ContainedByCircle(double x, double y, double r) const
     return true;
 }
 
-Rect2D KRLine::GetObjectBounds() const
-{
-    return GetLEDAEdges()->Bounds();
-}
+Rect2D KRLine::GetObjectBounds() const { return GetLEDAEdges()->Bounds(); }
 
-double KRLine::Length() const
-{
-    return GetLEDAEdges()->Length();
-}
+double KRLine::Length() const { return GetLEDAEdges()->Length(); }
 
-bool KRLine::Overlaps(const KRObject& other) const
-{
-    return other.OverlapsLine(*this);
-}
+bool KRLine::Overlaps(const KRObject& other) const { return other.OverlapsLine(*this); }
 
-bool KRLine::OverlapsPoint(const QPointF& p) const
-{
-    return GetLEDAEdges()->Contains(p);
-}
+bool KRLine::OverlapsPoint(const QPointF& p) const { return GetLEDAEdges()->Contains(p); }
 
-bool KRLine::OverlapsLine(const KRLine& line) const
-{
-    return SegmentSetsMeet(*line.GetLEDAEdges(), *GetLEDAEdges());
-}
+bool KRLine::OverlapsLine(const KRLine& line) const { return SegmentSetsMeet(*line.GetLEDAEdges(), *GetLEDAEdges()); }
 
 bool KRLine::OverlapsPolygon(const KRPolygon& polygon, double* overlapArea) const
 {
@@ -256,40 +210,19 @@ bool KRLine::OverlapsPolygon(const KRPolygon& polygon, double* overlapArea) cons
     return false;
 }
 
-bool KRLine::Crosses(const KRObject& other) const
-{
-    return other.CrossesLine(*this);
-}
+bool KRLine::Crosses(const KRObject& other) const { return other.CrossesLine(*this); }
 
-bool KRLine::CrossesPoint(const QPointF& p) const
-{
-    return OverlapsPoint(p);
-}
+bool KRLine::CrossesPoint(const QPointF& p) const { return OverlapsPoint(p); }
 
-bool KRLine::CrossesLine(const KRLine& line) const
-{
-    return OverlapsLine(line);
-}
+bool KRLine::CrossesLine(const KRLine& line) const { return OverlapsLine(line); }
 
-bool KRLine::CrossesPolygon(const KRPolygon& polygon) const
-{
-    return OverlapsPolygon(polygon);
-}
+bool KRLine::CrossesPolygon(const KRPolygon& polygon) const { return OverlapsPolygon(polygon); }
 
-bool KRLine::ContainedByPolygon(const KRPolygon& polygon) const
-{
-    return polygon.ContainsLine(*this);
-}
+bool KRLine::ContainedByPolygon(const KRPolygon& polygon) const { return polygon.ContainsLine(*this); }
 
-bool KRLine::ContainsPoint(double x, double y) const
-{
-    return GetLEDAEdges()->Contains(QPointF(x, y));
-}
+bool KRLine::ContainsPoint(double x, double y) const { return GetLEDAEdges()->Contains(QPointF(x, y)); }
 
-double KRLine::SqrPointDistance(const KRPoint& point) const
-{
-    return SqrDistance(static_cast<const QPointF&>(point));
-}
+double KRLine::SqrPointDistance(const KRPoint& point) const { return SqrDistance(static_cast<const QPointF&>(point)); }
 
 double KRLine::SqrLineDistance(const KRLine& line) const
 {

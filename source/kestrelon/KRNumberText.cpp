@@ -10,7 +10,8 @@ std::string KRNumberText::Format(double value)
     char buffer[400];
     const double magnitude = std::fabs(value);
     const std::chars_format form = (std::isfinite(value) && magnitude >= 1e-5 && magnitude < 1e17)
-        ? std::chars_format::fixed : std::chars_format::general;
+                                       ? std::chars_format::fixed
+                                       : std::chars_format::general;
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, form);
     return std::string(buffer, result.ptr);
 }

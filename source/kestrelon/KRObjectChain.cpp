@@ -9,34 +9,22 @@
 
 #include <algorithm>
 
-namespace
-{
-timeRange Instant(qint64 t)
-{
-    return timeRange(double(t), double(t), true, true);
-}
+namespace {
+timeRange Instant(qint64 t) { return timeRange(double(t), double(t), true, true); }
 } // namespace
 
-KRObjectChain::KRObjectChain(int id) : mId(id)
-{
-}
+KRObjectChain::KRObjectChain(int id) : mId(id) {}
 
 KRObjectChain::KRObjectChain(const ObservationList& observations, int id) : mId(id), mObservations(observations)
 {
     std::stable_sort(mObservations.begin(), mObservations.end(), &pairCompare);
     for (int i = 0; i + 1 < mObservations.size(); ++i)
-        VELT_ASSERT(mObservations[i].first < mObservations[i+1].first);
+        VELT_ASSERT(mObservations[i].first < mObservations[i + 1].first);
 }
 
-bool KRObjectChain::pairCompare(const Observation& a, const Observation& b)
-{
-    return a.first < b.first;
-}
+bool KRObjectChain::pairCompare(const Observation& a, const Observation& b) { return a.first < b.first; }
 
-KRObjectChain::Observation KRObjectChain::NoObservation()
-{
-    return Observation(timeRange(), -1);
-}
+KRObjectChain::Observation KRObjectChain::NoObservation() { return Observation(timeRange(), -1); }
 
 qint64 KRObjectChain::GetStartTime() const
 {
@@ -70,10 +58,7 @@ KRObjectChain::Observation KRObjectChain::GetObservation(const timeRange& r) con
     return NoObservation();
 }
 
-KRObjectChain::Observation KRObjectChain::GetObservation(qint64 t) const
-{
-    return GetObservation(Instant(t));
-}
+KRObjectChain::Observation KRObjectChain::GetObservation(qint64 t) const { return GetObservation(Instant(t)); }
 
 bool KRObjectChain::OverlapsTimeRange(const timeRange& r) const
 {

@@ -12,21 +12,13 @@
 #include <algorithm>
 #include <cmath>
 
-KRPoint::KRPoint() : QPointF(0, 0)
-{
-}
+KRPoint::KRPoint() : QPointF(0, 0) {}
 
-KRPoint::KRPoint(double x, double y) : QPointF(x, y)
-{
-}
+KRPoint::KRPoint(double x, double y) : QPointF(x, y) {}
 
-KRPoint::KRPoint(const QPointF& p) : QPointF(p)
-{
-}
+KRPoint::KRPoint(const QPointF& p) : QPointF(p) {}
 
-KRPoint::KRPoint(const KRPoint& other) : KRObject(other), QPointF(other)
-{
-}
+KRPoint::KRPoint(const KRPoint& other) : KRObject(other), QPointF(other) {}
 
 KRPoint& KRPoint::operator=(const KRPoint& other)
 {
@@ -73,15 +65,9 @@ bool KRPoint::RestoreFromStream(QDataStream& stream, int version)
     return true;
 }
 
-TreeObject* KRPoint::Copy() const
-{
-    return duplicate();
-}
+TreeObject* KRPoint::Copy() const { return duplicate(); }
 
-KRObject* KRPoint::duplicate() const
-{
-    return new KRPoint(*this);
-}
+KRObject* KRPoint::duplicate() const { return new KRPoint(*this); }
 
 double KRPoint::SqrDistance(const Rect2D& box) const
 {
@@ -109,20 +95,11 @@ bool KRPoint::OverlapsRect(const Rect2D& box) const
     return box.xmin <= x() && x() <= box.xmax && box.ymin <= y() && y() <= box.ymax;
 }
 
-bool KRPoint::ContainedByCircle(double cx, double cy, double r) const
-{
-    return r * r >= SqrDistance(cx, cy);
-}
+bool KRPoint::ContainedByCircle(double cx, double cy, double r) const { return r * r >= SqrDistance(cx, cy); }
 
-Rect2D KRPoint::GetObjectBounds() const
-{
-    return Rect2D{x(), x(), y(), y()};
-}
+Rect2D KRPoint::GetObjectBounds() const { return Rect2D { x(), x(), y(), y() }; }
 
-double KRPoint::Length() const
-{
-    return 0;
-}
+double KRPoint::Length() const { return 0; }
 
 double KRPoint::SqrDistance(const QPointF& a, const QPointF& b) const
 {
@@ -131,25 +108,16 @@ double KRPoint::SqrDistance(const QPointF& a, const QPointF& b) const
     return segment.SqrDistance(*this);
 }
 
-double KRPoint::SqrDistance(const QPointF& p) const
-{
-    return SqrDistance(p.x(), p.y());
-}
+double KRPoint::SqrDistance(const QPointF& p) const { return SqrDistance(p.x(), p.y()); }
 
-bool KRPoint::Overlaps(const KRObject& other) const
-{
-    return other.OverlapsPoint(*this);
-}
+bool KRPoint::Overlaps(const KRObject& other) const { return other.OverlapsPoint(*this); }
 
 bool KRPoint::OverlapsPoint(const QPointF& p) const
 {
     return std::fabs(p.x() - x()) <= 1e-12 && std::fabs(p.y() - y()) <= 1e-12;
 }
 
-bool KRPoint::OverlapsLine(const KRLine& line) const
-{
-    return line.GetLEDAEdges()->Contains(*this);
-}
+bool KRPoint::OverlapsLine(const KRLine& line) const { return line.GetLEDAEdges()->Contains(*this); }
 
 bool KRPoint::OverlapsPolygon(const KRPolygon& polygon, double* overlapArea) const
 {
@@ -158,45 +126,24 @@ bool KRPoint::OverlapsPolygon(const KRPolygon& polygon, double* overlapArea) con
     return polygon.OverlapsPoint(*this);
 }
 
-bool KRPoint::Crosses(const KRObject& other) const
-{
-    return other.CrossesPoint(*this);
-}
+bool KRPoint::Crosses(const KRObject& other) const { return other.CrossesPoint(*this); }
 
-bool KRPoint::CrossesPoint(const QPointF& p) const
-{
-    return OverlapsPoint(p);
-}
+bool KRPoint::CrossesPoint(const QPointF& p) const { return OverlapsPoint(p); }
 
-bool KRPoint::CrossesLine(const KRLine& line) const
-{
-    return OverlapsLine(line);
-}
+bool KRPoint::CrossesLine(const KRLine& line) const { return OverlapsLine(line); }
 
-bool KRPoint::CrossesPolygon(const KRPolygon& polygon) const
-{
-    return OverlapsPolygon(polygon);
-}
+bool KRPoint::CrossesPolygon(const KRPolygon& polygon) const { return OverlapsPolygon(polygon); }
 
-bool KRPoint::ContainedByRect(const Rect2D& box) const
-{
-    return OverlapsRect(box);
-}
+bool KRPoint::ContainedByRect(const Rect2D& box) const { return OverlapsRect(box); }
 
 bool KRPoint::ContainedByPolygon(const KRPolygon& polygon) const
 {
     return polygon.ContainsPoint(static_cast<const QPointF&>(*this));
 }
 
-bool KRPoint::ContainsPoint(double px, double py) const
-{
-    return px == x() && py == y();
-}
+bool KRPoint::ContainsPoint(double px, double py) const { return px == x() && py == y(); }
 
-double KRPoint::SqrPointDistance(const KRPoint& point) const
-{
-    return SqrDistance(point.x(), point.y());
-}
+double KRPoint::SqrPointDistance(const KRPoint& point) const { return SqrDistance(point.x(), point.y()); }
 
 double KRPoint::SqrLineDistance(const KRLine& line) const
 {
@@ -228,15 +175,9 @@ bool KRPoint::TransformVertices(void* projection, const KRProjectionInfo& info, 
     return true;
 }
 
-void KRPoint::setX(double px)
-{
-    QPointF::setX(px);
-}
+void KRPoint::setX(double px) { QPointF::setX(px); }
 
-void KRPoint::setY(double py)
-{
-    QPointF::setY(py);
-}
+void KRPoint::setY(double py) { QPointF::setY(py); }
 
 QPointF& KRPoint::operator=(const QPointF& p)
 {

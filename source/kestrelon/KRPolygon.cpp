@@ -13,8 +13,7 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 QPolygonF Reversed(const QPolygonF& ring)
 {
     QPolygonF reversed;
@@ -24,10 +23,7 @@ QPolygonF Reversed(const QPolygonF& ring)
 }
 
 // Exact equality (QPointF's own comparison is fuzzy).
-bool Same(const QPointF& a, const QPointF& b)
-{
-    return a.x() == b.x() && a.y() == b.y();
-}
+bool Same(const QPointF& a, const QPointF& b) { return a.x() == b.x() && a.y() == b.y(); }
 
 // The rings with each run of equal consecutive vertices (the ring closing back to its start
 // included) kept once: a repeated vertex adds no edge to the boundary.
@@ -56,9 +52,7 @@ constexpr long kMaxDrawsPerPoint = 100000;
 
 // ---- construction ----
 
-KRPolygon::KRPolygon() : mKernel(nullptr), mSimple(2)
-{
-}
+KRPolygon::KRPolygon() : mKernel(nullptr), mSimple(2) {}
 
 KRPolygon::KRPolygon(const QVector<QPointF>& ring) : mKernel(nullptr), mSimple(2)
 {
@@ -81,9 +75,7 @@ KRPolygon::KRPolygon(const KRPolygon& other)
 {
 }
 
-KRPolygon::KRPolygon(ExactPolygon* kernel) : mKernel(kernel), mRings(kernel->Rings()), mSimple(2)
-{
-}
+KRPolygon::KRPolygon(ExactPolygon* kernel) : mKernel(kernel), mRings(kernel->Rings()), mSimple(2) {}
 
 KRPolygon& KRPolygon::operator=(const KRPolygon& other)
 {
@@ -96,15 +88,9 @@ KRPolygon& KRPolygon::operator=(const KRPolygon& other)
     return *this;
 }
 
-KRPolygon::~KRPolygon()
-{
-    DiscardKernel();
-}
+KRPolygon::~KRPolygon() { DiscardKernel(); }
 
-void KRPolygon::DiscardKernel()
-{
-    delete mKernel.exchange(nullptr);
-}
+void KRPolygon::DiscardKernel() { delete mKernel.exchange(nullptr); }
 
 TreeObject* KRPolygon::sCreate(QDataStream& stream, int version)
 {
@@ -122,20 +108,11 @@ KRObject* KRPolygon::sCreate(const QList<QPolygonF>& rings, int sense)
     return polygon.release();
 }
 
-KRPolygon* KRPolygon::KRPolyFromLedaPoly(ExactPolygon* kernel)
-{
-    return new KRPolygon(kernel);
-}
+KRPolygon* KRPolygon::KRPolyFromLedaPoly(ExactPolygon* kernel) { return new KRPolygon(kernel); }
 
-TreeObject* KRPolygon::Copy() const
-{
-    return duplicate();
-}
+TreeObject* KRPolygon::Copy() const { return duplicate(); }
 
-KRObject* KRPolygon::duplicate() const
-{
-    return new KRPolygon(*this);
-}
+KRObject* KRPolygon::duplicate() const { return new KRPolygon(*this); }
 
 // ---- the kernel polygon ----
 
@@ -170,10 +147,7 @@ const ExactPolygon* KRPolygon::GetLEDAPolygon() const
     return mKernel.load();
 }
 
-QList<QPolygonF> KRPolygon::GetVertices() const
-{
-    return mRings;
-}
+QList<QPolygonF> KRPolygon::GetVertices() const { return mRings; }
 
 bool KRPolygon::IsSimple() const
 {
@@ -256,7 +230,7 @@ bool KRPolygon::RestoreFromStream(QDataStream& stream, int version)
 // a coordinate the kernel cannot take makes the kernel refuse the polygon, as every question does.
 Rect2D KRPolygon::GetObjectBounds() const
 {
-    Rect2D box{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    Rect2D box { HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL };
     for (const QPolygonF& ring : mRings) {
         for (const QPointF& p : ring) {
             if (!IsFinite(p))
@@ -283,10 +257,7 @@ double KRPolygon::Length() const
     return sum;
 }
 
-double KRPolygon::GetArea() const
-{
-    return GetLEDAPolygon()->FloatArea();
-}
+double KRPolygon::GetArea() const { return GetLEDAPolygon()->FloatArea(); }
 
 bool KRPolygon::GetCentroid(double& cx, double& cy) const
 {
@@ -344,7 +315,8 @@ KRPolygon* KRPolygon::Accumulate(const QVector<const KRPolygon*>& polygons, Comb
 
 KRPolygon* KRPolygon::GetIntersection(const QVector<const KRPolygon*>& polygons)
 {
-    return Accumulate(polygons, [](const std::vector<const ExactPolygon*>& k) { return ExactPolygon::Intersection(k); });
+    return Accumulate(polygons,
+                      [](const std::vector<const ExactPolygon*>& k) { return ExactPolygon::Intersection(k); });
 }
 
 KRPolygon* KRPolygon::GetUnion(const QVector<const KRPolygon*>& polygons)
@@ -363,10 +335,7 @@ bool KRPolygon::GetIntersectionArea(const KRPolygon* other, double& area) const
     return true;
 }
 
-bool KRPolygon::Triangulate(QVector<KRPolygon*>& triangles) const
-{
-    return TriangulatePolygon(this, triangles);
-}
+bool KRPolygon::Triangulate(QVector<KRPolygon*>& triangles) const { return TriangulatePolygon(this, triangles); }
 
 bool KRPolygon::TriangulatePolygon(const KRPolygon* polygon, QVector<KRPolygon*>& triangles)
 {
@@ -380,10 +349,7 @@ bool KRPolygon::TriangulatePolygon(const KRPolygon* polygon, QVector<KRPolygon*>
     return true;
 }
 
-bool KRPolygon::Decompose(QVector<const KRPolygon*>& pieces) const
-{
-    return DecomposePolygon(this, pieces);
-}
+bool KRPolygon::Decompose(QVector<const KRPolygon*>& pieces) const { return DecomposePolygon(this, pieces); }
 
 bool KRPolygon::DecomposePolygon(const KRPolygon* polygon, QVector<const KRPolygon*>& pieces)
 {
@@ -480,14 +446,11 @@ double KRPolygon::SqrDistance(const QPointF& p) const
     return kernel->Contains(p) ? -d : d;
 }
 
-double KRPolygon::SqrDistance(double x, double y) const
-{
-    return SqrDistance(QPointF(x, y));
-}
+double KRPolygon::SqrDistance(double x, double y) const { return SqrDistance(QPointF(x, y)); }
 
 double KRPolygon::SqrDistance(const QPointF& a, const QPointF& b) const
 {
-    return SqrLineDistance(KRLine(QVector<QPointF>{a, b}));
+    return SqrLineDistance(KRLine(QVector<QPointF> { a, b }));
 }
 
 double KRPolygon::SqrPointDistance(const KRPoint& point) const
@@ -536,15 +499,15 @@ bool KRPolygon::OverlapsRect(const Rect2D& box) const
     if (box.xmin == box.xmax || box.ymin == box.ymax)
         return kernel->Edges().IntersectsBox(box) || kernel->Contains(QPointF(box.xmin, box.ymin));
     // Only the part of the box over the polygon's bounds matters, which keeps it finite.
-    const Rect2D clipped{std::max(box.xmin, bounds.xmin), std::min(box.xmax, bounds.xmax),
-                         std::max(box.ymin, bounds.ymin), std::min(box.ymax, bounds.ymax)};
+    const Rect2D clipped { std::max(box.xmin, bounds.xmin), std::min(box.xmax, bounds.xmax),
+                           std::max(box.ymin, bounds.ymin), std::min(box.ymax, bounds.ymax) };
     if (!(clipped.xmin < clipped.xmax) || !(clipped.ymin < clipped.ymax))
         return false;
-    const KRPolygon boxPolygon(QVector<QPointF>{{clipped.xmin, clipped.ymin},
-                                                {clipped.xmax, clipped.ymin},
-                                                {clipped.xmax, clipped.ymax},
-                                                {clipped.xmin, clipped.ymax}});
-    std::unique_ptr<KRPolygon> common(GetIntersection({this, &boxPolygon}));
+    const KRPolygon boxPolygon(QVector<QPointF> { { clipped.xmin, clipped.ymin },
+                                                  { clipped.xmax, clipped.ymin },
+                                                  { clipped.xmax, clipped.ymax },
+                                                  { clipped.xmin, clipped.ymax } });
+    std::unique_ptr<KRPolygon> common(GetIntersection({ this, &boxPolygon }));
     if (!common) {
         Kestrels::sSetKRError("Overlap couldn't be calculated (non-simple polygon)");
         return false;
@@ -556,7 +519,7 @@ bool KRPolygon::ContainedByCircle(double x, double y, double r) const
 {
     const ExactSegments& edges = GetLEDAPolygon()->Edges();
     for (int i = 0; i < edges.Count(); ++i) {
-        for (const QPointF& p : {edges.Start(i), edges.End(i)}) {
+        for (const QPointF& p : { edges.Start(i), edges.End(i) }) {
             if (r * r < (p.x() - x) * (p.x() - x) + (p.y() - y) * (p.y() - y))
                 return false;
         }
@@ -564,15 +527,9 @@ bool KRPolygon::ContainedByCircle(double x, double y, double r) const
     return true;
 }
 
-bool KRPolygon::Overlaps(const KRObject& other) const
-{
-    return other.OverlapsPolygon(*this);
-}
+bool KRPolygon::Overlaps(const KRObject& other) const { return other.OverlapsPolygon(*this); }
 
-bool KRPolygon::OverlapsPoint(const QPointF& p) const
-{
-    return !GetLEDAPolygon()->Outside(p);
-}
+bool KRPolygon::OverlapsPoint(const QPointF& p) const { return !GetLEDAPolygon()->Outside(p); }
 
 bool KRPolygon::OverlapsLine(const KRLine& line) const
 {
@@ -605,15 +562,9 @@ bool KRPolygon::OverlapsPolygon(const KRPolygon& polygon, double* overlapArea) c
     return (!mine.IsEmpty() && other->Inside(mine.Start(0))) || (!theirs.IsEmpty() && kernel->Inside(theirs.Start(0)));
 }
 
-bool KRPolygon::Crosses(const KRObject& other) const
-{
-    return other.CrossesPolygon(*this);
-}
+bool KRPolygon::Crosses(const KRObject& other) const { return other.CrossesPolygon(*this); }
 
-bool KRPolygon::CrossesPoint(const QPointF& p) const
-{
-    return GetLEDAPolygon()->OnBoundary(p);
-}
+bool KRPolygon::CrossesPoint(const QPointF& p) const { return GetLEDAPolygon()->OnBoundary(p); }
 
 bool KRPolygon::CrossesLine(const KRLine& line) const
 {
@@ -627,25 +578,13 @@ bool KRPolygon::CrossesPolygon(const KRPolygon& polygon) const
     return SegmentSetsMeet(polygon.GetLEDAPolygon()->Edges(), kernel->Edges());
 }
 
-bool KRPolygon::ContainedByPolygon(const KRPolygon& polygon) const
-{
-    return polygon.ContainsPolygon(*this);
-}
+bool KRPolygon::ContainedByPolygon(const KRPolygon& polygon) const { return polygon.ContainsPolygon(*this); }
 
-bool KRPolygon::ContainsPoint(double x, double y) const
-{
-    return ContainsPoint(QPointF(x, y));
-}
+bool KRPolygon::ContainsPoint(double x, double y) const { return ContainsPoint(QPointF(x, y)); }
 
-bool KRPolygon::ContainsPoint(const QPointF& p) const
-{
-    return GetLEDAPolygon()->Inside(p);
-}
+bool KRPolygon::ContainsPoint(const QPointF& p) const { return GetLEDAPolygon()->Inside(p); }
 
-bool KRPolygon::Contains(const KRObject& other) const
-{
-    return other.ContainedByPolygon(*this);
-}
+bool KRPolygon::Contains(const KRObject& other) const { return other.ContainedByPolygon(*this); }
 
 // Decided exactly: the other region less this one is empty.
 bool KRPolygon::ContainsPolygon(const KRPolygon& polygon) const
@@ -686,14 +625,15 @@ double KRPolygon::GetBorderEdges(const KRPolygon& polygon, QList<QLineF>* edges)
     auto key = [](const ExactPiece& p) {
         return std::make_pair(std::min(p.line.x1(), p.line.x2()), std::min(p.line.y1(), p.line.y2()));
     };
-    std::stable_sort(pieces.begin(), pieces.end(), [&](const ExactPiece& a, const ExactPiece& b) { return key(a) < key(b); });
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [&](const ExactPiece& a, const ExactPiece& b) { return key(a) < key(b); });
     // A piece found again (by another pair, in either direction) counts once.
     std::vector<ExactPiece> kept;
     for (const ExactPiece& piece : pieces) {
         const bool repeated = std::any_of(kept.begin(), kept.end(), [&](const ExactPiece& k) {
             return key(k) == key(piece)
-                && ((Same(k.line.p1(), piece.line.p1()) && Same(k.line.p2(), piece.line.p2()))
-                    || (Same(k.line.p1(), piece.line.p2()) && Same(k.line.p2(), piece.line.p1())));
+                   && ((Same(k.line.p1(), piece.line.p1()) && Same(k.line.p2(), piece.line.p2()))
+                       || (Same(k.line.p1(), piece.line.p2()) && Same(k.line.p2(), piece.line.p1())));
         });
         if (!repeated)
             kept.push_back(piece);

@@ -16,21 +16,17 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
+namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-bool UsableFactor(double factor)
-{
-    return std::isfinite(factor) && factor > 0.0;
-}
+bool UsableFactor(double factor) { return std::isfinite(factor) && factor > 0.0; }
 
 // A factor read from text, snapped to the degree or grad it stands for: texts carry these
 // factors to 15 or 16 digits, which would put 90 degrees just beyond the pole.
 double SnappedAngularFactor(double factor)
 {
-    for (double exact : {kPi / 180.0, kPi / 200.0})
+    for (double exact : { kPi / 180.0, kPi / 200.0 })
         if (std::fabs(factor - exact) <= exact * 1e-12)
             return exact;
     return factor;
@@ -298,7 +294,8 @@ bool KRProjectionInfo::InsertParameter(const QMap<QString, double>& wkt, const Q
         QString spaced = name;
         spaced.replace(QLatin1Char('_'), QLatin1Char(' '));
         for (auto it = wkt.constBegin(); it != wkt.constEnd(); ++it) {
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0 || it.key().compare(spaced, Qt::CaseInsensitive) == 0) {
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0
+                || it.key().compare(spaced, Qt::CaseInsensitive) == 0) {
                 found = it;
                 break;
             }
@@ -342,8 +339,8 @@ bool KRProjectionInfo::SetWKTParameters(EPSGCoordTransformation method, const QM
     if (wkt.contains(QStringLiteral("Azimuth"))) {
         InsertParameter(wkt, QStringLiteral("Azimuth"), 8813);
     } else {
-        const char* const pointKeys[] = {"Latitude_Of_1st_Point", "Longitude_Of_1st_Point", "Latitude_Of_2nd_Point",
-                                         "Longitude_Of_2nd_Point"};
+        const char* const pointKeys[] = { "Latitude_Of_1st_Point", "Longitude_Of_1st_Point", "Latitude_Of_2nd_Point",
+                                          "Longitude_Of_2nd_Point" };
         double v[4];
         for (int i = 0; i < 4; ++i) {
             const QString key = QString::fromLatin1(pointKeys[i]);
@@ -354,8 +351,9 @@ bool KRProjectionInfo::SetWKTParameters(EPSGCoordTransformation method, const QM
         // Initial bearing from the first point to the second, in (-180, 180].
         const double phi1 = v[0] * kRadiansPerDegree, phi2 = v[2] * kRadiansPerDegree;
         const double dLambda = (v[3] - v[1]) * kPi / 180.0;
-        const double azimuth = std::atan2(std::sin(dLambda) * std::cos(phi2),
-                                          std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda))
+        const double azimuth =
+            std::atan2(std::sin(dLambda) * std::cos(phi2),
+                       std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda))
             * 180.0 / kPi;
         mParameters.insert(8813, KRProjParameter(QStringLiteral("Azimuth"), azimuth));
     }
@@ -368,8 +366,7 @@ bool KRProjectionInfo::SetWKTParameters(EPSGCoordTransformation method, const QM
 
 // ---- Well-known text and the projection record ----
 
-namespace
-{
+namespace {
 int CountStandardParallels(const QMap<QString, double>& wkt)
 {
     int n = 0;
@@ -380,10 +377,7 @@ int CountStandardParallels(const QMap<QString, double>& wkt)
     return n;
 }
 
-QString Num(double v)
-{
-    return KRNumberText::FormatQ(v);
-}
+QString Num(double v) { return KRNumberText::FormatQ(v); }
 } // namespace
 
 bool KRProjectionInfo::SetWKTInfo(const WKTInfo& r)
@@ -506,8 +500,7 @@ bool KRProjectionInfo::SpheroidsEqual(const KRProjectionInfo& a, const KRProject
 
 // ---- The projection record ----
 
-namespace
-{
+namespace {
 // Bytes left in the stream, or -1 when the stream cannot tell.
 qint64 BytesLeft(QDataStream& in)
 {
@@ -698,8 +691,8 @@ bool KRProjectionInfo::RestoreRawLayout(QDataStream& in)
         || !ReadRawDouble(in, w.mInverseFlattening) || !ReadRawDouble(in, w.mAngularUnitFactor)
         || !ReadRawDouble(in, w.mLinearUnitFactor))
         return false;
-    QString* const texts[] = {&w.mPCSName, &w.mProjectionName, &w.mDatumName, &w.mSpheroidName,
-                              &w.mAngularUnitName, &w.mLinearUnitName, &w.mPrimeMeridianName};
+    QString* const texts[] = { &w.mPCSName,         &w.mProjectionName, &w.mDatumName,        &w.mSpheroidName,
+                               &w.mAngularUnitName, &w.mLinearUnitName, &w.mPrimeMeridianName };
     for (QString* text : texts)
         if (!ReadRawText(in, *text))
             return false;

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
-{
+namespace {
 ptTreeQueryResult MakeResult(const QPointF& point, int id, double weight, double squaredDistance)
 {
     ptTreeQueryResult result;
@@ -27,15 +26,9 @@ double SquaredDistance(const QPointF& a, const QPointF& b)
 }
 } // namespace
 
-KR_PointTree::KR_PointTree()
-    : mTree(new KDTree)
-{
-}
+KR_PointTree::KR_PointTree() : mTree(new KDTree) {}
 
-KR_PointTree::~KR_PointTree()
-{
-    delete mTree;
-}
+KR_PointTree::~KR_PointTree() { delete mTree; }
 
 bool KR_PointTree::SetPoints(const QVector<QPointF>& points, const QVector<int>& ids, ProgressCallback progress,
                              int percent, int)
@@ -45,25 +38,13 @@ bool KR_PointTree::SetPoints(const QVector<QPointF>& points, const QVector<int>&
     return mTree->Build(points, ids);
 }
 
-void KR_PointTree::GetPoints(QVector<QPointF>& points, QVector<int>& ids) const
-{
-    mTree->GetAllPoints(points, ids);
-}
+void KR_PointTree::GetPoints(QVector<QPointF>& points, QVector<int>& ids) const { mTree->GetAllPoints(points, ids); }
 
-bool KR_PointTree::AddPointToSet(const QPointF& p, int id)
-{
-    return mTree->Insert(p, id);
-}
+bool KR_PointTree::AddPointToSet(const QPointF& p, int id) { return mTree->Insert(p, id); }
 
-bool KR_PointTree::RemovePointFromSet(const QPointF& p, int id)
-{
-    return mTree->Remove(p, id);
-}
+bool KR_PointTree::RemovePointFromSet(const QPointF& p, int id) { return mTree->Remove(p, id); }
 
-bool KR_PointTree::Contains(const QPointF& p, int id) const
-{
-    return mTree->Contains(p, id);
-}
+bool KR_PointTree::Contains(const QPointF& p, int id) const { return mTree->Contains(p, id); }
 
 bool KR_PointTree::GetRangeNeighbors(const QPointF& p, double distance, const QSet<int>& excluded,
                                      QVector<ptTreeQueryResult>& results, bool wantSquaredDistance) const
@@ -80,7 +61,7 @@ bool KR_PointTree::GetRangeNeighbors(const QPointF& p, double distance, const QS
 bool KR_PointTree::GetRangeNeighbors(const QPointF& p, double distance, int excludedId, QVector<int>& ids) const
 {
     QVector<QPointF> points;
-    mTree->FindInRange(p, distance, QSet<int>{excludedId}, points, ids);
+    mTree->FindInRange(p, distance, QSet<int> { excludedId }, points, ids);
     return true;
 }
 
@@ -110,7 +91,7 @@ bool KR_PointTree::GetRangeNeighborsAfter(const QPointF& p, double distance, int
     // stay plain stores.
     std::vector<Pending> pending(64);
     size_t size = 0;
-    auto push = [&](const KDTreeNode* node, bool inside) { pending[size++] = {node, inside}; };
+    auto push = [&](const KDTreeNode* node, bool inside) { pending[size++] = { node, inside }; };
     push(root, false);
     while (size > 0) {
         const Pending top = pending[--size];

@@ -31,8 +31,7 @@
 #include <QPair>
 #include <QtEndian>
 
-namespace
-{
+namespace {
 // Each thread reads what its own last failure wrote: map-layer workers and parallel methods fail
 // geometry calls side by side.
 thread_local char krErrorText[1000] = "";
@@ -48,20 +47,13 @@ void Kestrels::sSetKRError(const char* text)
     krErrorText[sizeof krErrorText - 1] = '\0';
 }
 
-void Kestrels::sClearKRError()
-{
-    krErrorText[0] = '\0';
-}
+void Kestrels::sClearKRError() { krErrorText[0] = '\0'; }
 
-const char* Kestrels::KRError()
-{
-    return krErrorText;
-}
+const char* Kestrels::KRError() { return krErrorText; }
 
 // ---- The geography store ----
 
-namespace
-{
+namespace {
 typedef QPair<timeRange, int> Observation;
 
 constexpr char kGeographyVersion[] = "1.4.4";
@@ -86,10 +78,7 @@ qint64 GetRaw64(QDataStream& in)
     return qFromLittleEndian<qint64>(bytes);
 }
 
-bool Good(const QDataStream& stream)
-{
-    return stream.status() == QDataStream::Ok;
-}
+bool Good(const QDataStream& stream) { return stream.status() == QDataStream::Ok; }
 
 // How many chains are read between two looks for a cancel.
 constexpr qint32 kChainsPerProgress = 256;
@@ -101,10 +90,7 @@ qint64 BytesLeft(const QDataStream& stream)
     return device->isSequential() ? std::numeric_limits<qint64>::max() : device->bytesAvailable();
 }
 
-bool IsInstant(const timeRange& r)
-{
-    return r.tmin == r.tmax;
-}
+bool IsInstant(const timeRange& r) { return r.tmin == r.tmax; }
 } // namespace
 
 Kestrels::Kestrels() : mType(GeoNone), mTree(nullptr), mEmbeddedPos(0), mNextChainId(1000)
@@ -152,15 +138,9 @@ timeRange Kestrels::UpdateTimeBounds(const timeRange& r)
     return mTimeBounds;
 }
 
-RectInT Kestrels::GetBoundingRect() const
-{
-    return mTree ? mTree->GetBounds() : RectInT();
-}
+RectInT Kestrels::GetBoundingRect() const { return mTree ? mTree->GetBounds() : RectInT(); }
 
-int Kestrels::Size() const
-{
-    return mTree ? mTree->Size() : 0;
-}
+int Kestrels::Size() const { return mTree ? mTree->Size() : 0; }
 
 KRObjectChain* Kestrels::AddChain(const QVector<Observation>& observations, int id, GeoTypes kind)
 {
@@ -317,8 +297,7 @@ bool Kestrels::Save(QDataStream& stream, ProgressCallback progress)
     return true;
 }
 
-namespace
-{
+namespace {
 // Every stored object must be one the geometry classes can build: a record that cannot be read as
 // an object, or one with a vertex the kernel cannot take, would fail the first question asked of it.
 // Every stored object can be built and has finite vertices; times takes the time range of each
@@ -338,7 +317,8 @@ bool StoredObjectsBuildable(const HilbertTree& tree, std::vector<timeRange>& tim
         // Every record the program stores has its centre, and its object's with the record's time,
         // within the tree's bounds: a geography rebuilt from the records keys them by those bounds.
         if (!HilbertTree::Holds(tree.GetBounds(), core.mBounds.GetCentre())
-            || !HilbertTree::Holds(tree.GetBounds(), RectInT(object->GetObjectBounds(), core.mBounds.Time()).GetCentre()))
+            || !HilbertTree::Holds(tree.GetBounds(),
+                                   RectInT(object->GetObjectBounds(), core.mBounds.Time()).GetCentre()))
             return false;
         if (size_t(id) < times.size())
             times[size_t(id)] = core.mBounds.Time();
@@ -352,8 +332,8 @@ bool Kestrels::HoldsOnlyBuildableObjects() const
     bool buildable = false;
     std::vector<timeRange> times;
     // As in Open, a geometry failure while an object is built is an object that cannot be built.
-    if (const std::optional<std::string> failure
-        = GeometryFailureOf([&] { buildable = mTree && StoredObjectsBuildable(*mTree, times); })) {
+    if (const std::optional<std::string> failure =
+            GeometryFailureOf([&] { buildable = mTree && StoredObjectsBuildable(*mTree, times); })) {
         sSetKRError(failure->c_str());
         return false;
     }
@@ -518,13 +498,9 @@ void Kestrels::ExcludeStoredEnd(int recordId, bool start)
 
 // ---- Queries at a time ----
 
-namespace
-{
+namespace {
 // The box of the plane part with the instant [t, t].
-RectInT AtTime(const Rect2D& space, qint64 t)
-{
-    return RectInT(space, timeRange(double(t), double(t), true, true));
-}
+RectInT AtTime(const Rect2D& space, qint64 t) { return RectInT(space, timeRange(double(t), double(t), true, true)); }
 } // namespace
 
 QVector<int> Kestrels::GetObservationsAtTime(qint64 t) const
@@ -596,23 +572,24 @@ Rect2D Kestrels::GetBoundingRectAtTime(qint64 t) const
 
 // ---- Point projection through PROJ ----
 
-namespace
-{
+namespace {
 // Length parameters are in the description's linear unit; PROJ takes metres.
 bool IsLengthParameter(int code)
 {
     switch (code) {
-    case 8806: case 8807: case 8816: case 8817: case 8826: case 8827: case 8836: case 8840:
-        return true;
-    default:
-        return false;
+    case 8806:
+    case 8807:
+    case 8816:
+    case 8817:
+    case 8826:
+    case 8827:
+    case 8836:
+    case 8840: return true;
+    default: return false;
     }
 }
 
-bool IsScaleParameter(int code)
-{
-    return code == 8805 || code == 8815 || code == 8819;
-}
+bool IsScaleParameter(int code) { return code == 8805 || code == 8815 || code == 8819; }
 
 // The value as PROJ wants it: angles in degrees, lengths in metres, scales as they are.
 double ProjValue(const KRProjectionInfo& projection, int code, double value)
@@ -661,15 +638,16 @@ double EccentricitySquared(const KRProjectionInfo& p)
 // a cos phiF / sqrt(1 - e^2 sin^2 phiF) metres from that crossing along the meridian.
 bool AppendPolarFalseOrigin(QString& s, const KRProjectionInfo& p, double phiF)
 {
-    const int easting = FirstPresent(p, {8806, 8816, 8826});
-    const int northing = FirstPresent(p, {8807, 8817, 8827});
+    const int easting = FirstPresent(p, { 8806, 8816, 8826 });
+    const int northing = FirstPresent(p, { 8807, 8817, 8827 });
     if (!easting || !northing)
         return false;
     double e = 0.0, n = 0.0;
     p.GetParameterValue(easting, e);
     p.GetParameterValue(northing, n);
     const double sinPhi = std::sin(phiF);
-    const double rho = p.GetSemiMajorAxis() * std::cos(phiF) / std::sqrt(1.0 - EccentricitySquared(p) * sinPhi * sinPhi);
+    const double rho =
+        p.GetSemiMajorAxis() * std::cos(phiF) / std::sqrt(1.0 - EccentricitySquared(p) * sinPhi * sinPhi);
     AppendField(s, "x_0", ProjValue(p, easting, e));
     AppendField(s, "y_0", ProjValue(p, northing, n) + (phiF > 0 ? rho : -rho));
     return true;
@@ -692,13 +670,13 @@ bool Kestrels::AddRequiredProjField(QString& s, const KRProjectionInfo& p, KRPro
 
 bool Kestrels::AddEastingAndNorthingFields(QString& s, const KRProjectionInfo& p)
 {
-    const int easting = FirstPresent(p, {8806, 8816, 8826});
+    const int easting = FirstPresent(p, { 8806, 8816, 8826 });
     if (!easting)
         return false;
     double value = 0.0;
     p.GetParameterValue(easting, value);
     AppendField(s, "x_0", ProjValue(p, easting, value));
-    const int northing = FirstPresent(p, {8807, 8817, 8827});
+    const int northing = FirstPresent(p, { 8807, 8817, 8827 });
     if (!northing)
         return false;
     p.GetParameterValue(northing, value);
@@ -708,7 +686,11 @@ bool Kestrels::AddEastingAndNorthingFields(QString& s, const KRProjectionInfo& p
 
 bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
 {
-    struct Field { const char* name; int code; };
+    struct Field
+    {
+        const char* name;
+        int code;
+    };
     auto required = [&](std::initializer_list<Field> fields) {
         for (const Field& f : fields)
             if (!AddRequiredProjField(s, p, f.code, f.name))
@@ -717,7 +699,7 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
     };
     auto plain = [&](const char* proj) {
         s += QStringLiteral("+proj=") + QLatin1String(proj);
-        return required({{"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        return required({ { "lon_0", 8802 } }) && AddEastingAndNorthingFields(s, p);
     };
     auto start = [&](const char* proj) { s += QStringLiteral("+proj=") + QLatin1String(proj); };
     // Methods 30 to 33 treat a missing parameter as a broken description.
@@ -737,7 +719,7 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
     };
     // A required field that may come under either of two codes (EPSG tables and WKT differ).
     auto eitherOf = [&](const char* field, int first, int second) {
-        if (optional(field, {first, second}))
+        if (optional(field, { first, second }))
             return true;
         return AddRequiredProjField(s, p, first, field);
     };
@@ -746,9 +728,15 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
     const int method = p.GetCoordTransformation();
     switch (method) {
     case 1: ok = plain("aitoff"); break;
-    case 2: start("alsk"); ok = true; break;
+    case 2:
+        start("alsk");
+        ok = true;
+        break;
     case 4: ok = plain("cea"); break;
-    case 5: start("bipc"); ok = true; break;
+    case 5:
+        start("bipc");
+        ok = true;
+        break;
     case 6: ok = plain("parab"); break;
     case 7: ok = plain("eck1"); break;
     case 8: ok = plain("eck2"); break;
@@ -759,34 +747,34 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
     case 13:
     case 9822:
         start(method == 13 ? "eqdc" : "aea");
-        ok = required({{"lat_0", 8821}, {"lat_1", 8823}});
+        ok = required({ { "lat_0", 8821 }, { "lat_1", 8823 } });
         if (ok && !AddRequiredProjField(s, p, 8824, "lat_2"))
             ok = AddRequiredProjField(s, p, 8823, "lat_2");
-        ok = ok && required({{"lon_0", 8822}}) && AddEastingAndNorthingFields(s, p);
+        ok = ok && required({ { "lon_0", 8822 } }) && AddEastingAndNorthingFields(s, p);
         break;
     case 14: ok = plain("mbtfpq"); break;
     case 15: ok = plain("gall"); break;
     case 16:
     case 9807:
         start("tmerc");
-        ok = required({{"lat_0", 8801}, {"k", 8805}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lat_0", 8801 }, { "k", 8805 }, { "lon_0", 8802 } }) && AddEastingAndNorthingFields(s, p);
         break;
     case 17:
         start("gnom");
-        ok = required({{"lat_0", 8811}, {"lon_0", 8812}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lat_0", 8811 }, { "lon_0", 8812 } }) && AddEastingAndNorthingFields(s, p);
         break;
     case 18: ok = plain("goode"); break;
     case 19: ok = plain("hammer"); break;
     case 20:
         start("loxim");
-        ok = required({{"lat_1", 8832}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lat_1", 8832 }, { "lon_0", 8802 } }) && AddEastingAndNorthingFields(s, p);
         break;
     case 21: ok = plain("mill"); break;
     case 22: ok = plain("moll"); break;
     case 23: ok = plain("quau"); break;
     case 24:
         start("omerc");
-        ok = required({{"lat_0", 8811}, {"lonc", 8812}, {"k", 8815}, {"alpha", 8813}});
+        ok = required({ { "lat_0", 8811 }, { "lonc", 8812 }, { "k", 8815 }, { "alpha", 8813 } });
         if (ok) {
             s += QStringLiteral(" +rot_conv");
             ok = AddEastingAndNorthingFields(s, p);
@@ -796,8 +784,8 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
     case 26: ok = plain("sinu"); break;
     case 28:
         start("tpeqd");
-        ok = required({{"lon_1", 1001}, {"lat_1", 1000}, {"lon_2", 1003}, {"lat_2", 1002}})
-            && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lon_1", 1001 }, { "lat_1", 1000 }, { "lon_2", 1003 }, { "lat_2", 1002 } })
+             && AddEastingAndNorthingFields(s, p);
         break;
     case 29: ok = plain("vandg"); break;
     case 30:
@@ -820,19 +808,19 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
         start("merc");
         double latTs = 0.0;
         if (!p.GetParameterValue(8801, latTs)) {
-            ok = required({{"lat_ts", 8801}});
+            ok = required({ { "lat_ts", 8801 } });
             break;
         }
         // PROJ lets a true-scale latitude override the scale factor, so a zero one is not written.
         if (latTs != 0.0)
             AppendField(s, "lat_ts", ProjValue(p, 8801, latTs));
-        ok = required({{"lon_0", 8802}, {"k", 8805}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lon_0", 8802 }, { "k", 8805 } }) && AddEastingAndNorthingFields(s, p);
         break;
     }
     case 1027:
     case 9820:
         start("laea");
-        ok = required({{"lat_0", 8801}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lat_0", 8801 }, { "lon_0", 8802 } }) && AddEastingAndNorthingFields(s, p);
         break;
     case 9801: {
         start("lcc");
@@ -840,13 +828,13 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
         double lat0 = 0.0;
         if (p.GetParameterValue(8801, lat0))
             AppendField(s, "lat_1", ProjValue(p, 8801, lat0));
-        ok = required({{"lat_0", 8801}, {"lon_0", 8802}, {"k", 8805}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lat_0", 8801 }, { "lon_0", 8802 }, { "k", 8805 } }) && AddEastingAndNorthingFields(s, p);
         break;
     }
     case 9802:
         start("lcc");
-        ok = required({{"lat_0", 8821}, {"lat_1", 8823}, {"lat_2", 8824}, {"lon_0", 8822}})
-            && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lat_0", 8821 }, { "lat_1", 8823 }, { "lat_2", 8824 }, { "lon_0", 8822 } })
+             && AddEastingAndNorthingFields(s, p);
         break;
     case 9805: {
         double lat1 = 0.0;
@@ -858,23 +846,23 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
         const double phi = degrees * 3.141592653589793 / 180.0;
         const double k0 = std::cos(phi) / std::sqrt(1.0 - EccentricitySquared(p) * std::sin(phi) * std::sin(phi));
         AppendField(s, "k_0", k0);
-        ok = required({{"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lon_0", 8802 } }) && AddEastingAndNorthingFields(s, p);
         break;
     }
     case 9806:
         start("cass");
         // The EPSG definition of this method has no scale factor; one from WKT text is kept.
-        optional("k", {8805});
-        ok = required({{"lat_0", 8801}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        optional("k", { 8805 });
+        ok = required({ { "lat_0", 8801 }, { "lon_0", 8802 } }) && AddEastingAndNorthingFields(s, p);
         break;
     case 9809:
     case 9810:
         start(method == 9809 ? "sterea" : "stere");
-        ok = required({{"k", 8805}, {"lat_0", 8801}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "k", 8805 }, { "lat_0", 8801 }, { "lon_0", 8802 } }) && AddEastingAndNorthingFields(s, p);
         break;
     case 9811:
         start("nzmg");
-        ok = required({{"lon_0", 8802}, {"lat_0", 8801}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lon_0", 8802 }, { "lat_0", 8801 } }) && AddEastingAndNorthingFields(s, p);
         break;
     case 9812:
     case 9815:
@@ -883,7 +871,7 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
         // Esri's "Azimuth_Center" texts do although their name maps to this method's code.
         if (method == 9812 && p.GetProjectionName() != QLatin1String("Hotine_Oblique_Mercator_Azimuth_Center"))
             s += QStringLiteral(" +no_uoff");
-        ok = eitherOf("k", 8815, 8805) && required({{"lat_0", 8811}, {"lonc", 8812}, {"alpha", 8813}});
+        ok = eitherOf("k", 8815, 8805) && required({ { "lat_0", 8811 }, { "lonc", 8812 }, { "alpha", 8813 } });
         if (ok) {
             if (method == 9815 && HasParameter(p, 8814))
                 s += QStringLiteral(" +rot_conv");
@@ -899,23 +887,24 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
         // Madagascar's one grid, with its centre counted from Greenwich: 49 grads east of Paris is
         // 46d26'14.025 (the figure usually quoted, 46d26'13.95, is 2 m short of it).
         start("labrd");
-        s += QStringLiteral(" +ellps=intl +lon_0=46d26'14.025 +lat_0=18d54S +azi=18d54 +k_0=.9995 +x_0=400000 +y_0=800000");
+        s += QStringLiteral(
+            " +ellps=intl +lon_0=46d26'14.025 +lat_0=18d54S +azi=18d54 +k_0=.9995 +x_0=400000 +y_0=800000");
         ok = true;
         break;
     case 9814:
         start("somerc");
-        ok = required({{"lat_0", 8811}, {"lon_0", 8812}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lat_0", 8811 }, { "lon_0", 8812 } }) && AddEastingAndNorthingFields(s, p);
         break;
     case 9818:
         start("poly");
-        ok = required({{"lat_0", 8801}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lat_0", 8801 }, { "lon_0", 8802 } }) && AddEastingAndNorthingFields(s, p);
         break;
     case 9819:
         start("krovak");
-        ok = eitherOf("k", 8815, 8819) && required({{"lat_0", 8811}}) && eitherOf("lon_0", 8812, 8833);
+        ok = eitherOf("k", 8815, 8819) && required({ { "lat_0", 8811 } }) && eitherOf("lon_0", 8812, 8833);
         if (ok) {
-            optional("alpha", {8813});
-            optional("lat_ts", {8818});
+            optional("alpha", { 8813 });
+            optional("lat_ts", { 8818 });
             ok = AddEastingAndNorthingFields(s, p);
         }
         break;
@@ -928,56 +917,55 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
         break;
     case 9827:
         start("bonne");
-        ok = required({{"lat_1", 8801}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lat_1", 8801 }, { "lon_0", 8802 } }) && AddEastingAndNorthingFields(s, p);
         break;
     case 9829: {
         start("stere");
-        ok = required({{"lat_ts", 8832}});
+        ok = required({ { "lat_ts", 8832 } });
         if (!ok)
             break;
         double latTs = 0.0;
         p.GetParameterValue(8832, latTs);
         s += latTs > 0 ? QStringLiteral(" +lat_0=90") : QStringLiteral(" +lat_0=-90");
-        ok = required({{"lon_0", 8833}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lon_0", 8833 } }) && AddEastingAndNorthingFields(s, p);
         break;
     }
     case 9830: {
         start("stere");
-        ok = required({{"lat_ts", 8832}});
+        ok = required({ { "lat_ts", 8832 } });
         if (!ok)
             break;
         double latTs = 0.0;
         p.GetParameterValue(8832, latTs);
         const double phiF = ProjValue(p, 8832, latTs) * 3.141592653589793 / 180.0;
         s += phiF > 0 ? QStringLiteral(" +lat_0=90") : QStringLiteral(" +lat_0=-90");
-        ok = required({{"lon_0", 8833}}) && AppendPolarFalseOrigin(s, p, phiF);
+        ok = required({ { "lon_0", 8833 } }) && AppendPolarFalseOrigin(s, p, phiF);
         break;
     }
     case 9821:
         // The older spherical Lambert azimuthal code of the EPSG tables.
         start("laea");
-        ok = required({{"lat_0", 8828}, {"lon_0", 8829}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lat_0", 8828 }, { "lon_0", 8829 } }) && AddEastingAndNorthingFields(s, p);
         break;
     case 9841:
         // Spherical Mercator on the ellipsoid's axis (the datum's sphere).
         start("merc");
-        ok = required({{"lon_0", 8802}, {"k", 8805}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lon_0", 8802 }, { "k", 8805 } }) && AddEastingAndNorthingFields(s, p);
         break;
     case 9832:
         start("aeqd");
-        ok = required({{"lat_0", 8801}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lat_0", 8801 }, { "lon_0", 8802 } }) && AddEastingAndNorthingFields(s, p);
         break;
     case 9834:
     case 9835:
         start("cea");
-        ok = required({{"lat_ts", 8823}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lat_ts", 8823 }, { "lon_0", 8802 } }) && AddEastingAndNorthingFields(s, p);
         break;
     case 9840:
         start("ortho");
-        ok = required({{"lon_0", 8802}, {"lat_0", 8801}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({ { "lon_0", 8802 }, { "lat_0", 8801 } }) && AddEastingAndNorthingFields(s, p);
         break;
-    default:
-        return false;
+    default: return false;
     }
     if (!ok)
         return false;
@@ -1056,8 +1044,7 @@ bool Kestrels::ProjectPoint(double& x, double& y)
 
 // ---- Neighbour lists ----
 
-namespace
-{
+namespace {
 const char* const kCalculatingWeights = "Calculating spatial weights...";
 
 // The polygon of a borrowed record, or null when its object is something else.
@@ -1083,7 +1070,7 @@ bool Kestrels::CalculatePolygonAdjacencies(bool queen, qint64 t, int rings, bool
         if (!polygon)
             continue;
         if (includeSelf)
-            neighbors[id] = QVector<int>{id};
+            neighbors[id] = QVector<int> { id };
         // A polygon the exact kernel cannot take is refused here, as by every other question.
         polygon->GetObjectBounds();
         contiguity.Add(id, l, polygon->GetVertices());
@@ -1097,7 +1084,7 @@ bool Kestrels::CalculatePolygonAdjacencies(bool queen, qint64 t, int rings, bool
     const std::vector<ContiguityRows> higher = firstOrder.HigherOrders(rings);
     if (progress && !progress(100, kCalculatingWeights))
         return false;
-    std::vector<const ContiguityRows*> orders{&firstOrder};
+    std::vector<const ContiguityRows*> orders { &firstOrder };
     for (const ContiguityRows& order : higher)
         orders.push_back(&order);
     ContiguityRows::AppendTo(contiguity.SortedIds(), orders, neighbors);
@@ -1209,9 +1196,8 @@ bool Kestrels::CalculateNearestNeighborsToObjects(HilbertTree* other, const QVec
     return GeographyNeighbors::NearestNeighborsToObjects(mTree, other, ids, t, k, neighbors, progress);
 }
 
-bool Kestrels::CalculateRangeNeighborsToObjects(HilbertTree* other, const QVector<int>& ids, qint64 t,
-                                                double distance, QMap<int, QVector<int>>& neighbors,
-                                                ProgressCallback progress)
+bool Kestrels::CalculateRangeNeighborsToObjects(HilbertTree* other, const QVector<int>& ids, qint64 t, double distance,
+                                                QMap<int, QVector<int>>& neighbors, ProgressCallback progress)
 {
     return GeographyNeighbors::RangeNeighborsToObjects(mTree, other, ids, t, distance, neighbors, progress);
 }

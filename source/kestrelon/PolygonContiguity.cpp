@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace
-{
+namespace {
 // Polygons whose pairs are tested between two rounds of progress reports.
 constexpr int kPolygonsPerRound = 4096;
 // Pairs tested by one task.

@@ -37,15 +37,9 @@ ProjBridge* ProjBridge::Create(const QString& initString, QString* error)
     return nullptr;
 }
 
-bool ProjBridge::Forward(double& x, double& y)
-{
-    return Transform(true, x, y);
-}
+bool ProjBridge::Forward(double& x, double& y) { return Transform(true, x, y); }
 
-bool ProjBridge::Inverse(double& x, double& y)
-{
-    return Transform(false, x, y);
-}
+bool ProjBridge::Inverse(double& x, double& y) { return Transform(false, x, y); }
 
 bool ProjBridge::Transform(bool forward, double& x, double& y)
 {

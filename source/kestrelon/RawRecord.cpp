@@ -65,7 +65,8 @@ bool RawRecord::ReadPoints(QDataStream& stream, QVector<QPointF>& points)
         if (stream.readRawData(buffer, n * 16) != n * 16)
             return false;
         for (qint32 i = 0; i < n; ++i) {
-            quint64 bits[2] = {qFromLittleEndian<quint64>(buffer + 16 * i), qFromLittleEndian<quint64>(buffer + 16 * i + 8)};
+            quint64 bits[2] = { qFromLittleEndian<quint64>(buffer + 16 * i),
+                                qFromLittleEndian<quint64>(buffer + 16 * i + 8) };
             double xy[2];
             std::memcpy(xy, bits, 16);
             points.append(QPointF(xy[0], xy[1]));
@@ -106,10 +107,7 @@ bool RawRecord::Skip(QDataStream& stream, qint64 bytes)
     return stream.status() == QDataStream::Ok;
 }
 
-bool RawRecord::ReadTag(QDataStream& stream, qint32 tag)
-{
-    return ReadInt32(stream) == tag;
-}
+bool RawRecord::ReadTag(QDataStream& stream, qint32 tag) { return ReadInt32(stream) == tag; }
 
 bool RawRecord::Fail(QDataStream& stream)
 {

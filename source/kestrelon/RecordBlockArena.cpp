@@ -9,8 +9,7 @@
 #include <cstring>
 #include <limits>
 
-namespace
-{
+namespace {
 constexpr qint64 kFirstChunkBytes = qint64(64) << 10;
 constexpr qint64 kLargestChunkBytes = qint64(4) << 20;
 } // namespace
@@ -20,10 +19,7 @@ RecordBlockArena::RecordBlockArena(const QString& folder, qint64 budget)
 {
 }
 
-RecordBlockArena::~RecordBlockArena()
-{
-    Clear();
-}
+RecordBlockArena::~RecordBlockArena() { Clear(); }
 
 RecordBlockArena::Chunk& RecordBlockArena::ChunkWithRoom(qint64 size)
 {
@@ -65,8 +61,8 @@ void RecordBlockArena::KeepWithinBudget()
             QString name;
             {
                 // Only names and creates the file, which is then reopened to be read and written.
-                QTemporaryFile maker(QDir(mFolder.isEmpty() ? QDir::tempPath() : mFolder)
-                                         .filePath(QStringLiteral("RBXXXXXX.tmp")));
+                QTemporaryFile maker(
+                    QDir(mFolder.isEmpty() ? QDir::tempPath() : mFolder).filePath(QStringLiteral("RBXXXXXX.tmp")));
                 maker.setAutoRemove(false);
                 const bool created = maker.open();
                 VELT_ASSERT_MSG(created, "Couldn't create the record blocks' file");
@@ -92,7 +88,7 @@ bool RecordBlockArena::ReadFromFile(const Chunk& chunk, const Place& place, QByt
 {
     bytes.resize(place.size);
     return mFile.flush() && mFile.seek(chunk.fileOffset + place.offset)
-        && mFile.read(bytes.data(), place.size) == place.size;
+           && mFile.read(bytes.data(), place.size) == place.size;
 }
 
 bool RecordBlockArena::Read(int id, QByteArray& bytes) const

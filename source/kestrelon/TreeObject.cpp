@@ -5,8 +5,7 @@
 
 #include <map>
 
-namespace
-{
+namespace {
 // Process-wide; filled before records are loaded from other threads, so it needs no lock.
 std::map<qint32, TreeObject::CreatorFunction>& Registry()
 {
@@ -15,13 +14,9 @@ std::map<qint32, TreeObject::CreatorFunction>& Registry()
 }
 } // namespace
 
-TreeObject::TreeObject() : mDirty(false), mLock(std::make_shared<QRecursiveMutex>())
-{
-}
+TreeObject::TreeObject() : mDirty(false), mLock(std::make_shared<QRecursiveMutex>()) {}
 
-TreeObject::TreeObject(const TreeObject& other) : mDirty(other.mDirty), mLock(other.mLock)
-{
-}
+TreeObject::TreeObject(const TreeObject& other) : mDirty(other.mDirty), mLock(other.mLock) {}
 
 TreeObject& TreeObject::operator=(const TreeObject& other)
 {

@@ -28,8 +28,7 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace {
 typedef QPair<timeRange, int> Observation;
 
 constexpr qint64 kBlocksHeldInMemory = qint64(256) << 20;
@@ -112,9 +111,9 @@ QVector<timeRange> SubtractTimeRange(const timeRange& a, const timeRange& b)
 
     if (b.ContainedBy(a)) {
         const bool keepLeading = b.tmin > a.tmin + 1 || (b.tmin == a.tmin + 1 && (aStart || !bStart))
-            || (b.tmin == a.tmin && aStart && !bStart);
-        const bool keepTrailing = b.tmax + 1 < a.tmax || (b.tmax + 1 == a.tmax && (!bEnd || aEnd))
-            || (b.tmax == a.tmax && aEnd && !bEnd);
+                                 || (b.tmin == a.tmin && aStart && !bStart);
+        const bool keepTrailing =
+            b.tmax + 1 < a.tmax || (b.tmax + 1 == a.tmax && (!bEnd || aEnd)) || (b.tmax == a.tmax && aEnd && !bEnd);
         QVector<timeRange> pieces;
         if (keepLeading)
             pieces.append(leading);
@@ -167,10 +166,7 @@ VELTBuilder::VELTBuilder(const RectInT& bounds, Kestrels* target, const KRProjec
     }
 }
 
-VELTBuilder::~VELTBuilder()
-{
-    qDeleteAll(mChains);
-}
+VELTBuilder::~VELTBuilder() { qDeleteAll(mChains); }
 
 int VELTBuilder::StoreObject(TreeObject* object, const timeRange& range, int chainId)
 {
@@ -198,14 +194,14 @@ void VELTBuilder::FillPointKeys(std::vector<PointRecord>& records) const
     // The key of the box KRPoint gives, as StoreObject computes it; it raises outside the bounds.
     const auto fill = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i)
-            records[i].key = HilbertTree::GetIndex(mBounds, PointBox(records[i].observation.point,
-                                                                     records[i].observation.range).GetCentre());
+            records[i].key = HilbertTree::GetIndex(
+                mBounds, PointBox(records[i].observation.point, records[i].observation.range).GetCentre());
     };
     // Keys do not depend on each other: a large batch is keyed on several threads, each share's
     // failure kept to be raised here, the earliest share's first.
     constexpr size_t kLeastShare = size_t(1) << 16;
-    const size_t threads = std::min<size_t>({ 8, std::max(1u, std::thread::hardware_concurrency()),
-                                              std::max<size_t>(1, records.size() / kLeastShare) });
+    const size_t threads = std::min<size_t>(
+        { 8, std::max(1u, std::thread::hardware_concurrency()), std::max<size_t>(1, records.size() / kLeastShare) });
     if (threads == 1) {
         fill(0, records.size());
         return;
@@ -400,7 +396,8 @@ bool VELTBuilder::CorrectSelfOverlap(QVector<TreeObject*>& objects, QVector<time
     return overlapped;
 }
 
-void VELTBuilder::IntegrateRecordIntoChain(KRObjectChain* chain, TreeObject* object, const timeRange& range, bool newWins)
+void VELTBuilder::IntegrateRecordIntoChain(KRObjectChain* chain, TreeObject* object, const timeRange& range,
+                                           bool newWins)
 {
     std::unique_ptr<TreeObject> owned(object);
     if (chain->GetObservation(range).second == -1) {
@@ -493,7 +490,7 @@ bool VELTBuilder::WriteRecord(QDataStream& out, int number, const timeRange& tim
 }
 
 size_t VELTBuilder::WritePointChain(std::vector<char>& pending, size_t first, int& number,
-                                   std::vector<std::unique_ptr<KRObjectChain>>& written) const
+                                    std::vector<std::unique_ptr<KRObjectChain>>& written) const
 {
     const qint32 id = mPoints[first].observation.chainId;
     auto chain = std::make_unique<KRObjectChain>(id);

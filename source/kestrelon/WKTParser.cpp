@@ -7,12 +7,28 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
+namespace {
 constexpr std::size_t kMaxTokenLength = 8191;
 
-enum class Tok { End, Word, Number, Quoted, Comma, Open, Close, Projcs, Geogcs, Geoccs, Projection, Parameter,
-                 Authority, Unit, Datum, Spheroid, Primem };
+enum class Tok {
+    End,
+    Word,
+    Number,
+    Quoted,
+    Comma,
+    Open,
+    Close,
+    Projcs,
+    Geogcs,
+    Geoccs,
+    Projection,
+    Parameter,
+    Authority,
+    Unit,
+    Datum,
+    Spheroid,
+    Primem
+};
 
 struct Token
 {
@@ -40,7 +56,7 @@ public:
         for (;;) {
             const char c = *mPos;
             if (c == '\0')
-                return Token{};
+                return Token {};
             if (IsLetter(c))
                 return Word();
             if (const std::size_t n = NumberLength())
@@ -54,11 +70,11 @@ public:
             }
             ++mPos; // a comma or bracket is a token; anything else is skipped
             if (c == ',')
-                return Token{Tok::Comma, {}, 0.0};
+                return Token { Tok::Comma, {}, 0.0 };
             if (c == '[')
-                return Token{Tok::Open, {}, 0.0};
+                return Token { Tok::Open, {}, 0.0 };
             if (c == ']')
-                return Token{Tok::Close, {}, 0.0};
+                return Token { Tok::Close, {}, 0.0 };
         }
     }
 
@@ -66,7 +82,7 @@ private:
     static void CheckLength(std::size_t n)
     {
         if (n > kMaxTokenLength)
-            throw Failure{"token too large, exceeds YYLMAX", true};
+            throw Failure { "token too large, exceeds YYLMAX", true };
     }
 
     Token Word()
@@ -77,10 +93,15 @@ private:
         CheckLength(std::size_t(mPos - start));
         Token t;
         t.text.assign(start, std::min<std::size_t>(std::size_t(mPos - start), 255));
-        static const struct { const char* word; Tok kind; } keywords[] = {
-            {"PROJCS", Tok::Projcs}, {"GEOGCS", Tok::Geogcs}, {"GEOCCS", Tok::Geoccs},
-            {"PROJECTION", Tok::Projection}, {"PARAMETER", Tok::Parameter}, {"AUTHORITY", Tok::Authority},
-            {"UNIT", Tok::Unit}, {"DATUM", Tok::Datum}, {"SPHEROID", Tok::Spheroid}, {"PRIMEM", Tok::Primem}};
+        static const struct
+        {
+            const char* word;
+            Tok kind;
+        } keywords[] = { { "PROJCS", Tok::Projcs },       { "GEOGCS", Tok::Geogcs },
+                         { "GEOCCS", Tok::Geoccs },       { "PROJECTION", Tok::Projection },
+                         { "PARAMETER", Tok::Parameter }, { "AUTHORITY", Tok::Authority },
+                         { "UNIT", Tok::Unit },           { "DATUM", Tok::Datum },
+                         { "SPHEROID", Tok::Spheroid },   { "PRIMEM", Tok::Primem } };
         t.kind = Tok::Word;
         const std::string whole(start, std::size_t(mPos - start));
         for (const auto& k : keywords)
@@ -188,7 +209,7 @@ public:
     }
 
 private:
-    [[noreturn]] static void SyntaxError() { throw Failure{"syntax error"}; }
+    [[noreturn]] static void SyntaxError() { throw Failure { "syntax error" }; }
 
     void Advance() { mTok = mScanner.Next(); }
 
@@ -430,7 +451,4 @@ bool WKTParser::Parse(const char* text, WKTInfo& result, QString& error)
     return accepted;
 }
 
-bool ParseWKTString(const char* text, WKTInfo& result, QString& error)
-{
-    return WKTParser::Parse(text, result, error);
-}
+bool ParseWKTString(const char* text, WKTInfo& result, QString& error) { return WKTParser::Parse(text, result, error); }

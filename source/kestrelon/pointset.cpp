@@ -16,8 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 QVector<QPointF> MapToCircleMetric(const QVector<QPointF>& points, double majorAxis, double minorAxis, double angle)
 {
     if (minorAxis == majorAxis)
@@ -80,10 +79,7 @@ bool InClosedCircle(double px, double py, double qx, double sx, double sy)
     return mpq_cmp(ex.Get(), rx.Get()) <= 0;
 }
 
-bool IsFinite(const QPointF& p)
-{
-    return std::isfinite(p.x()) && std::isfinite(p.y());
-}
+bool IsFinite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
 // Runs the computation; when memory runs out the lists go, the callback hears 100 and the failure
 // goes on to the caller.
@@ -167,8 +163,8 @@ std::vector<int> SpatialOrder(const QVector<QPointF>& points)
     for (int i = 0; i < points.size(); ++i) {
         const QPointF& p = points[i];
         const quint64 key = IsFinite(p)
-            ? SpreadBits(cell(p.x(), xmin, xmax)) | (SpreadBits(cell(p.y(), ymin, ymax)) << 1)
-            : ~quint64(0);
+                                ? SpreadBits(cell(p.x(), xmin, xmax)) | (SpreadBits(cell(p.y(), ymin, ymax)) << 1)
+                                : ~quint64(0);
         keys[size_t(i)] = { key, i };
     }
     std::sort(keys.begin(), keys.end());
@@ -187,8 +183,8 @@ struct LocationSet
 };
 } // namespace
 
-bool CalculateNearestNeighbors(const QVector<QPointF>& points, double majorAxis, double minorAxis, double angle,
-                               int k, bool includeSelf, QVector<QVector<ptTreeQueryResult>>& neighbors,
+bool CalculateNearestNeighbors(const QVector<QPointF>& points, double majorAxis, double minorAxis, double angle, int k,
+                               bool includeSelf, QVector<QVector<ptTreeQueryResult>>& neighbors,
                                ProgressCallback progress)
 {
     return ReleasingListsOnExhaustion(neighbors, progress, [&] {
@@ -252,7 +248,7 @@ bool CalculateAllRangeNeighbors(const QVector<QPointF>& points, double majorAxis
                                 bool includeSelf, QVector<QVector<ptTreeQueryResult>>& neighbors,
                                 ProgressCallback progress)
 {
-    VELT_ASSERT(minorAxis>0);
+    VELT_ASSERT(minorAxis > 0);
     return ReleasingListsOnExhaustion(neighbors, progress, [&] {
         neighbors.clear();
         if (progress && !progress(0, "Calculating point adjacencies..."))
@@ -292,7 +288,8 @@ bool CalculateAllRangeNeighbors(const QVector<QPointF>& points, double majorAxis
                 const double qx = p.x() + minorAxis;
                 const double r = qx - p.x();
                 // A slightly wider floating search finds every candidate the exact test may keep.
-                const double reach = std::fabs(r) * (1.0 + 1e-6) + 1e-9 * (std::fabs(p.x()) + std::fabs(p.y())) + 1e-300;
+                const double reach =
+                    std::fabs(r) * (1.0 + 1e-6) + 1e-9 * (std::fabs(p.x()) + std::fabs(p.y())) + 1e-300;
                 set.tree.FindInRange(p, std::isfinite(qx) ? reach : HUGE_VAL, QSet<int>(), candidatePoints,
                                      candidateIds);
                 for (int c = 0; c < candidateIds.size(); ++c) {

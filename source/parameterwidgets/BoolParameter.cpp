@@ -28,7 +28,10 @@ void BoolParameter::setDefaultValue(const QString& text)
 
 void BoolParameter::comboChanged(int) { emit parameterChanged(this); }
 
-void BoolParameter::saveValue(QDomElement& element) { element.setAttribute(QStringLiteral("value"), mCombo->currentText()); }
+void BoolParameter::saveValue(QDomElement& element)
+{
+    element.setAttribute(QStringLiteral("value"), mCombo->currentText());
+}
 
 bool BoolParameter::restoreValue(const QDomElement& element)
 {

@@ -39,7 +39,10 @@ void CheckableComboBox::uncheckAll()
         setChecked(i, false);
 }
 
-bool CheckableComboBox::isChecked(int index) const { return index >= 0 && index < mSelected.size() && mSelected[index]; }
+bool CheckableComboBox::isChecked(int index) const
+{
+    return index >= 0 && index < mSelected.size() && mSelected[index];
+}
 
 QList<int> CheckableComboBox::checkedIndexes() const
 {

@@ -60,7 +60,10 @@ MethodParameter CustomMethodParameter::textValue(const QString& text)
     return parameter;
 }
 
-void CustomMethodParameter::saveValue(QDomElement& element) { element.setAttribute(QStringLiteral("value"), getValueString()); }
+void CustomMethodParameter::saveValue(QDomElement& element)
+{
+    element.setAttribute(QStringLiteral("value"), getValueString());
+}
 
 void CustomMethodParameter::otherParameterChanged(CustomMethodParameter*)
 {

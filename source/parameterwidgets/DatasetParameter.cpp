@@ -60,7 +60,8 @@ QString DatasetParameter::getValidTypesText()
     if (dataType == DataType_Any)
         return text + QStringLiteral("any");
     QStringList kinds;
-    const std::pair<int, const char*> names[] = { { DataType_Decimal, "decimal" }, { DataType_Integer, "integer" },
+    const std::pair<int, const char*> names[] = { { DataType_Decimal, "decimal" },
+                                                  { DataType_Integer, "integer" },
                                                   { DataType_String, "string" } };
     for (const auto& name : names)
         if (dataType & name.first)
@@ -106,7 +107,8 @@ bool DatasetParameter::updateDatasetCombo()
     for (const DatasetProps& dataset : datasetProps[geography]) {
         if (dataset.invalid)
             continue;
-        if ((dataset.dataType & dataType) && (dataset.realizationKind & realizationType) && (!mFilter || mFilter(dataset)))
+        if ((dataset.dataType & dataType) && (dataset.realizationKind & realizationType)
+            && (!mFilter || mFilter(dataset)))
             mDatasetCombo->addItem(dataset.name, dataset.id);
     }
     if (mDatasetCombo->count() == 0)
@@ -245,5 +247,6 @@ QString DatasetParameter::getValueString()
 
 bool DatasetParameter::isValid()
 {
-    return GeographyParameter::isValid() && mDatasetCombo->count() > 0 && (allowChoiceOfNone || currentDatasetId() >= 0);
+    return GeographyParameter::isValid() && mDatasetCombo->count() > 0
+           && (allowChoiceOfNone || currentDatasetId() >= 0);
 }

@@ -41,8 +41,7 @@ void DialogButtonRow::Add(const Button& button, QWidget* owner)
         slot = &cancel;
         push->setAutoDefault(false);
         break;
-    case Action:
-        break;
+    case Action: break;
     }
     if (slot && !*slot)
         *slot = push;

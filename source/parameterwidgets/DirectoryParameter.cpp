@@ -5,5 +5,6 @@
 
 QString DirectoryParameter::askForPath()
 {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString(), QString(), QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString(), QString(),
+                                             QFileDialog::ShowDirsOnly);
 }

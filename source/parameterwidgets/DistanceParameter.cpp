@@ -4,7 +4,10 @@
 
 #include <QLabel>
 
-DistanceParameter::DistanceParameter(QWidget* parent) : DecimalParameter(parent, 4) { setParName(QStringLiteral("Distance")); }
+DistanceParameter::DistanceParameter(QWidget* parent) : DecimalParameter(parent, 4)
+{
+    setParName(QStringLiteral("Distance"));
+}
 
 QString DistanceParameter::labelText() const { return mNameLabel->text(); }
 

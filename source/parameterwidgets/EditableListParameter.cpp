@@ -154,7 +154,10 @@ void EditableListParameter::customContextMenuRequested(const QPoint& point)
     delete menu;
 }
 
-void EditableListParameter::saveValue(QDomElement& element) { element.setAttribute(QStringLiteral("row"), mList->currentRow()); }
+void EditableListParameter::saveValue(QDomElement& element)
+{
+    element.setAttribute(QStringLiteral("row"), mList->currentRow());
+}
 
 bool EditableListParameter::restoreValue(const QDomElement& element)
 {

@@ -49,7 +49,10 @@ bool FileLocationParameter::restoreValue(const QDomElement& element)
 
 MethodParameter FileLocationParameter::getMethodParameter() { return textValue(mPath->text()); }
 
-QString FileLocationParameter::getValueString() { return mPath->text().isEmpty() ? ParameterText::Unspecified() : mPath->text(); }
+QString FileLocationParameter::getValueString()
+{
+    return mPath->text().isEmpty() ? ParameterText::Unspecified() : mPath->text();
+}
 
 bool FileLocationParameter::isValid() { return !mPath->text().isEmpty(); }
 

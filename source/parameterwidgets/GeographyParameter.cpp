@@ -42,10 +42,7 @@ void GeographyParameter::setParameterList(ParameterList* list, const QList<GeoPr
     updateGeographyCombo();
 }
 
-int GeographyParameter::currentGeoId() const
-{
-    return mGeoCombo->count() == 0 ? -1 : mGeoCombo->currentData().toInt();
-}
+int GeographyParameter::currentGeoId() const { return mGeoCombo->count() == 0 ? -1 : mGeoCombo->currentData().toInt(); }
 
 int GeographyParameter::getGeographyId() { return currentGeoId(); }
 
@@ -122,8 +119,10 @@ QString GeographyParameter::getValidTypesText()
     if (geoType == -1)
         return text + QStringLiteral("any");
     QStringList kinds;
-    const std::pair<int, const char*> names[] = { { GeoType_Point, "point" }, { GeoType_Line, "line" },
-                                                  { GeoType_Polygon, "polygon" }, { GeoType_Raster, "raster" } };
+    const std::pair<int, const char*> names[] = { { GeoType_Point, "point" },
+                                                  { GeoType_Line, "line" },
+                                                  { GeoType_Polygon, "polygon" },
+                                                  { GeoType_Raster, "raster" } };
     for (const auto& name : names)
         if (geoType & name.first)
             kinds.append(QLatin1String(name.second));
@@ -220,8 +219,7 @@ void GeographyParameter::geographiesChanged(const GeoProps& geography, const QMa
                 mGeoCombo->setItemText(index, geography.name);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -243,8 +241,9 @@ int GeographyParameter::partnerChoice(GeographyParameter* partner)
         const int mine = currentGeoId();
         if (mine < 0 || theirs < 0)
             return stay;
-        if (mine != theirs &&
-            areTimeFormatsCompatible(mGeographies.value(mine).timeFormat, partner->mGeographies.value(theirs).timeFormat))
+        if (mine != theirs
+            && areTimeFormatsCompatible(mGeographies.value(mine).timeFormat,
+                                        partner->mGeographies.value(theirs).timeFormat))
             return stay;
         return mGeoCombo->currentIndex() == 0 ? stay : -1;
     }
@@ -292,8 +291,9 @@ bool GeographyParameter::isValid()
         const int theirs = partner->getGeographyId();
         if (theirs < 0)
             continue;
-        if (theirs == mine ||
-            !areTimeFormatsCompatible(mGeographies.value(mine).timeFormat, partner->mGeographies.value(theirs).timeFormat))
+        if (theirs == mine
+            || !areTimeFormatsCompatible(mGeographies.value(mine).timeFormat,
+                                         partner->mGeographies.value(theirs).timeFormat))
             return false;
     }
     return true;

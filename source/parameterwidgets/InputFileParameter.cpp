@@ -5,5 +5,6 @@
 
 QString InputFileParameter::askForPath()
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Select an input file name"), QString(), filterString);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Select an input file name"),
+                                        QString(), filterString);
 }

@@ -5,5 +5,6 @@
 
 QString OutputFileParameter::askForPath()
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Select an output file name"), QString(), filterString);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Select an output file name"),
+                                        QString(), filterString);
 }

@@ -84,8 +84,8 @@ StringParameter* ParameterForm::MakeFolder(QWidget* page, const char* objectName
 
 void ParameterForm::Lay(QWidget* widget) { mLayout->addWidget(widget); }
 
-DatasetParameter* ParameterForm::Dataset(const char* objectName, int id, const char* label, int geoType,
-                                         bool chooser, bool none, bool numeric)
+DatasetParameter* ParameterForm::Dataset(const char* objectName, int id, const char* label, int geoType, bool chooser,
+                                         bool none, bool numeric)
 {
     auto* dataset = Field<DatasetParameter>(objectName, id, label);
     if (geoType)

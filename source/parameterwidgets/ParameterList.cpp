@@ -144,7 +144,9 @@ QString ParameterList::getSettingsText() const
     QList<CustomMethodParameter*> ordered = mParameters;
     std::reverse(ordered.begin(), ordered.end());
     std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const CustomMethodParameter* a, const CustomMethodParameter* b) { return a->parId < b->parId; });
+                     [](const CustomMethodParameter* a, const CustomMethodParameter* b) {
+        return a->parId < b->parId;
+    });
     QString text = QStringLiteral("Input parameters:\n");
     for (CustomMethodParameter* parameter : qAsConst(ordered)) {
         if (!parameter->isActive())
@@ -153,8 +155,8 @@ QString ParameterList::getSettingsText() const
         name.replace(QLatin1Char('<'), QStringLiteral("&#060;")).replace(QLatin1Char('>'), QStringLiteral("&#062;"));
         // Values carry names of geographies, datasets and files: escaped for the HTML log, except
         // the widgets' own red messages.
-        text += QLatin1Char(' ') + name + QStringLiteral(" = ") + ParameterText::ForSummary(parameter->getValueString()) +
-                QLatin1Char('\n');
+        text += QLatin1Char(' ') + name + QStringLiteral(" = ") + ParameterText::ForSummary(parameter->getValueString())
+                + QLatin1Char('\n');
     }
     return text;
 }
@@ -213,14 +215,11 @@ bool ParameterList::restoreFromXml(const QString& xml)
 {
     QDomDocument document;
     switch (XmlNesting::Measure(xml, kDeepestXml)) {
-    case XmlNesting::TooDeep:
-        return false;
+    case XmlNesting::TooDeep: return false;
     case XmlNesting::Unreadable:
         // As the DOM parser gives it: no entries.
         break;
-    case XmlNesting::Within:
-        document.setContent(xml);
-        break;
+    case XmlNesting::Within: document.setContent(xml); break;
     }
     const QDomNodeList elements = document.elementsByTagName(QStringLiteral("parameter"));
     int passed = 0;
@@ -234,7 +233,8 @@ bool ParameterList::restoreFromXml(const QString& xml)
     for (int i = 0; i < passed; ++i) {
         const QDomElement element = elements.at(i).toElement();
         CustomMethodParameter* parameter = mParameters[element.attribute(QStringLiteral("parameter_index")).toInt()];
-        if (element.hasAttribute(QStringLiteral("specified")) && element.attribute(QStringLiteral("specified")).toInt() == 0)
+        if (element.hasAttribute(QStringLiteral("specified"))
+            && element.attribute(QStringLiteral("specified")).toInt() == 0)
             continue;
         if (!parameter->restoreValue(element))
             return false;

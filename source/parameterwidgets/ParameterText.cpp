@@ -4,7 +4,10 @@
 
 QString ParameterText::Unspecified() { return Red(QStringLiteral("*unspecified*")); }
 
-QString ParameterText::Red(const QString& text) { return QStringLiteral("<font color=\"red\">") + text + QStringLiteral("</font>"); }
+QString ParameterText::Red(const QString& text)
+{
+    return QStringLiteral("<font color=\"red\">") + text + QStringLiteral("</font>");
+}
 
 QString ParameterText::ForSummary(const QString& value)
 {

@@ -15,7 +15,7 @@ bool IsTyping(const QKeyEvent* event)
         return true;
     const QString text = event->text();
     return !text.isEmpty() && text.at(0).isPrint()
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 // Keys that end the typing: the typed text is taken (or refused) before they act.
@@ -27,10 +27,8 @@ bool EndsTyping(int key)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Backtab: return true;
+    default: return false;
     }
 }
 
@@ -47,26 +45,13 @@ void RolloverDateTimeEdit::stepBy(int steps)
     const QDateTime now = dateTime();
     QDateTime next;
     switch (currentSection()) {
-    case SecondSection:
-        next = now.addSecs(steps);
-        break;
-    case MinuteSection:
-        next = now.addSecs(qint64(steps) * 60);
-        break;
-    case HourSection:
-        next = now.addSecs(qint64(steps) * 3600);
-        break;
-    case DaySection:
-        next = now.addDays(steps);
-        break;
-    case MonthSection:
-        next = now.addMonths(steps);
-        break;
-    case YearSection:
-        next = now.addYears(steps);
-        break;
-    default:
-        return;
+    case SecondSection: next = now.addSecs(steps); break;
+    case MinuteSection: next = now.addSecs(qint64(steps) * 60); break;
+    case HourSection: next = now.addSecs(qint64(steps) * 3600); break;
+    case DaySection: next = now.addDays(steps); break;
+    case MonthSection: next = now.addMonths(steps); break;
+    case YearSection: next = now.addYears(steps); break;
+    default: return;
     }
     if (!(next > minimumDateTime() && next < maximumDateTime())) {
         QApplication::beep();
@@ -185,7 +170,8 @@ bool RolloverDateTimeEdit::StepOverSeparator(const QString& typed)
         return false;
     QLineEdit* line = lineEdit();
     const QString text = line->text();
-    const int at = line->hasSelectedText() ? line->selectionStart() + line->selectedText().size() : line->cursorPosition();
+    const int at =
+        line->hasSelectedText() ? line->selectionStart() + line->selectedText().size() : line->cursorPosition();
     if (at >= text.size() || text.at(at) != typed.at(0))
         return false;
     int end = at + 1;
@@ -209,9 +195,9 @@ bool RolloverDateTimeEdit::Commit()
     ShowValue();
     QApplication::beep();
     const Sections shown = displayedSections();
-    const QString what = !(shown & TimeSections_Mask) ? tr("a date")
+    const QString what = !(shown & TimeSections_Mask)   ? tr("a date")
                          : !(shown & DateSections_Mask) ? tr("a time")
-                                                         : tr("a date and time");
+                                                        : tr("a date and time");
     QToolTip::showText(mapToGlobal(QPoint(0, height())),
                        tr("\"%1\" was not taken: type %2 as %3, from %4 to %5.")
                            .arg(typed.trimmed(), what, displayFormat(), textFromDateTime(minimumDateTime()),

@@ -24,8 +24,8 @@ void SpatialWeightSetParameter::setParameterList(ParameterList* list, const QLis
                                                  const QMap<int, VariogramModelProps>& variogramModels)
 {
     CustomMethodParameter::setParameterList(list, geographies, datasets, variogramModels);
-    connect(this, &SpatialWeightSetParameter::defineNewSpatialWeightSet, list, &ParameterList::defineNewSpatialWeightSet,
-            Qt::UniqueConnection);
+    connect(this, &SpatialWeightSetParameter::defineNewSpatialWeightSet, list,
+            &ParameterList::defineNewSpatialWeightSet, Qt::UniqueConnection);
     mWeightSets.clear();
     for (const GeoProps& geography : geographies)
         mWeightSets.insert(geography.id, geography.weightSets);
@@ -33,16 +33,18 @@ void SpatialWeightSetParameter::setParameterList(ParameterList* list, const QLis
 
 GeographyParameter* SpatialWeightSetParameter::geographyPartner() const
 {
-    return associatedParameters().isEmpty() ? nullptr : qobject_cast<GeographyParameter*>(associatedParameters().first());
+    return associatedParameters().isEmpty() ? nullptr
+                                            : qobject_cast<GeographyParameter*>(associatedParameters().first());
 }
 
 void SpatialWeightSetParameter::applyDefineRule(bool enabled)
 {
     const GeographyParameter* partner = geographyPartner();
     const GeoProps geography = partner ? partner->getCurrentGeoProps() : GeoProps();
-    mDefineButton->setEnabled(DefinitionDialogs::IsAvailable(DefinitionDialogs::WeightSet) && enabled &&
-                              geography.id >= 0 && geography.geoType != GeoProps::Lines &&
-                              geography.metaData.value(QStringLiteral("Usage")).toString() != QLatin1String("Dummy"));
+    mDefineButton->setEnabled(DefinitionDialogs::IsAvailable(DefinitionDialogs::WeightSet) && enabled
+                              && geography.id >= 0 && geography.geoType != GeoProps::Lines
+                              && geography.metaData.value(QStringLiteral("Usage")).toString()
+                                     != QLatin1String("Dummy"));
 }
 
 bool SpatialWeightSetParameter::updateWeightSetCombo()
@@ -117,7 +119,8 @@ void SpatialWeightSetParameter::otherParameterChanged(CustomMethodParameter* oth
         emit parameterChanged(this);
 }
 
-void SpatialWeightSetParameter::geographiesChanged(const GeoProps& geography, const QMap<int, DatasetProps>&, int changeKind)
+void SpatialWeightSetParameter::geographiesChanged(const GeoProps& geography, const QMap<int, DatasetProps>&,
+                                                   int changeKind)
 {
     // Notifications arrive inside signals: what this widget cannot place is left alone.
     GeographyParameter* partner = geographyPartner();

@@ -20,7 +20,10 @@
 
 namespace {
 
-QString Named(const MethodParameterInfo& descriptor, const char* suffix) { return descriptor.group + QLatin1String(suffix); }
+QString Named(const MethodParameterInfo& descriptor, const char* suffix)
+{
+    return descriptor.group + QLatin1String(suffix);
+}
 
 CustomMethodParameter* MakeBool(QWidget* page, const MethodParameterInfo& descriptor)
 {
@@ -197,15 +200,18 @@ void StandardParameterWidgets::Register()
     ParameterWidgetFactory::Register(ParType_TimeStep, MakeTimeStep);
     ParameterWidgetFactory::Register(ParType_ComboBox, MakeComboBox);
     ParameterWidgetFactory::Register(ParType_SpatialWeightSet, MakeWeightSet);
-    ParameterWidgetFactory::Register(ParType_Directory, [](QWidget* page, const MethodParameterInfo&) -> CustomMethodParameter* {
-        return new DirectoryParameter(page);
-    });
-    ParameterWidgetFactory::Register(ParType_InputFile, [](QWidget* page, const MethodParameterInfo&) -> CustomMethodParameter* {
-        return new InputFileParameter(page);
-    });
-    ParameterWidgetFactory::Register(ParType_OutputFile, [](QWidget* page, const MethodParameterInfo&) -> CustomMethodParameter* {
-        return new OutputFileParameter(page);
-    });
+    ParameterWidgetFactory::Register(ParType_Directory,
+                                     [](QWidget* page, const MethodParameterInfo&) -> CustomMethodParameter* {
+                                         return new DirectoryParameter(page);
+                                     });
+    ParameterWidgetFactory::Register(ParType_InputFile,
+                                     [](QWidget* page, const MethodParameterInfo&) -> CustomMethodParameter* {
+                                         return new InputFileParameter(page);
+                                     });
+    ParameterWidgetFactory::Register(ParType_OutputFile,
+                                     [](QWidget* page, const MethodParameterInfo&) -> CustomMethodParameter* {
+                                         return new OutputFileParameter(page);
+                                     });
     ParameterWidgetFactory::Register(ParType_EditableList, MakeEditableList);
     ParameterWidgetFactory::Register(ParType_CheckableComboBox, MakeCheckableComboBox);
     ParameterWidgetFactory::Register(ParType_VariogramModel, MakeVariogramModel);

@@ -48,9 +48,9 @@ TimeParameter::TimeParameter(QWidget* parent) : CustomMethodParameter(parent)
     c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     mUnitEdit->setLocale(c);
     mEmptyPage = new QFrame(stackHolder);
-    for (QWidget* page : { static_cast<QWidget*>(mDateEdit), static_cast<QWidget*>(mTimeEdit),
-                           static_cast<QWidget*>(mDateTimeEdit), static_cast<QWidget*>(mUnitEdit),
-                           static_cast<QWidget*>(mEmptyPage) })
+    for (QWidget* page :
+         { static_cast<QWidget*>(mDateEdit), static_cast<QWidget*>(mTimeEdit), static_cast<QWidget*>(mDateTimeEdit),
+           static_cast<QWidget*>(mUnitEdit), static_cast<QWidget*>(mEmptyPage) })
         mStack->addWidget(page);
     mStack->setCurrentIndex(mFormat);
     mRowLayout->addWidget(stackHolder);
@@ -78,36 +78,22 @@ void TimeParameter::unitlessTimeChanged(int) { emit parameterChanged(this); }
 qint64 TimeParameter::getTime() const
 {
     switch (mFormat) {
-    case DateOnly:
-        return TimeAPI::ConvertFromDate(mDateEdit->date());
-    case TimeOfDay:
-        return TimeAPI::ConvertFromTime(mTimeEdit->time());
-    case DateAndTime:
-        return TimeAPI::ConvertFromDateTime(mDateTimeEdit->date(), mDateTimeEdit->time());
-    case PlainNumber:
-        return mUnitEdit->value();
-    default:
-        VELT_FAIL("Invalid time format");
+    case DateOnly: return TimeAPI::ConvertFromDate(mDateEdit->date());
+    case TimeOfDay: return TimeAPI::ConvertFromTime(mTimeEdit->time());
+    case DateAndTime: return TimeAPI::ConvertFromDateTime(mDateTimeEdit->date(), mDateTimeEdit->time());
+    case PlainNumber: return mUnitEdit->value();
+    default: VELT_FAIL("Invalid time format");
     }
 }
 
 void TimeParameter::setTime(qint64 time)
 {
     switch (mFormat) {
-    case DateOnly:
-        mDateEdit->setDate(TimeAPI::ConvertToDate(time));
-        break;
-    case TimeOfDay:
-        mTimeEdit->setTime(TimeAPI::ConvertToTime(time));
-        break;
-    case DateAndTime:
-        mDateTimeEdit->setDateTime(TimeAPI::ConvertToDateTime(time));
-        break;
-    case PlainNumber:
-        mUnitEdit->setValue(int(qBound<qint64>(0, time, std::numeric_limits<int>::max())));
-        break;
-    default:
-        VELT_FAIL("Invalid time format");
+    case DateOnly: mDateEdit->setDate(TimeAPI::ConvertToDate(time)); break;
+    case TimeOfDay: mTimeEdit->setTime(TimeAPI::ConvertToTime(time)); break;
+    case DateAndTime: mDateTimeEdit->setDateTime(TimeAPI::ConvertToDateTime(time)); break;
+    case PlainNumber: mUnitEdit->setValue(int(qBound<qint64>(0, time, std::numeric_limits<int>::max()))); break;
+    default: VELT_FAIL("Invalid time format");
     }
 }
 
@@ -156,20 +142,11 @@ bool TimeParameter::isValid()
 {
     bool editorHolds = false;
     switch (mFormat) {
-    case DateOnly:
-        editorHolds = mDateEdit->date().isValid();
-        break;
-    case TimeOfDay:
-        editorHolds = mTimeEdit->time().isValid();
-        break;
-    case DateAndTime:
-        editorHolds = mDateTimeEdit->dateTime().isValid();
-        break;
-    case PlainNumber:
-        editorHolds = !mUnitEdit->text().isEmpty();
-        break;
-    default:
-        VELT_FAIL("Invalid time format");
+    case DateOnly: editorHolds = mDateEdit->date().isValid(); break;
+    case TimeOfDay: editorHolds = mTimeEdit->time().isValid(); break;
+    case DateAndTime: editorHolds = mDateTimeEdit->dateTime().isValid(); break;
+    case PlainNumber: editorHolds = !mUnitEdit->text().isEmpty(); break;
+    default: VELT_FAIL("Invalid time format");
     }
     return editorHolds && brokenRelation().isEmpty();
 }

@@ -22,7 +22,8 @@ const char* const countNames[] = { "years", "months", "days", "hours", "mins", "
 
 qint32* Counts(TimeStep& step, int i)
 {
-    qint32* fields[] = { &step.years, &step.months, &step.days, &step.hours, &step.minutes, &step.seconds, &step.numericStep };
+    qint32* fields[] = { &step.years,   &step.months,  &step.days,       &step.hours,
+                         &step.minutes, &step.seconds, &step.numericStep };
     return fields[i];
 }
 

@@ -72,8 +72,8 @@ bool VariogramModelParameter::concerns(int geographyId) const
 bool VariogramModelParameter::UpdateFromDatasetParameter()
 {
     const int dataset = listedDataset();
-    mDefineButton->setEnabled(DefinitionDialogs::IsAvailable(DefinitionDialogs::VariogramModel) &&
-                              (nonConditioned || dataset >= 0));
+    mDefineButton->setEnabled(DefinitionDialogs::IsAvailable(DefinitionDialogs::VariogramModel)
+                              && (nonConditioned || dataset >= 0));
     const qint64 previous = mCombo->count() == 0 ? noModel : mCombo->currentData().toLongLong();
     mCombo->clear();
     bool noneStored = false;
@@ -103,7 +103,8 @@ bool VariogramModelParameter::UpdateFromDatasetParameter()
 void VariogramModelParameter::addDatasetModels(int key)
 {
     for (const VariogramModelProps& model : mModels.value(key)) {
-        const bool estimatorPasses = model.estimator >= 0 && model.estimator <= 4 && (estimatorType & (1 << model.estimator));
+        const bool estimatorPasses =
+            model.estimator >= 0 && model.estimator <= 4 && (estimatorType & (1 << model.estimator));
         if (estimatorPasses && (canUsePowerModels || !model.hasPowerModel))
             mCombo->addItem(model.name, CompositeId(key, model.id));
     }
@@ -278,28 +279,26 @@ QString VariogramModelParameter::getModelDescription(IntervalFormatter formatter
         const QString auxiliary = stored.value(model.estimatorDatasetId).name;
         const bool hasAuxiliary = stored.contains(model.estimatorDatasetId);
         switch (model.estimator) {
-        case 0:
-            text += Line(0, QStringLiteral("Estimator: Traditional"));
-            break;
-        case 1:
-            text += Line(0, QStringLiteral("Estimator: Standardized"));
-            break;
+        case 0: text += Line(0, QStringLiteral("Estimator: Traditional")); break;
+        case 1: text += Line(0, QStringLiteral("Estimator: Standardized")); break;
         case 2:
             if (hasAuxiliary)
-                text += Line(0, QStringLiteral("Estimator: Residuals")) + Line(0, QStringLiteral("Mean dataset: ") + auxiliary);
+                text += Line(0, QStringLiteral("Estimator: Residuals"))
+                        + Line(0, QStringLiteral("Mean dataset: ") + auxiliary);
             break;
         case 3:
             if (hasAuxiliary)
-                text += Line(0, QStringLiteral("Estimator: Weighted")) + Line(0, QStringLiteral("Weight dataset: ") + auxiliary);
+                text += Line(0, QStringLiteral("Estimator: Weighted"))
+                        + Line(0, QStringLiteral("Weight dataset: ") + auxiliary);
             break;
         case 4:
             if (hasAuxiliary)
-                text += Line(0, QStringLiteral("Estimator: Poisson")) +
-                        Line(0, QStringLiteral("Population dataset: ") + auxiliary) +
-                        Line(0, QStringLiteral("Population denominator: ") + QString::number(model.populationDenominator));
+                text += Line(0, QStringLiteral("Estimator: Poisson"))
+                        + Line(0, QStringLiteral("Population dataset: ") + auxiliary)
+                        + Line(0, QStringLiteral("Population denominator: ")
+                                      + QString::number(model.populationDenominator));
             break;
-        default:
-            break;
+        default: break;
         }
         text += Line(0, QString());
     }
@@ -311,18 +310,20 @@ QString VariogramModelParameter::getModelDescription(IntervalFormatter formatter
         text += Line(0, interval + QLatin1Char(':')) + Line(0, QStringLiteral("  Models:"));
         for (const VariogramBasicModelProps& structure : it.value().structures) {
             const bool known = structure.modelType >= 0 && structure.modelType <= 5;
-            text += Line(4, QStringLiteral("Model type: ") + (known ? QLatin1String(types[structure.modelType]) : QLatin1String("")));
-            const QString azimuth = QStringLiteral("Azimuth = ") + Number(structure.azimuth * 180.0 / M_PI) + QStringLiteral(" degrees");
+            text += Line(4, QStringLiteral("Model type: ")
+                                + (known ? QLatin1String(types[structure.modelType]) : QLatin1String("")));
+            const QString azimuth =
+                QStringLiteral("Azimuth = ") + Number(structure.azimuth * 180.0 / M_PI) + QStringLiteral(" degrees");
             if (structure.modelType == 0) {
                 text += Line(8, QStringLiteral("Nugget = ") + Number(structure.sill));
             } else if (structure.modelType == 4) {
-                text += Line(8, QStringLiteral("Slope = ") + Number(structure.slope)) +
-                        Line(8, QStringLiteral("Minimum power = ") + Number(structure.minRange)) +
-                        Line(8, QStringLiteral("Maximum power = ") + Number(structure.maxRange)) + Line(8, azimuth);
+                text += Line(8, QStringLiteral("Slope = ") + Number(structure.slope))
+                        + Line(8, QStringLiteral("Minimum power = ") + Number(structure.minRange))
+                        + Line(8, QStringLiteral("Maximum power = ") + Number(structure.maxRange)) + Line(8, azimuth);
             } else {
-                text += Line(8, QStringLiteral("Sill = ") + Number(structure.sill)) +
-                        Line(8, QStringLiteral("Minimum range = ") + Number(structure.minRange)) +
-                        Line(8, QStringLiteral("Maximum range = ") + Number(structure.maxRange)) + Line(8, azimuth);
+                text += Line(8, QStringLiteral("Sill = ") + Number(structure.sill))
+                        + Line(8, QStringLiteral("Minimum range = ") + Number(structure.minRange))
+                        + Line(8, QStringLiteral("Maximum range = ") + Number(structure.maxRange)) + Line(8, azimuth);
             }
         }
         text += Line(0, QString());

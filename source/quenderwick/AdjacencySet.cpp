@@ -28,7 +28,6 @@
 #include <limits>
 #include <new>
 
-
 qint32 AdjacencySet::sNextId = 0;
 
 AdjacencySet::AdjacencySet()
@@ -107,10 +106,7 @@ AdjacencySet::AdjacencySet(const AdjacencySet& other)
     }
 }
 
-AdjacencySet::~AdjacencySet()
-{
-    ClearSpatialWeights();
-}
+AdjacencySet::~AdjacencySet() { ClearSpatialWeights(); }
 
 void AdjacencySet::Define(const QString& name, MGeoData* geography, GeographyType geoType,
                           neighborMethodType neighborType, spatialWeightType weightType, bool includeEgo)
@@ -171,12 +167,11 @@ void AdjacencySet::SetGeoData(MGeoData* geography)
 {
     mGeoData = geography;
     if (geography)
-        connect(this, &AdjacencySet::RenamedSignal, geography, &MGeoData::WeightSetRenamedSignal,
-                Qt::UniqueConnection);
+        connect(this, &AdjacencySet::RenamedSignal, geography, &MGeoData::WeightSetRenamedSignal, Qt::UniqueConnection);
 }
 
-bool AdjacencySet::AddToSpatialWeights(int objectIndex, const QVector<neighborDatum>& neighbors,
-                                       const TimeStamp& stamp, bool replaceOverlapping)
+bool AdjacencySet::AddToSpatialWeights(int objectIndex, const QVector<neighborDatum>& neighbors, const TimeStamp& stamp,
+                                       bool replaceOverlapping)
 {
     // Plug-ins pass indexes straight through; one outside the objects would write past the rows.
     if (!mGeoData || objectIndex < 0 || static_cast<unsigned>(objectIndex) >= mGeoData->GetObjectCount())
@@ -232,10 +227,7 @@ void AdjacencySet::ClearSpatialWeights()
     mWeights.clear();
 }
 
-bool AdjacencySet::HasPrecalculatedSpatialWeights(qint64 time) const
-{
-    return mWeights.contains(TimeStamp(time));
-}
+bool AdjacencySet::HasPrecalculatedSpatialWeights(qint64 time) const { return mWeights.contains(TimeStamp(time)); }
 
 bool AdjacencySet::PrecalculateSpatialWeights(qint64 time, bool showProgress)
 {
@@ -280,8 +272,8 @@ WeightsAtT AdjacencySet::GetSpatialWeightsHandle(qint64 time, bool showProgress)
     return handle;
 }
 
-bool AdjacencySet::GetSpatialWeights(const WeightsAtT& handle, unsigned objectIndex,
-                                     QVector<neighborDatum>& neighbors, const VELT_MissingData& missing) const
+bool AdjacencySet::GetSpatialWeights(const WeightsAtT& handle, unsigned objectIndex, QVector<neighborDatum>& neighbors,
+                                     const VELT_MissingData& missing) const
 {
     if (!handle.set || !handle.weights)
         return false;
@@ -427,7 +419,8 @@ bool AdjacencySet::RestoreFromStream(QDataStream& stream)
     if (v >= 105000)
         stream >> mInformation;
     ClearSpatialWeights();
-    const bool rowsRead = v >= 201042 ? WeightRowsRecord::Restore(stream, mWeights) : WeightRowsRecord::SkipLegacy(stream);
+    const bool rowsRead =
+        v >= 201042 ? WeightRowsRecord::Restore(stream, mWeights) : WeightRowsRecord::SkipLegacy(stream);
     mIsClusterSet = false;
     if (v >= 112000) {
         qint8 cluster = 0;
@@ -529,8 +522,7 @@ bool AdjacencySet::PolygonRows(MVectorData& geography, qint64 time, const TimeSt
     return true;
 }
 
-namespace
-{
+namespace {
 // A nested progress section for the length of one computation, popped also when it raises.
 class ProgressSection
 {

@@ -4,8 +4,14 @@
 
 #include "velt_error.h"
 
-#define CONTAINER_ASSERT(condition) \
-    do { if (!(condition)) ThrowAssertion(#condition, "dataContainer", __LINE__); } while (false)
-#define CONTAINER_ASSERT_MSG(condition, text) \
-    do { if (!(condition)) ThrowAssertion(text, "dataContainer", __LINE__); } while (false)
+#define CONTAINER_ASSERT(condition)                                \
+    do {                                                           \
+        if (!(condition))                                          \
+            ThrowAssertion(#condition, "dataContainer", __LINE__); \
+    } while (false)
+#define CONTAINER_ASSERT_MSG(condition, text)                \
+    do {                                                     \
+        if (!(condition))                                    \
+            ThrowAssertion(text, "dataContainer", __LINE__); \
+    } while (false)
 #define CONTAINER_FAIL(text) ThrowAssertion(text, "dataContainer", __LINE__)

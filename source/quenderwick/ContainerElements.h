@@ -14,48 +14,39 @@ inline Family familyOf(VELT_DataContainer::DataType code)
 {
     switch (code) {
     case VELT_DataContainer::VectorDouble:
-    case VELT_DataContainer::RasterDouble:
-        return Family::Double;
+    case VELT_DataContainer::RasterDouble: return Family::Double;
     case VELT_DataContainer::VectorFloat:
-    case VELT_DataContainer::RasterFloat:
-        return Family::Float;
+    case VELT_DataContainer::RasterFloat: return Family::Float;
     case VELT_DataContainer::VectorHalf:
-    case VELT_DataContainer::RasterHalf:
-        return Family::Half;
+    case VELT_DataContainer::RasterHalf: return Family::Half;
     case VELT_DataContainer::VectorInt8:
-    case VELT_DataContainer::RasterInt8:
-        return Family::Int8;
+    case VELT_DataContainer::RasterInt8: return Family::Int8;
     case VELT_DataContainer::VectorInt16:
-    case VELT_DataContainer::RasterInt16:
-        return Family::Int16;
+    case VELT_DataContainer::RasterInt16: return Family::Int16;
     case VELT_DataContainer::VectorInt32:
-    case VELT_DataContainer::RasterInt32:
-        return Family::Int32;
+    case VELT_DataContainer::RasterInt32: return Family::Int32;
     case VELT_DataContainer::VectorInt64:
-    case VELT_DataContainer::RasterInt64:
-        return Family::Int64;
+    case VELT_DataContainer::RasterInt64: return Family::Int64;
     case VELT_DataContainer::RasterUInt8:
-    case VELT_DataContainer::RasterColor8:
-        return Family::UInt8;
+    case VELT_DataContainer::RasterColor8: return Family::UInt8;
     case VELT_DataContainer::RasterUInt16:
-    case VELT_DataContainer::RasterColor16:
-        return Family::UInt16;
+    case VELT_DataContainer::RasterColor16: return Family::UInt16;
     case VELT_DataContainer::RasterUInt32:
-    case VELT_DataContainer::RasterColor32:
-        return Family::UInt32;
+    case VELT_DataContainer::RasterColor32: return Family::UInt32;
     case VELT_DataContainer::RasterUInt64:
-    case VELT_DataContainer::RasterColor64:
-        return Family::UInt64;
-    case VELT_DataContainer::VectorString:
-        return Family::Text;
-    default:
-        return Family::None;
+    case VELT_DataContainer::RasterColor64: return Family::UInt64;
+    case VELT_DataContainer::VectorString: return Family::Text;
+    default: return Family::None;
     }
 }
 
 // Half-precision words read as the numbers they encode; every other element as itself.
-struct Plain {};
-struct Half {};
+struct Plain
+{
+};
+struct Half
+{
+};
 
 template <typename T>
 double readAs(const T& v, Plain)
@@ -70,4 +61,4 @@ inline double readAs(quint16 v, Half)
     return d;
 }
 
-}  // namespace ContainerElements
+} // namespace ContainerElements

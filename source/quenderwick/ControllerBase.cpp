@@ -33,10 +33,7 @@ QString FirstFreeName(const QString& name, const QSet<QString>& taken)
 }
 
 // The data folder that new geographies receive: none when the library runs on its own.
-QString NewGeographyDataPath()
-{
-    return VELT_TestingMode::IsOn() ? QString() : ControllerBase::GetVELTDataPath();
-}
+QString NewGeographyDataPath() { return VELT_TestingMode::IsOn() ? QString() : ControllerBase::GetVELTDataPath(); }
 
 } // namespace
 
@@ -176,10 +173,7 @@ int ControllerBase::AddNewRasterGeography(const QString& name, unsigned columns,
 
 void ControllerBase::RemoveGeography(int geographyId) { mGeoData.remove(geographyId); }
 
-QString ControllerBase::GetVELTDataPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-}
+QString ControllerBase::GetVELTDataPath() { return QStandardPaths::writableLocation(QStandardPaths::CacheLocation); }
 
 QString ControllerBase::GetVELTTempFile(const char* prefix)
 {

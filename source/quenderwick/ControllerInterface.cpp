@@ -6,8 +6,7 @@
 
 #include <ctime>
 
-namespace
-{
+namespace {
 ControllerBase* sController = nullptr;
 // The controller the library made itself (for the testing set-up); it deletes no other.
 ControllerBase* sTestingController = nullptr;
@@ -26,10 +25,7 @@ void InitializeCInterface(ControllerBase* controller)
     SeedFromClock();
 }
 
-ControllerBase* InstalledController()
-{
-    return tControllerHidden ? nullptr : sController;
-}
+ControllerBase* InstalledController() { return tControllerHidden ? nullptr : sController; }
 
 MGeoData* InstalledGeography(int geographyId)
 {

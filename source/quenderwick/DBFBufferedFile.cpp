@@ -18,16 +18,13 @@ struct File
     bool failed = false;
 };
 
-File* Of(SAFile handle)
-{
-    return reinterpret_cast<File*>(handle);
-}
+File* Of(SAFile handle) { return reinterpret_cast<File*>(handle); }
 
 bool Flush(File& file)
 {
     if (!file.pending.empty() && !file.failed) {
         file.failed = fseeko(file.fp, off_t(file.fileOffset), SEEK_SET) != 0
-            || std::fwrite(file.pending.data(), 1, file.pending.size(), file.fp) != file.pending.size();
+                      || std::fwrite(file.pending.data(), 1, file.pending.size(), file.fp) != file.pending.size();
     }
     file.pending.clear();
     file.fileOffset = file.position;
@@ -87,10 +84,7 @@ SAOffset Seek(SAFile handle, SAOffset offset, int whence)
     return 0;
 }
 
-SAOffset Tell(SAFile handle)
-{
-    return Of(handle)->position;
-}
+SAOffset Tell(SAFile handle) { return Of(handle)->position; }
 
 int FlushHook(SAFile handle)
 {

@@ -24,18 +24,14 @@ const int widestNumber = 25;
 const int decimalTextWidth = 24;
 const int widestText = 255;
 
-int PrintedWidth(double value, int decimals)
-{
-    return int(QByteArray::number(value, 'f', decimals).size());
-}
+int PrintedWidth(double value, int decimals) { return int(QByteArray::number(value, 'f', decimals).size()); }
 
 // The print width alone can leave out the sign and the leading zero of values below 1; the
 // longest value with fixed decimals is the smallest or the largest.
 int ValueWidth(const MVectorDataset& dataset, int realization, int decimals)
 {
     DataSetStats stats;
-    if (!dataset.GetGlobalDataSetStats(realization, stats)
-        || stats.minimum.IsMissing() || stats.maximum.IsMissing())
+    if (!dataset.GetGlobalDataSetStats(realization, stats) || stats.minimum.IsMissing() || stats.maximum.IsMissing())
         return 0;
     return std::max(PrintedWidth(stats.minimum.toDouble(), decimals), PrintedWidth(stats.maximum.toDouble(), decimals));
 }
@@ -76,8 +72,9 @@ bool DBFDatasetExport::AddFields(const DatasetExportRows& rows)
         default:
             if (width <= widestNumber) {
                 mColumns.append(Column::Decimal);
-                width = std::max({ width, DBFMissingCode::DigitBudget(mCode.decimal), PrintedWidth(mCode.decimal, decimals),
-                                   ValueWidth(*dataset, rows.Realization(), decimals) });
+                width =
+                    std::max({ width, DBFMissingCode::DigitBudget(mCode.decimal), PrintedWidth(mCode.decimal, decimals),
+                               ValueWidth(*dataset, rows.Realization(), decimals) });
                 added = mTable.AddField(name, Field::Decimal, width, decimals);
             } else {
                 mColumns.append(Column::DecimalAsText);
@@ -108,7 +105,7 @@ bool DBFDatasetExport::WriteRecord(const DatasetExportRows::Row& row)
                 written = mTable.SetInteger(field, mCode.integer);
             else if (values.isUnsignedIntegerData())
                 written = values.uintvalue(i) <= quint64(std::numeric_limits<qint64>::max())
-                    && mTable.SetInteger(field, qint64(values.uintvalue(i)));
+                          && mTable.SetInteger(field, qint64(values.uintvalue(i)));
             else
                 written = mTable.SetInteger(field, values.intvalue(i));
             break;

@@ -17,13 +17,7 @@ public:
 
 private:
     // How a dataset's values go into its field.
-    enum class Column
-    {
-        Text,
-        Integer,
-        Decimal,
-        DecimalAsText
-    };
+    enum class Column { Text, Integer, Decimal, DecimalAsText };
 
     bool AddFields(const DatasetExportRows& rows);
     bool WriteRecord(const DatasetExportRows::Row& row);

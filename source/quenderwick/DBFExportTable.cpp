@@ -53,12 +53,9 @@ DBFHandle Table(void* handle) { return static_cast<DBFHandle>(handle); }
 DBFFieldType ShapelibType(DBFExportTable::FieldType type)
 {
     switch (type) {
-    case DBFExportTable::FieldType::Integer:
-        return FTInteger;
-    case DBFExportTable::FieldType::Decimal:
-        return FTDouble;
-    case DBFExportTable::FieldType::Text:
-        break;
+    case DBFExportTable::FieldType::Integer: return FTInteger;
+    case DBFExportTable::FieldType::Decimal: return FTDouble;
+    case DBFExportTable::FieldType::Text: break;
     }
     return FTString;
 }
@@ -106,10 +103,7 @@ int DBFExportTable::LongestText(const MVectorDataset& dataset, const QList<TimeS
 
 DBFExportTable::DBFExportTable(const QString& fileName) : mTarget(fileName) {}
 
-DBFExportTable::~DBFExportTable()
-{
-    Discard();
-}
+DBFExportTable::~DBFExportTable() { Discard(); }
 
 void DBFExportTable::Discard()
 {
@@ -213,7 +207,8 @@ bool DBFExportTable::SetDouble(int field, double value)
     if (mDecimals[field] == 0)
         return std::fabs(value) < 9.2e18 && SetInteger(field, qint64(std::trunc(value)));
     char digits[400];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, mDecimals[field]);
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, mDecimals[field]);
     return result.ec == std::errc() && SetRightAligned(field, digits, int(result.ptr - digits));
 }
 
@@ -246,7 +241,8 @@ bool DBFExportTable::Commit()
     DBFClose(Table(mHandle));
     mHandle = nullptr;
     const QString codePage = Companion(mTemporary, QStringLiteral(".cpg"));
-    if (!counted || QFileInfo(mTemporary).size() < expected || !MoveOver(codePage, Companion(mTarget, QStringLiteral(".cpg"))))
+    if (!counted || QFileInfo(mTemporary).size() < expected
+        || !MoveOver(codePage, Companion(mTarget, QStringLiteral(".cpg"))))
         return false;
     if (!MoveOver(mTemporary, mTarget)) {
         QFile::remove(Companion(mTarget, QStringLiteral(".cpg")));

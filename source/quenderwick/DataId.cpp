@@ -2,10 +2,7 @@
 
 #include <QDataStream>
 
-QDataStream& operator<<(QDataStream& stream, const DataId& id)
-{
-    return stream << static_cast<qint32>(int(id));
-}
+QDataStream& operator<<(QDataStream& stream, const DataId& id) { return stream << static_cast<qint32>(int(id)); }
 
 QDataStream& operator>>(QDataStream& stream, DataId& id)
 {

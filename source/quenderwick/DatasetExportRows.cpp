@@ -12,8 +12,8 @@ namespace {
 const char* const exportingText = "Exporting datasets...";
 }
 
-DatasetExportRows::DatasetExportRows(const MVectorDataSource& source, const QList<DataId>& datasets,
-                                     TimeFormat format, qint64 start, qint64 end, int realization)
+DatasetExportRows::DatasetExportRows(const MVectorDataSource& source, const QList<DataId>& datasets, TimeFormat format,
+                                     qint64 start, qint64 end, int realization)
     : mSource(source), mFormat(format), mInterval(start, end, true, true), mRealization(realization)
 {
     for (const DataId& id : datasets) {

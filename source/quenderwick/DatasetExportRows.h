@@ -20,8 +20,7 @@ class MVectorDataset;
 class DatasetExportRows
 {
 public:
-    enum Outcome
-    {
+    enum Outcome {
         Done,
         Cancelled,
         Failed // the row writer refused a row

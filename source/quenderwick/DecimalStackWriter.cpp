@@ -125,13 +125,8 @@ private:
 };
 
 DecimalStackWriter::DecimalStackWriter(MVectorDataset& dataset, const TimeStamp& stamp, const QSet<int>& missingIds)
-    : mDataset(dataset),
-      mStore(ProjectDataManager()),
-      mStamp(stamp),
-      mMissing(dataset.MissingIdsWithin(missingIds)),
-      mObjects(dataset.GetObjectCount()),
-      mCounting(true),
-      mGenerator(MersenneTwisterState())
+    : mDataset(dataset), mStore(ProjectDataManager()), mStamp(stamp), mMissing(dataset.MissingIdsWithin(missingIds)),
+      mObjects(dataset.GetObjectCount()), mCounting(true), mGenerator(MersenneTwisterState())
 {
     // A slice without values is not stored.
     if (mMissing.size() < mObjects) {

@@ -14,11 +14,7 @@
 class DelimitedTextExport
 {
 public:
-    enum Dialect
-    {
-        Csv,
-        Geoeas
-    };
+    enum Dialect { Csv, Geoeas };
 
     DelimitedTextExport(const QString& fileName, Dialect dialect, const QString& missingText);
 

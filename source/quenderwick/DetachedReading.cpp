@@ -7,10 +7,8 @@
 #include "VersionNumbers.h"
 
 DetachedReading::DetachedReading()
-    : mStore(std::make_unique<DataManager>()),
-      mLoadingVersion(loadingVersionNumber),
-      mLoadingVersionText(loadingVersionText),
-      mNextWeightSetId(AdjacencySet::NextId())
+    : mStore(std::make_unique<DataManager>()), mLoadingVersion(loadingVersionNumber),
+      mLoadingVersionText(loadingVersionText), mNextWeightSetId(AdjacencySet::NextId())
 {
     const DataManager& project = ProjectDataManager();
     mStore->SetTemporaryFolder(project.TemporaryFolder());

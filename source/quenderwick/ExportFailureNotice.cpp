@@ -11,5 +11,6 @@ void ExportFailureNotice::FileNotCreated()
 {
     ControllerBase* controller = InstalledController();
     if (controller && controller->HasGUI())
-        QMessageBox::warning(QApplication::activeWindow(), applicationName, QStringLiteral("The file could not be created"));
+        QMessageBox::warning(QApplication::activeWindow(), applicationName,
+                             QStringLiteral("The file could not be created"));
 }

@@ -18,7 +18,8 @@ QString ExportFileReservation::Reserve(const QString& folder, const QString& suf
             name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
         const QString path = QDir(folder).filePath(name + suffix);
         // 0666 leaves the permissions to the umask, as for any file the user makes.
-        const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int descriptor =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             ::close(descriptor);
             return path;

@@ -12,10 +12,7 @@ qint64 FloorDiv(qint64 a, qint64 b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-qint64 FloorMod(qint64 a, qint64 b)
-{
-    return a - FloorDiv(a, b) * b;
-}
+qint64 FloorMod(qint64 a, qint64 b) { return a - FloorDiv(a, b) * b; }
 
 // Days from 1 March of year 0 to the civil date, and back (H. Hinnant's algorithms, valid over the
 // whole range of a 64-bit day count divided by 86400).
@@ -102,10 +99,7 @@ QVector<qint64> Values(TimeFormat format, const TimeStamp& stamp)
     return values;
 }
 
-bool IsWide(TimeFormat format)
-{
-    return format != DateOnly && format != TimeOfDay && format != DateAndTime;
-}
+bool IsWide(TimeFormat format) { return format != DateOnly && format != TimeOfDay && format != DateAndTime; }
 
 QList<TimeStamp> HeldStamps(TimeFormat format, const QList<TimeStamp>& stamps)
 {

@@ -9,8 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace {
 // Fewer deviates are made on the calling thread alone: threads would cost more than they save.
 constexpr int kParallelDeviates = 1 << 16;
 // Fewer outputs per thread are drawn in order on the calling thread: a jump ahead costs about
@@ -19,10 +18,7 @@ constexpr quint64 kOutputsWorthAJump = quint64(1) << 19;
 // Deviates transformed from one buffer of outputs.
 constexpr std::size_t kChunk = 2048;
 
-int Threads()
-{
-    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
-}
+int Threads() { return int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u)); }
 
 inline double BoxMuller(quint32 first, quint32 second)
 {
@@ -65,14 +61,9 @@ std::unique_ptr<GaussianStream>& CurrentStream()
 }
 } // namespace
 
-GaussianStream::GaussianStream(quint32 seed) : mGenerator(seed)
-{
-}
+GaussianStream::GaussianStream(quint32 seed) : mGenerator(seed) {}
 
-double GaussianStream::OpenUniform()
-{
-    return RandomU2(mGenerator());
-}
+double GaussianStream::OpenUniform() { return RandomU2(mGenerator()); }
 
 double GaussianStream::Next()
 {
@@ -123,15 +114,9 @@ QVector<QVector<double>> GaussianStream::NextRows(int rows, int n)
     return result;
 }
 
-void GaussianStream::NextRows(QVector<QVector<double>>& into, int rows, int n)
-{
-    NextRows(into, rows, n, nullptr);
-}
+void GaussianStream::NextRows(QVector<QVector<double>>& into, int rows, int n) { NextRows(into, rows, n, nullptr); }
 
-int GaussianStream::DrawingThreads()
-{
-    return Threads();
-}
+int GaussianStream::DrawingThreads() { return Threads(); }
 
 void GaussianStream::NextRows(QVector<QVector<double>>& into, int rows, int n, const RowDrawn& drawn)
 {
@@ -192,7 +177,4 @@ GaussianStream& GaussianStream::Current()
     return *stream;
 }
 
-void GaussianStream::Reseed(quint32 seed)
-{
-    CurrentStream() = std::make_unique<GaussianStream>(seed);
-}
+void GaussianStream::Reseed(quint32 seed) { CurrentStream() = std::make_unique<GaussianStream>(seed); }

@@ -12,8 +12,7 @@
 #include <cmath>
 #include <string>
 
-namespace
-{
+namespace {
 // Sets the label "Building point tree (n%)..."; false on a cancel. Silent without a dialog.
 bool ReportBuilding(long long done, long long total)
 {

@@ -3,8 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-namespace
-{
+namespace {
 // Finds which 32-bit word of a double holds its sign and exponent, checking that 1.0 reads
 // 0x3FF00000 there. Each conversion keeps its own result; a failed check repeats on every call.
 struct DoubleLayout

@@ -8,8 +8,7 @@
 #include <numeric>
 #include <utility>
 
-namespace
-{
+namespace {
 // A Fisher-Yates shuffle from the front over m places, place k swapping with the index
 // RandomIndexFrom(k, m) would draw from outputs[k]. Targets a few swaps ahead are prefetched: the
 // places lie anywhere in the array and the outputs are all known.
@@ -27,8 +26,7 @@ void FisherYates(const QVector<quint32>& outputs, int m, const int* places, Swap
 }
 } // namespace
 
-IdShuffler::IdShuffler(unsigned n, const VELT_MissingData& missing)
-    : mCount(0), mAllTakePart(missing.noneMissing())
+IdShuffler::IdShuffler(unsigned n, const VELT_MissingData& missing) : mCount(0), mAllTakePart(missing.noneMissing())
 {
     // Ids are ints; a count beyond their range cannot be shuffled.
     VELT_ASSERT(n <= static_cast<unsigned>(INT_MAX));

@@ -6,15 +6,9 @@
 #include <cstring>
 #include <new>
 
-MAttributes::MAttributes(int size)
-    : mSize(std::max(size, 0))
-{
-}
+MAttributes::MAttributes(int size) : mSize(std::max(size, 0)) {}
 
-MAttributes::~MAttributes()
-{
-    FreeLayers();
-}
+MAttributes::~MAttributes() { FreeLayers(); }
 
 void MAttributes::FreeLayers()
 {
@@ -23,10 +17,7 @@ void MAttributes::FreeLayers()
     mLayers.clear();
 }
 
-uchar* MAttributes::NewLayer(int bytes)
-{
-    return new (std::nothrow) uchar[size_t(std::max(bytes, 0))]();
-}
+uchar* MAttributes::NewLayer(int bytes) { return new (std::nothrow) uchar[size_t(std::max(bytes, 0))](); }
 
 void MAttributes::Announce(int attribute, const QSet<uint>& ids, bool state, uchar* layerData)
 {
@@ -92,10 +83,7 @@ void MAttributes::DeleteAttribute(int attribute)
     delete[] mLayers.takeAt(attribute);
 }
 
-uchar* MAttributes::GetAttributeVector(int attribute)
-{
-    return IsLayer(attribute) ? mLayers[attribute] : nullptr;
-}
+uchar* MAttributes::GetAttributeVector(int attribute) { return IsLayer(attribute) ? mLayers[attribute] : nullptr; }
 
 QList<bool> MAttributes::GetObjectAttributes(unsigned index)
 {
@@ -220,10 +208,7 @@ void MAttributes::ToggleAllAttributeIds(int attribute)
     ToggleAttributeIds(attribute, all);
 }
 
-void MAttributes::OwnerDying(MLinker* view)
-{
-    mOwners.remove(view);
-}
+void MAttributes::OwnerDying(MLinker* view) { mOwners.remove(view); }
 
 void MAttributes::AddOwner(MLinker* view)
 {

@@ -27,10 +27,7 @@ bool CancelledAfter(qint64 done, qint64 count)
 }
 
 // A stored value that names one of the source types.
-bool IsSourceType(qint32 type)
-{
-    return type >= MDataSource::RasterSource && type <= MDataSource::NoSource;
-}
+bool IsSourceType(qint32 type) { return type >= MDataSource::RasterSource && type <= MDataSource::NoSource; }
 
 bool Corrupt(QDataStream& stream)
 {
@@ -55,8 +52,7 @@ void SetOldTags(MDataset* dataset, const QMap<QString, MDatum>& tags)
 } // namespace
 
 MDataSource::MDataSource(const QString&, int firstDatasetId)
-    : mNextDatasetId(firstDatasetId), mType(NoSource), mLegacyObjectCount(0),
-      mGeography(DataId(firstDatasetId).GeoId())
+    : mNextDatasetId(firstDatasetId), mType(NoSource), mLegacyObjectCount(0), mGeography(DataId(firstDatasetId).GeoId())
 {
     qRegisterMetaType<MDataSource*>("MDataSource*");
 }
@@ -68,15 +64,9 @@ MDataSource::~MDataSource()
     mDatasets.clear();
 }
 
-MDataset* MDataSource::GetDataset(int datasetId)
-{
-    return mDatasets.value(datasetId, nullptr);
-}
+MDataset* MDataSource::GetDataset(int datasetId) { return mDatasets.value(datasetId, nullptr); }
 
-const MDataset* MDataSource::GetDataset(int datasetId) const
-{
-    return mDatasets.value(datasetId, nullptr);
-}
+const MDataset* MDataSource::GetDataset(int datasetId) const { return mDatasets.value(datasetId, nullptr); }
 
 QList<DataId> MDataSource::GetDatasetIds() const
 {
@@ -137,19 +127,11 @@ bool MDataSource::CheckInDataset(int datasetId, int mode, int realization) const
     return realization < 0 ? dataset->CheckInAllRealizations(mode) : dataset->CheckInRealization(realization, mode);
 }
 
-unsigned MDataSource::GetObjectCount() const
-{
-    return 0;
-}
+unsigned MDataSource::GetObjectCount() const { return 0; }
 
-bool MDataSource::IsDatasetIdValid(int datasetId) const
-{
-    return GetDataset(datasetId) != nullptr;
-}
+bool MDataSource::IsDatasetIdValid(int datasetId) const { return GetDataset(datasetId) != nullptr; }
 
-void MDataSource::IncDisplayIndex(double&, double&, double&) const
-{
-}
+void MDataSource::IncDisplayIndex(double&, double&, double&) const {}
 
 int MDataSource::GetDataCount(int datasetId, int realization, qint64 time)
 {
@@ -176,8 +158,8 @@ QList<TimeStamp> MDataSource::GetCommonTimeStamps(int datasetId, int realization
     return dataset ? dataset->GetCommonTimeStamps(realization) : QList<TimeStamp>();
 }
 
-bool MDataSource::AddTimeSliceValues(int datasetId, int realization, const TimeStamp& stamp,
-                                     VELT_DataContainer& values, bool replace, bool update)
+bool MDataSource::AddTimeSliceValues(int datasetId, int realization, const TimeStamp& stamp, VELT_DataContainer& values,
+                                     bool replace, bool update)
 {
     if (values.count() < 0 || unsigned(values.count()) != GetObjectCount())
         return false;
@@ -185,10 +167,7 @@ bool MDataSource::AddTimeSliceValues(int datasetId, int realization, const TimeS
     return dataset && dataset->AddTimeSliceValues(realization, stamp, values, replace, update);
 }
 
-bool MDataSource::GetCommonTimeStamp(int, int, qint64, TimeStamp&) const
-{
-    return false;
-}
+bool MDataSource::GetCommonTimeStamp(int, int, qint64, TimeStamp&) const { return false; }
 
 QList<double> MDataSource::GetIntervalBreaks(int datasetId, int realization, int breakCount,
                                              MDataset::ClassificationType method, bool showProgress) const
@@ -337,10 +316,15 @@ bool MDataSource::IsNumeric(int datasetId) const
 
 bool MDataSource::AddListener(QObject* listener)
 {
-    struct Link { const char* signal; const char* slot; };
+    struct Link
+    {
+        const char* signal;
+        const char* slot;
+    };
     const Link links[] = {
         { SIGNAL(DatasetsDyingSignal(const QList<DataId>&)), SLOT(DatasetsDyingSlot(const QList<DataId>&)) },
-        { SIGNAL(DatasetsAddedSignal(const QList<DataId>&, bool)), SLOT(DatasetsAddedSlot(const QList<DataId>&, bool)) },
+        { SIGNAL(DatasetsAddedSignal(const QList<DataId>&, bool)),
+          SLOT(DatasetsAddedSlot(const QList<DataId>&, bool)) },
         { SIGNAL(DatasetsChangedSignal(const QList<DataId>&)), SLOT(DatasetsChangedSlot(const QList<DataId>&)) },
         { SIGNAL(DatasetNameChangedSignal(const DataId&, const QString&)),
           SLOT(DatasetNameChangedSlot(const DataId&, const QString&)) },
@@ -381,19 +365,13 @@ bool MDataSource::IsValid(int datasetId)
     return !dataset || dataset->IsValid();
 }
 
-void MDataSource::SuspendDataUsage()
-{
-    emit SuspendDataUsageSignal(this);
-}
+void MDataSource::SuspendDataUsage() { emit SuspendDataUsageSignal(this); }
 
-void MDataSource::ResumeDataUsage()
-{
-    emit ResumeDataUsageSignal(this);
-}
+void MDataSource::ResumeDataUsage() { emit ResumeDataUsageSignal(this); }
 
 void MDataSource::AnnounceNewDataset(const DataId& id, bool makeVisible)
 {
-    emit DatasetsAddedSignal(QList<DataId>{ id }, makeVisible);
+    emit DatasetsAddedSignal(QList<DataId> { id }, makeVisible);
 }
 
 void MDataSource::AnnounceNewDatasets(const QList<DataId>& ids, bool makeVisible)
@@ -402,10 +380,7 @@ void MDataSource::AnnounceNewDatasets(const QList<DataId>& ids, bool makeVisible
         emit DatasetsAddedSignal(ids, makeVisible);
 }
 
-void MDataSource::AnnounceChangedDataset(const DataId& id)
-{
-    emit DatasetsChangedSignal(QList<DataId>{ id });
-}
+void MDataSource::AnnounceChangedDataset(const DataId& id) { emit DatasetsChangedSignal(QList<DataId> { id }); }
 
 void MDataSource::AnnounceChangedDatasets(const QList<DataId>& ids)
 {
@@ -453,7 +428,7 @@ bool MDataSource::RemoveDataset(const DataId& id)
 {
     if (!mDatasets.contains(id))
         return true;
-    emit DatasetsDyingSignal(QList<DataId>{ id });
+    emit DatasetsDyingSignal(QList<DataId> { id });
     RemoveAssociatedVariogramModels(id);
     delete mDatasets.take(id);
     return true;

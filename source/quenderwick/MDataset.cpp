@@ -88,10 +88,7 @@ bool MDataset::CheckInAllRealizations(int mode) const
     return true;
 }
 
-bool MDataset::IsValid() const
-{
-    return false;
-}
+bool MDataset::IsValid() const { return false; }
 
 bool MDataset::SetStatic(bool isStatic)
 {
@@ -99,40 +96,19 @@ bool MDataset::SetStatic(bool isStatic)
     return true;
 }
 
-QString MDataset::GetDisplayName() const
-{
-    return mMetaData[nameTag].toString();
-}
+QString MDataset::GetDisplayName() const { return mMetaData[nameTag].toString(); }
 
-void MDataset::SetDisplayName(const QString& name)
-{
-    mMetaData.setTag(nameTag, name);
-}
+void MDataset::SetDisplayName(const QString& name) { mMetaData.setTag(nameTag, name); }
 
-QString MDataset::GetShortDescription() const
-{
-    return mMetaData[shortDescriptionTag].toString();
-}
+QString MDataset::GetShortDescription() const { return mMetaData[shortDescriptionTag].toString(); }
 
-void MDataset::SetShortDescription(const QString& text)
-{
-    mMetaData.setTag(shortDescriptionTag, text);
-}
+void MDataset::SetShortDescription(const QString& text) { mMetaData.setTag(shortDescriptionTag, text); }
 
-QString MDataset::GetLongDescription() const
-{
-    return mMetaData[longDescriptionTag].toString();
-}
+QString MDataset::GetLongDescription() const { return mMetaData[longDescriptionTag].toString(); }
 
-void MDataset::SetLongDescription(const QString& text)
-{
-    mMetaData.setTag(longDescriptionTag, text);
-}
+void MDataset::SetLongDescription(const QString& text) { mMetaData.setTag(longDescriptionTag, text); }
 
-void MDataset::AddToLongDescription(const QString& text)
-{
-    mMetaData.addTextToTag(longDescriptionTag, text);
-}
+void MDataset::AddToLongDescription(const QString& text) { mMetaData.addTextToTag(longDescriptionTag, text); }
 
 bool MDataset::GetTimeBounds(TimeStamp& bounds) const
 {
@@ -143,90 +119,39 @@ bool MDataset::GetTimeBounds(TimeStamp& bounds) const
              && !mTimeBounds.inclusiveEnd);
 }
 
-bool MDataset::CalcMinMaxMean(int) const
-{
-    return false;
-}
+bool MDataset::CalcMinMaxMean(int) const { return false; }
 
-bool MDataset::CalcMinMaxMean(int, qint64) const
-{
-    return false;
-}
+bool MDataset::CalcMinMaxMean(int, qint64) const { return false; }
 
-MDatum MDataset::GetValue(int, qint64, bool, int) const
-{
-    return MDatum();
-}
+MDatum MDataset::GetValue(int, qint64, bool, int) const { return MDatum(); }
 
-MDatum MDataset::GetValue(int, qint64, int) const
-{
-    return MDatum();
-}
+MDatum MDataset::GetValue(int, qint64, int) const { return MDatum(); }
 
-int MDataset::GetDataCount(int, qint64) const
-{
-    return 0;
-}
+int MDataset::GetDataCount(int, qint64) const { return 0; }
 
-bool MDataset::HasDataAtTime(int realization, qint64 time) const
-{
-    return GetDataCount(realization, time) > 0;
-}
+bool MDataset::HasDataAtTime(int realization, qint64 time) const { return GetDataCount(realization, time) > 0; }
 
-bool MDataset::ObjectValueChanged(int, int, qint64, qint64)
-{
-    return false;
-}
+bool MDataset::ObjectValueChanged(int, int, qint64, qint64) { return false; }
 
-bool MDataset::AddTimeSliceValues(int, const TimeStamp&, VELT_DataContainer&, bool, bool)
-{
-    return false;
-}
+bool MDataset::AddTimeSliceValues(int, const TimeStamp&, VELT_DataContainer&, bool, bool) { return false; }
 
-bool MDataset::GetStdDev(int, qint64, double&) const
-{
-    return false;
-}
+bool MDataset::GetStdDev(int, qint64, double&) const { return false; }
 
-QList<double> MDataset::GetIntervalBreaks(int, int, ClassificationType, bool) const
-{
-    return QList<double>();
-}
+QList<double> MDataset::GetIntervalBreaks(int, int, ClassificationType, bool) const { return QList<double>(); }
 
-bool MDataset::IsNormalScoreDataset(qint64, int) const
-{
-    return false;
-}
+bool MDataset::IsNormalScoreDataset(qint64, int) const { return false; }
 
-QList<TimeStamp> MDataset::GetDataIntervals(int, int) const
-{
-    return QList<TimeStamp>();
-}
+QList<TimeStamp> MDataset::GetDataIntervals(int, int) const { return QList<TimeStamp>(); }
 
-QList<TimeStamp> MDataset::GetCommonTimeStamps(int) const
-{
-    return QList<TimeStamp>();
-}
+QList<TimeStamp> MDataset::GetCommonTimeStamps(int) const { return QList<TimeStamp>(); }
 
-bool MDataset::HasMissing(int) const
-{
-    return false;
-}
+bool MDataset::HasMissing(int) const { return false; }
 
-bool MDataset::RecalculateFrequencies()
-{
-    return false;
-}
+bool MDataset::RecalculateFrequencies() { return false; }
 
-QMap<MDatum, int> MDataset::GetDataFrequencies() const
-{
-    return QMap<MDatum, int>();
-}
+QMap<MDatum, int> MDataset::GetDataFrequencies() const { return QMap<MDatum, int>(); }
 
-int MDataset::GetDatumFrequency(const MDatum&) const
-{
-    return 0;
-}
+int MDataset::GetDatumFrequency(const MDatum&) const { return 0; }
 
 int MDataset::UniqueValueCount(bool* capped) const
 {
@@ -412,10 +337,7 @@ QList<QString> MDataset::GetVariogramModelNames() const
     return names;
 }
 
-QList<int> MDataset::GetVariogramModelIds() const
-{
-    return mVariogramModels.keys();
-}
+QList<int> MDataset::GetVariogramModelIds() const { return mVariogramModels.keys(); }
 
 DatasetProps MDataset::GetProperties(const MGeoData* geography) const
 {
@@ -553,7 +475,7 @@ bool MDataset::RestoreFromStream(QDataStream& stream)
         mRealizationCount = 1;
         StatsRealization stats;
         stream >> stats;
-        mStatistics = QVector<StatsRealization>{ stats };
+        mStatistics = QVector<StatsRealization> { stats };
     }
     return stream.status() == QDataStream::Ok;
 }
@@ -574,15 +496,9 @@ bool MDataset::GetStaticData(int realization, VELT_ConstDataContainer& out) cons
     return GetData(realization, 0, out);
 }
 
-bool MDataset::SetStatic(bool isStatic, const TimeStamp&)
-{
-    return SetStatic(isStatic);
-}
+bool MDataset::SetStatic(bool isStatic, const TimeStamp&) { return SetStatic(isStatic); }
 
-bool MDataset::CanSetStatic(bool) const
-{
-    return true;
-}
+bool MDataset::CanSetStatic(bool) const { return true; }
 
 TimeStamp MDataset::WholeTime()
 {

@@ -12,8 +12,7 @@ QDataStream& operator<<(QDataStream& stream, const MDatum& value)
     return stream;
 }
 
-namespace
-{
+namespace {
 // The first element of a vector in the Qt form, read one element at a time: the count comes from
 // the file and reserves nothing. Returns false when the stream failed.
 template <typename T>

@@ -23,8 +23,7 @@
 
 int MGeoData::mNextId = 0;
 
-namespace
-{
+namespace {
 // Dataset ids carry the geography id in their high 16 bits as a signed number.
 constexpr int kLargestGeographyId = 32767;
 
@@ -195,21 +194,15 @@ bool MGeoData::SetStatic(bool isStatic)
     return all;
 }
 
-bool MGeoData::IsDatasetIdValid(int datasetId) const
-{
-    return mDataSource && mDataSource->IsDatasetIdValid(datasetId);
-}
+bool MGeoData::IsDatasetIdValid(int datasetId) const { return mDataSource && mDataSource->IsDatasetIdValid(datasetId); }
 
-bool MGeoData::IsNumeric(int datasetId) const
-{
-    return mDataSource && mDataSource->IsNumeric(datasetId);
-}
+bool MGeoData::IsNumeric(int datasetId) const { return mDataSource && mDataSource->IsNumeric(datasetId); }
 
 bool MGeoData::AddListener(QObject* listener)
 {
     const bool connected = mDataSource && mDataSource->AddListener(listener)
-        && connect(this, SIGNAL(GeographyNameChangedSignal(MGeoData*, const char*)), listener,
-                   SLOT(GeographyNameChangedSlot(MGeoData*, const char*)));
+                           && connect(this, SIGNAL(GeographyNameChangedSignal(MGeoData*, const char*)), listener,
+                                      SLOT(GeographyNameChangedSlot(MGeoData*, const char*)));
     VELT_ASSERT_MSG(connected, "Can't connect signals");
     return true;
 }
@@ -226,12 +219,12 @@ bool MGeoData::AddSpatialWeightSetListener(QObject* listener)
 {
     const bool connected = connect(this, SIGNAL(WeightSetAddedSignal(MGeoData*, qint32)), listener,
                                    SLOT(WeightSetAddedSlot(MGeoData*, qint32)))
-        && connect(this, SIGNAL(WeightSetRemovedSignal(MGeoData*, qint32)), listener,
-                   SLOT(WeightSetRemovedSlot(MGeoData*, qint32)))
-        && connect(this, SIGNAL(WeightSetChangedSignal(MGeoData*, qint32)), listener,
-                   SLOT(WeightSetChangedSlot(MGeoData*, qint32)))
-        && connect(this, SIGNAL(WeightSetRenamedSignal(MGeoData*, qint32, const char*)), listener,
-                   SLOT(WeightSetRenamedSlot(MGeoData*, qint32, const char*)));
+                           && connect(this, SIGNAL(WeightSetRemovedSignal(MGeoData*, qint32)), listener,
+                                      SLOT(WeightSetRemovedSlot(MGeoData*, qint32)))
+                           && connect(this, SIGNAL(WeightSetChangedSignal(MGeoData*, qint32)), listener,
+                                      SLOT(WeightSetChangedSlot(MGeoData*, qint32)))
+                           && connect(this, SIGNAL(WeightSetRenamedSignal(MGeoData*, qint32, const char*)), listener,
+                                      SLOT(WeightSetRenamedSlot(MGeoData*, qint32, const char*)));
     VELT_ASSERT_MSG(connected, "Can't connect signals");
     return true;
 }
@@ -297,10 +290,7 @@ bool MGeoData::RenameSpatialWeightSet(int id, const char* name)
     return true;
 }
 
-void MGeoData::SpatialWeightSetChanged(AdjacencySet* set)
-{
-    emit WeightSetChangedSignal(this, set->GetId());
-}
+void MGeoData::SpatialWeightSetChanged(AdjacencySet* set) { emit WeightSetChangedSignal(this, set->GetId()); }
 
 bool MGeoData::DuplicateSpatialWeightSet(int id)
 {
@@ -353,34 +343,33 @@ AdjacencySet* MGeoData::CreateDefaultAdjacencySet(MGeoData* geography, bool incl
         const Kestrels* store = vector->GetKestrels();
         switch (store ? store->GetGeographyType() : GeoNone) {
         case GeoPoints:
-            return new AdjacencySet(firstFreeName(QStringLiteral("Nearest 5 neighbors"),
-                                                  QStringLiteral("Nearest 5 neighbors %1")),
-                                    vector, 5, StandardizedWeights, includeEgo, 1.0, 1.0);
+            return new AdjacencySet(
+                firstFreeName(QStringLiteral("Nearest 5 neighbors"), QStringLiteral("Nearest 5 neighbors %1")), vector,
+                5, StandardizedWeights, includeEgo, 1.0, 1.0);
         case GeoPolygons:
-            return new AdjacencySet(firstFreeName(QStringLiteral("Queen neighbors"), QStringLiteral("Queen neighbors %1")),
-                                    vector, 1, true, StandardizedWeights, includeEgo);
-        case GeoLines:
-            return nullptr;
-        default:
-            VELT_FAIL("Invalid geography");
+            return new AdjacencySet(
+                firstFreeName(QStringLiteral("Queen neighbors"), QStringLiteral("Queen neighbors %1")), vector, 1, true,
+                StandardizedWeights, includeEgo);
+        case GeoLines: return nullptr;
+        default: VELT_FAIL("Invalid geography");
         }
     }
     auto* raster = dynamic_cast<MRasterData*>(geography);
     VELT_ASSERT_MSG(raster, "rd");
-    return new AdjacencySet(firstFreeName(QStringLiteral("Rook neighbors (E-W-N-S)"),
-                                          QStringLiteral("Rook neighbors (E-W-N-S) %1")),
-                            raster, RookPixels, StandardizedWeights, includeEgo, 1.0, 1.0);
+    return new AdjacencySet(
+        firstFreeName(QStringLiteral("Rook neighbors (E-W-N-S)"), QStringLiteral("Rook neighbors (E-W-N-S) %1")),
+        raster, RookPixels, StandardizedWeights, includeEgo, 1.0, 1.0);
 }
 
 bool MGeoData::AddVariogramModelListener(QObject* listener)
 {
     const bool connected = mDataSource
-        && connect(mDataSource, SIGNAL(VariogramModelAddedSignal(const DataId&, qint32)), listener,
-                   SLOT(VariogramModelAddedSlot(const DataId&, qint32)))
-        && connect(mDataSource, SIGNAL(VariogramModelRemovedSignal(const DataId&, qint32)), listener,
-                   SLOT(VariogramModelRemovedSlot(const DataId&, qint32)))
-        && connect(mDataSource, SIGNAL(VariogramModelChangedSignal(const DataId&, qint32)), listener,
-                   SLOT(VariogramModelChangedSlot(const DataId&, qint32)));
+                           && connect(mDataSource, SIGNAL(VariogramModelAddedSignal(const DataId&, qint32)), listener,
+                                      SLOT(VariogramModelAddedSlot(const DataId&, qint32)))
+                           && connect(mDataSource, SIGNAL(VariogramModelRemovedSignal(const DataId&, qint32)), listener,
+                                      SLOT(VariogramModelRemovedSlot(const DataId&, qint32)))
+                           && connect(mDataSource, SIGNAL(VariogramModelChangedSignal(const DataId&, qint32)), listener,
+                                      SLOT(VariogramModelChangedSlot(const DataId&, qint32)));
     VELT_ASSERT_MSG(connected, "Can't connect signals");
     return true;
 }
@@ -411,10 +400,7 @@ QString MGeoData::TimeToString(qint64 time, const char* dateFormat, const char* 
     return TimeAPI::TimeToString(time, mTimeFormat, dateFormat, timeFormat);
 }
 
-QString MGeoData::TimeStepToString(const TimeStep& step)
-{
-    return TimeAPI::TimeStepToString(step, mTimeFormat);
-}
+QString MGeoData::TimeStepToString(const TimeStep& step) { return TimeAPI::TimeStepToString(step, mTimeFormat); }
 
 bool MGeoData::SaveToStream(QDataStream& stream)
 {

@@ -3,13 +3,9 @@
 #include "MAttributes.h"
 #include "velt_error.h"
 
-MLinker::MLinker()
-{
-    qRegisterMetaType<MLinker*>("MLinker*");
-}
+MLinker::MLinker() { qRegisterMetaType<MLinker*>("MLinker*"); }
 
-MLinker::MLinker(MAttributes* attributes)
-    : MLinker()
+MLinker::MLinker(MAttributes* attributes) : MLinker()
 {
     mAttributes = attributes;
     mLinkedViews.insert(this);
@@ -89,14 +85,9 @@ void MLinker::LinkViews(MLinker* a, MLinker* b)
         joinBothWays(b, w);
 }
 
-void MLinker::AttributeChanged(const changedAttributes&)
-{
-}
+void MLinker::AttributeChanged(const changedAttributes&) {}
 
-void MLinker::PrimarySelectorStatusChanged(bool isPrimary)
-{
-    mPrimarySelector = isPrimary;
-}
+void MLinker::PrimarySelectorStatusChanged(bool isPrimary) { mPrimarySelector = isPrimary; }
 
 void MLinker::Link(MLinker* other)
 {
@@ -104,10 +95,7 @@ void MLinker::Link(MLinker* other)
     other->mLinkingViews.insert(this);
 }
 
-void MLinker::AddLinkingView(MLinker* other)
-{
-    mLinkingViews.insert(other);
-}
+void MLinker::AddLinkingView(MLinker* other) { mLinkingViews.insert(other); }
 
 void MLinker::Unlink(MLinker* other)
 {
@@ -115,12 +103,6 @@ void MLinker::Unlink(MLinker* other)
     other->mLinkingViews.remove(this);
 }
 
-void MLinker::UnlinkSource(MLinker* other)
-{
-    mLinkingViews.remove(other);
-}
+void MLinker::UnlinkSource(MLinker* other) { mLinkingViews.remove(other); }
 
-void MLinker::UnlinkDestination(MLinker* other)
-{
-    mLinkedViews.remove(other);
-}
+void MLinker::UnlinkDestination(MLinker* other) { mLinkedViews.remove(other); }

@@ -9,10 +9,7 @@
 
 MMetaData::~MMetaData() = default;
 
-void MMetaData::setTag(const QString& tag, const QVariant& value)
-{
-    mTags.insert(tag, value);
-}
+void MMetaData::setTag(const QString& tag, const QVariant& value) { mTags.insert(tag, value); }
 
 bool MMetaData::addTextToTag(const QString& tag, const QString& text)
 {
@@ -27,28 +24,15 @@ bool MMetaData::addTextToTag(const QString& tag, const QString& text)
     return true;
 }
 
-bool MMetaData::tagExists(const QString& tag) const
-{
-    return mTags.contains(tag);
-}
+bool MMetaData::tagExists(const QString& tag) const { return mTags.contains(tag); }
 
-QList<QString> MMetaData::getTags() const
-{
-    return mTags.keys();
-}
+QList<QString> MMetaData::getTags() const { return mTags.keys(); }
 
-QVariant MMetaData::operator[](const QString& tag) const
-{
-    return mTags.value(tag);
-}
+QVariant MMetaData::operator[](const QString& tag) const { return mTags.value(tag); }
 
-QDataStream& operator<<(QDataStream& stream, const MMetaData& data)
-{
-    return stream << data.mTags;
-}
+QDataStream& operator<<(QDataStream& stream, const MMetaData& data) { return stream << data.mTags; }
 
-namespace
-{
+namespace {
 // Project files are outside input: counts are checked against the bytes left before anything is
 // read for them.
 bool CountFits(const QDataStream& stream, quint32 count, qint64 minimumBytesEach)

@@ -8,11 +8,7 @@
 #include <cstring>
 #include <limits>
 
-MRasterAttributes::MRasterAttributes(int columns, int rows)
-    : MAttributes(0)
-{
-    SetGrid(columns, rows);
-}
+MRasterAttributes::MRasterAttributes(int columns, int rows) : MAttributes(0) { SetGrid(columns, rows); }
 
 void MRasterAttributes::SetGrid(int columns, int rows)
 {
@@ -42,15 +38,9 @@ void MRasterAttributes::PutBit(uchar* layer, unsigned index, bool state) const
     byte = state ? uchar(byte | mask) : uchar(byte & ~mask);
 }
 
-void MRasterAttributes::Resize(int)
-{
-    VELT_FAIL("Invalid operation");
-}
+void MRasterAttributes::Resize(int) { VELT_FAIL("Invalid operation"); }
 
-void MRasterAttributes::RemoveObjects(const QSet<int>&)
-{
-    VELT_FAIL("Invalid operation");
-}
+void MRasterAttributes::RemoveObjects(const QSet<int>&) { VELT_FAIL("Invalid operation"); }
 
 void MRasterAttributes::Resize(int columns, int rows)
 {
@@ -247,7 +237,8 @@ void MRasterAttributes::SetAttributeRect(int attribute, const QRect& rect, bool 
             const unsigned rowStart = unsigned(r * mColumns);
             if (lastByte - firstByte > 1) {
                 // Whole bytes strictly between the first and the last are filled at once.
-                std::memset(layer + r * rowBytes + firstByte + 1, state ? 0xFF : 0x00, size_t(lastByte - firstByte - 1));
+                std::memset(layer + r * rowBytes + firstByte + 1, state ? 0xFF : 0x00,
+                            size_t(lastByte - firstByte - 1));
                 for (int c = left; c < (firstByte + 1) * 8; ++c)
                     PutBit(layer, rowStart + unsigned(c), state);
                 for (int c = lastByte * 8; c <= right; ++c)

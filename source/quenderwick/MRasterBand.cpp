@@ -6,10 +6,7 @@
 #include <limits>
 #include <new>
 
-MRasterBand::MRasterBand()
-    : mRows(0), mColumns(0), mType(256), mBitDepth(0)
-{
-}
+MRasterBand::MRasterBand() : mRows(0), mColumns(0), mType(256), mBitDepth(0) {}
 
 MRasterBand::MRasterBand(int columns, int rows, DataType type, int bitDepth)
     : mRows(rows), mColumns(columns), mType(type), mBitDepth(bitDepth)
@@ -62,10 +59,7 @@ void MRasterBand::SizeData()
     }
 }
 
-void MRasterBand::SetColorMap(const QVector<unsigned int>& colorMap)
-{
-    mColorMap = colorMap;
-}
+void MRasterBand::SetColorMap(const QVector<unsigned int>& colorMap) { mColorMap = colorMap; }
 
 void MRasterBand::SetData(const char* data, const QVector<unsigned int>& colorMap)
 {

@@ -16,16 +16,15 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
+namespace {
 const QString kHistoryTag = QStringLiteral("History");
 const QString kProjectionTag = QStringLiteral("Projection");
 const QString kDistanceUnitTag = QStringLiteral("Distance unit");
 
 // Reads one pixel with the reader of the dataset's data type. False for a pixel that is missing
 // by the image's marker or by the data source's, and for data types no reader serves.
-bool ReadPixel(const MRasterDataSource& source, int datasetId, int dataType, const MRasterObservation& image,
-               int index, const MissingFlag& flag, MDatum& datum, double& value)
+bool ReadPixel(const MRasterDataSource& source, int datasetId, int dataType, const MRasterObservation& image, int index,
+               const MissingFlag& flag, MDatum& datum, double& value)
 {
     switch (dataType) {
     case DataTypeCode::RasterDecimal: {
@@ -54,16 +53,15 @@ bool ReadPixel(const MRasterDataSource& source, int datasetId, int dataType, con
         value = double(pixel);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
 bool IsFiniteRect(const QRectF& rect)
 {
     return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
-        && std::isfinite(rect.height()) && std::isfinite(rect.x() + rect.width())
-        && std::isfinite(rect.y() + rect.height());
+           && std::isfinite(rect.height()) && std::isfinite(rect.x() + rect.width())
+           && std::isfinite(rect.y() + rect.height());
 }
 } // namespace
 
@@ -93,15 +91,9 @@ bool MRasterData::Initialize(int rows, int columns, const QRectF& bounds)
     return true;
 }
 
-bool MRasterData::IsValid() const
-{
-    return mDataSource && mDataSource->GetType() == MDataSource::RasterSource;
-}
+bool MRasterData::IsValid() const { return mDataSource && mDataSource->GetType() == MDataSource::RasterSource; }
 
-unsigned MRasterData::GetObjectCount() const
-{
-    return mRasterDataSource ? mRasterDataSource->GetObjectCount() : 0;
-}
+unsigned MRasterData::GetObjectCount() const { return mRasterDataSource ? mRasterDataSource->GetObjectCount() : 0; }
 
 bool MRasterData::ColRowFromIndex(int index, unsigned& column, unsigned& row) const
 {

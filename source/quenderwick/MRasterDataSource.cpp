@@ -98,8 +98,8 @@ bool MRasterDataSource::RestoreFromStream(QDataStream& stream)
         return false;
     // Counts and a step that no grid has would send the index arithmetic astray, and so would edges
     // no number lies between.
-    const bool finiteBounds = std::isfinite(mBounds.x()) && std::isfinite(mBounds.y())
-        && std::isfinite(mBounds.width()) && std::isfinite(mBounds.height());
+    const bool finiteBounds = std::isfinite(mBounds.x()) && std::isfinite(mBounds.y()) && std::isfinite(mBounds.width())
+                              && std::isfinite(mBounds.height());
     if (columns < 0 || rows < 0 || mMaxDisplaySize <= 0 || !std::isfinite(mDisplayStep) || mDisplayStep < 0.0
         || !finiteBounds) {
         stream.setStatus(QDataStream::ReadCorruptData);
@@ -110,10 +110,7 @@ bool MRasterDataSource::RestoreFromStream(QDataStream& stream)
     return true;
 }
 
-unsigned MRasterDataSource::GetObjectCount() const
-{
-    return mRows * mColumns;
-}
+unsigned MRasterDataSource::GetObjectCount() const { return mRows * mColumns; }
 
 RectInT MRasterDataSource::GetBoundingRect() const
 {
@@ -239,8 +236,8 @@ bool MRasterDataSource::PointQuery(double x, double y, unsigned& column, unsigne
     return mBounds.contains(x, y);
 }
 
-void MRasterDataSource::RangeOf(const QRectF& inside, unsigned& firstColumn, unsigned& firstRow,
-                                unsigned& lastColumn, unsigned& lastRow) const
+void MRasterDataSource::RangeOf(const QRectF& inside, unsigned& firstColumn, unsigned& firstRow, unsigned& lastColumn,
+                                unsigned& lastRow) const
 {
     const double pw = PixelWidth();
     const double ph = PixelHeight();
@@ -481,8 +478,7 @@ MDatum MRasterDataSource::GetRasterValue(int datasetId, int realization, unsigne
         quint64 value = 0;
         return dataset->GetValue(realization, int(column), int(row), time, value) ? MDatum(value) : MDatum();
     }
-    default:
-        return MDatum();
+    default: return MDatum();
     }
 }
 
@@ -500,13 +496,10 @@ bool MRasterDataSource::SetRasterValue(int datasetId, int realization, unsigned 
     return dataset && dataset->SetValue(realization, value, int(column), int(row), stamp);
 }
 
-bool MRasterDataSource::SetRasterValue(int, int, unsigned, unsigned, const TimeStamp&, quint64)
-{
-    return false;
-}
+bool MRasterDataSource::SetRasterValue(int, int, unsigned, unsigned, const TimeStamp&, quint64) { return false; }
 
-bool MRasterDataSource::AddRasterValues(int datasetId, int realization, const TimeStamp& stamp,
-                                        const MRasterBand& band, bool replace, bool recalculate)
+bool MRasterDataSource::AddRasterValues(int datasetId, int realization, const TimeStamp& stamp, const MRasterBand& band,
+                                        bool replace, bool recalculate)
 {
     MRasterDataset* dataset = GetRasterDataset(datasetId);
     return dataset && dataset->AddRasterValues(realization, stamp, band, replace, recalculate);
@@ -574,7 +567,7 @@ bool MRasterDataSource::IsMissingFlag(int datasetId, quint64 value) const
 
 template <typename Key>
 const QMap<Key, int>* MRasterDataSource::Frequencies(int datasetId,
-                                                    const QMap<Key, int>* (MRasterDataset::*getter)() const) const
+                                                     const QMap<Key, int>* (MRasterDataset::*getter)() const) const
 {
     const MRasterDataset* dataset = GetRasterDataset(datasetId);
     return dataset ? (dataset->*getter)() : nullptr;
@@ -632,7 +625,4 @@ bool MRasterDataSource::GetCommonTimeStamp(int datasetId, int realization, qint6
     return GetContainingTimeStamp(datasetId, realization, time, stamp);
 }
 
-uint qHash(const QColor& colour)
-{
-    return colour.rgb();
-}
+uint qHash(const QColor& colour) { return colour.rgb(); }

@@ -98,8 +98,8 @@ MRasterDataset::MRasterDataset(MDataSource* source, const QString& name)
     Initialize();
 }
 
-MRasterDataset::MRasterDataset(MDataSource* source, int id, DataType type, const QString& name,
-                               const QString& text, int bitDepth, int realizationCount)
+MRasterDataset::MRasterDataset(MDataSource* source, int id, DataType type, const QString& name, const QString& text,
+                               int bitDepth, int realizationCount)
     : MDataset(source, id, type, name, text, realizationCount), mBitDepth(bitDepth), mRows(0), mColumns(0)
 {
     if (source && source->GetType() == MDataSource::RasterSource)
@@ -128,20 +128,11 @@ void MRasterDataset::DeleteImages(ImageMap& images)
     images.clear();
 }
 
-bool MRasterDataset::IsNumeric() const
-{
-    return (mDataType & 0x703) != 0;
-}
+bool MRasterDataset::IsNumeric() const { return (mDataType & 0x703) != 0; }
 
-bool MRasterDataset::IsDecimal() const
-{
-    return (mDataType & 0x101) != 0;
-}
+bool MRasterDataset::IsDecimal() const { return (mDataType & 0x101) != 0; }
 
-bool MRasterDataset::IsInteger() const
-{
-    return (mDataType & 0x202) != 0;
-}
+bool MRasterDataset::IsInteger() const { return (mDataType & 0x202) != 0; }
 
 void MRasterDataset::GetRasterDims(unsigned& columns, unsigned& rows) const
 {
@@ -160,20 +151,14 @@ bool MRasterDataset::IsMissing(qint16 value) const { return RasterMissingRule::I
 bool MRasterDataset::IsMissing(qint32 value) const { return RasterMissingRule::IsMissing(value, mMissingFlag); }
 bool MRasterDataset::IsMissing(qint64 value) const { return RasterMissingRule::IsMissing(value, mMissingFlag); }
 
-TimeStamp MRasterDataset::UsedStamp(const TimeStamp& stamp) const
-{
-    return mStatic ? staticStamp : stamp;
-}
+TimeStamp MRasterDataset::UsedStamp(const TimeStamp& stamp) const { return mStatic ? staticStamp : stamp; }
 
 QList<TimeStamp> MRasterDataset::GetRasterIntervals(int realization) const
 {
     return mRealizationData.value(realization).keys();
 }
 
-QList<TimeStamp> MRasterDataset::GetCommonTimeStamps(int realization) const
-{
-    return GetRasterIntervals(realization);
-}
+QList<TimeStamp> MRasterDataset::GetCommonTimeStamps(int realization) const { return GetRasterIntervals(realization); }
 
 QList<TimeStamp> MRasterDataset::GetDataIntervals(int realization, int) const
 {
@@ -335,10 +320,7 @@ bool MRasterDataset::SetValue(int realization, qint64 value, int column, int row
     return true;
 }
 
-bool MRasterDataset::SetValue(int, quint64, int, int, const TimeStamp&)
-{
-    return false;
-}
+bool MRasterDataset::SetValue(int, quint64, int, int, const TimeStamp&) { return false; }
 
 bool MRasterDataset::AddRasterValues(int realization, const TimeStamp& stamp, const MRasterBand& band, bool replace,
                                      bool recalculate)
@@ -364,8 +346,8 @@ bool MRasterDataset::AddRasterValues(int realization, const TimeStamp& stamp, co
     auto last = first;
     for (auto next = std::next(last); next != images.end(); ++next) {
         const TimeStamp& n = next.key();
-        const bool overlaps = n.startTime < ts.endTime
-                              || (n.startTime == ts.endTime && ts.inclusiveEnd && n.inclusiveStart);
+        const bool overlaps =
+            n.startTime < ts.endTime || (n.startTime == ts.endTime && ts.inclusiveEnd && n.inclusiveStart);
         if (!overlaps)
             break;
         last = next;
@@ -378,8 +360,9 @@ bool MRasterDataset::AddRasterValues(int realization, const TimeStamp& stamp, co
         for (auto n = first; n != end; ++n) {
             const TimeStamp& stored = n.key();
             if (StartsBefore(stored, ts))
-                insertions.append({ TimeStamp(stored.startTime, ts.startTime, stored.inclusiveStart, !ts.inclusiveStart),
-                                    n.value()->clone() });
+                insertions.append(
+                    { TimeStamp(stored.startTime, ts.startTime, stored.inclusiveStart, !ts.inclusiveStart),
+                      n.value()->clone() });
             if (EndsAfter(stored, ts))
                 insertions.append({ TimeStamp(ts.endTime, stored.endTime, !ts.inclusiveEnd, stored.inclusiveEnd),
                                     n.value()->clone() });
@@ -453,8 +436,7 @@ void MarkHeld(const char* data, qint64 count, qint64 lowest, std::vector<bool>& 
 
 } // namespace
 
-bool MRasterDataset::HighestValueNoPixelHolds(const VELT_DataContainer& values, bool signedPixels,
-                                              qint64& value) const
+bool MRasterDataset::HighestValueNoPixelHolds(const VELT_DataContainer& values, bool signedPixels, qint64& value) const
 {
     const qint64 lowest = signedPixels ? -(qint64(1) << (mBitDepth - 1)) : 0;
     const qint64 highest = lowest + (qint64(1) << mBitDepth) - 1;
@@ -545,9 +527,21 @@ bool MRasterDataset::PrepareContainer(VELT_DataContainer& values)
         }
     } else if (signedInteger) {
         switch (mBitDepth) {
-        case 8: integerFill = 127; marker.kind = 0x1000; marker.valueInt8 = 127; break;
-        case 16: integerFill = 32767; marker.kind = 0x2000; marker.valueInt16 = 32767; break;
-        case 32: integerFill = 2147483647; marker.kind = 0x3000; marker.valueInt32 = 2147483647; break;
+        case 8:
+            integerFill = 127;
+            marker.kind = 0x1000;
+            marker.valueInt8 = 127;
+            break;
+        case 16:
+            integerFill = 32767;
+            marker.kind = 0x2000;
+            marker.valueInt16 = 32767;
+            break;
+        case 32:
+            integerFill = 2147483647;
+            marker.kind = 0x3000;
+            marker.valueInt32 = 2147483647;
+            break;
         default:
             integerFill = std::numeric_limits<qint64>::max();
             marker.kind = 0x4000;
@@ -556,9 +550,21 @@ bool MRasterDataset::PrepareContainer(VELT_DataContainer& values)
         }
     } else {
         switch (mBitDepth) {
-        case 8: integerFill = 255; marker.kind = 0x1400; marker.valueUInt8 = 255; break;
-        case 16: integerFill = 65535; marker.kind = 0x3000; marker.valueInt32 = 65535; break;
-        case 32: integerFill = 4294967295LL; marker.kind = 0x3400; marker.valueUInt32 = 4294967295u; break;
+        case 8:
+            integerFill = 255;
+            marker.kind = 0x1400;
+            marker.valueUInt8 = 255;
+            break;
+        case 16:
+            integerFill = 65535;
+            marker.kind = 0x3000;
+            marker.valueInt32 = 65535;
+            break;
+        case 32:
+            integerFill = 4294967295LL;
+            marker.kind = 0x3400;
+            marker.valueUInt32 = 4294967295u;
+            break;
         default:
             integerFill = -1;
             marker.kind = 0x4400;
@@ -622,8 +628,9 @@ bool MRasterDataset::AddTimeSliceValues(int realization, const TimeStamp& stamp,
     }
     const VELT_DataContainer& constValues = values;
     const char* pixels = static_cast<const char*>(constValues.getDataPtr());
-    return AddRasterValues(realization, ts, MRasterBand(int(mColumns), int(mRows), mDataType, mBitDepth, pixels, colorMap),
-                           replace, recalculate);
+    return AddRasterValues(realization, ts,
+                           MRasterBand(int(mColumns), int(mRows), mDataType, mBitDepth, pixels, colorMap), replace,
+                           recalculate);
 }
 
 bool MRasterDataset::CheckOutRealization(int realization, int) const
@@ -642,10 +649,7 @@ bool MRasterDataset::CheckInRealization(int realization, int) const
     return true;
 }
 
-bool MRasterDataset::SetStatic(bool isStatic)
-{
-    return SetStatic(isStatic, WholeTime());
-}
+bool MRasterDataset::SetStatic(bool isStatic) { return SetStatic(isStatic, WholeTime()); }
 
 bool MRasterDataset::CanSetStatic(bool isStatic) const
 {

@@ -45,35 +45,17 @@ int MRasterDataset::GetDatumFrequency(const MDatum& value) const
     return mFrequencies.DatumFrequency(mDataType, mBitDepth, value);
 }
 
-const QMap<unsigned char, int>* MRasterDataset::GetInt8Frequencies() const
-{
-    return &mFrequencies.int8Frequencies;
-}
+const QMap<unsigned char, int>* MRasterDataset::GetInt8Frequencies() const { return &mFrequencies.int8Frequencies; }
 
-const QMap<unsigned short, int>* MRasterDataset::GetInt16Frequencies() const
-{
-    return &mFrequencies.int16Frequencies;
-}
+const QMap<unsigned short, int>* MRasterDataset::GetInt16Frequencies() const { return &mFrequencies.int16Frequencies; }
 
-const QMap<unsigned int, int>* MRasterDataset::GetInt32Frequencies() const
-{
-    return &mFrequencies.int32Frequencies;
-}
+const QMap<unsigned int, int>* MRasterDataset::GetInt32Frequencies() const { return &mFrequencies.int32Frequencies; }
 
-const QMap<quint64, int>* MRasterDataset::GetInt64Frequencies() const
-{
-    return &mFrequencies.int64Frequencies;
-}
+const QMap<quint64, int>* MRasterDataset::GetInt64Frequencies() const { return &mFrequencies.int64Frequencies; }
 
-const QMap<double, int>* MRasterDataset::GetDoubleFrequencies() const
-{
-    return &mFrequencies.doubleFrequencies;
-}
+const QMap<double, int>* MRasterDataset::GetDoubleFrequencies() const { return &mFrequencies.doubleFrequencies; }
 
-const QMap<float, int>* MRasterDataset::GetFloatFrequencies() const
-{
-    return &mFrequencies.floatFrequencies;
-}
+const QMap<float, int>* MRasterDataset::GetFloatFrequencies() const { return &mFrequencies.floatFrequencies; }
 
 const QMap<unsigned short, int>* MRasterDataset::GetHalfFloatFrequencies() const
 {
@@ -105,10 +87,7 @@ void MRasterDataset::UpdateDoubleFrequencies(double value, bool add)
     mFrequencies.UpdateDoubleFrequencies(value, add);
 }
 
-void MRasterDataset::UpdateFloatFrequencies(float value, bool add)
-{
-    mFrequencies.UpdateFloatFrequencies(value, add);
-}
+void MRasterDataset::UpdateFloatFrequencies(float value, bool add) { mFrequencies.UpdateFloatFrequencies(value, add); }
 
 void MRasterDataset::UpdateHalfFloatFrequencies(unsigned short pattern, bool add)
 {

@@ -97,7 +97,7 @@ bool ReadSet(QDataStream& stream, QSet<T>& set)
         return false;
     set.clear();
     for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-        T value{};
+        T value {};
         stream >> value;
         if (stream.status() == QDataStream::Ok)
             set.insert(value);
@@ -112,8 +112,7 @@ bool ReadSet(QDataStream& stream, QSet<T>& set)
 // too. An empty set meant no missing value: decimals take -infinity, which no finite pixel equals;
 // an integer raster takes all bits set only where the pixel is an unsigned 64-bit integer and has no
 // missing value otherwise, since all bits set is an ordinary value at the narrower widths.
-MissingFlag LegacyMissingFlag(DataType type, int bitDepth, const QSet<double>& decimals,
-                              const QSet<quint64>& integers)
+MissingFlag LegacyMissingFlag(DataType type, int bitDepth, const QSet<double>& decimals, const QSet<quint64>& integers)
 {
     MissingFlag flag;
     if (type == DataTypeCode::RasterDecimal) {
@@ -195,8 +194,8 @@ MRasterBand MakeOldBand(QDataStream& stream, qint32 rows, qint32 columns, DataTy
 {
     if (stream.status() != QDataStream::Ok)
         return MRasterBand();
-    const bool grid = rows > 0 && columns > 0 && bitDepth > 0 && bitDepth <= 64
-        && MRasterBand::PixelCount(columns, rows) >= 0;
+    const bool grid =
+        rows > 0 && columns > 0 && bitDepth > 0 && bitDepth <= 64 && MRasterBand::PixelCount(columns, rows) >= 0;
     if (!grid || MRasterBand::ByteLength(columns, rows, bitDepth) != pixels.size()) {
         Corrupt(stream);
         return MRasterBand();
@@ -357,7 +356,7 @@ bool MRasterDataset::ReadRealizations(QDataStream& stream)
             for (ImageMap& images : maps)
                 DeleteMapImages(images);
         }
-    } guard{ realizations };
+    } guard { realizations };
     // Two images that named one block would each delete it.
     QSet<int> blocks;
 
@@ -381,8 +380,8 @@ bool MRasterDataset::ReadRealizations(QDataStream& stream)
             }
             // A well-formed record has no overlapping stamps in one realization and no image of
             // another grid or pixel width, and every image names a block of its own.
-            const bool fits = image->Rows() == int(mRows) && image->Columns() == int(mColumns)
-                && image->BitDepth() == mBitDepth;
+            const bool fits =
+                image->Rows() == int(mRows) && image->Columns() == int(mColumns) && image->BitDepth() == mBitDepth;
             if (!fits || images.contains(stamp) || blocks.contains(image->GetBlockId())) {
                 delete image;
                 Corrupt(stream);

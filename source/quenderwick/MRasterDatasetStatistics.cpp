@@ -236,8 +236,7 @@ bool MRasterDataset::GetStdDev(int realization, qint64 time, double& deviation) 
     return true;
 }
 
-QList<double> MRasterDataset::GetIntervalBreaks(int, int breakCount, ClassificationType method,
-                                                bool showProgress) const
+QList<double> MRasterDataset::GetIntervalBreaks(int, int breakCount, ClassificationType method, bool showProgress) const
 {
     WaitCursor busy;
     VELT_ASSERT_MSG(method == EqualIntervals || method == Quantiles || method == JenksIntervals,
@@ -265,10 +264,7 @@ QList<double> MRasterDataset::GetIntervalBreaks(int, int breakCount, Classificat
     return breaks;
 }
 
-bool MRasterDataset::IsValid() const
-{
-    return mFrequencies.HasUsableValue(mDataType, mBitDepth, mMissingFlag);
-}
+bool MRasterDataset::IsValid() const { return mFrequencies.HasUsableValue(mDataType, mBitDepth, mMissingFlag); }
 
 bool MRasterDataset::HasMissing(int) const
 {

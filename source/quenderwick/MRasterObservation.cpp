@@ -29,10 +29,7 @@ void PutElement(QByteArray& data, qint64 pixel, T value)
     std::memcpy(data.data() + pixel * qint64(sizeof(T)), &value, sizeof(T));
 }
 
-quint64 Bit(const QByteArray& data, qint64 pixel)
-{
-    return (quint8(data.constData()[pixel / 8]) >> (pixel % 8)) & 1u;
-}
+quint64 Bit(const QByteArray& data, qint64 pixel) { return (quint8(data.constData()[pixel / 8]) >> (pixel % 8)) & 1u; }
 
 using RasterMissingRule::IsMissing;
 
@@ -46,7 +43,7 @@ double HalfToDouble(quint16 raw)
 bool IsUnsignedKind(DataType type)
 {
     return type == DataTypeCode::RasterUnsigned || type == DataTypeCode::RasterBoolean
-        || type == DataTypeCode::RasterImage;
+           || type == DataTypeCode::RasterImage;
 }
 
 // Reads one element of type T; false when it is missing.
@@ -107,14 +104,9 @@ int CountEqual(const QByteArray& data, qint64 n, T value)
 
 } // namespace
 
-MRasterObservation::MRasterObservation(const MRasterBand& band)
-    : MRasterBand(band)
-{
-    Save();
-}
+MRasterObservation::MRasterObservation(const MRasterBand& band) : MRasterBand(band) { Save(); }
 
-MRasterObservation::MRasterObservation(const ImageRecord& record)
-    : ValueBlock(record.blockId)
+MRasterObservation::MRasterObservation(const ImageRecord& record) : ValueBlock(record.blockId)
 {
     mRows = record.rows;
     mColumns = record.columns;
@@ -123,10 +115,7 @@ MRasterObservation::MRasterObservation(const ImageRecord& record)
     mColorMap = record.colorMap;
 }
 
-MRasterObservation::MRasterObservation(QDataStream& stream)
-    : MRasterObservation(ReadImageRecord(stream))
-{
-}
+MRasterObservation::MRasterObservation(QDataStream& stream) : MRasterObservation(ReadImageRecord(stream)) {}
 
 MRasterObservation::~MRasterObservation() = default;
 
@@ -145,8 +134,7 @@ MRasterObservation::ImageRecord MRasterObservation::ReadImageRecord(QDataStream&
     }
     qint32 count = 0;
     stream >> count;
-    if (stream.status() == QDataStream::Ok
-        && (count < 0 || qint64(count) * 4 > ValueBlockRecord::BytesLeft(stream)))
+    if (stream.status() == QDataStream::Ok && (count < 0 || qint64(count) * 4 > ValueBlockRecord::BytesLeft(stream)))
         stream.setStatus(QDataStream::ReadCorruptData);
     if (stream.status() == QDataStream::Ok) {
         record.colorMap.resize(count);
@@ -177,10 +165,7 @@ MRasterObservation* MRasterObservation::clone() const
     return new MRasterObservation(static_cast<const MRasterBand&>(*this));
 }
 
-QByteArray MRasterObservation::Record() const
-{
-    return mData;
-}
+QByteArray MRasterObservation::Record() const { return mData; }
 
 void MRasterObservation::ReadRecord(const QByteArray& bytes, bool found) const
 {
@@ -191,10 +176,7 @@ void MRasterObservation::ReadRecord(const QByteArray& bytes, bool found) const
     mData = bytes;
 }
 
-void MRasterObservation::ReleaseContents() const
-{
-    mData = QByteArray();
-}
+void MRasterObservation::ReleaseContents() const { mData = QByteArray(); }
 
 bool MRasterObservation::CheckOutObservation() const
 {
@@ -233,10 +215,7 @@ bool MRasterObservation::InGrid(int column, int row) const
     return column >= 0 && column < mColumns && row >= 0 && row < mRows;
 }
 
-bool MRasterObservation::InGrid(int pixel) const
-{
-    return pixel >= 0 && pixel < PixelCount();
-}
+bool MRasterObservation::InGrid(int pixel) const { return pixel >= 0 && pixel < PixelCount(); }
 
 bool MRasterObservation::SetValue(double value, int column, int row)
 {
@@ -342,8 +321,7 @@ bool MRasterObservation::GetUnsignedIntegerValue(int pixel, quint64& value, cons
     return ReadUnsigned(mData, mBitDepth, pixel, missing, value);
 }
 
-bool MRasterObservation::GetUnsignedIntegerValue(int column, int row, quint64& value,
-                                                 const MissingFlag& missing) const
+bool MRasterObservation::GetUnsignedIntegerValue(int column, int row, quint64& value, const MissingFlag& missing) const
 {
     return InGrid(column, row) && GetUnsignedIntegerValue(column + row * mColumns, value, missing);
 }

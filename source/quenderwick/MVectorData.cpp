@@ -106,7 +106,7 @@ MVectorData::~MVectorData()
 bool MVectorData::IsValid() const
 {
     return mKestrels && mKestrels->GetChainCount() > 0 && mDataSource
-        && mDataSource->GetType() == MDataSource::VectorSource;
+           && mDataSource->GetType() == MDataSource::VectorSource;
 }
 
 void MVectorData::SetName(const QString& name)
@@ -116,35 +116,23 @@ void MVectorData::SetName(const QString& name)
         mKestrels->SetName(name.toUtf8().constData());
 }
 
-unsigned MVectorData::GetObjectCount() const
-{
-    return mVectorDataSource ? mVectorDataSource->GetObjectCount() : 0;
-}
+unsigned MVectorData::GetObjectCount() const { return mVectorDataSource ? mVectorDataSource->GetObjectCount() : 0; }
 
 TimeStamp MVectorData::GetTimeBounds() const
 {
     return mKestrels ? StampOf(mKestrels->GetTimeBounds()) : TimeStamp::Invalid;
 }
 
-RectInT MVectorData::GetBoundingRect() const
-{
-    return mKestrels ? mKestrels->GetBoundingRect() : RectInT();
-}
+RectInT MVectorData::GetBoundingRect() const { return mKestrels ? mKestrels->GetBoundingRect() : RectInT(); }
 
 int MVectorData::GetKestreletId(unsigned objectIndex) const
 {
     return objectIndex < unsigned(mKestreletIdMap.size()) ? mKestreletIdMap[int(objectIndex)] : -1;
 }
 
-unsigned MVectorData::GetObjectId(int kestreletId) const
-{
-    return unsigned(mObjectIndexById.Value(kestreletId));
-}
+unsigned MVectorData::GetObjectId(int kestreletId) const { return unsigned(mObjectIndexById.Value(kestreletId)); }
 
-MVectorData* MVectorData::CreateFromSubset(const QString&, bool, const QSet<unsigned>&)
-{
-    return nullptr;
-}
+MVectorData* MVectorData::CreateFromSubset(const QString&, bool, const QSet<unsigned>&) { return nullptr; }
 
 bool MVectorData::GetMissingValues(int datasetId, int realization, qint64 time, QSet<int>& objectIndexes)
 {
@@ -162,8 +150,8 @@ bool MVectorData::AddListener(QObject* listener)
         return false;
     const bool connected = connect(this, SIGNAL(ObjectsWillBeRemovedSignal(int, const QSet<int>&)), listener,
                                    SLOT(ObjectsWillBeRemovedSlot(int, const QSet<int>&)))
-        && connect(this, SIGNAL(ObjectsWereRemovedSignal(int, const QSet<int>&)), listener,
-                   SLOT(ObjectsWereRemovedSlot(int, const QSet<int>&)));
+                           && connect(this, SIGNAL(ObjectsWereRemovedSignal(int, const QSet<int>&)), listener,
+                                      SLOT(ObjectsWereRemovedSlot(int, const QSet<int>&)));
     VELT_ASSERT_MSG(connected, "Can't connect signals");
     return true;
 }
@@ -451,7 +439,8 @@ bool MVectorData::ReadIndexMaps(QDataStream& stream, bool hashFirst)
         // Pairs of ids that are their own indexes give the same map in any order: taken in id order,
         // they keep it a count alone. Other pairs go in as they come, a later one replacing an
         // earlier one of the same id.
-        if (std::all_of(pairs.begin(), pairs.end(), [](const std::pair<qint32, qint32>& p) { return p.first == p.second; }))
+        if (std::all_of(pairs.begin(), pairs.end(),
+                        [](const std::pair<qint32, qint32>& p) { return p.first == p.second; }))
             std::sort(pairs.begin(), pairs.end());
         ObjectIndexById byId;
         byId.Reserve(int(pairs.size()));
@@ -502,10 +491,11 @@ bool MVectorData::RestoreFromStream(QDataStream& stream)
     if (!ReadIndexMaps(stream, false))
         return false;
     // The maps must describe this store: one index per chain, each the inverse of the other.
-    bool consistent = mKestreletIdMap.size() == mKestrels->GetChainCount()
-        && mObjectIndexById.Size() == mKestreletIdMap.size();
+    bool consistent =
+        mKestreletIdMap.size() == mKestrels->GetChainCount() && mObjectIndexById.Size() == mKestreletIdMap.size();
     for (int i = 0; consistent && i < mKestreletIdMap.size(); ++i)
-        consistent = mObjectIndexById.Value(mKestreletIdMap[i]) == i && mKestrels->GetObjectChains().value(mKestreletIdMap[i], nullptr);
+        consistent = mObjectIndexById.Value(mKestreletIdMap[i]) == i
+                     && mKestrels->GetObjectChains().value(mKestreletIdMap[i], nullptr);
     if (!consistent) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return false;

@@ -25,22 +25,19 @@ const MVectorDataset* MVectorDataSource::GetVectorDataset(int datasetId) const
     return qobject_cast<const MVectorDataset*>(mDatasets.value(datasetId, nullptr));
 }
 
-int MVectorDataSource::StoreNewDataset(const QString& name, DataType dataType,
-                                       MVectorDataset::StorageType storageType, int realizationCount,
-                                       MVectorDataset*& dataset)
+int MVectorDataSource::StoreNewDataset(const QString& name, DataType dataType, MVectorDataset::StorageType storageType,
+                                       int realizationCount, MVectorDataset*& dataset)
 {
     const int id = GetNewDatasetId();
     if (id < 0)
         return id;
-    dataset = new MVectorDataset(this, storageType, id, dataType, name, QString(), int(mObjectCount),
-                                 realizationCount);
+    dataset = new MVectorDataset(this, storageType, id, dataType, name, QString(), int(mObjectCount), realizationCount);
     StoreDataset(dataset);
     return id;
 }
 
-int MVectorDataSource::NewVectorDataset(const QString& name, DataType dataType,
-                                        MVectorDataset::StorageType storageType, int realizationCount,
-                                        const QString& path)
+int MVectorDataSource::NewVectorDataset(const QString& name, DataType dataType, MVectorDataset::StorageType storageType,
+                                        int realizationCount, const QString& path)
 {
     MVectorDataset* dataset = nullptr;
     const int id = StoreNewDataset(name, dataType, storageType, realizationCount, dataset);
@@ -49,9 +46,8 @@ int MVectorDataSource::NewVectorDataset(const QString& name, DataType dataType,
     return id;
 }
 
-int MVectorDataSource::NewVectorDataset(const QString& name, DataType dataType,
-                                        MVectorDataset::StorageType storageType, int realizationCount,
-                                        const QList<MDataset::pathLevel>& path)
+int MVectorDataSource::NewVectorDataset(const QString& name, DataType dataType, MVectorDataset::StorageType storageType,
+                                        int realizationCount, const QList<MDataset::pathLevel>& path)
 {
     MVectorDataset* dataset = nullptr;
     const int id = StoreNewDataset(name, dataType, storageType, realizationCount, dataset);
@@ -106,8 +102,7 @@ bool MVectorDataSource::GetMissingValues(int datasetId, int realization, qint64 
     return dataset && dataset->GetMissingTimeSliceValues(realization, time, objectIndexes);
 }
 
-bool MVectorDataSource::SetMissingValue(int datasetId, int realization, unsigned objectIndex,
-                                        const TimeStamp& stamp)
+bool MVectorDataSource::SetMissingValue(int datasetId, int realization, unsigned objectIndex, const TimeStamp& stamp)
 {
     MVectorDataset* dataset = GetVectorDataset(datasetId);
     if (!dataset || objectIndex >= mObjectCount)
@@ -163,11 +158,20 @@ namespace {
 template <typename T>
 DataType TypeOf();
 template <>
-DataType TypeOf<double>() { return 1; }
+DataType TypeOf<double>()
+{
+    return 1;
+}
 template <>
-DataType TypeOf<int>() { return 2; }
+DataType TypeOf<int>()
+{
+    return 2;
+}
 template <>
-DataType TypeOf<QString>() { return 4; }
+DataType TypeOf<QString>()
+{
+    return 4;
+}
 
 } // namespace
 
@@ -212,7 +216,8 @@ template <typename T>
 bool AddSeries(MVectorDataset* dataset, bool objectKnown, int realization, unsigned objectIndex,
                const QVector<QPair<TimeStamp, T>>& values, bool replace, bool update)
 {
-    return dataset && objectKnown && dataset->AddTimeSeriesValues(realization, int(objectIndex), values, replace, update);
+    return dataset && objectKnown
+           && dataset->AddTimeSeriesValues(realization, int(objectIndex), values, replace, update);
 }
 
 template <typename T>
@@ -220,7 +225,7 @@ bool AddSlice(MVectorDataset* dataset, unsigned objectCount, int realization, co
               const QVector<T>& values, const QSet<int>& missingIds, bool replace, bool update)
 {
     return dataset && unsigned(values.size()) == objectCount
-        && dataset->AddTimeSliceValues(realization, stamp, values, missingIds, replace, update);
+           && dataset->AddTimeSliceValues(realization, stamp, values, missingIds, replace, update);
 }
 
 } // namespace
@@ -423,8 +428,8 @@ int MVectorDataSource::ImportDatasetFromDataSource(MDataSource* source, int data
                         "bad dataset type");
         type = DataTypeCode::Integer;
     }
-    const int id = NewVectorDataset(source->GetDisplayName(datasetId), type, storage, from->GetRealizationCount(),
-                                    QString());
+    const int id =
+        NewVectorDataset(source->GetDisplayName(datasetId), type, storage, from->GetRealizationCount(), QString());
     if (MVectorDataset* copy = GetVectorDataset(id))
         copy->ImportDataset(from, objectMap);
     if (announce)

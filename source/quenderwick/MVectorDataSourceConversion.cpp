@@ -13,15 +13,9 @@ namespace {
 const char* SourceKind(DataType from, DataType to, bool& allowed)
 {
     switch (from) {
-    case DataTypeCode::Decimal:
-        allowed = to == DataTypeCode::Integer || to == DataTypeCode::Text;
-        return "decimal";
-    case DataTypeCode::Integer:
-        allowed = to == DataTypeCode::Decimal || to == DataTypeCode::Text;
-        return "integer";
-    case DataTypeCode::Text:
-        allowed = to == DataTypeCode::Decimal || to == DataTypeCode::Integer;
-        return "string";
+    case DataTypeCode::Decimal: allowed = to == DataTypeCode::Integer || to == DataTypeCode::Text; return "decimal";
+    case DataTypeCode::Integer: allowed = to == DataTypeCode::Decimal || to == DataTypeCode::Text; return "integer";
+    case DataTypeCode::Text: allowed = to == DataTypeCode::Decimal || to == DataTypeCode::Integer; return "string";
     default: VELT_FAIL("Invalid dataset type");
     }
 }

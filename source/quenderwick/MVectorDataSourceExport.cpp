@@ -5,8 +5,8 @@
 #include "DelimitedTextExport.h"
 
 bool MVectorDataSource::ExportDatasetsAsDBF(const QString& fileName, const QList<DataId>& datasets,
-                                            TimeFormat timeFormat, qint64 start, qint64 end,
-                                            const QString& missingText, int realization)
+                                            TimeFormat timeFormat, qint64 start, qint64 end, const QString& missingText,
+                                            int realization)
 {
     DatasetExportRows rows(*this, datasets, timeFormat, start, end, realization);
     return DBFDatasetExport(fileName, missingText).Write(rows);
@@ -21,8 +21,8 @@ bool MVectorDataSource::ExportDatasetsAsGeoeas(const QString& fileName, const QS
 }
 
 bool MVectorDataSource::ExportDatasetsAsCSV(const QString& fileName, const QList<DataId>& datasets,
-                                            TimeFormat timeFormat, qint64 start, qint64 end,
-                                            const QString& missingText, int realization)
+                                            TimeFormat timeFormat, qint64 start, qint64 end, const QString& missingText,
+                                            int realization)
 {
     DatasetExportRows rows(*this, datasets, timeFormat, start, end, realization);
     return DelimitedTextExport(fileName, DelimitedTextExport::Csv, missingText).Write(rows, QString());

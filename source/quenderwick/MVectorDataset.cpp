@@ -37,10 +37,9 @@ MVectorDataset::MVectorDataset(MDataSource* source, const QString& name)
 }
 
 MVectorDataset::MVectorDataset(MDataSource* source, StorageType storageType, int id, DataType dataType,
-                               const QString& name, const QString& description, int objectCount,
-                               int realizationCount)
-    : MDataset(source, id, dataType, name, description, realizationCount),
-      mObjectCount(std::max(objectCount, 0)), mStorageType(storageType)
+                               const QString& name, const QString& description, int objectCount, int realizationCount)
+    : MDataset(source, id, dataType, name, description, realizationCount), mObjectCount(std::max(objectCount, 0)),
+      mStorageType(storageType)
 {
     mDatasetType = 1;
     SetCreationDate();
@@ -253,15 +252,9 @@ void MVectorDataset::RemoveObjects(const QSet<int>& ids)
     RecalculateFrequencies();
 }
 
-bool MVectorDataset::SetStatic(bool isStatic)
-{
-    return SetStatic(isStatic, WholeTime());
-}
+bool MVectorDataset::SetStatic(bool isStatic) { return SetStatic(isStatic, WholeTime()); }
 
-bool MVectorDataset::CanSetStatic(bool isStatic) const
-{
-    return !isStatic || mStatic || CanBecomeStatic();
-}
+bool MVectorDataset::CanSetStatic(bool isStatic) const { return !isStatic || mStatic || CanBecomeStatic(); }
 
 bool MVectorDataset::CanBecomeStatic() const
 {
@@ -452,15 +445,18 @@ QMap<MDatum, int> MVectorDataset::GetDataFrequencies() const
     QMap<MDatum, int> result;
     switch (mDataType) {
     case DataTypeCode::Decimal:
-        for (auto it = mFrequencies.doubleFrequencies.constBegin(); it != mFrequencies.doubleFrequencies.constEnd(); ++it)
+        for (auto it = mFrequencies.doubleFrequencies.constBegin(); it != mFrequencies.doubleFrequencies.constEnd();
+             ++it)
             result.insert(MDatum(it.key()), it.value());
         break;
     case DataTypeCode::Integer:
-        for (auto it = mFrequencies.integerFrequencies.constBegin(); it != mFrequencies.integerFrequencies.constEnd(); ++it)
+        for (auto it = mFrequencies.integerFrequencies.constBegin(); it != mFrequencies.integerFrequencies.constEnd();
+             ++it)
             result.insert(MDatum(it.key()), it.value());
         break;
     case DataTypeCode::Text:
-        for (auto it = mFrequencies.stringFrequencies.constBegin(); it != mFrequencies.stringFrequencies.constEnd(); ++it)
+        for (auto it = mFrequencies.stringFrequencies.constBegin(); it != mFrequencies.stringFrequencies.constEnd();
+             ++it)
             result.insert(MDatum(it.key()), it.value());
         break;
     default: VELT_FAIL("Invalid data type");
@@ -470,8 +466,8 @@ QMap<MDatum, int> MVectorDataset::GetDataFrequencies() const
 
 int MVectorDataset::GetDatumFrequency(const MDatum& value) const
 {
-    const bool vectorType
-        = mDataType == DataTypeCode::Decimal || mDataType == DataTypeCode::Integer || mDataType == DataTypeCode::Text;
+    const bool vectorType =
+        mDataType == DataTypeCode::Decimal || mDataType == DataTypeCode::Integer || mDataType == DataTypeCode::Text;
     if (value.IsMissing() && vectorType)
         return 0;
     switch (mDataType) {
@@ -540,15 +536,9 @@ TimeStamp Overlap(const TimeStamp& a, const TimeStamp& b)
     return result;
 }
 
-qint64 Midpoint(const TimeStamp& stamp)
-{
-    return qint64((__int128(stamp.startTime) + stamp.endTime) / 2);
-}
+qint64 Midpoint(const TimeStamp& stamp) { return qint64((__int128(stamp.startTime) + stamp.endTime) / 2); }
 
-double Span(qint64 later, qint64 earlier)
-{
-    return double(__int128(later) - earlier);
-}
+double Span(qint64 later, qint64 earlier) { return double(__int128(later) - earlier); }
 
 template <typename T>
 double AsDouble(const T& value)
@@ -586,7 +576,8 @@ MDatum Interpolate(bool hasValue, double value, const TimeStamp& current, qint64
         if (time > m && next.exists)
             return MDatum(value + Span(time, m) / Span(next.time, m) * (next.value - value));
         if (time < m && previous.exists)
-            return MDatum(previous.value + Span(time, previous.time) / Span(m, previous.time) * (value - previous.value));
+            return MDatum(previous.value
+                          + Span(time, previous.time) / Span(m, previous.time) * (value - previous.value));
         return MDatum(value);
     }
     if (previous.exists && next.exists)
@@ -644,32 +635,38 @@ const Map* MapInUse(bool used, const MVectorDataRealization* record, Map MVector
 
 const QMap<TimeStamp, TimeSliceData<int>*>* MVectorDataset::GetTimeSliceIntegerData(int realization) const
 {
-    return MapInUse(mStorageType == TimeSlice, GetRealizationData(realization), &MVectorDataRealization::timeSliceIntegerData);
+    return MapInUse(mStorageType == TimeSlice, GetRealizationData(realization),
+                    &MVectorDataRealization::timeSliceIntegerData);
 }
 
 const QMap<TimeStamp, TimeSliceData<double>*>* MVectorDataset::GetTimeSliceDecimalData(int realization) const
 {
-    return MapInUse(mStorageType == TimeSlice, GetRealizationData(realization), &MVectorDataRealization::timeSliceDecimalData);
+    return MapInUse(mStorageType == TimeSlice, GetRealizationData(realization),
+                    &MVectorDataRealization::timeSliceDecimalData);
 }
 
 const QMap<TimeStamp, TimeSliceData<QString>*>* MVectorDataset::GetTimeSliceStringData(int realization) const
 {
-    return MapInUse(mStorageType == TimeSlice, GetRealizationData(realization), &MVectorDataRealization::timeSliceStringData);
+    return MapInUse(mStorageType == TimeSlice, GetRealizationData(realization),
+                    &MVectorDataRealization::timeSliceStringData);
 }
 
 const QMap<int, TimeSeriesData<int>*>* MVectorDataset::GetTimeSeriesIntegerData(int realization) const
 {
-    return MapInUse(mStorageType == TimeSeries, GetRealizationData(realization), &MVectorDataRealization::timeSeriesIntegerData);
+    return MapInUse(mStorageType == TimeSeries, GetRealizationData(realization),
+                    &MVectorDataRealization::timeSeriesIntegerData);
 }
 
 const QMap<int, TimeSeriesData<double>*>* MVectorDataset::GetTimeSeriesDecimalData(int realization) const
 {
-    return MapInUse(mStorageType == TimeSeries, GetRealizationData(realization), &MVectorDataRealization::timeSeriesDecimalData);
+    return MapInUse(mStorageType == TimeSeries, GetRealizationData(realization),
+                    &MVectorDataRealization::timeSeriesDecimalData);
 }
 
 const QMap<int, TimeSeriesData<QString>*>* MVectorDataset::GetTimeSeriesStringData(int realization) const
 {
-    return MapInUse(mStorageType == TimeSeries, GetRealizationData(realization), &MVectorDataRealization::timeSeriesStringData);
+    return MapInUse(mStorageType == TimeSeries, GetRealizationData(realization),
+                    &MVectorDataRealization::timeSeriesStringData);
 }
 
 namespace {
@@ -742,8 +739,7 @@ bool MVectorDataset::SetTimeSliceData(int realization, const QMap<TimeStamp, Tim
 }
 
 template <typename T>
-bool MVectorDataset::TypedSetTimeSeriesData(int objectId, int realization, TimeSeriesData<T>* series,
-                                            bool recalculate)
+bool MVectorDataset::TypedSetTimeSeriesData(int objectId, int realization, TimeSeriesData<T>* series, bool recalculate)
 {
     if (mStorageType != TimeSeries || mStatic || mDataType != TypeCode<T>() || !IsRealization(realization)
         || !IsObject(objectId) || !series)
@@ -774,8 +770,7 @@ bool MVectorDataset::SetTimeSeriesData(int objectId, int realization, TimeSeries
     return TypedSetTimeSeriesData(objectId, realization, series, recalculate);
 }
 
-bool MVectorDataset::SetTimeSeriesData(int objectId, int realization, TimeSeriesData<QString>* series,
-                                       bool recalculate)
+bool MVectorDataset::SetTimeSeriesData(int objectId, int realization, TimeSeriesData<QString>* series, bool recalculate)
 {
     return TypedSetTimeSeriesData(objectId, realization, series, recalculate);
 }
@@ -810,8 +805,7 @@ bool MVectorDataset::TypedSetAllTimeSeriesData(int realization, const QMap<int, 
     return true;
 }
 
-bool MVectorDataset::SetTimeSeriesData(int realization, const QMap<int, TimeSeriesData<int>*>& series,
-                                       bool recalculate)
+bool MVectorDataset::SetTimeSeriesData(int realization, const QMap<int, TimeSeriesData<int>*>& series, bool recalculate)
 {
     return TypedSetAllTimeSeriesData(realization, series, recalculate);
 }
@@ -1206,8 +1200,8 @@ bool MVectorDataset::TypedSetMissing(MVectorDataRealization& record, int objectI
                 UpdateFrequencies(element.second, true);
             }
             if (LastTime(e) > lastOfStamp) {
-                pieces.append(qMakePair(Piece(stamp.endTime, e.endTime, !stamp.inclusiveEnd, e.inclusiveEnd),
-                                        element.second));
+                pieces.append(
+                    qMakePair(Piece(stamp.endTime, e.endTime, !stamp.inclusiveEnd, e.inclusiveEnd), element.second));
                 UpdateFrequencies(element.second, true);
             }
             UpdateFrequencies(element.second, false);
@@ -1450,7 +1444,7 @@ bool MVectorDataset::ObjectValueChanged(int realization, int objectId, qint64 ti
         const TimeStamp first = inForce(time1);
         const TimeStamp second = inForce(time2);
         changed = first.startTime != second.startTime || first.endTime != second.endTime
-            || first.inclusiveStart != second.inclusiveStart || first.inclusiveEnd != second.inclusiveEnd;
+                  || first.inclusiveStart != second.inclusiveStart || first.inclusiveEnd != second.inclusiveEnd;
     });
     return changed;
 }
@@ -1517,7 +1511,8 @@ bool MVectorDataset::IsValid() const
     switch (mDataType) {
     case 0: return false;
     case DataTypeCode::Decimal:
-        for (auto it = mFrequencies.doubleFrequencies.constBegin(); it != mFrequencies.doubleFrequencies.constEnd(); ++it) {
+        for (auto it = mFrequencies.doubleFrequencies.constBegin(); it != mFrequencies.doubleFrequencies.constEnd();
+             ++it) {
             if (std::isfinite(it.key()))
                 return true;
         }

@@ -23,20 +23,11 @@ bool HasTime(const TimeStamp& stamp)
     return stamp.startTime <= stamp.endTime && FirstInstant(stamp) <= LastInstant(stamp);
 }
 
-bool KeepValue(double value)
-{
-    return std::isfinite(value);
-}
+bool KeepValue(double value) { return std::isfinite(value); }
 
-bool KeepValue(int)
-{
-    return true;
-}
+bool KeepValue(int) { return true; }
 
-bool KeepValue(const QString&)
-{
-    return true;
-}
+bool KeepValue(const QString&) { return true; }
 
 // Calls add with the value in the dataset's value type: a decimal dataset takes decimals and
 // integers, an integer dataset integers within 32 bits, a text dataset texts. False for any other
@@ -163,9 +154,9 @@ bool MVectorDataset::AddTypedSeriesValues(int realization, int objectId, const Q
     bool all = true;
     for (const auto& pair : values) {
         if (KeepValue(pair.second))
-            all = AddSeriesValue(record->SeriesMap(tag), realization, objectId, pair.first, pair.second, replace, update,
-                                 counts)
-                && all;
+            all = AddSeriesValue(record->SeriesMap(tag), realization, objectId, pair.first, pair.second, replace,
+                                 update, counts)
+                  && all;
     }
     return all;
 }
@@ -310,7 +301,8 @@ bool MVectorDataset::AddSliceValues(const QVector<T>& values, const QSet<int>& m
         // (8, 18) do; a piece over that overlap would cover no time at all.
         const bool coversTime = cursorFirst() <= (endIncluded ? end : end - 1);
         if (piece && coversTime)
-            pieces.append(Entry(Piece(cursor, cursorIncluded, end, endIncluded), new TimeSliceData<T>(pieceValues, pieceMissing)));
+            pieces.append(Entry(Piece(cursor, cursorIncluded, end, endIncluded),
+                                new TimeSliceData<T>(pieceValues, pieceMissing)));
         cursor = end;
         cursorIncluded = !endIncluded;
     }
@@ -370,7 +362,8 @@ bool MVectorDataset::AddTypedSliceValues(int realization, const TimeStamp& stamp
     }
     if (std::is_same<T, double>::value && missing.size() == mObjectCount)
         return true;
-    const bool result = AddSliceValues(values, missing, record->SliceMap(tag), at, replace, update, mFrequencies.Counts(tag));
+    const bool result =
+        AddSliceValues(values, missing, record->SliceMap(tag), at, replace, update, mFrequencies.Counts(tag));
     if (result && realization < mStatistics.size())
         StatisticsChanged(realization);
     RemoveAllVariogramModels();
@@ -407,8 +400,8 @@ bool MVectorDataset::AdoptStoredSlice(int realization, const TimeStamp& stamp, i
 {
     MVectorDataRealization* record = GetRealizationData(realization);
     const TimeStamp at = mStatic ? staticStamp : stamp;
-    if (!record || realization < 0 || mDataType != DataTypeCode::Decimal || mStorageType != TimeSlice
-        || !HasTime(at) || !record->timeSliceDecimalData.isEmpty())
+    if (!record || realization < 0 || mDataType != DataTypeCode::Decimal || mStorageType != TimeSlice || !HasTime(at)
+        || !record->timeSliceDecimalData.isEmpty())
         return false;
     record->timeSliceDecimalData.insert(at, TimeSliceData<double>::FromBlock(blockId, presentCount));
     mTimeBounds += at;
@@ -418,10 +411,7 @@ bool MVectorDataset::AdoptStoredSlice(int realization, const TimeStamp& stamp, i
     return true;
 }
 
-void MVectorDataset::AdoptDecimalFrequencies(const QMap<double, int>& table)
-{
-    mFrequencies.doubleFrequencies = table;
-}
+void MVectorDataset::AdoptDecimalFrequencies(const QMap<double, int>& table) { mFrequencies.doubleFrequencies = table; }
 
 bool MVectorDataset::AddTimeSliceValues(int realization, const TimeStamp& stamp, const QVector<double>& values,
                                         const QSet<int>& missingIds, bool replace, bool update)
@@ -528,16 +518,20 @@ bool MVectorDataset::AddTimeSliceValues(int realization, const TimeStamp& stamp,
         if (container.doubleData.size() == n)
             return AddTimeSliceValues(realization, stamp, container.doubleData, missing, replace, update);
         return AddTimeSliceValues(realization, stamp, widened(container.doubleData), missing, replace, update);
-    case VELT_DataContainer::VectorFloat: return AddTimeSliceValues(realization, stamp, widened(container.floatData), missing, replace, update);
+    case VELT_DataContainer::VectorFloat:
+        return AddTimeSliceValues(realization, stamp, widened(container.floatData), missing, replace, update);
     case VELT_DataContainer::VectorHalf: {
         QVector<double> values(n);
         for (int i = 0; i < n && i < container.halfData.size(); ++i)
             ConvertHalfToDouble(&container.halfData[i], &values[i]);
         return AddTimeSliceValues(realization, stamp, values, missing, replace, update);
     }
-    case VELT_DataContainer::VectorInt8: return AddTimeSliceValues(realization, stamp, signedInts(container.int8Data), missing, replace, update);
-    case VELT_DataContainer::VectorInt16: return AddTimeSliceValues(realization, stamp, signedInts(container.int16Data), missing, replace, update);
-    case VELT_DataContainer::VectorInt32: return AddTimeSliceValues(realization, stamp, signedInts(container.int32Data), missing, replace, update);
+    case VELT_DataContainer::VectorInt8:
+        return AddTimeSliceValues(realization, stamp, signedInts(container.int8Data), missing, replace, update);
+    case VELT_DataContainer::VectorInt16:
+        return AddTimeSliceValues(realization, stamp, signedInts(container.int16Data), missing, replace, update);
+    case VELT_DataContainer::VectorInt32:
+        return AddTimeSliceValues(realization, stamp, signedInts(container.int32Data), missing, replace, update);
     case VELT_DataContainer::VectorInt64: {
         QVector<int> values(n);
         int outside = 0;

@@ -34,7 +34,7 @@ bool GoOn(qint64 valueIndex, qint64 perUnit, qint64 unit, qint64 units)
     if (!VELT_Progress::UsingProgressBar() || (valueIndex + perUnit * unit) % 100 != 0)
         return true;
     const double done = (double(valueIndex) / double(std::max<qint64>(perUnit, 1)) + double(unit)) * 100.0
-        / double(std::max<qint64>(units, 1));
+                        / double(std::max<qint64>(units, 1));
     return VELT_Progress::UpdateProgress(int(done), nullptr);
 }
 
@@ -78,7 +78,8 @@ static bool ConvertValues(MVectorDataset& target, const MVectorDataset& source, 
                 target.SetTimeSliceData(r, slices, false);
         } else if (record) {
             const auto& sourceSeries = record->SeriesMap(from);
-            for (auto it = sourceSeries.constBegin(); it != sourceSeries.constEnd() && it.key() < objects && !cancelled; ++it) {
+            for (auto it = sourceSeries.constBegin(); it != sourceSeries.constEnd() && it.key() < objects && !cancelled;
+                 ++it) {
                 QVector<QPair<TimeStamp, T>> pairs;
                 const auto elements = it.value()->GetValues();
                 for (int k = 0; k < elements.size() && !cancelled; ++k) {
@@ -113,8 +114,16 @@ bool MVectorDataset::ConvertDataset(const MVectorDataset* source, int decimals)
             out = decimals > 0 ? QString::number(v, 'f', decimals) : QString::number(std::trunc(v), 'f', 0);
             return true;
         });
-    case 21: return ConvertValues<int, double>(*this, *source, [](int v, double& out) { out = v; return true; });
-    case 24: return ConvertValues<int, QString>(*this, *source, [](int v, QString& out) { out = QString::number(v); return true; });
+    case 21:
+        return ConvertValues<int, double>(*this, *source, [](int v, double& out) {
+            out = v;
+            return true;
+        });
+    case 24:
+        return ConvertValues<int, QString>(*this, *source, [](int v, QString& out) {
+            out = QString::number(v);
+            return true;
+        });
     case 41:
         return ConvertValues<QString, double>(*this, *source, [](const QString& v, double& out) {
             bool number = false;
@@ -260,13 +269,14 @@ bool MVectorDataset::ImportRaster(const MRasterDataset& raster, const QVector<in
     switch (type) {
     case 256:
         // A decimal of a width no reader serves stays 0 and present.
-        imported = ImportImages<double>(*this, raster, subset, [&flag](const MRasterObservation& image, int p, double& out) {
-            double value = 0.0;
-            if (!image.GetDecimalValue(p, value, flag) || !std::isfinite(value))
-                return false;
-            out = value;
-            return true;
-        });
+        imported =
+            ImportImages<double>(*this, raster, subset, [&flag](const MRasterObservation& image, int p, double& out) {
+                double value = 0.0;
+                if (!image.GetDecimalValue(p, value, flag) || !std::isfinite(value))
+                    return false;
+                out = value;
+                return true;
+            });
         break;
     case 512:
         imported = ImportImages<int>(*this, raster, subset, [&flag](const MRasterObservation& image, int p, int& out) {

@@ -51,18 +51,22 @@ DataType FromOldTypeCode(qint32 code, DataType current)
     }
 }
 
-template <typename T> struct InlineValue;
-template <> struct InlineValue<int>
+template <typename T>
+struct InlineValue;
+template <>
+struct InlineValue<int>
 {
     static const qint64 bytes = 4;
     static void Read(QDataStream& in, int& value) { in >> value; }
 };
-template <> struct InlineValue<double>
+template <>
+struct InlineValue<double>
 {
     static const qint64 bytes = 8;
     static void Read(QDataStream& in, double& value) { in >> value; }
 };
-template <> struct InlineValue<ByteString>
+template <>
+struct InlineValue<ByteString>
 {
     static const qint64 bytes = 4;
     static void Read(QDataStream& in, ByteString& value)
@@ -155,8 +159,8 @@ struct SixInlineMaps
 bool ReadSixInlineMaps(QDataStream& in, SixInlineMaps& maps)
 {
     return ReadInlineSlices(in, maps.integers.slices) && ReadInlineSlices(in, maps.decimals.slices)
-        && ReadInlineSlices(in, maps.texts.slices) && ReadInlineSeries(in, maps.integers.series)
-        && ReadInlineSeries(in, maps.decimals.series) && ReadInlineSeries(in, maps.texts.series);
+           && ReadInlineSlices(in, maps.texts.slices) && ReadInlineSeries(in, maps.integers.series)
+           && ReadInlineSeries(in, maps.decimals.series) && ReadInlineSeries(in, maps.texts.series);
 }
 
 // Fills the realization record from the converted maps: series when asSeries (each slice value
@@ -225,21 +229,19 @@ bool ReadMergedCounts(QDataStream& stream, RealizationVectorDataFrequencies& fre
             continue;
         AddCounts(frequencies, record);
         full = frequencies.integerFrequencies.size() > mergedCountLimit
-            || frequencies.doubleFrequencies.size() > mergedCountLimit
-            || frequencies.stringFrequencies.size() > mergedCountLimit;
+               || frequencies.doubleFrequencies.size() > mergedCountLimit
+               || frequencies.stringFrequencies.size() > mergedCountLimit;
     }
     return stream.status() == QDataStream::Ok;
 }
 
-bool HasValueType(DataType type)
-{
-    return type == 1 || type == 2 || type == 4;
-}
+bool HasValueType(DataType type) { return type == 1 || type == 2 || type == 4; }
 
 int ContainerCount(const MVectorDataRealization& record)
 {
     return record.timeSliceIntegerData.size() + record.timeSliceDecimalData.size() + record.timeSliceStringData.size()
-        + record.timeSeriesIntegerData.size() + record.timeSeriesDecimalData.size() + record.timeSeriesStringData.size();
+           + record.timeSeriesIntegerData.size() + record.timeSeriesDecimalData.size()
+           + record.timeSeriesStringData.size();
 }
 
 template <typename Map>

@@ -16,16 +16,10 @@
 
 namespace {
 
-bool Finite(double value)
-{
-    return std::isfinite(value);
-}
+bool Finite(double value) { return std::isfinite(value); }
 
 // The length of a stamp; wide enough for the whole time axis.
-__int128 Duration(const TimeStamp& stamp)
-{
-    return __int128(stamp.endTime) - __int128(stamp.startTime);
-}
+__int128 Duration(const TimeStamp& stamp) { return __int128(stamp.endTime) - __int128(stamp.startTime); }
 
 // Decimals that a value needs to keep its 15 significant digits, without trailing zeros.
 int SignificantDecimals(double x)
@@ -334,17 +328,18 @@ bool MVectorDataset::IdValuesAreDistinct(int realization)
     });
 }
 
-QList<double> MVectorDataset::GetIntervalBreaks(int, int breakCount, ClassificationType method,
-                                                bool showProgress) const
+QList<double> MVectorDataset::GetIntervalBreaks(int, int breakCount, ClassificationType method, bool showProgress) const
 {
     QList<double> values;
     if (mDataType == DataTypeCode::Decimal) {
-        for (auto it = mFrequencies.doubleFrequencies.constBegin(); it != mFrequencies.doubleFrequencies.constEnd(); ++it) {
+        for (auto it = mFrequencies.doubleFrequencies.constBegin(); it != mFrequencies.doubleFrequencies.constEnd();
+             ++it) {
             for (int k = 0; k < it.value() && Finite(it.key()); ++k)
                 values.append(it.key());
         }
     } else if (mDataType == DataTypeCode::Integer) {
-        for (auto it = mFrequencies.integerFrequencies.constBegin(); it != mFrequencies.integerFrequencies.constEnd(); ++it) {
+        for (auto it = mFrequencies.integerFrequencies.constBegin(); it != mFrequencies.integerFrequencies.constEnd();
+             ++it) {
             for (int k = 0; k < it.value(); ++k)
                 values.append(double(it.key()));
         }
@@ -400,7 +395,8 @@ void MVectorDataset::GetDataWidths(int& width, int& decimals) const
         width = 0;
         const MVectorDataRealization* record = GetRealizationData(0);
         if (record)
-            VisitAllValues<QString>(*record, [&](const QString& text, __int128) { width = std::max(width, int(text.size())); });
+            VisitAllValues<QString>(*record,
+                                    [&](const QString& text, __int128) { width = std::max(width, int(text.size())); });
         return;
     }
     VELT_ASSERT_MSG(mDataType == DataTypeCode::Decimal, "Invalid data type");

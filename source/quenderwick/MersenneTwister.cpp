@@ -3,8 +3,7 @@
 #include "GaussianStream.h"
 #include "MersenneTwisterEngine.h"
 
-namespace
-{
+namespace {
 // Until seeded, the generator starts from 5489 as the published generator does.
 MersenneTwisterEngine& Uniform()
 {
@@ -13,15 +12,9 @@ MersenneTwisterEngine& Uniform()
 }
 } // namespace
 
-void MersenneTwisterSeed(quint32 seed)
-{
-    Uniform() = MersenneTwisterEngine(seed);
-}
+void MersenneTwisterSeed(quint32 seed) { Uniform() = MersenneTwisterEngine(seed); }
 
-quint32 MersenneTwisterNext()
-{
-    return Uniform()();
-}
+quint32 MersenneTwisterNext() { return Uniform()(); }
 
 void MersenneTwisterFill(quint32* outputs, int count)
 {
@@ -29,15 +22,9 @@ void MersenneTwisterFill(quint32* outputs, int count)
         Uniform().Fill(outputs, std::size_t(count));
 }
 
-MersenneTwisterEngine MersenneTwisterState()
-{
-    return Uniform();
-}
+MersenneTwisterEngine MersenneTwisterState() { return Uniform(); }
 
-void MersenneTwisterSetState(const MersenneTwisterEngine& state)
-{
-    Uniform() = state;
-}
+void MersenneTwisterSetState(const MersenneTwisterEngine& state) { Uniform() = state; }
 
 void SeedRandomStreams(quint32 seed)
 {
@@ -45,7 +32,4 @@ void SeedRandomStreams(quint32 seed)
     GaussianStream::Reseed(seed);
 }
 
-int RandomIndexFrom(int i, int n)
-{
-    return RandomIndexOf(MersenneTwisterNext(), i, n);
-}
+int RandomIndexFrom(int i, int n) { return RandomIndexOf(MersenneTwisterNext(), i, n); }

@@ -10,8 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace
-{
+namespace {
 constexpr int StateWords = MersenneTwisterEngine::StateWords;
 constexpr int Offset = 397;
 // The dimension of the state: the top bit of the oldest word and 623 whole words.
@@ -55,26 +54,14 @@ inline __m128i Temper4(__m128i y)
     return _mm_xor_si128(y, _mm_srli_epi32(y, 18));
 }
 
-inline __m128i Load4(const quint32* words)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
-}
+inline __m128i Load4(const quint32* words) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words)); }
 
-inline void Store4(quint32* words, __m128i value)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(words), value);
-}
+inline void Store4(quint32* words, __m128i value) { _mm_storeu_si128(reinterpret_cast<__m128i*>(words), value); }
 #endif
 
-inline bool Bit(const Polynomial& p, std::size_t i)
-{
-    return (p[i >> 6] >> (i & 63)) & 1u;
-}
+inline bool Bit(const Polynomial& p, std::size_t i) { return (p[i >> 6] >> (i & 63)) & 1u; }
 
-inline void Flip(Polynomial& p, std::size_t i)
-{
-    p[i >> 6] ^= quint64(1) << (i & 63);
-}
+inline void Flip(Polynomial& p, std::size_t i) { p[i >> 6] ^= quint64(1) << (i & 63); }
 
 // The 64 bits of p from bit `from` on; bits past its end are 0.
 inline quint64 BitsFrom(const Polynomial& p, std::size_t from)

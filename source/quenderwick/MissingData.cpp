@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-MissingData::MissingData() : type(Invalid)
-{
-}
+MissingData::MissingData() : type(Invalid) {}
 
 MissingData::MissingData(dataType kind, int count) : type(kind)
 {
@@ -12,9 +10,7 @@ MissingData::MissingData(dataType kind, int count) : type(kind)
         mask.assign((static_cast<size_t>(count) + 7) / 8, 0);
 }
 
-MissingData::MissingData(const QSet<int>& missingIds) : type(Vector), ids(missingIds)
-{
-}
+MissingData::MissingData(const QSet<int>& missingIds) : type(Vector), ids(missingIds) {}
 
 MissingData::MissingData(const MissingData& other)
     : QSharedData(other), type(other.type), ids(other.ids), mask(other.mask)

@@ -4,25 +4,13 @@
 
 #include <QDataStream>
 
-bool MissingFlag::IsMissing(double value) const
-{
-    return kind != 0 && value == valueDouble;
-}
+bool MissingFlag::IsMissing(double value) const { return kind != 0 && value == valueDouble; }
 
-bool MissingFlag::IsMissing(float value) const
-{
-    return kind != 0 && value == valueFloat;
-}
+bool MissingFlag::IsMissing(float value) const { return kind != 0 && value == valueFloat; }
 
-bool MissingFlag::IsMissing(quint64 value) const
-{
-    return kind != 0 && value == valueUInt64;
-}
+bool MissingFlag::IsMissing(quint64 value) const { return kind != 0 && value == valueUInt64; }
 
-bool MissingFlag::IsMissing(qint64 value) const
-{
-    return kind != 0 && value == valueInt64;
-}
+bool MissingFlag::IsMissing(qint64 value) const { return kind != 0 && value == valueInt64; }
 
 QDataStream& operator<<(QDataStream& stream, const MissingFlag& flag)
 {
@@ -60,15 +48,42 @@ QDataStream& operator>>(QDataStream& stream, MissingFlag& flag)
     case 0: break;
     case 0x100: stream >> read.valueDouble; break;
     case 0x200: stream >> read.valueFloat; break;
-    case 0x300: stream >> word; read.valueHalf = quint16(word); break;
-    case 0x1000: stream >> byte; read.valueInt8 = byte; break;
-    case 0x1400: stream >> byte; read.valueUInt8 = quint8(byte); break;
-    case 0x2000: stream >> word; read.valueInt16 = word; break;
-    case 0x2400: stream >> word; read.valueUInt16 = quint16(word); break;
-    case 0x3000: stream >> dword; read.valueInt32 = dword; break;
-    case 0x3400: stream >> dword; read.valueUInt32 = quint32(dword); break;
-    case 0x4000: stream >> qword; read.valueInt64 = qword; break;
-    case 0x4400: stream >> qword; read.valueUInt64 = quint64(qword); break;
+    case 0x300:
+        stream >> word;
+        read.valueHalf = quint16(word);
+        break;
+    case 0x1000:
+        stream >> byte;
+        read.valueInt8 = byte;
+        break;
+    case 0x1400:
+        stream >> byte;
+        read.valueUInt8 = quint8(byte);
+        break;
+    case 0x2000:
+        stream >> word;
+        read.valueInt16 = word;
+        break;
+    case 0x2400:
+        stream >> word;
+        read.valueUInt16 = quint16(word);
+        break;
+    case 0x3000:
+        stream >> dword;
+        read.valueInt32 = dword;
+        break;
+    case 0x3400:
+        stream >> dword;
+        read.valueUInt32 = quint32(dword);
+        break;
+    case 0x4000:
+        stream >> qword;
+        read.valueInt64 = qword;
+        break;
+    case 0x4400:
+        stream >> qword;
+        read.valueUInt64 = quint64(qword);
+        break;
     default: VELT_FAIL("Invalid data type");
     }
     if (stream.status() == QDataStream::Ok)

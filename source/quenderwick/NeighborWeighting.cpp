@@ -5,8 +5,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
-{
+namespace {
 // 1 / (1 + the number of neighbours strictly nearer), with distances compared as T.
 template <class T>
 double RankWeight(const QVector<neighborDatum>& row, int i)
@@ -40,7 +39,8 @@ void ApplyWeights(QVector<neighborDatum>& kept, const std::vector<double>& base,
 }
 } // namespace
 
-QVector<neighborDatum> NeighborWeighting::Reweigh(const QVector<neighborDatum>& row, const VELT_MissingData& missing) const
+QVector<neighborDatum> NeighborWeighting::Reweigh(const QVector<neighborDatum>& row,
+                                                  const VELT_MissingData& missing) const
 {
     QVector<neighborDatum> kept;
     kept.reserve(row.size());
@@ -62,7 +62,8 @@ void NeighborWeighting::WeighPixels(QVector<neighborDatum>& kept) const
         if (weightType == InverseDistanceRankWeights)
             w = RankWeight<double>(kept, i);
         else if (weightType == InverseDistanceWeights)
-            w = inverseDistanceNumerator / (std::pow(static_cast<double>(kept[i].distance), inverseDistancePower) + 1.0);
+            w = inverseDistanceNumerator
+                / (std::pow(static_cast<double>(kept[i].distance), inverseDistancePower) + 1.0);
         else
             return false;
         return true;

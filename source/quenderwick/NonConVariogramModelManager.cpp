@@ -56,15 +56,9 @@ bool NonConVariogramModelManager::DuplicateNonConVariogramModel(int id)
     return true;
 }
 
-void NonConVariogramModelManager::RemoveAllNonConVariogramModels()
-{
-    models.clear();
-}
+void NonConVariogramModelManager::RemoveAllNonConVariogramModels() { models.clear(); }
 
-QList<int> NonConVariogramModelManager::GetNonConVariogramModelIds() const
-{
-    return models.keys();
-}
+QList<int> NonConVariogramModelManager::GetNonConVariogramModelIds() const { return models.keys(); }
 
 QList<QString> NonConVariogramModelManager::GetNonConVariogramModelNames() const
 {
@@ -84,13 +78,12 @@ QMap<int, VariogramModelProps> NonConVariogramModelManager::GetNonConVariogramMo
 
 bool NonConVariogramModelManager::AddNonConVariogramModelListener(QObject* listener)
 {
-    const bool connected =
-        connect(this, SIGNAL(NonConVariogramModelAddedSignal(qint32)), listener,
-                SLOT(NonConVariogramModelAddedSlot(qint32)))
-        && connect(this, SIGNAL(NonConVariogramModelRemovedSignal(qint32)), listener,
-                   SLOT(NonConVariogramModelRemovedSlot(qint32)))
-        && connect(this, SIGNAL(NonConVariogramModelChangedSignal(qint32)), listener,
-                   SLOT(NonConVariogramModelChangedSlot(qint32)));
+    const bool connected = connect(this, SIGNAL(NonConVariogramModelAddedSignal(qint32)), listener,
+                                   SLOT(NonConVariogramModelAddedSlot(qint32)))
+                           && connect(this, SIGNAL(NonConVariogramModelRemovedSignal(qint32)), listener,
+                                      SLOT(NonConVariogramModelRemovedSlot(qint32)))
+                           && connect(this, SIGNAL(NonConVariogramModelChangedSignal(qint32)), listener,
+                                      SLOT(NonConVariogramModelChangedSlot(qint32)));
     VELT_ASSERT_MSG(connected, "Can't connect signals");
     return true;
 }

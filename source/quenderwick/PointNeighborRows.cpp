@@ -15,7 +15,7 @@ QVector<neighborDatum> PointNeighborRows::Row(int objectIndex, const NeighborWei
     if (found == mPoints.constEnd())
         return QVector<neighborDatum>();
     const QPointF ego = found.value();
-    const QSet<int> excluded = includeEgo ? QSet<int>() : QSet<int>{ objectIndex };
+    const QSet<int> excluded = includeEgo ? QSet<int>() : QSet<int> { objectIndex };
 
     QVector<ptTreeQueryResult> hits;
     if (rule.neighborType == NearestNeighbors)

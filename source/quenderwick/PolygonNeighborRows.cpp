@@ -8,8 +8,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 // The polygon of a record checked out for the length of a scope.
 const KRPolygon* PolygonOf(HilbertTreeRecordLoader& loan)
 {

@@ -29,30 +29,15 @@ void InitializeDataManager(const QString& folder, int budget)
     store.OpenTemporaryFile();
 }
 
-void ResetDataManager()
-{
-    ProjectDataManager().OpenTemporaryFile();
-}
+void ResetDataManager() { ProjectDataManager().OpenTemporaryFile(); }
 
-void ClearDataManager()
-{
-    ProjectDataManager().Clear();
-}
+void ClearDataManager() { ProjectDataManager().Clear(); }
 
-int SaveDataBlock(const QByteArray& bytes)
-{
-    return ProjectDataManager().AddBlock(bytes);
-}
+int SaveDataBlock(const QByteArray& bytes) { return ProjectDataManager().AddBlock(bytes); }
 
-bool ReadDataBlock(int id, QByteArray& bytes)
-{
-    return ProjectDataManager().ReadBlock(id, bytes);
-}
+bool ReadDataBlock(int id, QByteArray& bytes) { return ProjectDataManager().ReadBlock(id, bytes); }
 
-bool DeleteDataBlock(int id)
-{
-    return ProjectDataManager().DeleteBlock(id);
-}
+bool DeleteDataBlock(int id) { return ProjectDataManager().DeleteBlock(id); }
 
 bool SaveProjectData(QDataStream& stream, bool compress, ProgressCallback progress)
 {

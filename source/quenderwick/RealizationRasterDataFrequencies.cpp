@@ -245,7 +245,7 @@ void RealizationRasterDataFrequencies::CountPixels(const char* pixels, qint64 by
 }
 
 QMap<MDatum, int> RealizationRasterDataFrequencies::DataFrequencies(int dataType, int bitDepth,
-                                                                   const MissingFlag& missing) const
+                                                                    const MissingFlag& missing) const
 {
     QMap<MDatum, int> result;
     VisitCounts(*this, dataType, bitDepth, missing, [&](const MDatum& datum, double value, int count) {
@@ -323,9 +323,8 @@ QList<double> RealizationRasterDataFrequencies::SortedValues(int dataType, int b
 bool RealizationRasterDataFrequencies::HasUsableValue(int dataType, int bitDepth, const MissingFlag& missing) const
 {
     bool found = false;
-    VisitCounts(*this, dataType, bitDepth, missing, [&](const MDatum&, double value, int) {
-        found = found || std::isfinite(value);
-    });
+    VisitCounts(*this, dataType, bitDepth, missing,
+                [&](const MDatum&, double value, int) { found = found || std::isfinite(value); });
     return found;
 }
 

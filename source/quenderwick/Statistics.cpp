@@ -11,8 +11,7 @@
 #include <cmath>
 #include <utility>
 
-namespace
-{
+namespace {
 const int ITMAX = 5000;
 
 // ln Gamma(a) to the last bits, for the incomplete gamma functions whose tails the cluster methods
@@ -26,10 +25,7 @@ double ExactLogGamma(double a)
 const double EPS = 3e-16;
 const double FPMIN = 1e-300;
 
-double NextU2()
-{
-    return RandomU2(MersenneTwisterNext());
-}
+double NextU2() { return RandomU2(MersenneTwisterNext()); }
 
 // A deviate held to the int range.
 int ToCount(double value)
@@ -115,10 +111,7 @@ bool GammaQ(double a, double x, double& value)
     return GammaContinuedFraction(a, x, value);
 }
 
-double Guarded(double v)
-{
-    return std::fabs(v) < FPMIN ? FPMIN : v;
-}
+double Guarded(double v) { return std::fabs(v) < FPMIN ? FPMIN : v; }
 
 // Continued fraction of the incomplete beta function (modified Lentz).
 bool BetaContinuedFraction(double a, double b, double x, double& value)
@@ -169,10 +162,7 @@ bool IncompleteBeta(double a, double b, double x, double& value)
     return true;
 }
 
-double NormalFromGamma(double z, double g)
-{
-    return z >= 0.0 ? (1.0 + g) / 2.0 : (1.0 - g) / 2.0;
-}
+double NormalFromGamma(double z, double g) { return z >= 0.0 ? (1.0 + g) / 2.0 : (1.0 - g) / 2.0; }
 
 // Process-wide caches of the Poisson and binomial deviates; valid only for the exact parameter.
 struct PoissonCache
@@ -223,10 +213,7 @@ bool IncreasingP(const Candidate& x, const Candidate& y)
     return x.index < y.index;
 }
 
-bool DecreasingP(const Candidate& x, const Candidate& y)
-{
-    return IncreasingP(y, x);
-}
+bool DecreasingP(const Candidate& x, const Candidate& y) { return IncreasingP(y, x); }
 
 // Step-up: the first position j of the decreasing order that passes, and every entry after it.
 template <class Threshold>
@@ -251,21 +238,20 @@ double LogGamma(double x)
     double t = x + 5.5;
     t -= (x + 0.5) * std::log(t);
     const double s = 1.000000000190015 + 76.18009172947146 / (x + 1.0) - 86.50532032941678 / (x + 2.0)
-        + 24.01409824083091 / (x + 3.0) - 1.231739572450155 / (x + 4.0)
-        + 0.001208650973866179 / (x + 5.0) - 5.395239384953e-06 / (x + 6.0);
+                     + 24.01409824083091 / (x + 3.0) - 1.231739572450155 / (x + 4.0) + 0.001208650973866179 / (x + 5.0)
+                     - 5.395239384953e-06 / (x + 6.0);
     return -t + std::log(2.5066282746310007 * s / x);
 }
 
 double InverseNormalCDF(double p)
 {
-    static const double a[6] = { -39.69683028665376, 220.9460984245205, -275.9285104469687,
-                                  138.357751867269, -30.66479806614716, 2.506628277459239 };
-    static const double b[5] = { -54.47609879822406, 161.5858368580409, -155.6989798598866,
-                                 66.80131188771972, -13.28068155288572 };
+    static const double a[6] = { -39.69683028665376, 220.9460984245205,  -275.9285104469687,
+                                 138.357751867269,   -30.66479806614716, 2.506628277459239 };
+    static const double b[5] = { -54.47609879822406, 161.5858368580409, -155.6989798598866, 66.80131188771972,
+                                 -13.28068155288572 };
     static const double c[6] = { -0.007784894002430293, -0.3223964580411365, -2.400758277161838,
-                                 -2.549732539343734, 4.374664141464968, 2.938163982698783 };
-    static const double d[4] = { 0.007784695709041462, 0.3224671290700398, 2.445134137142996,
-                                 3.754408661907416 };
+                                 -2.549732539343734,    4.374664141464968,   2.938163982698783 };
+    static const double d[4] = { 0.007784695709041462, 0.3224671290700398, 2.445134137142996, 3.754408661907416 };
     const double low = 0.02425;
     const double high = 1.0 - low;
 
@@ -284,7 +270,7 @@ double InverseNormalCDF(double p)
     }
     auto tail = [&](double q) {
         return (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5])
-            / ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1.0);
+               / ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1.0);
     };
     if (p < low)
         return tail(std::sqrt(-2.0 * std::log(p)));
@@ -293,7 +279,7 @@ double InverseNormalCDF(double p)
     const double q = p - 0.5;
     const double r = q * q;
     return (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q
-        / (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1.0);
+           / (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1.0);
 }
 
 double InverseNormalCDFClamped(double p)
@@ -317,10 +303,7 @@ bool LooksLikeNormalScores(const QVector<double>& ascending)
     return true;
 }
 
-double UniformDeviate()
-{
-    return RandomU0(MersenneTwisterNext());
-}
+double UniformDeviate() { return RandomU0(MersenneTwisterNext()); }
 
 void UniformDeviates(double* values, int count)
 {
@@ -336,15 +319,9 @@ void UniformDeviates(double* values, int count)
     }
 }
 
-double NormalDeviate()
-{
-    return GaussianStream::Current().Next();
-}
+double NormalDeviate() { return GaussianStream::Current().Next(); }
 
-QVector<double> NormalDeviates(int n)
-{
-    return GaussianStream::Current().Next(n);
-}
+QVector<double> NormalDeviates(int n) { return GaussianStream::Current().Next(n); }
 
 double TriangularDeviate(double centre, double width)
 {
@@ -353,10 +330,7 @@ double TriangularDeviate(double centre, double width)
     return centre + width * t;
 }
 
-double ExponentialDeviate(double mean)
-{
-    return -mean * std::log(NextU2());
-}
+double ExponentialDeviate(double mean) { return -mean * std::log(NextU2()); }
 
 int PoissonDeviate(double mean)
 {
@@ -444,8 +418,8 @@ int BinomialDeviate(double p, int n)
             } while (e < 0.0 || e >= n + 1.0);
             e = std::floor(e);
             const double t = 1.2 * sq * (1.0 + y * y)
-                * std::exp(cache.lnFactTrials - LogGamma(e + 1.0) - LogGamma(n - e + 1.0) + e * cache.lnQ
-                           + (n - e) * cache.lnOneMinusQ);
+                             * std::exp(cache.lnFactTrials - LogGamma(e + 1.0) - LogGamma(n - e + 1.0) + e * cache.lnQ
+                                        + (n - e) * cache.lnOneMinusQ);
             if (NextU2() <= t) {
                 count = static_cast<int>(e);
                 break;

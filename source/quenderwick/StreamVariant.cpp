@@ -11,8 +11,7 @@
 
 #include <iterator>
 
-namespace
-{
+namespace {
 constexpr int kMaxVariantDepth = 32;
 constexpr quint32 kLargestPictureSide = 1024;
 
@@ -253,8 +252,7 @@ bool ReadValue(QDataStream& stream, QVariant& value, StreamVariant::Kinds kinds,
     switch (type) {
     case QMetaType::QVariantList:
     case QMetaType::QVariantMap:
-    case QMetaType::QVariantHash:
-        return ReadContainer(stream, value, type, kinds, depth);
+    case QMetaType::QVariantHash: return ReadContainer(stream, value, type, kinds, depth);
     case QMetaType::QVariant: {
         // A variant held in a variant: Qt would read the inner one unchecked.
         bool null = false;

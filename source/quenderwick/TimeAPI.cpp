@@ -48,10 +48,7 @@ QDate AddCalendarStep(const QDate& date, const TimeStep& step)
     return date.addYears(step.years).addMonths(step.months).addDays(step.days);
 }
 
-QString Translated(const QString& text)
-{
-    return QCoreApplication::translate("MGeoData", text.toUtf8().constData());
-}
+QString Translated(const QString& text) { return QCoreApplication::translate("MGeoData", text.toUtf8().constData()); }
 
 } // namespace
 
@@ -74,10 +71,7 @@ qint64 TimeAPI::ConvertFromDateTime(const QDate& date, const QTime& time)
     return ConvertFromDate(date) + ConvertFromTime(time);
 }
 
-QDate TimeAPI::ConvertToDate(qint64 t)
-{
-    return QDate::fromJulianDay(EpochJulianDay() + DaysOf(t));
-}
+QDate TimeAPI::ConvertToDate(qint64 t) { return QDate::fromJulianDay(EpochJulianDay() + DaysOf(t)); }
 
 QTime TimeAPI::ConvertToTime(qint64 t)
 {
@@ -87,10 +81,7 @@ QTime TimeAPI::ConvertToTime(qint64 t)
     return QTime::fromMSecsSinceStartOfDay(int(r * 1000));
 }
 
-QDateTime TimeAPI::ConvertToDateTime(qint64 t)
-{
-    return QDateTime(ConvertToDate(t), ConvertToTime(t), Qt::UTC);
-}
+QDateTime TimeAPI::ConvertToDateTime(qint64 t) { return QDateTime(ConvertToDate(t), ConvertToTime(t), Qt::UTC); }
 
 qint64 TimeAPI::IncrementTime(TimeFormat format, const TimeStep& step, qint64 t)
 {
@@ -111,8 +102,7 @@ qint64 TimeAPI::IncrementTime(TimeFormat format, const TimeStep& step, qint64 t)
             const QDate date = AddCalendarStep(ConvertToDate(t), step);
             return AddSaturated(ConvertFromDateTime(date, ConvertToTime(t)), ClockSeconds(step));
         }
-    case PlainNumber:
-        return AddSaturated(t, step.numericStep);
+    case PlainNumber: return AddSaturated(t, step.numericStep);
     }
     // An unknown format leaves the time where it is.
     return t;
@@ -122,21 +112,14 @@ QString TimeAPI::TimeToString(qint64 t, TimeFormat format, const char* dateForma
 {
     QString text;
     switch (format) {
-    case DateOnly:
-        text = ConvertToDate(t).toString(QString::fromUtf8(dateFormat));
-        break;
-    case TimeOfDay:
-        text = ConvertToTime(t).toString(QString::fromUtf8(timeFormat));
-        break;
+    case DateOnly: text = ConvertToDate(t).toString(QString::fromUtf8(dateFormat)); break;
+    case TimeOfDay: text = ConvertToTime(t).toString(QString::fromUtf8(timeFormat)); break;
     case DateAndTime:
         text = ConvertToDate(t).toString(QString::fromUtf8(dateFormat)) + QLatin1Char(' ')
-            + ConvertToTime(t).toString(QString::fromUtf8(timeFormat));
+               + ConvertToTime(t).toString(QString::fromUtf8(timeFormat));
         break;
-    case PlainNumber:
-        text = QString::number(t);
-        break;
-    default:
-        return QString();
+    case PlainNumber: text = QString::number(t); break;
+    default: return QString();
     }
     return Translated(text);
 }
@@ -145,20 +128,14 @@ QString TimeAPI::TimeStepToString(const TimeStep& step, TimeFormat format)
 {
     QString text;
     switch (format) {
-    case DateOnly:
-        text = QString::asprintf("[%dy,%dm,%dd]", step.years, step.months, step.days);
-        break;
-    case TimeOfDay:
-        text = QString::asprintf("[%dh,%dm,%ds]", step.hours, step.minutes, step.seconds);
-        break;
+    case DateOnly: text = QString::asprintf("[%dy,%dm,%dd]", step.years, step.months, step.days); break;
+    case TimeOfDay: text = QString::asprintf("[%dh,%dm,%ds]", step.hours, step.minutes, step.seconds); break;
     case DateAndTime:
-        text = QString::asprintf("[%dy,%dm,%dd] [%dh,%dm,%ds]", step.years, step.months, step.days,
-                                 step.hours, step.minutes, step.seconds);
+        text = QString::asprintf("[%dy,%dm,%dd] [%dh,%dm,%ds]", step.years, step.months, step.days, step.hours,
+                                 step.minutes, step.seconds);
         break;
-    case PlainNumber:
-        return QString::number(step.numericStep);
-    default:
-        return QString();
+    case PlainNumber: return QString::number(step.numericStep);
+    default: return QString();
     }
     if (step.exact)
         text += QLatin1String(" (exact)");

@@ -28,8 +28,7 @@ TimeSeriesData<T>::TimeSeriesData()
 }
 
 template <typename T>
-TimeSeriesData<T>::TimeSeriesData(const QVector<Element>& values)
-    : mValues(values)
+TimeSeriesData<T>::TimeSeriesData(const QVector<Element>& values) : mValues(values)
 {
     Save();
 }
@@ -42,8 +41,7 @@ TimeSeriesData<T>::TimeSeriesData(const TimeStamp& stamp, const T& value)
 }
 
 template <typename T>
-TimeSeriesData<T>::TimeSeriesData(int blockId)
-    : ValueBlock(blockId)
+TimeSeriesData<T>::TimeSeriesData(int blockId) : ValueBlock(blockId)
 {
 }
 
@@ -54,8 +52,7 @@ TimeSeriesData<T>* TimeSeriesData<T>::FromBlock(int blockId)
 }
 
 template <typename T>
-TimeSeriesData<T>::TimeSeriesData(const TimeSeriesData& source)
-    : ValueBlock()
+TimeSeriesData<T>::TimeSeriesData(const TimeSeriesData& source) : ValueBlock()
 {
     ContainerCheckOut<TimeSeriesData> hold(source);
     mValues = source.mValues;

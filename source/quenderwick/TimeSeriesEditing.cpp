@@ -40,8 +40,8 @@ void Normalise(QVector<QPair<TimeStamp, T>>& pairs)
 } // namespace
 
 template <typename T>
-bool MergeTimeSeriesValue(MVectorDataset& dataset, TimeSeriesData<T>& series, const TimeStamp& stamp,
-                          const T& value, QMap<T, int>& frequencies, bool replace, bool updateFrequencies)
+bool MergeTimeSeriesValue(MVectorDataset& dataset, TimeSeriesData<T>& series, const TimeStamp& stamp, const T& value,
+                          QMap<T, int>& frequencies, bool replace, bool updateFrequencies)
 {
     typedef QPair<TimeStamp, T> Pair;
     if (stamp.startTime > stamp.endTime)
@@ -78,7 +78,8 @@ bool MergeTimeSeriesValue(MVectorDataset& dataset, TimeSeriesData<T>& series, co
                 const bool trails = LastInstant(e) > last;
                 removed.append(i);
                 if (leads)
-                    added.append(Pair(Part(e.startTime, e.inclusiveStart, stamp.startTime, !stamp.inclusiveStart), old));
+                    added.append(
+                        Pair(Part(e.startTime, e.inclusiveStart, stamp.startTime, !stamp.inclusiveStart), old));
                 if (trails)
                     added.append(Pair(Part(stamp.endTime, !stamp.inclusiveEnd, e.endTime, e.inclusiveEnd), old));
                 if (updateFrequencies) {
@@ -94,12 +95,14 @@ bool MergeTimeSeriesValue(MVectorDataset& dataset, TimeSeriesData<T>& series, co
         } else {
             const TimeStamp& head = pairs[b].first;
             if (first < FirstInstant(head))
-                added.append(Pair(Part(stamp.startTime, stamp.inclusiveStart, head.startTime, !head.inclusiveStart), value));
+                added.append(
+                    Pair(Part(stamp.startTime, stamp.inclusiveStart, head.startTime, !head.inclusiveStart), value));
             for (int k = b; k < runEnd; ++k) {
                 const TimeStamp& left = pairs[k].first;
                 const TimeStamp& right = pairs[k + 1].first;
                 if (LastInstant(left) + 1 < FirstInstant(right))
-                    added.append(Pair(Part(left.endTime, !left.inclusiveEnd, right.startTime, !right.inclusiveStart), value));
+                    added.append(
+                        Pair(Part(left.endTime, !left.inclusiveEnd, right.startTime, !right.inclusiveStart), value));
             }
             const TimeStamp& tail = pairs[runEnd].first;
             if (last > LastInstant(tail))
@@ -122,8 +125,7 @@ bool MergeTimeSeriesValue(MVectorDataset& dataset, TimeSeriesData<T>& series, co
     return !added.isEmpty();
 }
 
-bool FindTimeSeriesValue(const QVector<QPair<TimeStamp, QString>>& pairs, qint64 time, TimeStamp& stamp,
-                         QString& value)
+bool FindTimeSeriesValue(const QVector<QPair<TimeStamp, QString>>& pairs, qint64 time, TimeStamp& stamp, QString& value)
 {
     const int p = TimeSeriesEditingDetail::FirstPairNotBefore(pairs, TimeStamp(time));
     if (p == pairs.size())
@@ -137,7 +139,7 @@ bool FindTimeSeriesValue(const QVector<QPair<TimeStamp, QString>>& pairs, qint64
 
 template bool MergeTimeSeriesValue<int>(MVectorDataset&, TimeSeriesData<int>&, const TimeStamp&, const int&,
                                         QMap<int, int>&, bool, bool);
-template bool MergeTimeSeriesValue<double>(MVectorDataset&, TimeSeriesData<double>&, const TimeStamp&,
-                                           const double&, QMap<double, int>&, bool, bool);
-template bool MergeTimeSeriesValue<QString>(MVectorDataset&, TimeSeriesData<QString>&, const TimeStamp&,
-                                            const QString&, QMap<QString, int>&, bool, bool);
+template bool MergeTimeSeriesValue<double>(MVectorDataset&, TimeSeriesData<double>&, const TimeStamp&, const double&,
+                                           QMap<double, int>&, bool, bool);
+template bool MergeTimeSeriesValue<QString>(MVectorDataset&, TimeSeriesData<QString>&, const TimeStamp&, const QString&,
+                                            QMap<QString, int>&, bool, bool);

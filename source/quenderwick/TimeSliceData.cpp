@@ -10,8 +10,7 @@
 #include <limits>
 #include <type_traits>
 
-namespace
-{
+namespace {
 // The bytes of a slice's record as WriteSlice and WriteMissingSet write it: the count, the values (a
 // text as its byte length and UTF-16 units), the missing count and ids.
 template <typename T>
@@ -36,8 +35,7 @@ TimeSliceData<T>::TimeSliceData(const QVector<T>& values, const QSet<int>& missi
 }
 
 template <typename T>
-TimeSliceData<T>::TimeSliceData(int blockId)
-    : ValueBlock(blockId)
+TimeSliceData<T>::TimeSliceData(int blockId) : ValueBlock(blockId)
 {
 }
 
@@ -50,8 +48,7 @@ TimeSliceData<T>* TimeSliceData<T>::FromBlock(int blockId, int presentCount)
 }
 
 template <typename T>
-TimeSliceData<T>::TimeSliceData(const TimeSliceData& source)
-    : ValueBlock()
+TimeSliceData<T>::TimeSliceData(const TimeSliceData& source) : ValueBlock()
 {
     ContainerCheckOut<TimeSliceData> hold(source);
     mValues = source.mValues;
@@ -188,7 +185,8 @@ void TimeSliceData<T>::ReadRecord(const QByteArray& bytes, bool found) const
         // A text slice always holds values.
         VELT_ASSERT_MSG(!(text && bytes.size() >= 4 && qFromBigEndian<qint32>(bytes.constData()) == 0), "size");
         QDataStream in(bytes);
-        const bool read = ValueBlockRecord::ReadSlice(in, values) && ValueBlockRecord::ReadMissingSet(in, values.size(), missing);
+        const bool read =
+            ValueBlockRecord::ReadSlice(in, values) && ValueBlockRecord::ReadMissingSet(in, values.size(), missing);
         VELT_ASSERT_MSG(read, "Damaged value block");
     }
     mValues = values;

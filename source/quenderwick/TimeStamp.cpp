@@ -118,10 +118,7 @@ void PickEnd(qint64 a, bool aFlag, qint64 b, bool bFlag, bool larger, bool orOnT
 
 } // namespace
 
-TimeStamp::TimeStamp()
-    : TimeStamp(Invalid)
-{
-}
+TimeStamp::TimeStamp() : TimeStamp(Invalid) {}
 
 TimeStamp::TimeStamp(const Interval& interval)
     : TimeStamp(interval.startTime, interval.endTime, interval.inclusiveStart, interval.inclusiveEnd)
@@ -154,15 +151,9 @@ TimeStamp::TimeStamp(qint64 start, qint64 end, bool startIncluded, bool endInclu
     }
 }
 
-TimeStamp::TimeStamp(qint64 time)
-    : TimeStamp(time, time, true, true)
-{
-}
+TimeStamp::TimeStamp(qint64 time) : TimeStamp(time, time, true, true) {}
 
-bool TimeStamp::isValid() const
-{
-    return startTime <= endTime && !IsOpenUnit(*this);
-}
+bool TimeStamp::isValid() const { return startTime <= endTime && !IsOpenUnit(*this); }
 
 bool TimeStamp::contains(qint64 time) const
 {
@@ -190,18 +181,16 @@ bool TimeStamp::operator<(const TimeStamp& other) const
 bool TimeStamp::operator==(const TimeStamp& other) const
 {
     return startTime == other.startTime && endTime == other.endTime && inclusiveStart == other.inclusiveStart
-        && inclusiveEnd == other.inclusiveEnd;
+           && inclusiveEnd == other.inclusiveEnd;
 }
 
-bool TimeStamp::operator!=(const TimeStamp& other) const
-{
-    return !(*this == other);
-}
+bool TimeStamp::operator!=(const TimeStamp& other) const { return !(*this == other); }
 
 TimeStamp TimeStamp::operator+(const TimeStamp& other) const
 {
     TimeStamp sum = Invalid;
-    PickEnd(startTime, inclusiveStart, other.startTime, other.inclusiveStart, false, true, sum.startTime, sum.inclusiveStart);
+    PickEnd(startTime, inclusiveStart, other.startTime, other.inclusiveStart, false, true, sum.startTime,
+            sum.inclusiveStart);
     PickEnd(endTime, inclusiveEnd, other.endTime, other.inclusiveEnd, true, true, sum.endTime, sum.inclusiveEnd);
     return sum;
 }
@@ -214,9 +203,10 @@ TimeStamp TimeStamp::operator+=(const TimeStamp& other)
 
 TimeStamp TimeStamp::intersect(const TimeStamp& ts) const
 {
-    VELT_ASSERT(!(ts.endTime-ts.startTime == 1 and !ts.inclusiveEnd and !ts.inclusiveStart));
+    VELT_ASSERT(!(ts.endTime - ts.startTime == 1 and !ts.inclusiveEnd and !ts.inclusiveStart));
     TimeStamp result = Invalid;
-    PickEnd(startTime, inclusiveStart, ts.startTime, ts.inclusiveStart, true, false, result.startTime, result.inclusiveStart);
+    PickEnd(startTime, inclusiveStart, ts.startTime, ts.inclusiveStart, true, false, result.startTime,
+            result.inclusiveStart);
     PickEnd(endTime, inclusiveEnd, ts.endTime, ts.inclusiveEnd, false, false, result.endTime, result.inclusiveEnd);
     return result;
 }
@@ -289,7 +279,7 @@ QList<TimeStamp> TimeStamp::TimeStampDifference(const QList<TimeStamp>& a, const
                 piece.endTime = e.time;
                 piece.inclusiveEnd = !e.inclusive;
                 const bool holdsTime = piece.startTime < piece.endTime
-                    || (piece.startTime == piece.endTime && piece.inclusiveStart && !e.inclusive);
+                                       || (piece.startTime == piece.endTime && piece.inclusiveStart && !e.inclusive);
                 if (holdsTime && piece.isValid())
                     out.append(piece);
             }
@@ -332,7 +322,8 @@ QList<TimeStamp> TimeStamp::MergeTimeStamps(const QList<QList<TimeStamp>>& lists
         if (e.time == f.time) {
             const bool sameKindOtherFlag = e.kind == f.kind && e.inclusive != f.inclusive;
             const bool startThenEnd = e.kind == StartEdge && f.kind == EndEdge;
-            const bool gapAtOpenPoint = e.kind == EndEdge && !e.inclusive && f.kind == StartEdge && !f.inclusive && open > 0;
+            const bool gapAtOpenPoint =
+                e.kind == EndEdge && !e.inclusive && f.kind == StartEdge && !f.inclusive && open > 0;
             if (sameKindOtherFlag || startThenEnd || gapAtOpenPoint)
                 out.append(TimeStamp(e.time));
         } else {

@@ -102,7 +102,7 @@ public:
     }
 };
 
-}  // namespace Ui
+} // namespace Ui
 
 namespace {
 
@@ -114,18 +114,13 @@ const QString& ReportAddress()
 
 // Every character outside the unreserved set is escaped, so that "&", "#", "%", "?" and "+" in an
 // error text or a C++ symbol of the call stack reach the report intact instead of cutting it.
-QByteArray Escaped(const QString& text)
-{
-    return QUrl::toPercentEncoding(text);
-}
+QByteArray Escaped(const QString& text) { return QUrl::toPercentEncoding(text); }
 
-}  // namespace
+} // namespace
 
 VELTExceptionDlg::VELTExceptionDlg(const QString& message, const QString& error, const QString& details)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
-      ui(new Ui::VELTExceptionDlgBase),
-      errorText(error),
-      detailsText(details)
+      ui(new Ui::VELTExceptionDlgBase), errorText(error), detailsText(details)
 {
     ui->setupUi(this, ReportAddress());
     ui->errorIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(50, 50));

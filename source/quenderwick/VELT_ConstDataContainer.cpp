@@ -20,10 +20,7 @@ using namespace ContainerElements;
 
 namespace {
 
-void invalidType()
-{
-    CONTAINER_FAIL("Invalid data type");
-}
+void invalidType() { CONTAINER_FAIL("Invalid data type"); }
 
 // Calls f with the typed first element and the element tag of the code's family.
 template <typename F>
@@ -56,8 +53,7 @@ Code rasterCode(int kind, int bitDepth)
     static const Code signedInts[] = { Code::RasterInt8, Code::RasterInt16, Code::RasterInt32, Code::RasterInt64 };
     static const Code unsignedInts[] = { Code::RasterUInt8, Code::RasterUInt16, Code::RasterUInt32,
                                          Code::RasterUInt64 };
-    static const Code colours[] = { Code::RasterColor8, Code::RasterColor16, Code::RasterColor32,
-                                    Code::RasterColor64 };
+    static const Code colours[] = { Code::RasterColor8, Code::RasterColor16, Code::RasterColor32, Code::RasterColor64 };
     const Code* row = nullptr;
     switch (kind) {
     case 256: row = decimal; break;
@@ -98,8 +94,7 @@ void markMissing(const T* pixels, int count, const MissingFlag& flag, VELT_Missi
 }
 
 // The four channels of an ARGB colour-table entry.
-void splitArgb(quint32 argb, unsigned short& alpha, unsigned short& red, unsigned short& green,
-               unsigned short& blue)
+void splitArgb(quint32 argb, unsigned short& alpha, unsigned short& red, unsigned short& green, unsigned short& blue)
 {
     alpha = (argb >> 24) & 0xFF;
     red = (argb >> 16) & 0xFF;
@@ -120,11 +115,11 @@ int order(const T* values, int a, int b, Tag tag)
     }
 }
 
-}  // namespace
+} // namespace
 
 VELT_ConstDataContainer::VELT_ConstDataContainer()
-    : mType(VELT_DataContainer::Untyped), mTime(0), mInterp(false), nObjects(0), mId(-1), mRealization(0),
-      mColumns(0), mSamplingStep(1.0), mReciprocalColumns(0.0)
+    : mType(VELT_DataContainer::Untyped), mTime(0), mInterp(false), nObjects(0), mId(-1), mRealization(0), mColumns(0),
+      mSamplingStep(1.0), mReciprocalColumns(0.0)
 {
 }
 
@@ -140,8 +135,8 @@ VELT_ConstDataContainer::VELT_ConstDataContainer(int datasetId, qint64 time, int
     const int geographyId = datasetId >> 16;
     CONTAINER_ASSERT_MSG(controller && controller->GetGeoData().contains(geographyId), "Invalid geography id");
     MGeoData* geography = controller->GetGeoData().value(geographyId);
-    MDataset* dataset = geography && geography->GetDataSource() ? geography->GetDataSource()->GetDataset(datasetId)
-                                                               : nullptr;
+    MDataset* dataset =
+        geography && geography->GetDataSource() ? geography->GetDataSource()->GetDataset(datasetId) : nullptr;
     if (!dataset)
         return;
     mId = datasetId;
@@ -310,8 +305,8 @@ void VELT_ConstDataContainer::ReadPixels(const MRasterDataset& dataset)
     case Family::UInt64: point(data.uint64RasterData); break;
     default: break;
     }
-    if (mType == Code::RasterUInt8 || mType == Code::RasterColor8 || mType == Code::RasterUInt16 ||
-        mType == Code::RasterColor16)
+    if (mType == Code::RasterUInt8 || mType == Code::RasterColor8 || mType == Code::RasterUInt16
+        || mType == Code::RasterColor16)
         data.colorTable = image.GetColorMap();
 }
 
@@ -392,7 +387,8 @@ double VELT_ConstDataContainer::value(int index) const
     CONTAINER_ASSERT_MSG(!missing.isMissing(index), "Missing data value");
     double result = 0.0;
     const bool accepted = !isColorData() && !isStringData() && (isVectorData() ? (mType & 0x0F00u) == 0 : true);
-    if (!accepted || !withElements(mType, elements(), [&](auto values, auto tag) { result = readAs(values[index], tag); }))
+    if (!accepted
+        || !withElements(mType, elements(), [&](auto values, auto tag) { result = readAs(values[index], tag); }))
         invalidType();
     return result;
 }
@@ -417,10 +413,10 @@ quint64 VELT_ConstDataContainer::uintvalue(int index) const
     CONTAINER_ASSERT_MSG(!missing.isMissing(index), "Data value is missing");
     quint64 result = 0;
     const auto family = familyOf(mType);
-    const bool unsignedFamily = family == Family::UInt8 || family == Family::UInt16 || family == Family::UInt32 ||
-                                family == Family::UInt64;
-    if (!unsignedFamily ||
-        !withElements(mType, elements(), [&](auto values, auto) { result = static_cast<quint64>(values[index]); }))
+    const bool unsignedFamily =
+        family == Family::UInt8 || family == Family::UInt16 || family == Family::UInt32 || family == Family::UInt64;
+    if (!unsignedFamily
+        || !withElements(mType, elements(), [&](auto values, auto) { result = static_cast<quint64>(values[index]); }))
         invalidType();
     return result;
 }
@@ -450,9 +446,7 @@ quint64 VELT_ConstDataContainer::colorValues(int index, unsigned short& alpha, u
         return argb;
     };
     switch (mType) {
-    case Code::RasterColor8:
-        CONTAINER_ASSERT(hasColorTable());
-        return tableEntry(data.uint8RasterData[index]);
+    case Code::RasterColor8: CONTAINER_ASSERT(hasColorTable()); return tableEntry(data.uint8RasterData[index]);
     case Code::RasterColor16: {
         const quint16 pixel = data.uint16RasterData[index];
         if (hasColorTable()) {
@@ -481,8 +475,7 @@ quint64 VELT_ConstDataContainer::colorValues(int index, unsigned short& alpha, u
         alpha = ((pixel >> 48) & 0xFFFF) >> 8;
         return pixel;
     }
-    default:
-        invalidType();
+    default: invalidType();
     }
     return 0;
 }
@@ -507,8 +500,8 @@ bool VELT_ConstDataContainer::compareData(const VELT_ConstDataContainer& other) 
     if (mId != other.mId || mType != other.mType)
         return false;
     CONTAINER_ASSERT_MSG(mId != -1, "Empty data container");
-    if (isVectorData() && mType != VELT_DataContainer::VectorDouble && mType != VELT_DataContainer::VectorInt32 &&
-        mType != VELT_DataContainer::VectorString)
+    if (isVectorData() && mType != VELT_DataContainer::VectorDouble && mType != VELT_DataContainer::VectorInt32
+        && mType != VELT_DataContainer::VectorString)
         invalidType();
     if (missing.isAllMissing() || other.missing.isAllMissing())
         return missing.isAllMissing() && other.missing.isAllMissing();
@@ -518,9 +511,9 @@ bool VELT_ConstDataContainer::compareData(const VELT_ConstDataContainer& other) 
         // Rasters without missing pixels are the same when they read the same image.
         if (isRasterData())
             return elements() == other.elements();
-        return data.doubleVectorData == other.data.doubleVectorData &&
-               data.int32VectorData == other.data.int32VectorData &&
-               data.stringVectorData == other.data.stringVectorData;
+        return data.doubleVectorData == other.data.doubleVectorData
+               && data.int32VectorData == other.data.int32VectorData
+               && data.stringVectorData == other.data.stringVectorData;
     }
     for (int i = 0; i < nObjects; ++i)
         if (missing.isMissing(i) != other.missing.isMissing(i))
@@ -559,9 +552,8 @@ int VELT_ConstDataContainer::compareValues(int id1, int id2) const
     }
     // Unsigned and colour pixels have no value order here.
     int result = 0;
-    if (isUnsignedIntegerData() || isColorData() || !withElements(mType, elements(), [&](auto values, auto tag) {
-            result = order(values, id1, id2, tag);
-        }))
+    if (isUnsignedIntegerData() || isColorData()
+        || !withElements(mType, elements(), [&](auto values, auto tag) { result = order(values, id1, id2, tag); }))
         invalidType();
     return result;
 }

@@ -17,15 +17,9 @@ using namespace ContainerElements;
 
 using Code = VELT_DataContainer::DataType;
 
-bool isColour(Code code)
-{
-    return (code & 0xF0000000u) != 0;
-}
+bool isColour(Code code) { return (code & 0xF0000000u) != 0; }
 
-bool isUnsignedRaster(Code code)
-{
-    return (code & 0x07000000u) != 0;
-}
+bool isUnsignedRaster(Code code) { return (code & 0x07000000u) != 0; }
 
 // Number reads: every family with numbers except colour pixels.
 bool readsNumbers(Code code)
@@ -35,10 +29,7 @@ bool readsNumbers(Code code)
 }
 
 // Indexed reads, number stores and increments: decimal and signed kinds, 64-bit only for rasters.
-bool storesNumbers(Code code)
-{
-    return readsNumbers(code) && !isUnsignedRaster(code) && code != Code::VectorInt64;
-}
+bool storesNumbers(Code code) { return readsNumbers(code) && !isUnsignedRaster(code) && code != Code::VectorInt64; }
 
 template <typename Self, typename F>
 bool visitNumbers(Self& self, F f)
@@ -94,10 +85,7 @@ void writeDouble(T& slot, double v, Plain)
         slot = static_cast<T>(truncated32(v));
 }
 
-void writeDouble(quint16& slot, double v, Half)
-{
-    ConvertDoubleToHalf(&v, &slot);
-}
+void writeDouble(quint16& slot, double v, Half) { ConvertDoubleToHalf(&v, &slot); }
 
 template <typename T, typename Integer>
 void writeInteger(T& slot, Integer v, Plain)
@@ -127,10 +115,7 @@ void addInteger(quint16& slot, Integer amount, Half)
     writeDouble(slot, readAs(slot, Half()) + static_cast<double>(amount), Half());
 }
 
-void invalidType()
-{
-    CONTAINER_FAIL("Invalid data type");
-}
+void invalidType() { CONTAINER_FAIL("Invalid data type"); }
 
 template <typename T>
 void copyElements(QVector<T>& array, const void* buffer, int n)
@@ -153,11 +138,9 @@ void requireCode(Code code, std::initializer_list<Code> accepted)
         invalidType();
 }
 
-}  // namespace
+} // namespace
 
-VELT_DataContainer::VELT_DataContainer() : mCount(0), mType(Untyped)
-{
-}
+VELT_DataContainer::VELT_DataContainer() : mCount(0), mType(Untyped) {}
 
 VELT_DataContainer::VELT_DataContainer(DataType code, int size) : mCount(size), mType(code)
 {
@@ -183,7 +166,7 @@ void adopt(VELT_DataContainer& c, QVector<T>& array, const QVector<T>& values, c
     c.missing = record.isValid() ? record : VELT_MissingData(recordKind(c.mType), c.mCount);
 }
 
-}  // namespace
+} // namespace
 
 VELT_DataContainer::VELT_DataContainer(DataType code, const QVector<double>& values, const VELT_MissingData& record)
     : mCount(0), mType(code)
@@ -369,10 +352,7 @@ QString VELT_DataContainer::strvalue(int index) const
 namespace {
 
 // The index checks that come before the code check.
-bool inside(const VELT_DataContainer& c, int index)
-{
-    return index >= 0 && index < c.mCount;
-}
+bool inside(const VELT_DataContainer& c, int index) { return index >= 0 && index < c.mCount; }
 
 template <typename Store>
 bool storeNumber(VELT_DataContainer& c, int index, Store store)
@@ -411,7 +391,7 @@ bool addNumber(VELT_DataContainer& c, int index, Add add)
     return added;
 }
 
-}  // namespace
+} // namespace
 
 bool VELT_DataContainer::setValue(int index, double v)
 {

@@ -5,9 +5,7 @@
 
 #include <bitset>
 
-VELT_MissingData::VELT_MissingData() : md(new MissingData()), allMissing(false), count(0)
-{
-}
+VELT_MissingData::VELT_MissingData() : md(new MissingData()), allMissing(false), count(0) {}
 
 VELT_MissingData::VELT_MissingData(const GeoProps& geography)
     : md(geography.geoType == GeoProps::Raster
@@ -31,43 +29,23 @@ VELT_MissingData::VELT_MissingData(const VELT_MissingData& other) = default;
 VELT_MissingData& VELT_MissingData::operator=(const VELT_MissingData& other) = default;
 VELT_MissingData::~VELT_MissingData() = default;
 
-MissingData::dataType VELT_MissingData::kind() const
-{
-    return md->type;
-}
+MissingData::dataType VELT_MissingData::kind() const { return md->type; }
 
-int VELT_MissingData::maskLength() const
-{
-    return static_cast<int>(md->mask.size());
-}
+int VELT_MissingData::maskLength() const { return static_cast<int>(md->mask.size()); }
 
-bool VELT_MissingData::isValid() const
-{
-    return md->type != MissingData::Invalid;
-}
+bool VELT_MissingData::isValid() const { return md->type != MissingData::Invalid; }
 
-bool VELT_MissingData::noneMissing() const
-{
-    return count == 0;
-}
+bool VELT_MissingData::noneMissing() const { return count == 0; }
 
-int VELT_MissingData::missingCount() const
-{
-    return count;
-}
+int VELT_MissingData::missingCount() const { return count; }
 
-bool VELT_MissingData::isAllMissing() const
-{
-    return allMissing;
-}
+bool VELT_MissingData::isAllMissing() const { return allMissing; }
 
 bool VELT_MissingData::isMissing(int id) const
 {
     switch (md->type) {
-    case MissingData::Invalid:
-        return false;
-    case MissingData::Vector:
-        return allMissing || md->ids.contains(id);
+    case MissingData::Invalid: return false;
+    case MissingData::Vector: return allMissing || md->ids.contains(id);
     case MissingData::Raster:
         if (allMissing)
             return true;
@@ -78,10 +56,7 @@ bool VELT_MissingData::isMissing(int id) const
     return false;
 }
 
-void VELT_MissingData::detach()
-{
-    md.detach();
-}
+void VELT_MissingData::detach() { md.detach(); }
 
 int VELT_MissingData::maskBits() const
 {

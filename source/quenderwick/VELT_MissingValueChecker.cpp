@@ -12,41 +12,28 @@ bool holdsIds(const VELT_MissingData& record)
     return record.kind() == MissingData::Vector && (record.isAllMissing() || !record.missingIds().isEmpty());
 }
 
-bool hasMask(const VELT_MissingData& record)
-{
-    return record.maskLength() > 0;
-}
+bool hasMask(const VELT_MissingData& record) { return record.maskLength() > 0; }
 
-}  // namespace
+} // namespace
 
 VELT_MissingValueChecker::VELT_MissingValueChecker() = default;
 
-VELT_MissingValueChecker::VELT_MissingValueChecker(const GeoProps& geography) : missing(geography)
-{
-}
+VELT_MissingValueChecker::VELT_MissingValueChecker(const GeoProps& geography) : missing(geography) {}
 
-VELT_MissingValueChecker::VELT_MissingValueChecker(int count) : missing(MissingData::Raster, count)
-{
-}
+VELT_MissingValueChecker::VELT_MissingValueChecker(int count) : missing(MissingData::Raster, count) {}
 
-VELT_MissingValueChecker::VELT_MissingValueChecker(const VELT_ConstDataContainer& container)
-{
-    addDataset(container);
-}
+VELT_MissingValueChecker::VELT_MissingValueChecker(const VELT_ConstDataContainer& container) { addDataset(container); }
 
-VELT_MissingValueChecker::VELT_MissingValueChecker(const VELT_DataContainer& container)
-{
-    addDataset(container);
-}
+VELT_MissingValueChecker::VELT_MissingValueChecker(const VELT_DataContainer& container) { addDataset(container); }
 
 bool VELT_MissingValueChecker::addDataset(const VELT_ConstDataContainer& container)
 {
     if (!container.isValid())
         return false;
-    if (container.isVectorData() ? hasMask(missing)
-                                 : holdsIds(missing) ||
-                                       (hasMask(missing) &&
-                                        container.getMissingData().maskLength() != missing.maskLength()))
+    if (container.isVectorData()
+            ? hasMask(missing)
+            : holdsIds(missing)
+                  || (hasMask(missing) && container.getMissingData().maskLength() != missing.maskLength()))
         return false;
     missing += container.getMissingData();
     return true;
@@ -63,12 +50,6 @@ bool VELT_MissingValueChecker::addDataset(const VELT_DataContainer& container)
     return true;
 }
 
-void VELT_MissingValueChecker::addMissingData(const VELT_MissingData& record)
-{
-    missing += record;
-}
+void VELT_MissingValueChecker::addMissingData(const VELT_MissingData& record) { missing += record; }
 
-void VELT_MissingValueChecker::setMissing(int id)
-{
-    missing.setMissing(id);
-}
+void VELT_MissingValueChecker::setMissing(int id) { missing.setMissing(id); }

@@ -34,10 +34,7 @@ ProgressState& state()
     return s;
 }
 
-bool testing()
-{
-    return VELT_TestingMode::IsOn();
-}
+bool testing() { return VELT_TestingMode::IsOn(); }
 
 void requireOpen()
 {
@@ -51,10 +48,7 @@ void runEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-bool widgetsAvailable()
-{
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
+bool widgetsAvailable() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 // Truncation toward zero; sections have no enforced range, so the mapping may leave int.
 int truncated(double v)
@@ -96,7 +90,7 @@ void showValue(int v)
         resetBar();
 }
 
-}  // namespace
+} // namespace
 
 VELT_Progress::VELT_Progress(const char* title, const char* text, const char* buttonText)
 {
@@ -145,10 +139,7 @@ void VELT_Progress::Close()
     s.text.clear();
 }
 
-bool VELT_Progress::UsingProgressBar()
-{
-    return !testing() && state().open;
-}
+bool VELT_Progress::UsingProgressBar() { return !testing() && state().open; }
 
 bool VELT_Progress::SetProgressText(const char* text)
 {
@@ -272,10 +263,7 @@ QString VELT_Progress::ProgressText()
     return s.dialog ? s.dialog->labelText() : s.text;
 }
 
-QProgressDialog* VELT_Progress::Dialog()
-{
-    return state().dialog.data();
-}
+QProgressDialog* VELT_Progress::Dialog() { return state().dialog.data(); }
 
 void VELT_Progress::RequestCancel()
 {

@@ -3,15 +3,9 @@
 #include "ProjectDataStore.h"
 #include "velt_error.h"
 
-ValueBlock::ValueBlock()
-    : mDirty(true), mBlockId(-1), mCheckOutCount(0)
-{
-}
+ValueBlock::ValueBlock() : mDirty(true), mBlockId(-1), mCheckOutCount(0) {}
 
-ValueBlock::ValueBlock(int blockId)
-    : mDirty(false), mBlockId(blockId), mCheckOutCount(0)
-{
-}
+ValueBlock::ValueBlock(int blockId) : mDirty(false), mBlockId(blockId), mCheckOutCount(0) {}
 
 ValueBlock::~ValueBlock()
 {

@@ -151,15 +151,9 @@ void WriteDecimalSliceFrame(char* out, int n, const QSet<int>& missing)
     }
 }
 
-bool ReadSlice(QDataStream& in, QVector<qint32>& values)
-{
-    return ReadRawArray<qint32>(in, values);
-}
+bool ReadSlice(QDataStream& in, QVector<qint32>& values) { return ReadRawArray<qint32>(in, values); }
 
-bool ReadSlice(QDataStream& in, QVector<double>& values)
-{
-    return ReadRawArray<quint64>(in, values);
-}
+bool ReadSlice(QDataStream& in, QVector<double>& values) { return ReadRawArray<quint64>(in, values); }
 
 bool ReadSlice(QDataStream& in, QVector<QString>& values)
 {
@@ -193,15 +187,9 @@ bool ReadMissingSet(QDataStream& in, int valueCount, QSet<int>& ids)
     return in.status() == QDataStream::Ok;
 }
 
-void WriteSeries(QDataStream& out, const QVector<QPair<TimeStamp, qint32>>& values)
-{
-    WriteRawSeries(out, values);
-}
+void WriteSeries(QDataStream& out, const QVector<QPair<TimeStamp, qint32>>& values) { WriteRawSeries(out, values); }
 
-void WriteSeries(QDataStream& out, const QVector<QPair<TimeStamp, double>>& values)
-{
-    WriteRawSeries(out, values);
-}
+void WriteSeries(QDataStream& out, const QVector<QPair<TimeStamp, double>>& values) { WriteRawSeries(out, values); }
 
 void WriteSeries(QDataStream& out, const QVector<QPair<TimeStamp, QString>>& values)
 {
@@ -210,15 +198,9 @@ void WriteSeries(QDataStream& out, const QVector<QPair<TimeStamp, QString>>& val
         out << pair.first << pair.second;
 }
 
-bool ReadSeries(QDataStream& in, QVector<QPair<TimeStamp, qint32>>& values)
-{
-    return ReadRawSeries(in, values);
-}
+bool ReadSeries(QDataStream& in, QVector<QPair<TimeStamp, qint32>>& values) { return ReadRawSeries(in, values); }
 
-bool ReadSeries(QDataStream& in, QVector<QPair<TimeStamp, double>>& values)
-{
-    return ReadRawSeries(in, values);
-}
+bool ReadSeries(QDataStream& in, QVector<QPair<TimeStamp, double>>& values) { return ReadRawSeries(in, values); }
 
 bool ReadSeries(QDataStream& in, QVector<QPair<TimeStamp, QString>>& values)
 {

@@ -31,19 +31,18 @@ double bracketedRange(double (*shape)(double), double level, double range)
     return 0.5 * (low + high) * range;
 }
 
-}  // namespace
+} // namespace
 
-VariogramBasicModel::VariogramBasicModel(ModelType type, double contribution, double azimuth,
-                                         double minimumRange, double maximumRange)
-    : contribution(contribution), azimuth(azimuth), minimumRange(minimumRange), maximumRange(maximumRange),
-      type(type)
+VariogramBasicModel::VariogramBasicModel(ModelType type, double contribution, double azimuth, double minimumRange,
+                                         double maximumRange)
+    : contribution(contribution), azimuth(azimuth), minimumRange(minimumRange), maximumRange(maximumRange), type(type)
 {
 }
 
 bool VariogramBasicModel::operator==(const VariogramBasicModel& other) const
 {
     return contribution == other.contribution && azimuth == other.azimuth && minimumRange == other.minimumRange
-        && maximumRange == other.maximumRange && type == other.type;
+           && maximumRange == other.maximumRange && type == other.type;
 }
 
 bool VariogramBasicModel::isValid() const
@@ -83,18 +82,12 @@ double VariogramBasicModel::GetEpsilonRange(double epsilon) const
 {
     const double range = maximumRange;
     switch (type) {
-    case Power:
-        return HUGE_VAL;
-    case Nugget:
-        return 0.0;
-    case Exponential:
-        return -range * std::log(epsilon) / 3.0;
-    case Gaussian:
-        return range * std::sqrt(-std::log(epsilon) / 3.0);
-    case Spherical:
-        return bracketedRange(SphericalCurve<double>, 1.0 - epsilon, range);
-    case Cubic:
-        return bracketedRange(CubicCurve<double>, 1.0 - epsilon, range);
+    case Power: return HUGE_VAL;
+    case Nugget: return 0.0;
+    case Exponential: return -range * std::log(epsilon) / 3.0;
+    case Gaussian: return range * std::sqrt(-std::log(epsilon) / 3.0);
+    case Spherical: return bracketedRange(SphericalCurve<double>, 1.0 - epsilon, range);
+    case Cubic: return bracketedRange(CubicCurve<double>, 1.0 - epsilon, range);
     }
     VELT_FAIL("Invalid variogram model type");
 }
@@ -117,7 +110,7 @@ QDataStream& operator>>(QDataStream& stream, VariogramBasicModel& model)
         stream.setStatus(QDataStream::ReadCorruptData);
         return stream;
     }
-    model = VariogramBasicModel(static_cast<VariogramBasicModel::ModelType>(type), contribution, azimuth,
-                                minimumRange, maximumRange);
+    model = VariogramBasicModel(static_cast<VariogramBasicModel::ModelType>(type), contribution, azimuth, minimumRange,
+                                maximumRange);
     return stream;
 }

@@ -27,7 +27,7 @@ bool modelValueAt(const QMap<TimeStamp, VariogramModelAtT>& models, qint64 time,
 template <typename Stored, typename Wire = Stored>
 bool readField(QDataStream& stream, Stored& field)
 {
-    Wire value{};
+    Wire value {};
     stream >> value;
     if (stream.status() != QDataStream::Ok)
         return false;
@@ -35,15 +35,11 @@ bool readField(QDataStream& stream, Stored& field)
     return true;
 }
 
-void writeFlag(QDataStream& stream, bool flag)
-{
-    stream << static_cast<qint8>(flag ? 1 : 0);
-}
+void writeFlag(QDataStream& stream, bool flag) { stream << static_cast<qint8>(flag ? 1 : 0); }
 
 // Entries from the last key to the first, as Qt's map writer orders them.
 template <typename T>
-void writeTimeMap(QDataStream& stream, const QMap<TimeStamp, T>& map,
-                  void (*writeValue)(QDataStream&, const T&))
+void writeTimeMap(QDataStream& stream, const QMap<TimeStamp, T>& map, void (*writeValue)(QDataStream&, const T&))
 {
     stream << static_cast<qint32>(map.size());
     auto it = map.constEnd();
@@ -79,10 +75,7 @@ bool readTimeMap(QDataStream& stream, QMap<TimeStamp, T>& map, bool (*readValue)
     return true;
 }
 
-void writeModelAtT(QDataStream& stream, const VariogramModelAtT& model)
-{
-    stream << model;
-}
+void writeModelAtT(QDataStream& stream, const VariogramModelAtT& model) { stream << model; }
 
 bool readModelAtT(QDataStream& stream, VariogramModelAtT& model)
 {
@@ -113,14 +106,11 @@ bool readPairs(QDataStream& stream, QSet<qint64>& pairs)
     return stream.status() == QDataStream::Ok;
 }
 
-}  // namespace
+} // namespace
 
 VariogramModel::VariogramModel() = default;
 
-VariogramModel::VariogramModel(const DataId& dataset)
-    : name(QStringLiteral("variogram model")), datasetId(dataset)
-{
-}
+VariogramModel::VariogramModel(const DataId& dataset) : name(QStringLiteral("variogram model")), datasetId(dataset) {}
 
 VariogramModel::VariogramModel(const QString& name, const DataId& dataset, const DataId& centroidWeightDataset,
                                int estimator, const DataId& estimatorDataset, int populationDenominator,
@@ -146,10 +136,7 @@ bool VariogramModel::GetDeconvolutionModelValue(qint64 time, double h, double di
     return modelValueAt(deconvolutionModel, time, h, direction, value);
 }
 
-VariogramModelProps VariogramModel::GetProperties() const
-{
-    return summarize(false, 0.0);
-}
+VariogramModelProps VariogramModel::GetProperties() const { return summarize(false, 0.0); }
 
 VariogramModelProps VariogramModel::GetProperties(double geographyDiagonal) const
 {
@@ -234,8 +221,7 @@ QDataStream& operator<<(QDataStream& stream, const VariogramModel& model)
     writeFlag(stream, model.drawVarianceLine);
     writeFlag(stream, model.showModel);
     writeFlag(stream, model.plotSpareFlag);
-    stream << static_cast<qint32>(model.mapXBinCount) << static_cast<qint32>(model.mapYBinCount)
-           << model.mapBinSize;
+    stream << static_cast<qint32>(model.mapXBinCount) << static_cast<qint32>(model.mapYBinCount) << model.mapBinSize;
     writeFlag(stream, model.smoothMap);
     writeFlag(stream, model.mapSpareFlag);
     stream << model.cloudMaxDistance << model.cloudAngle << model.cloudTolerance
@@ -265,28 +251,30 @@ QDataStream& operator>>(QDataStream& stream, VariogramModel& m)
     m.timeFormat = 0;
     if (loadingVersionNumber > 160001 && !readField<int, qint32>(stream, m.timeFormat))
         return stream;
-    const bool read = readTimeMap(stream, m.centroidModel, readModelAtT)
-        && readTimeMap(stream, m.deconvolutionModel, readModelAtT)
-        && readTimeMap(stream, m.excludedPairs, readPairs)
-        && readField<DataId, qint32>(stream, m.datasetId) && readField<DataId, qint32>(stream, m.estimatorDatasetId)
-        && readField<int, qint32>(stream, m.populationDenominator) && readField<DataId, qint32>(stream, m.centroidWeightDatasetId)
-        && readField<int, qint32>(stream, m.estimator)
+    const bool read =
+        readTimeMap(stream, m.centroidModel, readModelAtT) && readTimeMap(stream, m.deconvolutionModel, readModelAtT)
+        && readTimeMap(stream, m.excludedPairs, readPairs) && readField<DataId, qint32>(stream, m.datasetId)
+        && readField<DataId, qint32>(stream, m.estimatorDatasetId)
+        && readField<int, qint32>(stream, m.populationDenominator)
+        && readField<DataId, qint32>(stream, m.centroidWeightDatasetId) && readField<int, qint32>(stream, m.estimator)
         && readField<int, qint32>(stream, m.lagCount) && readField<int, qint32>(stream, m.angleCount)
-        && readField<int, qint32>(stream, m.skipFactor)
-        && readField(stream, m.lagSize) && readField(stream, m.lagTolerance) && readField(stream, m.startAngle)
-        && readField(stream, m.angleLag) && readField(stream, m.angleTolerance)
-        && readField<bool, qint8>(stream, m.drawVarianceLine) && readField<bool, qint8>(stream, m.showModel) && readField<bool, qint8>(stream, m.plotSpareFlag)
+        && readField<int, qint32>(stream, m.skipFactor) && readField(stream, m.lagSize)
+        && readField(stream, m.lagTolerance) && readField(stream, m.startAngle) && readField(stream, m.angleLag)
+        && readField(stream, m.angleTolerance) && readField<bool, qint8>(stream, m.drawVarianceLine)
+        && readField<bool, qint8>(stream, m.showModel) && readField<bool, qint8>(stream, m.plotSpareFlag)
         && readField<int, qint32>(stream, m.mapXBinCount) && readField<int, qint32>(stream, m.mapYBinCount)
-        && readField(stream, m.mapBinSize) && readField<bool, qint8>(stream, m.smoothMap) && readField<bool, qint8>(stream, m.mapSpareFlag)
-        && readField(stream, m.cloudMaxDistance) && readField(stream, m.cloudAngle)
-        && readField(stream, m.cloudTolerance) && readField<int, qint32>(stream, m.frequencyRasterResolution)
+        && readField(stream, m.mapBinSize) && readField<bool, qint8>(stream, m.smoothMap)
+        && readField<bool, qint8>(stream, m.mapSpareFlag) && readField(stream, m.cloudMaxDistance)
+        && readField(stream, m.cloudAngle) && readField(stream, m.cloudTolerance)
+        && readField<int, qint32>(stream, m.frequencyRasterResolution)
         && readField<bool, qint8>(stream, m.showFrequencyRaster) && readField<bool, qint8>(stream, m.cloudSpareFlag)
         && readField<int, qint32>(stream, m.discretizationScheme)
         && readField<int, qint32>(stream, m.discretizationGeographyId)
         && readField<int, qint32>(stream, m.discretizationMaxPointCount)
         && readField<DataId, qint32>(stream, m.discretizationWeightDatasetId)
         && readField<int, qint32>(stream, m.discretizationRandomPointCount)
-        && readField<bool, qint8>(stream, m.showRegularizedModelValues) && readField<bool, qint8>(stream, m.showCentroidModelValues);
+        && readField<bool, qint8>(stream, m.showRegularizedModelValues)
+        && readField<bool, qint8>(stream, m.showCentroidModelValues);
     (void)read;
     return stream;
 }

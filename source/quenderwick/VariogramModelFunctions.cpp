@@ -76,10 +76,9 @@ VariogramModelProps GenerateVariogramModelWith(ControllerBase& controller, const
         std::optional<VELT_Progress> progress;
         if (!VELT_Progress::UsingProgressBar())
             progress.emplace("Variogram model", "Calculating variogram model...", "Cancel");
-        generated = controller.GenerateVariogramModel(model, DataId(datasetId), interval,
-                                                      VariogramModel::EstimatorTypes(estimator),
-                                                      DataId(estimatorDatasetId), populationDenominator, fitNugget,
-                                                      fixedNugget, randomDiscretization);
+        generated = controller.GenerateVariogramModel(
+            model, DataId(datasetId), interval, VariogramModel::EstimatorTypes(estimator), DataId(estimatorDatasetId),
+            populationDenominator, fitNugget, fixedNugget, randomDiscretization);
     }
     if (!generated)
         return VariogramModelProps();

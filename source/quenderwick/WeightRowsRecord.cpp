@@ -4,8 +4,7 @@
 
 #include <QIODevice>
 
-namespace
-{
+namespace {
 // Bytes of a stamp in the stream: two qint64 times and two qint32 flags.
 const qint64 kStampBytes = 8 + 8 + 4 + 4;
 

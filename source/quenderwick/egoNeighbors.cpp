@@ -9,9 +9,7 @@
 #include <limits>
 #include <new>
 
-egoNeighbors::egoNeighbors() : mBlockId(-1), mMutex(std::make_shared<QRecursiveMutex>())
-{
-}
+egoNeighbors::egoNeighbors() : mBlockId(-1), mMutex(std::make_shared<QRecursiveMutex>()) {}
 
 egoNeighbors::egoNeighbors(const QVector<neighborDatum>& neighbors)
     : mBlockId(SaveDataBlock(EncodeBlock(neighbors))), mMutex(std::make_shared<QRecursiveMutex>())
@@ -38,8 +36,7 @@ egoNeighbors& egoNeighbors::operator=(const egoNeighbors& other)
 
 egoNeighbors::~egoNeighbors() = default;
 
-namespace
-{
+namespace {
 // A float as the data stream writes it under its default double precision: the 8-byte big-endian
 // double it converts to.
 uchar* PutStoredNumber(uchar* at, float value)

@@ -5,8 +5,7 @@
 
 #include <climits>
 
-namespace
-{
+namespace {
 // A count computed in floating point, rounded, and held to the int range.
 int RoundedCount(double count)
 {
@@ -31,13 +30,9 @@ randomizationIt::randomizationIt(int nIndices)
 
 randomizationIt::~randomizationIt() = default;
 
-void randomizationIt::operator++(int)
-{
-    next();
-}
+void randomizationIt::operator++(int) { next(); }
 
-shuffleIt::shuffleIt(int nRandomizations, int nIndices)
-    : shuffleIt(nRandomizations, nIndices, NoDraw())
+shuffleIt::shuffleIt(int nRandomizations, int nIndices) : shuffleIt(nRandomizations, nIndices, NoDraw())
 {
     shuffleIt::next();
 }
@@ -49,10 +44,7 @@ shuffleIt::shuffleIt(int nRandomizations, int nIndices, NoDraw)
 
 shuffleIt::~shuffleIt() = default;
 
-bool shuffleIt::done() const
-{
-    return mDrawsMade >= mDrawsWanted;
-}
+bool shuffleIt::done() const { return mDrawsMade >= mDrawsWanted; }
 
 void shuffleIt::next()
 {
@@ -66,10 +58,7 @@ void shuffleIt::next()
     ++mDrawsMade;
 }
 
-int shuffleIt::nRandomizations() const
-{
-    return mDrawsWanted;
-}
+int shuffleIt::nRandomizations() const { return mDrawsWanted; }
 
 weightedShuffleIt::weightedShuffleIt(int nRandomizations, const std::vector<double>& weights, int nIndices)
     : shuffleIt(nRandomizations, nIndices, NoDraw()), mWeights(weights)
@@ -120,9 +109,7 @@ void weightedShuffleIt::next()
     ++mDrawsMade;
 }
 
-combinationIt::combinationIt() : randomizationIt(0), mN(0), mCount(0), mFinished(true)
-{
-}
+combinationIt::combinationIt() : randomizationIt(0), mN(0), mCount(0), mFinished(true) {}
 
 combinationIt::combinationIt(int N, int K) : randomizationIt(CheckedK(N, K)), mN(N), mFinished(false)
 {
@@ -135,10 +122,7 @@ combinationIt::combinationIt(int N, int K) : randomizationIt(CheckedK(N, K)), mN
 
 combinationIt::~combinationIt() = default;
 
-bool combinationIt::done() const
-{
-    return mFinished;
-}
+bool combinationIt::done() const { return mFinished; }
 
 void combinationIt::next()
 {
@@ -157,10 +141,7 @@ void combinationIt::next()
         mIndices[m] = mIndices[m - 1] + 1;
 }
 
-int combinationIt::nRandomizations() const
-{
-    return mCount;
-}
+int combinationIt::nRandomizations() const { return mCount; }
 
 void combinationIt::reset()
 {
@@ -169,9 +150,7 @@ void combinationIt::reset()
         mIndices[i] = i;
 }
 
-permutationIt::permutationIt() : randomizationIt(0), mN(0), mCount(0), mFinished(true)
-{
-}
+permutationIt::permutationIt() : randomizationIt(0), mN(0), mCount(0), mFinished(true) {}
 
 permutationIt::permutationIt(int N, int K) : randomizationIt(CheckedK(N, K)), mN(N), mFinished(false)
 {
@@ -184,10 +163,7 @@ permutationIt::permutationIt(int N, int K) : randomizationIt(CheckedK(N, K)), mN
 
 permutationIt::~permutationIt() = default;
 
-bool permutationIt::done() const
-{
-    return mFinished;
-}
+bool permutationIt::done() const { return mFinished; }
 
 void permutationIt::next()
 {
@@ -219,10 +195,7 @@ void permutationIt::next()
     mFinished = true;
 }
 
-int permutationIt::nRandomizations() const
-{
-    return mCount;
-}
+int permutationIt::nRandomizations() const { return mCount; }
 
 void permutationIt::reset()
 {

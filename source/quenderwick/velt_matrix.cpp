@@ -16,10 +16,9 @@ int elementCount(int rows, int cols)
     return rows * cols;
 }
 
-}  // namespace
+} // namespace
 
-velt_matrix::velt_matrix(int rows, int cols)
-    : storage(elementCount(rows, cols), alignment), first(rows), second(cols)
+velt_matrix::velt_matrix(int rows, int cols) : storage(elementCount(rows, cols), alignment), first(rows), second(cols)
 {
 }
 
@@ -34,15 +33,9 @@ int velt_matrix::storedIndex(int r, int c) const
     return flag ? c + r * first : r + c * first;
 }
 
-double velt_matrix::operator()(int r, int c) const
-{
-    return storage[storedIndex(r, c)];
-}
+double velt_matrix::operator()(int r, int c) const { return storage[storedIndex(r, c)]; }
 
-double& velt_matrix::operator()(int r, int c)
-{
-    return storage[storedIndex(r, c)];
-}
+double& velt_matrix::operator()(int r, int c) { return storage[storedIndex(r, c)]; }
 
 void velt_matrix::repose()
 {
@@ -87,9 +80,9 @@ velt_matrix operator*(const velt_matrix& a, const velt_matrix& b)
     if (a.rows() == 0 || b.cols() == 0 || a.cols() == 0)
         return result;
     BlasThreading::UseCallingThread();
-    cblas_dgemm(CblasColMajor, a.transposed() ? CblasTrans : CblasNoTrans,
-                b.transposed() ? CblasTrans : CblasNoTrans, a.rows(), b.cols(), a.cols(), 1.0,
-                a.data(), a.firstDim(), b.data(), b.firstDim(), 0.0, result.data(), a.rows());
+    cblas_dgemm(CblasColMajor, a.transposed() ? CblasTrans : CblasNoTrans, b.transposed() ? CblasTrans : CblasNoTrans,
+                a.rows(), b.cols(), a.cols(), 1.0, a.data(), a.firstDim(), b.data(), b.firstDim(), 0.0, result.data(),
+                a.rows());
     return result;
 }
 
@@ -129,8 +122,8 @@ velt_vector operator*(const velt_matrix& a, const velt_vector& x)
     if (a.firstDim() == 0 || a.secondDim() == 0)
         return result;
     BlasThreading::UseCallingThread();
-    cblas_dgemv(CblasColMajor, a.transposed() ? CblasTrans : CblasNoTrans, a.firstDim(), a.secondDim(),
-                1.0, a.data(), a.firstDim(), x.data(), 1, 0.0, result.data(), 1);
+    cblas_dgemv(CblasColMajor, a.transposed() ? CblasTrans : CblasNoTrans, a.firstDim(), a.secondDim(), 1.0, a.data(),
+                a.firstDim(), x.data(), 1, 0.0, result.data(), 1);
     return result;
 }
 
@@ -149,10 +142,7 @@ velt_vector operator*(const velt_diagonal_matrix& d, const velt_vector& x)
     return result;
 }
 
-velt_vector operator*(const velt_vector& x, const velt_diagonal_matrix& d)
-{
-    return d * x;
-}
+velt_vector operator*(const velt_vector& x, const velt_diagonal_matrix& d) { return d * x; }
 
 velt_matrix operator*(const velt_matrix& a, double s)
 {
@@ -166,10 +156,7 @@ velt_matrix operator*(const velt_matrix& a, double s)
     return result;
 }
 
-velt_matrix operator*(double s, const velt_matrix& a)
-{
-    return a * s;
-}
+velt_matrix operator*(double s, const velt_matrix& a) { return a * s; }
 
 namespace {
 
@@ -184,7 +171,7 @@ velt_matrix elementWise(const velt_matrix& a, const velt_matrix& b, Op op)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 velt_matrix operator+(const velt_matrix& a, const velt_matrix& b)
 {

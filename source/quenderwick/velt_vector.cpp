@@ -15,10 +15,7 @@ double velt_vector::sum() const
     return total;
 }
 
-void velt_vector::resize(int n)
-{
-    storage = sharedDataPtr<double>(n, alignment);
-}
+void velt_vector::resize(int n) { storage = sharedDataPtr<double>(n, alignment); }
 
 void velt_vector::remove(int index)
 {
@@ -46,7 +43,7 @@ velt_vector elementWise(const velt_vector& x, const velt_vector& y, Op op)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 velt_vector operator*(const velt_vector& x, const velt_vector& y)
 {

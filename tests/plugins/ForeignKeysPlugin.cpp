@@ -27,7 +27,8 @@ QV_PLUGIN_EXPORT std::vector<StatsMethodInfo> GetStatsMethods()
 {
     return { Method(670, "PanelRun", "Panel run of its own arguments", false),
              Method(671, "TabRun", "Tab run of its own arguments", true),
-             Method(672, "UncheckedRun", "Unchecked method", false), Method(673, "CheckedRun", "Checked method", false) };
+             Method(672, "UncheckedRun", "Unchecked method", false),
+             Method(673, "CheckedRun", "Checked method", false) };
 }
 
 QV_PLUGIN_EXPORT bool PanelRun(int count, const QString& name, MethodReport*)

@@ -87,7 +87,10 @@ QV_PLUGIN_EXPORT void DeleteMethodTabWidget(int tabKey)
     }
 }
 
-QV_PLUGIN_EXPORT void SaveMethodDialogSettings(QDataStream& stream, int tabKey) { stream << qint32(tabKey) << qint32(99); }
+QV_PLUGIN_EXPORT void SaveMethodDialogSettings(QDataStream& stream, int tabKey)
+{
+    stream << qint32(tabKey) << qint32(99);
+}
 
 QV_PLUGIN_EXPORT bool TabMethod(const QVector<MethodParameter>&, MethodReport*) { return true; }
 
@@ -104,10 +107,12 @@ QV_PLUGIN_EXPORT std::vector<StatsMethodInfo> GetStatsMethods()
 {
     StatsMethodInfo fixed = Method(650, "Fixed", "Fixed method");
     fixed.parameters.append(MethodParameterInfo("Size", ParType_Integer));
-    return { fixed, Method(MethodInfo::UserMethodId, "UserOne", "First user method"),
+    return { fixed,
+             Method(MethodInfo::UserMethodId, "UserOne", "First user method"),
              Method(MethodInfo::DisabledMethodId, "Fixed", "Never registered"),
              Method(MethodInfo::UserMethodId, "UserTwo", "Second user method"),
-             Method(651, "Failing", "Failing method"), TabMethod() };
+             Method(651, "Failing", "Failing method"),
+             TabMethod() };
 }
 
 QV_PLUGIN_EXPORT bool Fixed(const QVector<MethodParameter>& values, MethodReport*)
@@ -147,7 +152,8 @@ QV_PLUGIN_EXPORT void RestoreDLLState(QDataStream& stream, int version)
 
 QV_PLUGIN_EXPORT bool VELTDatasetsInUse(const QList<int>& ids) { return ids.contains(0x10002); }
 
-QV_PLUGIN_EXPORT void VELTGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int change)
+QV_PLUGIN_EXPORT void VELTGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets,
+                                           int change)
 {
     Calls().append(QStringLiteral("VELTGeographyChanged %1 %2 %3").arg(geography.id).arg(datasets.size()).arg(change));
 }
@@ -166,7 +172,8 @@ QV_PLUGIN_EXPORT void VELTDatasetsChanged(int geographyId, const QList<DatasetPr
     QStringList ids;
     for (const DatasetProps& dataset : datasets)
         ids.append(QString::number(dataset.id, 16));
-    Calls().append(QStringLiteral("VELTDatasetsChanged %1 [%2] %3").arg(geographyId).arg(ids.join(QLatin1Char(' '))).arg(change));
+    Calls().append(
+        QStringLiteral("VELTDatasetsChanged %1 [%2] %3").arg(geographyId).arg(ids.join(QLatin1Char(' '))).arg(change));
 }
 
 namespace {

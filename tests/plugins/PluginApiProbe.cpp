@@ -9,8 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 Interval Span(qint64 start, qint64 end)
 {
     Interval interval;
@@ -42,20 +41,19 @@ int MakeRaster(Findings& findings, int& datasetId)
     const int geography = VELT_CreateNewRasterGeography(name, 2, 3, QRectF(0, 0, 3, 2), Span(0, 100), DateOnly,
                                                         QStringLiteral("probe"), QString());
     findings.Check(geography >= 0, "VELT_CreateNewRasterGeography");
-    datasetId = VELT_NewRasterDataset(geography, QStringLiteral("values"), DataTypeCode::RasterDecimal, 64, 1, QString());
+    datasetId =
+        VELT_NewRasterDataset(geography, QStringLiteral("values"), DataTypeCode::RasterDecimal, 64, 1, QString());
     findings.Check(datasetId >= 0, "VELT_NewRasterDataset");
-    findings.Check(VELT_AddRasterValues(datasetId, 0, Span(0, 10), QVector<double>{1, 2, 3, 4, 5, 6}, -1.0, true, true),
-                   "VELT_AddRasterValues");
+    findings.Check(
+        VELT_AddRasterValues(datasetId, 0, Span(0, 10), QVector<double> { 1, 2, 3, 4, 5, 6 }, -1.0, true, true),
+        "VELT_AddRasterValues");
     findings.Check(VELT_NewDatasetCreated(datasetId), "VELT_NewDatasetCreated");
     return geography;
 }
 } // namespace
 
 // External linkage but no entry point: the plug-in build keeps it out of the exported symbols.
-int ProbeInternalHelper()
-{
-    return 1;
-}
+int ProbeInternalHelper() { return 1; }
 
 extern "C" Q_DECL_EXPORT bool ProbePluginAPI(QString* wrong)
 {
@@ -71,7 +69,8 @@ extern "C" Q_DECL_EXPORT bool ProbePluginAPI(QString* wrong)
     findings.Check(VELT_GetRasterValue(dataset, 0, 2, 1, 5, pixel) && pixel == 6, "VELT_GetRasterValue");
     QVector<double> image;
     MissingFlag marker;
-    findings.Check(VELT_GetRasterDataAsDecimal(dataset, 0, 5, image, marker) && image == QVector<double>({1, 2, 3, 4, 5, 6}),
+    findings.Check(VELT_GetRasterDataAsDecimal(dataset, 0, 5, image, marker)
+                       && image == QVector<double>({ 1, 2, 3, 4, 5, 6 }),
                    "VELT_GetRasterDataAsDecimal");
 
     // Datasets: access, creation, values, missing values.
@@ -89,14 +88,15 @@ extern "C" Q_DECL_EXPORT bool ProbePluginAPI(QString* wrong)
 
     // Weights: the rook neighbours of the corner pixel.
     const int weights = VELT_CreateAdjacentPixelWeightSet(geography, QStringLiteral("rook"), QString(), RookPixels,
-                                                           ConstantWeights, false, 1, 1);
+                                                          ConstantWeights, false, 1, 1);
     findings.Check(weights >= 0, "VELT_CreateAdjacentPixelWeightSet");
     QVector<neighborDatum> row;
     findings.Check(VELT_GetSpatialWeights(weights, 0, 5, row, VELT_MissingData()) && row.size() == 2,
                    "VELT_GetSpatialWeights");
 
     // Point trees.
-    const int tree = VELT_CreatePointTreeFromPoints({{QPointF(0, 0), 7}, {QPointF(5, 5), 8}}, PT_RotationMatrix());
+    const int tree =
+        VELT_CreatePointTreeFromPoints({ { QPointF(0, 0), 7 }, { QPointF(5, 5), 8 } }, PT_RotationMatrix());
     QVector<ptTreeQueryResult> near;
     findings.Check(VELT_GetPointTreeNearestNeighbors(tree, QPointF(1, 1), 1, QSet<int>(), near) && near.size() == 1
                        && near[0].id == 7,
@@ -110,7 +110,7 @@ extern "C" Q_DECL_EXPORT bool ProbePluginAPI(QString* wrong)
     findings.Check(VELT_InvertMatrix(a, inverse) && inverse(0, 0) == 0.5 && inverse(1, 1) == 0.25, "VELT_InvertMatrix");
 
     // Intervals and times.
-    const QVector<Interval> joined = VELT_IntervalUnion({Span(0, 5)}, {Span(3, 9)});
+    const QVector<Interval> joined = VELT_IntervalUnion({ Span(0, 5) }, { Span(3, 9) });
     findings.Check(joined.size() == 1 && joined[0].endTime == 9, "VELT_IntervalUnion");
     QString text;
     findings.Check(VELT_GetTimeString(PlainNumber, 42, text) && text == QLatin1String("42"), "VELT_GetTimeString");
@@ -125,10 +125,10 @@ extern "C" Q_DECL_EXPORT bool ProbePluginAPI(QString* wrong)
     VELT_SetRandomSeed(11);
     QVector<int> shuffled = VELT_ShuffleIds(5);
     std::sort(shuffled.begin(), shuffled.end());
-    findings.Check(shuffled == QVector<int>({0, 1, 2, 3, 4}), "VELT_ShuffleIds");
+    findings.Check(shuffled == QVector<int>({ 0, 1, 2, 3, 4 }), "VELT_ShuffleIds");
 
     // Containers.
-    const VELT_DataContainer container(VELT_DataContainer::VectorDouble, QVector<double>{1, 2});
+    const VELT_DataContainer container(VELT_DataContainer::VectorDouble, QVector<double> { 1, 2 });
     findings.Check(container.count() == 2, "VELT_DataContainer");
 
     VELT_AddToLog(QStringLiteral("plug-in interface probe done"));

@@ -4,12 +4,12 @@
 
 #include <QStringList>
 
-#define QV_TEST_PLUGIN_CALLS                                                                                 \
-    static QStringList& Calls()                                                                              \
-    {                                                                                                        \
-        static QStringList calls;                                                                            \
-        return calls;                                                                                        \
-    }                                                                                                        \
+#define QV_TEST_PLUGIN_CALLS      \
+    static QStringList& Calls()   \
+    {                             \
+        static QStringList calls; \
+        return calls;             \
+    }                             \
     extern "C" __attribute__((visibility("default"))) QStringList* TestPluginCalls() { return &Calls(); }
 
 #define QV_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))

@@ -141,7 +141,4 @@ void StartProbe()
 
 Q_COREAPP_STARTUP_FUNCTION(StartProbe)
 
-int main(int argc, char* argv[])
-{
-    return QuorvantaMain(argc, argv);
-}
+int main(int argc, char* argv[]) { return QuorvantaMain(argc, argv); }

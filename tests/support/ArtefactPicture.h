@@ -12,6 +12,7 @@ inline QString KeepArtefactPicture(const QImage& image, const QString& area, con
 {
     const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../artefacts/") + area);
     QDir().mkpath(folder.path());
-    const QString path = folder.filePath(QGuiApplication::platformName() + QLatin1Char('-') + name + QStringLiteral(".png"));
+    const QString path =
+        folder.filePath(QGuiApplication::platformName() + QLatin1Char('-') + name + QStringLiteral(".png"));
     return image.save(path) ? path : QString();
 }

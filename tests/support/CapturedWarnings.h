@@ -15,7 +15,10 @@ public:
             append(title + QStringLiteral(": ") + text);
         };
     }
-    ~CapturedWarnings() { ProgramServices::warningBox = [](const QString&, const QString&) {}; }
+    ~CapturedWarnings()
+    {
+        ProgramServices::warningBox = [](const QString&, const QString&) {};
+    }
     CapturedWarnings(const CapturedWarnings&) = delete;
     CapturedWarnings& operator=(const CapturedWarnings&) = delete;
 };

@@ -107,7 +107,8 @@ public:
         qint64 cost = 0;
         for (const CachedBlock& b : mStore.mCache) {
             cost += b.bytes.size() + 16;
-            if (mStore.mCacheIndex.value(b.blockId) == mStore.mCache.end() || &*mStore.mCacheIndex.value(b.blockId) != &b)
+            if (mStore.mCacheIndex.value(b.blockId) == mStore.mCache.end()
+                || &*mStore.mCacheIndex.value(b.blockId) != &b)
                 return "cache index disagrees";
             if (!b.dirty && !mStore.mBlockIndex.Contains(b.blockId))
                 return "clean cached block without a slot";

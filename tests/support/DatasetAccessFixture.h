@@ -24,10 +24,7 @@ public:
     VectorGeography() : MVectorData(QStringLiteral("v"), DateOnly, QString()) {}
 };
 
-inline Interval Span(qint64 start, qint64 end)
-{
-    return TimeStamp(start, end, true, false).toInterval();
-}
+inline Interval Span(qint64 start, qint64 end) { return TimeStamp(start, end, true, false).toInterval(); }
 
 inline QVector<TimeStamp> Stamps(const QVector<Interval>& intervals)
 {
@@ -46,8 +43,8 @@ protected:
         const std::string path = dir.filePath(QStringLiteral("v")).toStdString();
         VELTBuilder builder(RectInT(Rect2D { -10, 110, -10, 110 }, timeRange(0, 100, true, true)), nullptr, nullptr);
         for (int chain = 0; chain < 3; ++chain)
-            builder.CreateChain({ new KRPolygon(QVector<QPointF> { { chain * 10.0, 0 }, { chain * 10.0 + 5, 0 },
-                                                                   { chain * 10.0 + 5, 5 } }) },
+            builder.CreateChain({ new KRPolygon(QVector<QPointF> {
+                                    { chain * 10.0, 0 }, { chain * 10.0 + 5, 0 }, { chain * 10.0 + 5, 5 } }) },
                                 { Range("[0,100]") }, chain);
         ASSERT_TRUE(builder.Finish(path.c_str(), nullptr));
         auto* geography = new VectorGeography();
@@ -65,8 +62,8 @@ protected:
         // Series: object 0 over [0,5) and [5,8), object 1 over [2,4); three realizations.
         series = source->NewVectorDataset(QStringLiteral("rate"), 2, MVectorDataset::TimeSeries, 3);
         ASSERT_TRUE(source->AddTimeSeriesValues(
-            series, 0, 0, QVector<QPair<TimeStamp, int>> { { TimeStamp(0, 5, true, false), 7 },
-                                                           { TimeStamp(5, 8, true, false), 8 } },
+            series, 0, 0,
+            QVector<QPair<TimeStamp, int>> { { TimeStamp(0, 5, true, false), 7 }, { TimeStamp(5, 8, true, false), 8 } },
             true, false));
         ASSERT_TRUE(source->AddTimeSeriesValues(
             series, 0, 1, QVector<QPair<TimeStamp, int>> { { TimeStamp(2, 4, true, false), 9 } }, true, false));

@@ -29,7 +29,10 @@ struct Keys
 };
 
 // A key alone, without text, as a keyboard sends modifiers, function keys and dead keys.
-inline void Bare(QWidget* field, Qt::Key key) { QTest::sendKeyEvent(QTest::Click, field, key, QString(), Qt::NoModifier); }
+inline void Bare(QWidget* field, Qt::Key key)
+{
+    QTest::sendKeyEvent(QTest::Click, field, key, QString(), Qt::NoModifier);
+}
 
 // A capital with Shift held, which sends the Shift key first, as a keyboard does.
 inline void Capital(QWidget* field, char letter) { QTest::keyClick(field, letter, Qt::ShiftModifier); }
@@ -48,7 +51,8 @@ inline const std::vector<Keys>& Table()
 {
     static const std::vector<Keys> keys {
         { "Shift", [](QWidget* f, const QString&) { Bare(f, Qt::Key_Shift); }, false },
-        { "Shift+Tab", [](QWidget* f, const QString&) { QTest::keyClick(f, Qt::Key_Backtab, Qt::ShiftModifier); }, true },
+        { "Shift+Tab", [](QWidget* f, const QString&) { QTest::keyClick(f, Qt::Key_Backtab, Qt::ShiftModifier); },
+          true },
         { "Ctrl", [](QWidget* f, const QString&) { Bare(f, Qt::Key_Control); }, false },
         { "Ctrl+C", [](QWidget* f, const QString&) { QTest::keyClick(f, Qt::Key_C, Qt::ControlModifier); }, false },
         { "Ctrl+A", [](QWidget* f, const QString&) { QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier); }, false },
@@ -60,28 +64,28 @@ inline const std::vector<Keys>& Table()
         { "a dead key", [](QWidget* f, const QString&) { Bare(f, Qt::Key_Dead_Acute); }, false },
         { "a two-capital word, taken back",
           [](QWidget* f, const QString&) {
-              Capital(f, 'Q');
-              Capital(f, 'V');
-              QTest::keyClick(f, Qt::Key_Backspace);
-              QTest::keyClick(f, Qt::Key_Backspace);
-          },
+        Capital(f, 'Q');
+        Capital(f, 'V');
+        QTest::keyClick(f, Qt::Key_Backspace);
+        QTest::keyClick(f, Qt::Key_Backspace);
+         },
           false },
         { "the last character again from an input method, then Shift",
           [](QWidget* f, const QString& typed) {
-              QTest::keyClick(f, Qt::Key_Backspace);
-              CommitText(typed.right(1));
-              Bare(f, Qt::Key_Shift);
-          },
+        QTest::keyClick(f, Qt::Key_Backspace);
+        CommitText(typed.right(1));
+        Bare(f, Qt::Key_Shift);
+         },
           false },
         { "the whole text again from an input method once taken, then Shift",
           [](QWidget* f, const QString& typed) {
-              QTest::keyClick(f, Qt::Key_Return);
-              QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
-              CommitText(typed);
-              Bare(f, Qt::Key_Shift);
-          },
+        QTest::keyClick(f, Qt::Key_Return);
+        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+        CommitText(typed);
+        Bare(f, Qt::Key_Shift);
+         },
           false },
-    };
+        };
     return keys;
 }
 
@@ -104,7 +108,8 @@ inline void PressEach(RolloverDateTimeEdit* field, const QString (&typed)[2], co
         SCOPED_TRACE(keys.what);
         const QString& text = typed[which];
         field->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 2000)) << "the field did not take the keyboard";
+        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 2000))
+            << "the field did not take the keyboard";
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, text);
         ASSERT_EQ(line->text(), text);

@@ -20,14 +20,14 @@ class Deadline
 public:
     Deadline(std::chrono::seconds limit, std::string what)
         : mWatch([this, limit, what = std::move(what)] {
-            std::unique_lock<std::mutex> hold(mLock);
-            if (mCond.wait_for(hold, limit, [this] { return mLeft; }))
-                return;
-            ADD_FAILURE() << what << " did not finish within " << limit.count() << " s";
-            std::cerr << what << " did not finish within " << limit.count() << " s" << std::endl;
-            std::fflush(nullptr);
-            std::_Exit(1);
-        })
+              std::unique_lock<std::mutex> hold(mLock);
+              if (mCond.wait_for(hold, limit, [this] { return mLeft; }))
+                  return;
+              ADD_FAILURE() << what << " did not finish within " << limit.count() << " s";
+              std::cerr << what << " did not finish within " << limit.count() << " s" << std::endl;
+              std::fflush(nullptr);
+              std::_Exit(1);
+          })
     {
     }
 

@@ -44,7 +44,10 @@ inline void Choose(QComboBox* combo, const QString& text)
 
 // Clicks a radio button or check box on its indicator: a button that its layout stretches wider
 // than its text takes no click beyond the text.
-inline void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+inline void Click(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
 
 // Replaces a spin box's value by typing it.
 inline void SetSpinBox(QSpinBox* box, int value)

@@ -40,7 +40,7 @@ inline std::string RangeText(const timeRange& r)
         return s;
     };
     return std::string(r.StartIncluded() ? "[" : "(") + number(r.tmin) + "," + number(r.tmax)
-        + (r.EndIncluded() ? "]" : ")");
+           + (r.EndIncluded() ? "]" : ")");
 }
 
 // A geography opened from a file that a builder finished.
@@ -71,7 +71,7 @@ inline std::string ChainText(const Kestrels& geography, int chainId)
     std::string text;
     for (const auto& o : geography.GetChainById(chainId)->GetObservations())
         text += (text.empty() ? "" : " ") + RangeText(o.first) + ":" + std::to_string(o.second) + "="
-            + std::to_string(ObjectValue(*geography.GetRTree(), o.second));
+                + std::to_string(ObjectValue(*geography.GetRTree(), o.second));
     return text;
 }
 
@@ -81,7 +81,7 @@ inline std::string ValuesText(const Kestrels& geography, int chainId)
     std::string text;
     for (const auto& o : geography.GetChainById(chainId)->GetObservations())
         text += (text.empty() ? "" : " ") + RangeText(o.first) + "="
-            + std::to_string(ObjectValue(*geography.GetRTree(), o.second));
+                + std::to_string(ObjectValue(*geography.GetRTree(), o.second));
     return text;
 }
 

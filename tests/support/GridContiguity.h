@@ -20,8 +20,8 @@ inline GeographyNeighbors::RingMap GridContiguity(int rows, int columns, bool qu
             for (int dr = -1; dr <= 1; ++dr) {
                 for (int dc = -1; dc <= 1; ++dc) {
                     const int rr = r + dr, cc = c + dc;
-                    if ((dr == 0 && dc == 0) || (!queen && dr != 0 && dc != 0) || rr < 0 || cc < 0 || rr >= rows ||
-                        cc >= columns || holes.count(rr * columns + cc))
+                    if ((dr == 0 && dc == 0) || (!queen && dr != 0 && dc != 0) || rr < 0 || cc < 0 || rr >= rows
+                        || cc >= columns || holes.count(rr * columns + cc))
                         continue;
                     first[id].insert(rr * columns + cc);
                 }
@@ -34,8 +34,8 @@ inline GeographyNeighbors::RingMap GridContiguity(int rows, int columns, bool qu
 // Breadth-first layers: the cells whose shortest contiguity path from the start has `order` steps.
 inline std::set<int> Layer(const GeographyNeighbors::RingMap& first, int start, int order)
 {
-    std::map<int, int> steps{{start, 0}};
-    std::deque<int> queue{start};
+    std::map<int, int> steps { { start, 0 } };
+    std::deque<int> queue { start };
     while (!queue.empty()) {
         const int cell = queue.front();
         queue.pop_front();

@@ -91,8 +91,8 @@ inline bool SectionShows(QHeaderView* header, const QImage& picture, int logical
 {
     const int start = header->sectionViewportPosition(logical);
     const QRect section = header->orientation() == Qt::Horizontal
-        ? QRect(start, 0, header->sectionSize(logical), header->height())
-        : QRect(0, start, header->width(), header->sectionSize(logical));
+                              ? QRect(start, 0, header->sectionSize(logical), header->height())
+                              : QRect(0, start, header->width(), header->sectionSize(logical));
     return Shows(picture, section.adjusted(2, 2, -3, -3), text, header->font());
 }
 

@@ -22,7 +22,7 @@
 // The new set's id; -1, with the reason, for an unreadable file, an object number outside the
 // geography or a weight that no float holds, and nothing is added then.
 inline int AddGwtWeightSet(MGeoData& geography, const QString& path, const QString& name, const TimeStamp& stamp,
-                            QString& error)
+                           QString& error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -61,8 +61,9 @@ inline QStringList Menu(QTreeWidget* tree, QTreeWidgetItem* item, const QString&
             return;
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions()) {
-            entries << (action->isSeparator() ? QStringLiteral("-")
-                                              : action->text() + (action->isEnabled() ? QString() : QStringLiteral("~")));
+            entries << (action->isSeparator()
+                            ? QStringLiteral("-")
+                            : action->text() + (action->isEnabled() ? QString() : QStringLiteral("~")));
             if (!choose.isEmpty() && action->text() == choose)
                 chosen = action;
         }

@@ -65,14 +65,12 @@ public:
 class MethodPlugin
 {
 public:
-    explicit MethodPlugin(const char* name) : mLibrary((TestPaths::MethodsFolder() + QStringLiteral("/")) + QString::fromLatin1(name))
+    explicit MethodPlugin(const char* name)
+        : mLibrary((TestPaths::MethodsFolder() + QStringLiteral("/")) + QString::fromLatin1(name))
     {
         EXPECT_TRUE(mLibrary.load()) << mLibrary.errorString().toStdString();
     }
-    MethodFunction Method(const char* key)
-    {
-        return reinterpret_cast<MethodFunction>(mLibrary.resolve(key));
-    }
+    MethodFunction Method(const char* key) { return reinterpret_cast<MethodFunction>(mLibrary.resolve(key)); }
     std::vector<StatsMethodInfo> Methods()
     {
         const auto get = reinterpret_cast<GetStatsMethodsFunction>(mLibrary.resolve("GetStatsMethods"));
@@ -112,9 +110,14 @@ inline QVector<MethodParameter> IntervalMethodValues(int datasetId, qint64 start
                                                      int weightSetId, double alpha, bool simes,
                                                      const QString& folder = QStringLiteral("Results"))
 {
-    return { IntegerValue(datasetId), IntegerValue(start),     IntegerValue(end),
-             IntegerValue(permutations), IntegerValue(weightSetId), DecimalValue(alpha),
-             TextValue(simes ? QStringLiteral("Yes") : QStringLiteral("No")), TextValue(folder) };
+    return { IntegerValue(datasetId),
+             IntegerValue(start),
+             IntegerValue(end),
+             IntegerValue(permutations),
+             IntegerValue(weightSetId),
+             DecimalValue(alpha),
+             TextValue(simes ? QStringLiteral("Yes") : QStringLiteral("No")),
+             TextValue(folder) };
 }
 
 class LocalStatsTest : public InstalledController
@@ -144,7 +147,8 @@ protected:
     int Dataset(int geographyId, const QVector<double>& values, qint64 start = 0, qint64 end = 100,
                 const QString& name = QStringLiteral("x"))
     {
-        const int id = VELT_NewVectorDataset(geographyId, name, MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString());
+        const int id =
+            VELT_NewVectorDataset(geographyId, name, MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString());
         QSet<int> missing;
         for (int i = 0; i < values.size(); ++i)
             if (values[i] != values[i])

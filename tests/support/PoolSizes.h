@@ -29,10 +29,7 @@ private:
 
 // One thread, two threads and the pool's present size (on a small machine the last repeats one of
 // the others).
-inline std::vector<int> PoolSizes()
-{
-    return { 1, 2, QThreadPool::globalInstance()->maxThreadCount() };
-}
+inline std::vector<int> PoolSizes() { return { 1, 2, QThreadPool::globalInstance()->maxThreadCount() }; }
 
 // The body's result on each of PoolSizes(), in that order. The body is called with the pool's size
 // when it takes an int.

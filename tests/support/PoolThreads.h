@@ -6,8 +6,7 @@
 class PoolThreads
 {
 public:
-    explicit PoolThreads(int threads)
-        : mBefore(QThreadPool::globalInstance()->maxThreadCount())
+    explicit PoolThreads(int threads) : mBefore(QThreadPool::globalInstance()->maxThreadCount())
     {
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
     }

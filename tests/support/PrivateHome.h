@@ -9,11 +9,7 @@
 class PrivateHome
 {
 public:
-    PrivateHome()
-        : mSaved(qgetenv("HOME"))
-    {
-        qputenv("HOME", mHome.path().toLocal8Bit());
-    }
+    PrivateHome() : mSaved(qgetenv("HOME")) { qputenv("HOME", mHome.path().toLocal8Bit()); }
     ~PrivateHome() { qputenv("HOME", mSaved); }
     PrivateHome(const PrivateHome&) = delete;
     PrivateHome& operator=(const PrivateHome&) = delete;

@@ -29,7 +29,8 @@ public:
             else if (kind == Lines)
                 object = new KRLine(QVector<QPointF> { { double(i), 1.0 }, { double(i), 9.0 } });
             else
-                object = new KRPolygon(QVector<QPointF> { { double(i), 1 }, { i + 1.0, 1 }, { i + 1.0, 2 }, { double(i), 2 } });
+                object = new KRPolygon(
+                    QVector<QPointF> { { double(i), 1 }, { i + 1.0, 1 }, { i + 1.0, 2 }, { double(i), 2 } });
             builder.CreateChain({ object }, { timeRange(0, 100, true, true) }, -1);
         }
         const QString path = mFolder.filePath(name + QStringLiteral(".geo"));

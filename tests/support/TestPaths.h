@@ -55,21 +55,12 @@ inline QString Data(const QString& relative = {})
 }
 
 // A path below the source tree.
-inline QString Source(const QString& relative)
-{
-    return Below(SourceFolder(), relative);
-}
+inline QString Source(const QString& relative) { return Below(SourceFolder(), relative); }
 
-inline QString Program()
-{
-    return ExecutableFolder() + QStringLiteral("/quorvanta");
-}
+inline QString Program() { return ExecutableFolder() + QStringLiteral("/quorvanta"); }
 
 // The program's entry point with a fault injected into its event loop.
-inline QString FaultProbe()
-{
-    return ExecutableFolder() + QStringLiteral("/quorvanta_faultprobe");
-}
+inline QString FaultProbe() { return ExecutableFolder() + QStringLiteral("/quorvanta_faultprobe"); }
 
 // The program's own plug-ins, in Methods/ beside it.
 inline QString MethodsFolder(const QString& relative = {})

@@ -32,10 +32,7 @@ public:
 
     bool Relink(HilbertTreeRecord* record) { return insert(record); }
 
-    quint64 KeyOf(int id) const
-    {
-        return HilbertTreeRecordLoader(this, id).Record()->GetIndex();
-    }
+    quint64 KeyOf(int id) const { return HilbertTreeRecordLoader(this, id).Record()->GetIndex(); }
 
     // Empty when the structure holds: keys ascend through the leaves, every node but the root (and
     // the last of its level) holds 100..200 entries, inner records carry their child's largest key
@@ -91,8 +88,9 @@ public:
                         || a.tmax != b.tmax)
                         return "inner box is not the child's box";
                     const RectInT& c = node->EntryBounds(i);
-                    if (node->EntryKey(i) != inner->GetIndex() || c.xmin != a.xmin || c.xmax != a.xmax || c.ymin != a.ymin
-                        || c.ymax != a.ymax || c.tmin != a.tmin || c.tmax != a.tmax || c.closedEnds != a.closedEnds)
+                    if (node->EntryKey(i) != inner->GetIndex() || c.xmin != a.xmin || c.xmax != a.xmax
+                        || c.ymin != a.ymin || c.ymax != a.ymax || c.tmin != a.tmin || c.tmax != a.tmax
+                        || c.closedEnds != a.closedEnds)
                         return "the node's box or key of an entry is not its inner record's";
                 }
                 if (!RunBoxesHold(*node))

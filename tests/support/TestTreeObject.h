@@ -49,10 +49,7 @@ public:
         const double dy = std::max({ b.ymin - y, 0.0, y - b.ymax });
         return dx * dx + dy * dy;
     }
-    double SqrDistance(const TreeObject* other) const override
-    {
-        return SqrDistance(other->GetObjectBounds());
-    }
+    double SqrDistance(const TreeObject* other) const override { return SqrDistance(other->GetObjectBounds()); }
     double SqrDistance(double px, double py) const override { return (px - x) * (px - x) + (py - y) * (py - y); }
     bool OverlapsRect(const Rect2D& b) const override { return SqrDistance(b) == 0; }
     bool OverlapsCircle(double px, double py, double r) const override { return SqrDistance(px, py) <= r * r; }

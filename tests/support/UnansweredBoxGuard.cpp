@@ -39,10 +39,8 @@ bool IsInput(QEvent::Type type)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-        return true;
-    default:
-        return false;
+    case QEvent::Wheel: return true;
+    default: return false;
     }
 }
 
@@ -73,8 +71,9 @@ QString UnansweredBoxGuard::Describe(const QWidget* box)
     if (!description.endsWith(QLatin1Char(' ')))
         description += QLatin1Char(' ');
     description += QStringLiteral("(") + QString::fromLatin1(box->metaObject()->className())
-        + (opener ? QStringLiteral(", opened over ") + WindowName(opener->window()) : QStringLiteral(", without a parent window"))
-        + QLatin1Char(')');
+                   + (opener ? QStringLiteral(", opened over ") + WindowName(opener->window())
+                             : QStringLiteral(", without a parent window"))
+                   + QLatin1Char(')');
     return description;
 }
 
@@ -116,11 +115,12 @@ void UnansweredBoxGuard::Look()
         mSinceLook.start();
     const qint64 step = std::min<qint64>(gap, 2 * lookMilliseconds);
     // A dialog that closed, or closed and came back, starts again.
-    mOpen.erase(std::remove_if(mOpen.begin(), mOpen.end(), [](const Open& open) { return !open.box || !Guarded(open.box); }),
-                mOpen.end());
+    mOpen.erase(
+        std::remove_if(mOpen.begin(), mOpen.end(), [](const Open& open) { return !open.box || !Guarded(open.box); }),
+        mOpen.end());
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        const bool known
-            = std::any_of(mOpen.begin(), mOpen.end(), [window](const Open& open) { return open.box == window; });
+        const bool known =
+            std::any_of(mOpen.begin(), mOpen.end(), [window](const Open& open) { return open.box == window; });
         if (known || !Guarded(window))
             continue;
         mOpen.push_back({ QPointer<QWidget>(window), {}, 0, IsBox(window) });
@@ -143,10 +143,10 @@ void UnansweredBoxGuard::Look()
         QMetaObject::invokeMethod(
             box,
             [box] {
-                if (auto* dialog = qobject_cast<QDialog*>(box))
-                    dialog->reject();
-                if (box->isVisible())
-                    box->hide();
+            if (auto* dialog = qobject_cast<QDialog*>(box))
+                dialog->reject();
+            if (box->isVisible())
+                box->hide();
             },
             Qt::QueuedConnection);
     }

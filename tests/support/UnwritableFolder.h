@@ -26,7 +26,10 @@ public:
     UnwritableFolder& operator=(const UnwritableFolder&) = delete;
 
     const QString& Path() const { return mPath; }
-    void Restore() { QFile::setPermissions(mMade, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); }
+    void Restore()
+    {
+        QFile::setPermissions(mMade, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 
 private:
     QString mMade;

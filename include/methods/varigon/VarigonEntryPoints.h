@@ -14,8 +14,7 @@ struct KrigingArguments;
 struct SimulationArguments;
 struct VariogramModelProps;
 
-namespace VarigonEntryPoint
-{
+namespace VarigonEntryPoint {
 // The kriging run with its arguments read.
 using UniKriging = bool (*)(const KrigingArguments& arguments, const VariogramModelProps* vmProps,
                             MethodReport* report);
@@ -28,6 +27,6 @@ using PField = bool (*)(int estimateDataset, int varianceDataset, int probabilit
 } // namespace VarigonEntryPoint
 
 // In the plug-in, after the export's declaration: stops the build when its type is not the alias's.
-#define QV_CHECK_VARIGON_ENTRY_POINT(name)                                      \
+#define QV_CHECK_VARIGON_ENTRY_POINT(name)                                    \
     static_assert(std::is_same_v<decltype(&::name), VarigonEntryPoint::name>, \
                   "The export " #name " does not have the type the program calls it through")

@@ -2,8 +2,7 @@
 // The method ids of the geostatistics plug-in: the keys of its records in the host's method list,
 // which the program uses to find the plug-in's library.
 
-namespace VarigonMethod
-{
+namespace VarigonMethod {
 constexpr int Kriging = 800;
 constexpr int SGS = 810;
 constexpr int PoissonSmoothing = 510;

@@ -23,7 +23,8 @@ QUENDERWICK_EXPORT int VELT_GetDatasetByName(int geographyId, const QString& nam
 QUENDERWICK_EXPORT bool VELT_GetAllDatasetTimes(int datasetId, int realization, QVector<Interval>& times);
 // Slice stamps for datasets stored by time slice (the object is ignored), the object's own stamps
 // for time series, the observations' stamps for rasters.
-QUENDERWICK_EXPORT bool VELT_GetDataIntervals(int datasetId, int objectId, int realization, QVector<Interval>& intervals);
+QUENDERWICK_EXPORT bool VELT_GetDataIntervals(int datasetId, int objectId, int realization,
+                                              QVector<Interval>& intervals);
 // False, with the list untouched, for a vector dataset stored by time series.
 QUENDERWICK_EXPORT bool VELT_GetTimeSliceDataIntervals(int datasetId, int realization, QVector<Interval>& intervals);
 // Realization 0.

@@ -14,8 +14,8 @@
 #include <QtGlobal>
 
 // A new, empty, unannounced vector dataset; -1 when the id names no vector geography.
-QUENDERWICK_EXPORT int VELT_NewVectorDataset(int geographyId, const QString& name, VectorStorage::StorageType storage, DataType type,
-                          int realizationCount, const QString& hierarchyPath);
+QUENDERWICK_EXPORT int VELT_NewVectorDataset(int geographyId, const QString& name, VectorStorage::StorageType storage,
+                                             DataType type, int realizationCount, const QString& hierarchyPath);
 // A copy of the dataset (name, types, realizations, folder path, values; for rasters also the
 // missing value) in another geography of the same kind with as many objects or pixels; -1
 // otherwise. Announced as new, not made visible, only when asked.

@@ -27,7 +27,8 @@ struct QUENDERWICK_EXPORT GeoProps
     qint32 geoType = 0;
     bool isStatic = false;
     TimeFormat timeFormat = DateOnly;
-    TimeStamp timeBounds = TimeStamp(std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), false, false);
+    TimeStamp timeBounds =
+        TimeStamp(std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), false, false);
     QRectF bounds = QRectF(0, 0, 0, 0);
     quint32 objectCount = 0;
     qint32 rows = 0;

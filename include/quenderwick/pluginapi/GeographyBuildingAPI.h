@@ -17,7 +17,8 @@
 
 // A box from the bounds and times; a projection geography id of 0 or more must name a vector
 // geography, whose coordinate system the new one takes. False while a build is open.
-QUENDERWICK_EXPORT bool VELT_StartNewVectorGeography(const QRectF& bounds, qint64 start, qint64 end, int projectionGeographyId);
+QUENDERWICK_EXPORT bool VELT_StartNewVectorGeography(const QRectF& bounds, qint64 start, qint64 end,
+                                                     int projectionGeographyId);
 // The space-time box and coordinate system of an existing vector geography; none of its objects.
 QUENDERWICK_EXPORT bool VELT_StartNewVectorGeography(int geographyId);
 // The id of a new, empty chain; -1 without a build.
@@ -27,8 +28,10 @@ QUENDERWICK_EXPORT int VELT_CreateNewObjectChain();
 // library refuses (coordinates that are not finite, a line without segments, rings it cannot
 // build); the build stays open with what it holds.
 QUENDERWICK_EXPORT bool VELT_AddPointToChain(unsigned chainId, const QPointF& point, const Interval& interval);
-QUENDERWICK_EXPORT bool VELT_AddLineToChain(unsigned chainId, const QList<QList<QPointF>>& parts, const Interval& interval);
-QUENDERWICK_EXPORT bool VELT_AddPolygonToChain(unsigned chainId, const QList<QList<QPointF>>& rings, const Interval& interval);
+QUENDERWICK_EXPORT bool VELT_AddLineToChain(unsigned chainId, const QList<QList<QPointF>>& parts,
+                                            const Interval& interval);
+QUENDERWICK_EXPORT bool VELT_AddPolygonToChain(unsigned chainId, const QList<QList<QPointF>>& rings,
+                                               const Interval& interval);
 QUENDERWICK_EXPORT bool VELT_AddPolygonToChain(unsigned chainId, const QList<QPointF>& ring, const Interval& interval);
 // False without a build.
 QUENDERWICK_EXPORT bool VELT_AbortNewVectorGeography();

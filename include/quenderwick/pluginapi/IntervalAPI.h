@@ -18,11 +18,13 @@ QUENDERWICK_EXPORT Interval VELT_IntersectIntervals(const Interval& a, const Int
 
 // The times in both lists. An empty list imposes no restriction unless emptyMeansNone is set, in
 // which case the result is empty.
-QUENDERWICK_EXPORT QVector<Interval> VELT_IntervalIntersection(const QVector<Interval>& ts1, const QVector<Interval>& ts2, bool emptyMeansNone);
+QUENDERWICK_EXPORT QVector<Interval> VELT_IntervalIntersection(const QVector<Interval>& ts1,
+                                                               const QVector<Interval>& ts2, bool emptyMeansNone);
 // The times in either list; intervals that share an included point are joined.
 QUENDERWICK_EXPORT QVector<Interval> VELT_IntervalUnion(const QVector<Interval>& ts1, const QVector<Interval>& ts2);
 // The times of ts1 not in ts2.
-QUENDERWICK_EXPORT QVector<Interval> VELT_IntervalDifference(const QVector<Interval>& ts1, const QVector<Interval>& ts2);
+QUENDERWICK_EXPORT QVector<Interval> VELT_IntervalDifference(const QVector<Interval>& ts1,
+                                                             const QVector<Interval>& ts2);
 // The elementary pieces into which all boundaries of both lists cut the covered times.
 QUENDERWICK_EXPORT QVector<Interval> VELT_MergeIntervals(const QVector<Interval>& ts1, const QVector<Interval>& ts2);
 

@@ -9,12 +9,7 @@
 
 struct QUENDERWICK_EXPORT MethodParameter
 {
-    enum Kinds : int
-    {
-        Decimal = 0,
-        Integer = 1,
-        Text = 2
-    };
+    enum Kinds : int { Decimal = 0, Integer = 1, Text = 2 };
 
     int kind = Decimal;
     double decimal = 0.0;

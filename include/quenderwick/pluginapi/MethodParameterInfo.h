@@ -12,8 +12,7 @@
 #include <QVector>
 
 // The kinds of parameters; a code of ParType_Count or more is invalid.
-enum MethodParameterType : int
-{
+enum MethodParameterType : int {
     ParType_Bool = 0,
     ParType_Decimal = 1,
     ParType_Integer = 2,
@@ -50,12 +49,7 @@ struct QUENDERWICK_EXPORT ParameterDataFilter
 struct QUENDERWICK_EXPORT MethodParameterInfo
 {
     // The time role of a time parameter.
-    enum Usage : int
-    {
-        StartTime = 0,
-        EndTime = 1,
-        General = 2
-    };
+    enum Usage : int { StartTime = 0, EndTime = 1, General = 2 };
 
     MethodParameterInfo(const char* parameterName, int parameterType)
         : name(QString::fromUtf8(parameterName)), type(parameterType)

@@ -24,12 +24,13 @@ QUENDERWICK_EXPORT bool VELT_GetUniqueDataValues(int datasetId, QList<datum>& va
 QUENDERWICK_EXPORT bool VELT_IsVectorDataMissing(int datasetId, int realization, unsigned objectId, qint64 time);
 // Adds to the set; it is not emptied first.
 QUENDERWICK_EXPORT bool VELT_GetMissingVectorIds(int datasetId, int realization, qint64 time, QSet<int>& missing);
-QUENDERWICK_EXPORT bool VELT_SetMissingVectorId(int datasetId, int realization, unsigned objectId, const Interval& interval);
+QUENDERWICK_EXPORT bool VELT_SetMissingVectorId(int datasetId, int realization, unsigned objectId,
+                                                const Interval& interval);
 // The objects or pixels missing at the time in any realization.
 QUENDERWICK_EXPORT bool VELT_GetAllMissingRealizationLocations(int datasetId, qint64 time, VELT_MissingData& missing);
 // Realization 0.
 QUENDERWICK_EXPORT bool VELT_IsNormalScoreDataset(int datasetId, qint64 time);
 // The realization's values; a dataset of normal scores has them replaced, rank for rank, by the
 // reference values, so the lowest score takes the lowest reference value.
-QUENDERWICK_EXPORT bool VELT_GetRealizationValues(int datasetId, int realization, qint64 time, const VELT_DataContainer& reference,
-                               VELT_DataContainer& values);
+QUENDERWICK_EXPORT bool VELT_GetRealizationValues(int datasetId, int realization, qint64 time,
+                                                  const VELT_DataContainer& reference, VELT_DataContainer& values);

@@ -23,7 +23,8 @@ QUENDERWICK_EXPORT void VELT_ReturnObject(VELT_Object object);
 // The centre of the shape's box: the point itself for a point, the box centre for other shapes.
 QUENDERWICK_EXPORT bool VELT_GetPointVertex(int geographyId, unsigned objectIndex, qint64 time, QPointF& point);
 // Lines only; the parts replace the list's content.
-QUENDERWICK_EXPORT bool VELT_GetLineVertices(int geographyId, unsigned objectIndex, qint64 time, QList<QVector<QPointF>>& parts);
+QUENDERWICK_EXPORT bool VELT_GetLineVertices(int geographyId, unsigned objectIndex, qint64 time,
+                                             QList<QVector<QPointF>>& parts);
 QUENDERWICK_EXPORT bool VELT_GetObjectBounds(int geographyId, unsigned objectIndex, qint64 time, QRectF& bounds);
 
 // The functions below answer for polygons only. Counter-clockwise rings bound the region and
@@ -42,10 +43,10 @@ QUENDERWICK_EXPORT bool VELT_GetCommonPolygonBorder(VELT_Object first, VELT_Obje
 // The intersection with the rectangle, or of two polygons: its rings replace the list's content
 // and its area is set. False, the outputs untouched, for polygons that are not simple, a rectangle
 // that is not finite, or when the geometry library makes no intersection.
-QUENDERWICK_EXPORT bool VELT_GetPolygonRectIntersection(VELT_Object polygon, const QRectF& rect, QList<QVector<QPointF>>& rings,
-                                     double& area);
-QUENDERWICK_EXPORT bool VELT_GetPolygonIntersection(VELT_Object first, VELT_Object second, QList<QVector<QPointF>>& rings,
-                                 double& area);
+QUENDERWICK_EXPORT bool VELT_GetPolygonRectIntersection(VELT_Object polygon, const QRectF& rect,
+                                                        QList<QVector<QPointF>>& rings, double& area);
+QUENDERWICK_EXPORT bool VELT_GetPolygonIntersection(VELT_Object first, VELT_Object second,
+                                                    QList<QVector<QPointF>>& rings, double& area);
 // One handle gives its own rings; several must all hold simple polygons. The union's rings replace
 // the list's content. False for an empty list.
 QUENDERWICK_EXPORT bool VELT_GetPolygonUnion(const QVector<VELT_Object>& polygons, QList<QVector<QPointF>>& rings);

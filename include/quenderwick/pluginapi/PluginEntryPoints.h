@@ -29,8 +29,7 @@
 
 class QWidget;
 
-namespace EntryPoint
-{
+namespace EntryPoint {
 // Life of the plug-in: right after loading and before unloading.
 using InitializeDLL = void (*)();
 using UninitializeDLL = void (*)();
@@ -101,39 +100,38 @@ inline Method LookUpMethod(QLibrary* library, const QByteArray& key)
 #define QV_EXPORT_METHOD_ENTRY_POINT(name) QV_DECLARE_EXPORT(EntryPoint::Method, name)
 // The declarations of the five tab entry points and of the three notices of changed data that
 // QV_CHECK_TAB_ENTRY_POINTS and QV_CHECK_DATA_NOTICES check.
-#define QV_EXPORT_TAB_ENTRY_POINTS()                   \
+#define QV_EXPORT_TAB_ENTRY_POINTS()                    \
     QV_EXPORT_ENTRY_POINT(CreateMethodTabWidget);       \
     QV_EXPORT_ENTRY_POINT(DeleteMethodTabWidget);       \
     QV_EXPORT_ENTRY_POINT(SaveMethodDialogSettings);    \
     QV_EXPORT_ENTRY_POINT(RestoreMethodDialogSettings); \
     QV_EXPORT_ENTRY_POINT(RunTabMethod)
-#define QV_EXPORT_DATA_NOTICES()                \
+#define QV_EXPORT_DATA_NOTICES()                 \
     QV_EXPORT_ENTRY_POINT(VELTGeographyChanged); \
     QV_EXPORT_ENTRY_POINT(VELTDatasetsChanged);  \
     QV_EXPORT_ENTRY_POINT(VELTWeightSetChanged)
 
 // In a plug-in, after the export's definition: stops the build when its type is not the alias's, or
 // when a definition of other parameters left the declared export beside it undefined.
-#define QV_CHECK_ENTRY_POINT(name)                                      \
+#define QV_CHECK_ENTRY_POINT(name)                                     \
     static_assert(std::is_same_v<decltype(&::name), EntryPoint::name>, \
                   "The export " #name " does not have the type the host calls it through")
 // The method check also exports the checked entry point under "QvMethodEntryPoint_" and the
 // export's name, the one form in which the host takes a method key's export; it defines that
 // export, so it stands in one source file of the plug-in.
-#define QV_CHECK_METHOD_ENTRY_POINT(name)                                                           \
+#define QV_CHECK_METHOD_ENTRY_POINT(name)                                                          \
     static_assert(std::is_same_v<decltype(&::name), EntryPoint::Method>,                           \
                   "The method export " #name " does not have the type the host calls it through"); \
-    extern "C" __attribute__((visibility("default"), used)) const EntryPoint::Method               \
-        QvMethodEntryPoint_##name = &::name
+    extern "C" __attribute__((visibility("default"), used)) const EntryPoint::Method QvMethodEntryPoint_##name = &::name
 // The five tab entry points of a plug-in with tabs of its own, and the three notices of changed
 // geographies, datasets and weight sets that its open tabs hear.
-#define QV_CHECK_TAB_ENTRY_POINTS()                   \
+#define QV_CHECK_TAB_ENTRY_POINTS()                    \
     QV_CHECK_ENTRY_POINT(CreateMethodTabWidget);       \
     QV_CHECK_ENTRY_POINT(DeleteMethodTabWidget);       \
     QV_CHECK_ENTRY_POINT(SaveMethodDialogSettings);    \
     QV_CHECK_ENTRY_POINT(RestoreMethodDialogSettings); \
     QV_CHECK_ENTRY_POINT(RunTabMethod)
-#define QV_CHECK_DATA_NOTICES()                \
+#define QV_CHECK_DATA_NOTICES()                 \
     QV_CHECK_ENTRY_POINT(VELTGeographyChanged); \
     QV_CHECK_ENTRY_POINT(VELTDatasetsChanged);  \
     QV_CHECK_ENTRY_POINT(VELTWeightSetChanged)

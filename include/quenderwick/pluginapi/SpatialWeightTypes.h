@@ -7,8 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
-enum spatialWeightType : qint32
-{
+enum spatialWeightType : qint32 {
     ConstantWeights = 0,
     StandardizedWeights = 1,             // 1 / number of neighbours (nearest-neighbour ties shared)
     InverseDistanceRankWeights = 2,      // 1 / distance rank
@@ -18,8 +17,7 @@ enum spatialWeightType : qint32
     CustomWeights = 99                   // as stored
 };
 
-enum neighborMethodType : qint32
-{
+enum neighborMethodType : qint32 {
     PolygonContiguity = 0, // polygons sharing a border, queen or rook, up to a number of rings
     NearestNeighbors = 1,  // the k nearest points
     RangeNeighbors = 2,    // points or pixels within a distance

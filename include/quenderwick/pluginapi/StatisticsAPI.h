@@ -41,10 +41,15 @@ QUENDERWICK_EXPORT bool VELT_GetBinomialP(int n, int k, double p, double& probab
 QUENDERWICK_EXPORT bool VELT_GetCumBinomialP(int n, int k, double p, double& probability);
 
 // Corrections: the indices of the objects judged significant among those not missing.
-QUENDERWICK_EXPORT QVector<int> VELT_PerformBonferroniCorrection(const QVector<double>& pValues, const VELT_MissingData& missing, double alpha);
-QUENDERWICK_EXPORT QVector<int> VELT_PerformHolmCorrection(const QVector<double>& pValues, const VELT_MissingData& missing, double alpha);
-QUENDERWICK_EXPORT QVector<int> VELT_PerformSimesCorrection(const QVector<double>& pValues, const VELT_MissingData& missing, double alpha);
-QUENDERWICK_EXPORT QVector<int> VELT_PerformFDRCorrection(const QVector<double>& pValues, const VELT_MissingData& missing, double alpha);
+QUENDERWICK_EXPORT QVector<int> VELT_PerformBonferroniCorrection(const QVector<double>& pValues,
+                                                                 const VELT_MissingData& missing, double alpha);
+QUENDERWICK_EXPORT QVector<int> VELT_PerformHolmCorrection(const QVector<double>& pValues,
+                                                           const VELT_MissingData& missing, double alpha);
+QUENDERWICK_EXPORT QVector<int> VELT_PerformSimesCorrection(const QVector<double>& pValues,
+                                                            const VELT_MissingData& missing, double alpha);
+QUENDERWICK_EXPORT QVector<int> VELT_PerformFDRCorrection(const QVector<double>& pValues,
+                                                          const VELT_MissingData& missing, double alpha);
 // flags[r][i]: object i was significant in randomization r.
-QUENDERWICK_EXPORT QVector<int> VELT_PerformJEFCorrection(const QVector<QVector<bool>>& flags, const VELT_MissingData& missing,
-                                       double alpha, double proportion);
+QUENDERWICK_EXPORT QVector<int> VELT_PerformJEFCorrection(const QVector<QVector<bool>>& flags,
+                                                          const VELT_MissingData& missing, double alpha,
+                                                          double proportion);

@@ -15,8 +15,7 @@
 #include <QtGlobal>
 
 // What a time value counts.
-enum TimeFormat : qint32
-{
+enum TimeFormat : qint32 {
     DateOnly = 0,    // seconds since 14 September 1752 00:00:00, whole days
     TimeOfDay = 1,   // seconds since midnight, 0 to 86399
     DateAndTime = 2, // seconds since 14 September 1752 00:00:00

@@ -50,15 +50,20 @@ public:
     // size zeros (empty texts) and a record without marks.
     VELT_DataContainer(DataType code, int size);
     // The vectors are shared. A record of kind Invalid is replaced by an empty one of the code's kind.
-    VELT_DataContainer(DataType code, const QVector<double>& values, const VELT_MissingData& missing = VELT_MissingData());
-    VELT_DataContainer(DataType code, const QVector<float>& values, const VELT_MissingData& missing = VELT_MissingData());
+    VELT_DataContainer(DataType code, const QVector<double>& values,
+                       const VELT_MissingData& missing = VELT_MissingData());
+    VELT_DataContainer(DataType code, const QVector<float>& values,
+                       const VELT_MissingData& missing = VELT_MissingData());
     // Half-precision words for the half codes; colour pixels for RasterColor16.
-    VELT_DataContainer(DataType code, const QVector<quint16>& values, const VELT_MissingData& missing = VELT_MissingData());
+    VELT_DataContainer(DataType code, const QVector<quint16>& values,
+                       const VELT_MissingData& missing = VELT_MissingData());
     VELT_DataContainer(DataType code, const QVector<signed char>& values,
                        const VELT_MissingData& missing = VELT_MissingData());
-    VELT_DataContainer(DataType code, const QVector<short>& values, const VELT_MissingData& missing = VELT_MissingData());
+    VELT_DataContainer(DataType code, const QVector<short>& values,
+                       const VELT_MissingData& missing = VELT_MissingData());
     VELT_DataContainer(DataType code, const QVector<int>& values, const VELT_MissingData& missing = VELT_MissingData());
-    VELT_DataContainer(DataType code, const QVector<qint64>& values, const VELT_MissingData& missing = VELT_MissingData());
+    VELT_DataContainer(DataType code, const QVector<qint64>& values,
+                       const VELT_MissingData& missing = VELT_MissingData());
     VELT_DataContainer(const QVector<quint8>& values, const QVector<quint32>& colorTable,
                        const VELT_MissingData& missing = VELT_MissingData());
     VELT_DataContainer(const QVector<quint16>& values, const QVector<quint32>& colorTable,

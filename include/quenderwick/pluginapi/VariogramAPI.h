@@ -18,7 +18,8 @@ QUENDERWICK_EXPORT QList<int> VELT_GetVariogramModelIds(int datasetId);
 QUENDERWICK_EXPORT VariogramModelProps VELT_GetVariogramModelProperties(int datasetId, int modelId);
 QUENDERWICK_EXPORT VariogramModelProps VELT_GetNonConVariogramModelProperties(int modelId);
 QUENDERWICK_EXPORT QString VELT_SuggestUniqueVariogramModelName(int datasetId, const QString& base);
-QUENDERWICK_EXPORT VariogramModelProps VELT_GenerateVariogramModel(const QString& name, int datasetId, const Interval& interval,
-                                                int estimator, int estimatorDatasetId, int populationDenominator,
-                                                bool fitNugget, double fixedNugget, bool randomDiscretization,
-                                                bool save);
+QUENDERWICK_EXPORT VariogramModelProps VELT_GenerateVariogramModel(const QString& name, int datasetId,
+                                                                   const Interval& interval, int estimator,
+                                                                   int estimatorDatasetId, int populationDenominator,
+                                                                   bool fitNugget, double fixedNugget,
+                                                                   bool randomDiscretization, bool save);

@@ -32,26 +32,19 @@ Real CubicCurve(Real s)
 inline double VariogramStructureShape(VariogramBasicModel::ModelType type, double h, double range)
 {
     switch (type) {
-    case VariogramBasicModel::Nugget:
-        return h == 0.0 ? 0.0 : 1.0;
-    case VariogramBasicModel::Spherical:
-        return h >= range ? 1.0 : SphericalCurve(h / range);
-    case VariogramBasicModel::Exponential:
-        return 1.0 - std::exp(-3.0 * h / range);
-    case VariogramBasicModel::Gaussian:
-        return 1.0 - std::exp(-3.0 * h * h / (range * range));
-    case VariogramBasicModel::Power:
-        return std::pow(h, range);
-    case VariogramBasicModel::Cubic:
-        return h >= range ? 1.0 : CubicCurve(h / range);
+    case VariogramBasicModel::Nugget: return h == 0.0 ? 0.0 : 1.0;
+    case VariogramBasicModel::Spherical: return h >= range ? 1.0 : SphericalCurve(h / range);
+    case VariogramBasicModel::Exponential: return 1.0 - std::exp(-3.0 * h / range);
+    case VariogramBasicModel::Gaussian: return 1.0 - std::exp(-3.0 * h * h / (range * range));
+    case VariogramBasicModel::Power: return std::pow(h, range);
+    case VariogramBasicModel::Cubic: return h >= range ? 1.0 : CubicCurve(h / range);
     }
     return std::numeric_limits<double>::quiet_NaN();
 }
 
 // The structure's semivariance: the contribution times the shape, and exactly 0 for a nugget at
 // lag 0 whatever its contribution's sign.
-inline double VariogramStructureValue(VariogramBasicModel::ModelType type, double contribution, double h,
-                                      double range)
+inline double VariogramStructureValue(VariogramBasicModel::ModelType type, double contribution, double h, double range)
 {
     if (type == VariogramBasicModel::Nugget && h == 0.0)
         return 0.0;

@@ -9,12 +9,7 @@
 
 struct QUENDERWICK_EXPORT datum
 {
-    enum Types : int
-    {
-        Decimal = 0,
-        Integer = 1,
-        Text = 2
-    };
+    enum Types : int { Decimal = 0, Integer = 1, Text = 2 };
 
     int type = Decimal;
     double decimal = 0.0;

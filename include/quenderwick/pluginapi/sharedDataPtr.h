@@ -25,9 +25,17 @@ public:
 
     int size() const { return block ? block->count : 0; }
     const T* data() const { return block ? block->elements : nullptr; }
-    T* data() { copy(); return block ? block->elements : nullptr; }
+    T* data()
+    {
+        copy();
+        return block ? block->elements : nullptr;
+    }
     T operator[](int i) const { return block->elements[i]; }
-    T& operator[](int i) { copy(); return block->elements[i]; }
+    T& operator[](int i)
+    {
+        copy();
+        return block->elements[i];
+    }
 
     // Both hold a block, the counts agree and the arrays are equal byte for byte.
     bool operator==(const sharedDataPtr& other) const;
@@ -45,7 +53,7 @@ private:
         int count;
         // Atomic because copies of one matrix are made and dropped on several worker threads.
         std::atomic<int> references;
-        int alignment;  // 8 or 16 for arrays allocated here, -1 for an adopted array
+        int alignment; // 8 or 16 for arrays allocated here, -1 for an adopted array
     };
 
     static T* allocate(int n, int alignment);
@@ -83,7 +91,7 @@ sharedDataPtr<T>::sharedDataPtr(int n, int alignment)
 {
     T* elements = allocate(n, alignment);
     try {
-        block = new Block{ elements, n, { 1 }, alignment };
+        block = new Block { elements, n, { 1 }, alignment };
     } catch (...) {
         freeArray(elements, alignment);
         throw;
@@ -101,7 +109,7 @@ template <typename T>
 sharedDataPtr<T>::sharedDataPtr(T* adopted, int n)
 {
     try {
-        block = new Block{ adopted, n, { 1 }, -1 };
+        block = new Block { adopted, n, { 1 }, -1 };
     } catch (...) {
         delete[] adopted;
         throw;
@@ -151,7 +159,7 @@ void sharedDataPtr<T>::copy()
         std::memcpy(elements, block->elements, static_cast<std::size_t>(n) * sizeof(T));
     Block* fresh = nullptr;
     try {
-        fresh = new Block{ elements, n, { 1 }, alignment };
+        fresh = new Block { elements, n, { 1 }, alignment };
     } catch (...) {
         freeArray(elements, alignment);
         throw;
@@ -167,8 +175,7 @@ bool sharedDataPtr<T>::operator==(const sharedDataPtr& other) const
         return false;
     if (block->count == 0 || block->elements == other.block->elements)
         return true;
-    return std::memcmp(block->elements, other.block->elements,
-                       static_cast<std::size_t>(block->count) * sizeof(T)) == 0;
+    return std::memcmp(block->elements, other.block->elements, static_cast<std::size_t>(block->count) * sizeof(T)) == 0;
 }
 
 extern template class sharedDataPtr<double>;

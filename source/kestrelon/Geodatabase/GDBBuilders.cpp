@@ -27,16 +27,10 @@
 #include <new>
 #include <optional>
 
-namespace
-{
+namespace {
 constexpr double kRingTolerance = 1e-12;
 
-enum ShapeResult
-{
-    ObjectsMade = 0,
-    NoObjects = 1,
-    Curves = 2
-};
+enum ShapeResult { ObjectsMade = 0, NoObjects = 1, Curves = 2 };
 
 // Deletes the objects it still holds.
 struct ObjectList
@@ -51,8 +45,9 @@ QList<QPolygonF> FiniteParts(const GDBShape& shape)
     QList<QPolygonF> parts;
     for (int i = 0; i < shape.partStarts.size(); ++i) {
         const int start = qBound(0, shape.partStarts[i], int(shape.points.size()));
-        const int end = i + 1 < shape.partStarts.size() ? qBound(start, shape.partStarts[i + 1], int(shape.points.size()))
-                                                        : int(shape.points.size());
+        const int end = i + 1 < shape.partStarts.size()
+                            ? qBound(start, shape.partStarts[i + 1], int(shape.points.size()))
+                            : int(shape.points.size());
         QPolygonF part;
         for (int p = start; p < end; ++p) {
             if (!IsFinite(shape.points[p])) {
@@ -107,8 +102,7 @@ ShapeResult ReadGDBShapeObjects(const GDBTable& table, bool polygonFlag, ObjectL
             objects.list.append(polygon);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return objects.list.isEmpty() ? NoObjects : ObjectsMade;
 }
@@ -119,8 +113,8 @@ bool SurveyRows(GDBTable& table, Rect2D& box, int& rows)
 {
     Rect2D extent;
     box = Rect2D { HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL };
-    if (table.Extent(extent) && IsFinite(QPointF(extent.xmin, extent.ymin)) && IsFinite(QPointF(extent.xmax, extent.ymax))
-        && extent.xmin <= extent.xmax && extent.ymin <= extent.ymax)
+    if (table.Extent(extent) && IsFinite(QPointF(extent.xmin, extent.ymin))
+        && IsFinite(QPointF(extent.xmax, extent.ymax)) && extent.xmin <= extent.xmax && extent.ymin <= extent.ymax)
         box = extent;
     rows = 0;
     table.Restart();
@@ -194,8 +188,8 @@ int TargetKind(const QMap<KRDatum, int>& map)
 // Gives the row's objects to the builder: the first to the chain of the id when `matching` and the
 // map knows it, else to a new chain entered in the map under the id; the others to chains of their
 // own. The ids of the chains go to `chains`. False when the builder refused the first object.
-bool AddRowObjects(VELTBuilder& builder, ObjectList& objects, const timeRange& range, const KRDatum& id,
-                   bool matching, bool newWins, QMap<KRDatum, int>& map, QVector<int>& chains)
+bool AddRowObjects(VELTBuilder& builder, ObjectList& objects, const timeRange& range, const KRDatum& id, bool matching,
+                   bool newWins, QMap<KRDatum, int>& map, QVector<int>& chains)
 {
     for (int i = 0; i < objects.list.size(); ++i) {
         KRObject* object = objects.list[i];
@@ -316,8 +310,8 @@ bool BuildOneRange(Kestrels* target, bool newWins, GDBTable& table, const char* 
 }
 
 bool BuildPerRow(Kestrels* target, bool newWins, GDBTable& table, const char* outputFile, int idField,
-                 const QVector<timeRange>& rowRanges, QVector<QPair<int, int>>& recordProblems,
-                 QMap<KRDatum, int>& map, QVector<QVector<int>>& rowChains, bool polygonFlag, ProgressCallback progress)
+                 const QVector<timeRange>& rowRanges, QVector<QPair<int, int>>& recordProblems, QMap<KRDatum, int>& map,
+                 QVector<QVector<int>>& rowChains, bool polygonFlag, ProgressCallback progress)
 {
     if (idField < 0 || idField >= table.FieldCount()) {
         Kestrels::sSetKRError("Invalid object id field");
@@ -339,11 +333,13 @@ bool BuildPerRow(Kestrels* target, bool newWins, GDBTable& table, const char* ou
         }
         const timeRange& range = rowRanges[k];
         timed[size_t(k)] = true;
-        if (range.tmin < overall.tmin || (range.tmin == overall.tmin && range.StartIncluded() && !overall.StartIncluded())) {
+        if (range.tmin < overall.tmin
+            || (range.tmin == overall.tmin && range.StartIncluded() && !overall.StartIncluded())) {
             overall.tmin = range.tmin;
             overall.closedEnds = (overall.closedEnds & 0x0F) | (range.closedEnds & 0xF0);
         }
-        if (range.tmax > overall.tmax || (range.tmax == overall.tmax && range.EndIncluded() && !overall.EndIncluded())) {
+        if (range.tmax > overall.tmax
+            || (range.tmax == overall.tmax && range.EndIncluded() && !overall.EndIncluded())) {
             overall.tmax = range.tmax;
             overall.closedEnds = (overall.closedEnds & 0xF0) | (range.closedEnds & 0x0F);
         }
@@ -395,17 +391,12 @@ KRDatum GDBIdValue(const GDBFieldValue& value)
         return KRDatum();
     switch (value.kind) {
     case GDBSmallInteger:
-    case GDBInteger:
-        return KRDatum(value.integer);
+    case GDBInteger: return KRDatum(value.integer);
     case GDBSingle:
-    case GDBDouble:
-        return KRDatum(value.real);
-    case GDBString:
-        return KRDatum(value.text.toUtf8().constData());
-    case GDBDate:
-        return KRDatum(value.date);
-    default:
-        return KRDatum();
+    case GDBDouble: return KRDatum(value.real);
+    case GDBString: return KRDatum(value.text.toUtf8().constData());
+    case GDBDate: return KRDatum(value.date);
+    default: return KRDatum();
     }
 }
 

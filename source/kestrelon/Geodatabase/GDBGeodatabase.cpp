@@ -23,15 +23,17 @@ bool GDALQuiet::Failed()
 
 QString GDALQuiet::LastError() { return QString::fromUtf8(CPLGetLastErrorMsg()); }
 
-namespace
-{
+namespace {
 void RegisterDrivers()
 {
     static std::once_flag once;
     std::call_once(once, [] { GDALAllRegister(); });
 }
 
-bool IsRootPath(const QString& path) { return path.startsWith(QLatin1Char('\\')) && path.count(QLatin1Char('\\')) == 1; }
+bool IsRootPath(const QString& path)
+{
+    return path.startsWith(QLatin1Char('\\')) && path.count(QLatin1Char('\\')) == 1;
+}
 } // namespace
 
 GDBGeodatabase::GDBGeodatabase() = default;
@@ -50,8 +52,8 @@ bool GDBGeodatabase::Open(const QString& folder)
     RegisterDrivers();
     GDALQuiet quiet;
     const char* const drivers[] = { "OpenFileGDB", nullptr };
-    GDALDatasetH dataset = GDALOpenEx(folder.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers,
-                                      nullptr, nullptr);
+    GDALDatasetH dataset =
+        GDALOpenEx(folder.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
     if (!dataset) {
         mError = GDALQuiet::LastError();
         return false;

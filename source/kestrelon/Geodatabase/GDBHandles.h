@@ -27,7 +27,7 @@ public:
 
 struct GDBTable::Handles
 {
-    std::shared_ptr<void> dataset;  // the GDAL dataset, closed with the last table
+    std::shared_ptr<void> dataset; // the GDAL dataset, closed with the last table
     OGRLayerH layer = nullptr;
     OGRFeatureH feature = nullptr;
     QString path;
@@ -35,7 +35,7 @@ struct GDBTable::Handles
     QString geometryType;
     QStringList names;
     QVector<int> types;
-    QVector<int> ogrFields;         // GDAL's index of each field, -1 for the object id, shape and missing
+    QVector<int> ogrFields; // GDAL's index of each field, -1 for the object id, shape and missing
     bool failed = false;
     QString error;
 

@@ -118,7 +118,7 @@ struct GDBOutput::State
     {
         if (key >= 0 && key < indexedKeys)
             return key < qint64(keptByIndex.size()) && keptByIndex[size_t(key)].geometry ? &keptByIndex[size_t(key)]
-                                                                                           : nullptr;
+                                                                                         : nullptr;
         const auto found = keptByKey.find(key);
         return found == keptByKey.end() ? nullptr : &found->second;
     }
@@ -162,15 +162,9 @@ struct GDBOutput::State
 
 GDBOutput::GDBOutput() : d(std::make_unique<State>()) {}
 
-GDBOutput::~GDBOutput()
-{
-    Close();
-}
+GDBOutput::~GDBOutput() { Close(); }
 
-bool GDBOutput::IsOpen() const
-{
-    return d->dataset != nullptr;
-}
+bool GDBOutput::IsOpen() const { return d->dataset != nullptr; }
 
 int GDBOutput::Open(const QString& folder)
 {
@@ -346,10 +340,7 @@ bool GDBOutput::SetKeptShape(qint64 key)
     return true;
 }
 
-void GDBOutput::SetKeptVertexBudget(qint64 vertices)
-{
-    d->keptBudget = vertices;
-}
+void GDBOutput::SetKeptVertexBudget(qint64 vertices) { d->keptBudget = vertices; }
 
 void GDBOutput::SetInteger(int field, qint64 value)
 {

@@ -12,14 +12,13 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 int EsriTypeCode(const QString& name)
 {
-    static const char* const names[] = { "esriFieldTypeSmallInteger", "esriFieldTypeInteger", "esriFieldTypeSingle",
-                                         "esriFieldTypeDouble",       "esriFieldTypeString",  "esriFieldTypeDate",
+    static const char* const names[] = { "esriFieldTypeSmallInteger", "esriFieldTypeInteger",  "esriFieldTypeSingle",
+                                         "esriFieldTypeDouble",       "esriFieldTypeString",   "esriFieldTypeDate",
                                          "esriFieldTypeOID",          "esriFieldTypeGeometry", "esriFieldTypeBlob",
-                                         "esriFieldTypeRaster",       "esriFieldTypeGUID",    "esriFieldTypeGlobalID",
+                                         "esriFieldTypeRaster",       "esriFieldTypeGUID",     "esriFieldTypeGlobalID",
                                          "esriFieldTypeXML" };
     for (int i = 0; i < int(sizeof names / sizeof names[0]); ++i) {
         if (name == QLatin1String(names[i]))
@@ -49,9 +48,7 @@ void AppendParts(OGRGeometryH g, GDBShape& shape)
         }
         break;
     case wkbLineString:
-    case wkbLinearRing:
-        AppendPart(g, shape);
-        break;
+    case wkbLinearRing: AppendPart(g, shape); break;
     case wkbPolygon:
     case wkbMultiPoint:
     case wkbMultiLineString:
@@ -59,8 +56,7 @@ void AppendParts(OGRGeometryH g, GDBShape& shape)
         for (int i = 0; i < OGR_G_GetGeometryCount(g); ++i)
             AppendParts(OGR_G_GetGeometryRef(g, i), shape);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 } // namespace
@@ -214,16 +210,10 @@ GDBFieldValue GDBTable::Value(int field) const
         return value;
     switch (value.kind) {
     case GDBSmallInteger:
-    case GDBInteger:
-        value.integer = OGR_F_GetFieldAsInteger(d->feature, index);
-        break;
+    case GDBInteger: value.integer = OGR_F_GetFieldAsInteger(d->feature, index); break;
     case GDBSingle:
-    case GDBDouble:
-        value.real = OGR_F_GetFieldAsDouble(d->feature, index);
-        break;
-    case GDBString:
-        value.text = QString::fromUtf8(OGR_F_GetFieldAsString(d->feature, index));
-        break;
+    case GDBDouble: value.real = OGR_F_GetFieldAsDouble(d->feature, index); break;
+    case GDBString: value.text = QString::fromUtf8(OGR_F_GetFieldAsString(d->feature, index)); break;
     case GDBDate: {
         int year = 0, month = 0, day = 0, hour = 0, minute = 0, zone = 0;
         float second = 0;
@@ -235,8 +225,7 @@ GDBFieldValue GDBTable::Value(int field) const
         value.time = hour * 10000 + minute * 100 + wholeSeconds;
         break;
     }
-    default:
-        return value;
+    default: return value;
     }
     value.null = false;
     return value;
@@ -255,22 +244,13 @@ GDBShape GDBTable::Shape() const
         return shape;
     }
     switch (type) {
-    case wkbPoint:
-        shape.type = 1;
-        break;
-    case wkbMultiPoint:
-        shape.type = 8;
-        break;
+    case wkbPoint: shape.type = 1; break;
+    case wkbMultiPoint: shape.type = 8; break;
     case wkbLineString:
-    case wkbMultiLineString:
-        shape.type = 3;
-        break;
+    case wkbMultiLineString: shape.type = 3; break;
     case wkbPolygon:
-    case wkbMultiPolygon:
-        shape.type = 5;
-        break;
-    default:
-        return shape;
+    case wkbMultiPolygon: shape.type = 5; break;
+    default: return shape;
     }
     AppendParts(g, shape);
     return shape;

@@ -25,8 +25,7 @@
 #include <new>
 #include <utility>
 
-namespace
-{
+namespace {
 // Per thread, like the geography's error text.
 thread_local char treeErrorText[200] = "";
 
@@ -53,10 +52,7 @@ qint64 Scaled(double v, double low, double high)
     return qint64(std::clamp(q, 0.0, kScaleMax));
 }
 
-quint64 Rotr3(quint64 v, int r)
-{
-    return ((v >> r) | (v << (3 - r))) & 7;
-}
+quint64 Rotr3(quint64 v, int r) { return ((v >> r) | (v << (3 - r))) & 7; }
 
 // A point object whose box is a single location answers distances from its box alone.
 qint32 KindOfObject(const char* objectBytes, qint64 length, const RectInT& box)
@@ -64,7 +60,7 @@ qint32 KindOfObject(const char* objectBytes, qint64 length, const RectInT& box)
     if (length < 4 || box.xmin != box.xmax || box.ymin != box.ymax)
         return HilbertTreeNode::OtherObject;
     return qFromLittleEndian<qint32>(objectBytes) == KRPoint::kTag ? HilbertTreeNode::PointObject
-                                                                  : HilbertTreeNode::OtherObject;
+                                                                   : HilbertTreeNode::OtherObject;
 }
 
 // The kind of the object in a record block.
@@ -115,9 +111,10 @@ void SortByKey(std::vector<KeyedRecord>& keys)
             spare[starts[size_t(k.mIndex >> shift) & (kBuckets - 1)]++] = k;
         sorted.swap(spare);
     }
-    const bool distinct = std::adjacent_find(sorted.begin(), sorted.end(), [](const KeyedRecord& a, const KeyedRecord& b) {
-        return a.mIndex == b.mIndex;
-    }) == sorted.end();
+    const bool distinct =
+        std::adjacent_find(sorted.begin(), sorted.end(),
+                           [](const KeyedRecord& a, const KeyedRecord& b) { return a.mIndex == b.mIndex; })
+        == sorted.end();
     if (distinct) {
         keys.swap(sorted);
         return;
@@ -206,10 +203,7 @@ HilbertTree::~HilbertTree()
     }
 }
 
-HilbertTreeRecord* HilbertTree::DeletedMarker()
-{
-    return reinterpret_cast<HilbertTreeRecord*>(~quintptr(0));
-}
+HilbertTreeRecord* HilbertTree::DeletedMarker() { return reinterpret_cast<HilbertTreeRecord*>(~quintptr(0)); }
 
 void HilbertTree::AllocateTables(int n)
 {
@@ -246,10 +240,7 @@ void HilbertTree::Clear()
     mSize = 0;
 }
 
-const char* HilbertTree::TreeError()
-{
-    return treeErrorText;
-}
+const char* HilbertTree::TreeError() { return treeErrorText; }
 
 void HilbertTree::sSetTreeError(const char* text)
 {
@@ -261,10 +252,7 @@ void HilbertTree::sSetTreeError(const char* text)
     treeErrorText[sizeof treeErrorText - 1] = '\0';
 }
 
-void HilbertTree::sClearTreeError()
-{
-    treeErrorText[0] = '\0';
-}
+void HilbertTree::sClearTreeError() { treeErrorText[0] = '\0'; }
 
 bool HilbertTree::HilbertTreeRecordLess(int a, int b) const
 {
@@ -475,7 +463,8 @@ bool HilbertTree::WriteRecord(int id, const QByteArray& bytes)
         const coreHilbertRecord core = coreHilbertRecord::FromBytes(bytes.constData());
         leaf->box = core.mBounds;
         leaf->key = core.mIndex;
-        leaf->kind = bytes.size() > kBlockHeaderSize ? KindOfBlock(bytes, core.mBounds) : qint32(HilbertTreeNode::OtherObject);
+        leaf->kind =
+            bytes.size() > kBlockHeaderSize ? KindOfBlock(bytes, core.mBounds) : qint32(HilbertTreeNode::OtherObject);
         holder->Regroup();
     }
     return written;
@@ -687,8 +676,8 @@ void HilbertTree::StoreCorrectedKeys(const QMap<int, quint64>& corrected)
 {
     for (auto it = corrected.constBegin(); it != corrected.constEnd(); ++it) {
         QByteArray block;
-        const bool result = mStore.ReadBlock(mBlockTable[size_t(it.key())], block)
-            && block.size() >= coreHilbertRecord::kStoredSize;
+        const bool result =
+            mStore.ReadBlock(mBlockTable[size_t(it.key())], block) && block.size() >= coreHilbertRecord::kStoredSize;
         VELT_ASSERT(result);
         coreHilbertRecord coreRec = coreHilbertRecord::FromBytes(block.constData());
         VELT_ASSERT(it.key() == coreRec.mRecordId);
@@ -1048,7 +1037,8 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, const Rec
     if (result == 1) {
         // A record strictly inside its leaf's box and below its largest key leaves box and key as they were.
         HilbertTreeNode::InnerEntry& inner = e[p].inner;
-        const bool kept = !childChanged
+        const bool kept =
+            !childChanged
             || (child->mLeaf && victim->GetIndex() < inner.key && StrictlyInside(victim->GetObjectBounds(), inner.box));
         if (kept) {
             changed = false;
@@ -1151,8 +1141,7 @@ void HilbertTree::del(HilbertTreeNode* node)
 
 // --- the tree stream ---
 
-namespace
-{
+namespace {
 constexpr char kTreeStreamVersion[] = "1.4.000";
 // Layouts without a block-id table carry no proof of their next record index; record ids deleted
 // before saving may leave it above the count, but not by more than this.
@@ -1259,10 +1248,7 @@ qint64 BytesLeft(const QDataStream& stream)
     return device->isSequential() ? std::numeric_limits<qint64>::max() : device->bytesAvailable();
 }
 
-bool Report(ProgressCallback progress, int percent)
-{
-    return !progress || progress(percent, nullptr);
-}
+bool Report(ProgressCallback progress, int percent) { return !progress || progress(percent, nullptr); }
 } // namespace
 
 bool HilbertTree::Save(QDataStream& stream, ProgressCallback progress) const
@@ -1281,12 +1267,14 @@ bool HilbertTree::Save(QDataStream& stream, ProgressCallback progress) const
     // The leaves know the keys of their records; others are read from their blocks.
     std::vector<quint64> leafKeys(size_t(std::max(mNextRecordIndex, 0)), 0);
     std::vector<bool> inLeaves(leafKeys.size(), false);
-    Walk<false>(mRoot, [](const RectInT&) { return true; }, [&](const HilbertTreeNode::LeafEntry& leaf) {
+    Walk<false>(
+        mRoot, [](const RectInT&) { return true; },
+        [&](const HilbertTreeNode::LeafEntry& leaf) {
         if (leaf.id >= 0 && size_t(leaf.id) < leafKeys.size()) {
             leafKeys[size_t(leaf.id)] = leaf.key;
             inLeaves[size_t(leaf.id)] = true;
         }
-    });
+        });
     std::vector<std::pair<quint64, int>> keys;
     keys.reserve(size_t(mSize));
     for (int id = 0; id < mNextRecordIndex; ++id) {
@@ -1299,8 +1287,9 @@ bool HilbertTree::Save(QDataStream& stream, ProgressCallback progress) const
         keys.emplace_back(HilbertTreeRecordLoader(this, id).Record()->GetIndex(), id);
     }
     VELT_ASSERT_MSG(int(keys.size()) == mSize, "Record count mismatch");
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const std::pair<quint64, int>& a, const std::pair<quint64, int>& b) { return a.first < b.first; });
+    std::stable_sort(keys.begin(), keys.end(), [](const std::pair<quint64, int>& a, const std::pair<quint64, int>& b) {
+        return a.first < b.first;
+    });
     QVector<int> order;
     order.reserve(int(keys.size()));
     for (const auto& key : keys)
@@ -1409,7 +1398,8 @@ bool HilbertTree::OpenCurrentLayout(QDataStream& stream, ProgressCallback progre
     auto recordOfBlock = [&](qint32 blockId) -> qint32 {
         if (byTable)
             return blockId >= 0 && blockId <= largest ? recordTable[size_t(blockId)] : -1;
-        const auto found = std::lower_bound(recordPairs.begin(), recordPairs.end(), std::make_pair(blockId, qint32(-1)));
+        const auto found =
+            std::lower_bound(recordPairs.begin(), recordPairs.end(), std::make_pair(blockId, qint32(-1)));
         return found != recordPairs.end() && found->first == blockId ? found->second : -1;
     };
     AllocateTablesOrFail(n);
@@ -1658,8 +1648,7 @@ void HilbertTree::Walk(const HilbertTreeNode* node, const Descend& descend, cons
     }
 }
 
-namespace
-{
+namespace {
 // The plane box lies inside the plane rectangle.
 bool InsidePlane(const RectInT& box, const Rect2D& plane)
 {
@@ -1680,11 +1669,12 @@ bool InsideDisc(const RectInT& box, const PtAtT& centre, double radius)
 
 void HilbertTree::RectOverlapsMBR(const HilbertTreeNode* node, const RectInT& q, QVector<int>& result) const
 {
-    Walk<true>(node, [&](const RectInT& box) { return box.Overlaps(q); },
-         [&](const HilbertTreeNode::LeafEntry& leaf) {
-             if (leaf.box.Overlaps(q))
-                 result.append(leaf.id);
-         });
+    Walk<true>(
+        node, [&](const RectInT& box) { return box.Overlaps(q); },
+        [&](const HilbertTreeNode::LeafEntry& leaf) {
+        if (leaf.box.Overlaps(q))
+            result.append(leaf.id);
+        });
 }
 
 void HilbertTree::CircleOverlapsMBR(const HilbertTreeNode* node, const PtAtT& centre, double radius,
@@ -1699,11 +1689,12 @@ void HilbertTree::CircleOverlapsMBR(const HilbertTreeNode* node, const PtAtT& ce
 
 void HilbertTree::RectContains(const HilbertTreeNode* node, const RectInT& q, QVector<int>& result) const
 {
-    Walk<false>(node, [&](const RectInT& box) { return box.Overlaps(q); },
-         [&](const HilbertTreeNode::LeafEntry& leaf) {
-             if (q.Contains(leaf.box))
-                 result.append(leaf.id);
-         });
+    Walk<false>(
+        node, [&](const RectInT& box) { return box.Overlaps(q); },
+        [&](const HilbertTreeNode::LeafEntry& leaf) {
+        if (q.Contains(leaf.box))
+            result.append(leaf.id);
+        });
 }
 
 void HilbertTree::CircleContains(const HilbertTreeNode* node, const PtAtT& centre, double radius,
@@ -1731,7 +1722,8 @@ void HilbertTree::CircleContains(const HilbertTreeNode* node, const PtAtT& centr
         if (loan.GetTreeObject()->ContainedByCircle(centre.x, centre.y, radius))
             result.append(leaf.id);
     };
-    Walk<false>(node, [&](const RectInT& box) { return MeetsDisc(box, centre, radius); }, accept);
+    Walk<false>(
+        node, [&](const RectInT& box) { return MeetsDisc(box, centre, radius); }, accept);
 }
 
 void HilbertTree::OverlapsMBRs(const RectInT& q, QVector<int>& result) const
@@ -1775,8 +1767,7 @@ void HilbertTree::Overlaps(const RectInT& q, QVector<int>& result) const
     }
 }
 
-namespace
-{
+namespace {
 // timeRange::Overlaps without branches, for a run of entries whose outcome is a coin toss.
 inline bool TimesOverlap(const RectInT& box, const timeRange& time)
 {
@@ -1880,30 +1871,21 @@ void HilbertTree::Overlaps(const PtAtT& centre, double radius, QVector<int>& res
 
 // --- nearest search ---
 
-int HilbertTree::FindFirstNearest(const PtAtT& p)
-{
-    return mSearch->FindFirstNearest(p);
-}
+int HilbertTree::FindFirstNearest(const PtAtT& p) { return mSearch->FindFirstNearest(p); }
 
-int HilbertTree::FindNext()
-{
-    return mSearch->FindNext();
-}
+int HilbertTree::FindNext() { return mSearch->FindNext(); }
 
 int HilbertTree::FindFirstNearestToObject(const TreeObject* object, const timeRange& range)
 {
     return mSearch->FindFirstNearestToObject(object, range);
 }
 
-int HilbertTree::FindNextToObject()
-{
-    return mSearch->FindNextToObject();
-}
+int HilbertTree::FindNextToObject() { return mSearch->FindNextToObject(); }
 
 bool HilbertTree::SameBox(const RectInT& a, const RectInT& b)
 {
     return a.xmin == b.xmin && a.xmax == b.xmax && a.ymin == b.ymin && a.ymax == b.ymax && a.tmin == b.tmin
-        && a.tmax == b.tmax && a.closedEnds == b.closedEnds;
+           && a.tmax == b.tmax && a.closedEnds == b.closedEnds;
 }
 
 bool HilbertTree::ShrinkKeepsBox(const RectInT& before, const RectInT& after, const RectInT& box)
@@ -1914,14 +1896,14 @@ bool HilbertTree::ShrinkKeepsBox(const RectInT& before, const RectInT& after, co
         return !std::isnan(was) && !std::isnan(now) && !std::isnan(side) && (was != side || now == was);
     };
     return after.tmin == before.tmin && after.tmax == before.tmax && after.closedEnds == before.closedEnds
-        && sideKept(before.xmin, after.xmin, box.xmin) && sideKept(before.xmax, after.xmax, box.xmax)
-        && sideKept(before.ymin, after.ymin, box.ymin) && sideKept(before.ymax, after.ymax, box.ymax);
+           && sideKept(before.xmin, after.xmin, box.xmin) && sideKept(before.xmax, after.xmax, box.xmax)
+           && sideKept(before.ymin, after.ymin, box.ymin) && sideKept(before.ymax, after.ymax, box.ymax);
 }
 
 bool HilbertTree::StrictlyInside(const RectInT& a, const RectInT& b)
 {
     return a.xmin > b.xmin && a.xmax < b.xmax && a.ymin > b.ymin && a.ymax < b.ymax && a.tmin > b.tmin
-        && a.tmax < b.tmax;
+           && a.tmax < b.tmax;
 }
 
 // --- version texts ---

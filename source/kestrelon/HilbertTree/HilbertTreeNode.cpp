@@ -12,8 +12,7 @@ static_assert(sizeof(HilbertTreeNode::LeafEntry) == 72, "a leaf entry is the 72-
 static_assert(sizeof(HilbertTreeNode::InnerEntry) == sizeof(HilbertTreeNode::LeafEntry),
               "an inner entry takes no more room than a leaf entry");
 
-namespace
-{
+namespace {
 constexpr double kNoTime = std::numeric_limits<double>::quiet_NaN();
 
 // The place of an entry that is no point: no time says so.
@@ -75,10 +74,7 @@ HilbertTreeRecord* HilbertTreeNode::Describe(const RectInT& box, quint64 key)
     return &mRecord;
 }
 
-HilbertTreeRecord* HilbertTreeNode::Describe()
-{
-    return Describe(NodeBounds(), LargestKey());
-}
+HilbertTreeRecord* HilbertTreeNode::Describe() { return Describe(NodeBounds(), LargestKey()); }
 
 void HilbertTreeNode::SetRecordId(int i, qint32 id)
 {
@@ -115,10 +111,7 @@ RectInT HilbertTreeNode::NodeBounds() const
     return box;
 }
 
-void HilbertTreeNode::Regroup(int from)
-{
-    RegroupSpan(from, mCount - 1);
-}
+void HilbertTreeNode::Regroup(int from) { RegroupSpan(from, mCount - 1); }
 
 void HilbertTreeNode::RegroupSpan(int first, int last)
 {
@@ -156,10 +149,7 @@ void HilbertTreeNode::RegroupAfterRemoval(int position)
         mGroups[g].ExpandToInclude(EntryBounds((g + 1) * kGroupSize - 1));
 }
 
-quint64 HilbertTreeNode::LargestKey() const
-{
-    return mCount > 0 ? EntryKey(mCount - 1) : 0;
-}
+quint64 HilbertTreeNode::LargestKey() const { return mCount > 0 ? EntryKey(mCount - 1) : 0; }
 
 void HilbertTreeNode::Destroy()
 {

@@ -7,8 +7,8 @@
 #include <QtEndian>
 
 HilbertTreeRecord::HilbertTreeRecord(HilbertTreeNode* child, const RectInT& box, quint64 key)
-    : coreHilbertRecord(-1, -1, box, key), mChild(child), mOwnsObject(false), mObject(nullptr),
-      mCheckOutCount(1), mStoredSize(0)
+    : coreHilbertRecord(-1, -1, box, key), mChild(child), mOwnsObject(false), mObject(nullptr), mCheckOutCount(1),
+      mStoredSize(0)
 {
 }
 
@@ -34,15 +34,9 @@ bool HilbertTreeRecord::ContainedBy(const Rect2D& r) const
     return mBounds.xmax <= r.xmax && mBounds.xmin >= r.xmin && mBounds.ymax <= r.ymax && mBounds.ymin >= r.ymin;
 }
 
-bool HilbertTreeRecord::Overlaps(const RectInT& r) const
-{
-    return mBounds.Overlaps(r);
-}
+bool HilbertTreeRecord::Overlaps(const RectInT& r) const { return mBounds.Overlaps(r); }
 
-bool HilbertTreeRecord::ContainedBy(const RectInT& r) const
-{
-    return r.Contains(mBounds);
-}
+bool HilbertTreeRecord::ContainedBy(const RectInT& r) const { return r.Contains(mBounds); }
 
 bool HilbertTreeRecord::Overlaps(const PtAtT& centre, double radius) const
 {
@@ -74,15 +68,9 @@ TreeObject* HilbertTreeRecord::LoadTreeObject(const HilbertTree* tree) const
     return mObject;
 }
 
-TreeObject* HilbertTreeRecord::GetTreeObject(const HilbertTree* tree)
-{
-    return LoadTreeObject(tree);
-}
+TreeObject* HilbertTreeRecord::GetTreeObject(const HilbertTree* tree) { return LoadTreeObject(tree); }
 
-const TreeObject* HilbertTreeRecord::GetTreeObject(const HilbertTree* tree) const
-{
-    return LoadTreeObject(tree);
-}
+const TreeObject* HilbertTreeRecord::GetTreeObject(const HilbertTree* tree) const { return LoadTreeObject(tree); }
 
 TreeObject* HilbertTreeRecord::GetTreeObjectCopy(const HilbertTree* tree) const
 {

@@ -13,13 +13,13 @@
 
 #include <emmintrin.h>
 
-namespace
-{
+namespace {
 // The queue's order: distance, then inner entries before records, then insertion order; the last
 // two are one key (see QueueElement).
 struct LaterInQueue
 {
-    template <typename Element> bool operator()(const Element& a, const Element& b) const
+    template <typename Element>
+    bool operator()(const Element& a, const Element& b) const
     {
         if (a.distance != b.distance)
             return a.distance > b.distance;
@@ -30,7 +30,8 @@ struct LaterInQueue
 // The same order within one run, whose entries share their tag.
 struct LaterInRun
 {
-    template <typename Entry> bool operator()(const Entry& a, const Entry& b) const
+    template <typename Entry>
+    bool operator()(const Entry& a, const Entry& b) const
     {
         if (a.distance < b.distance)
             return false;
@@ -40,10 +41,7 @@ struct LaterInRun
     }
 };
 
-double AxisGap(double v, double low, double high)
-{
-    return v < low ? low - v : (v > high ? v - high : 0.0);
-}
+double AxisGap(double v, double low, double high) { return v < low ? low - v : (v > high ? v - high : 0.0); }
 
 // The squared distance from p to a box whose time range holds p's time: the time gap adds nothing.
 double PresentBoxDistance(const PtAtT& p, const RectInT& box)
@@ -61,10 +59,7 @@ quint64 Order(quint64 opening, int position, bool entry)
     return (opening << 9) | (quint64(position) << 1) | (entry ? 1 : 0);
 }
 
-quint64 OpeningOf(quint64 order)
-{
-    return order >> 9;
-}
+quint64 OpeningOf(quint64 order) { return order >> 9; }
 
 // Asks for the cache lines of bytes at from ahead of their reading: the nodes a search opens lie
 // apart in memory, and their misses cost more than the search's own work.
@@ -106,8 +101,7 @@ void HilbertTreeSearch::Start(Queue& queue)
     queue.generation = mTree->mGeneration;
 }
 
-namespace
-{
+namespace {
 // Runs of no more entries than a node's run box covers keep their nearest entry first and the rest
 // in insertion order (a taken entry leaves from the front): a scan of so few costs less than
 // building and keeping a heap, and most of them give up only one or two entries before the search
@@ -118,7 +112,8 @@ constexpr size_t kScannedRun = HilbertTreeNode::kGroupSize;
 // moved to the front with the others left in order behind it. Two lanes (even and odd places) keep
 // their own nearest, so that neither waits on the other's comparisons; strict comparisons keep the
 // earliest of equal distances, and a NaN distance never comes first unless it leads.
-template <typename Entries> void BringNearestFirst(Entries& entries, size_t begin, size_t end)
+template <typename Entries>
+void BringNearestFirst(Entries& entries, size_t begin, size_t end)
 {
     // Masks from SSE2 comparisons rather than conditions: the compiler branches on those, and where
     // the nearest lies is new to every scan.
@@ -169,7 +164,8 @@ HilbertTreeSearch::RunEntry HilbertTreeSearch::TakeNearest(Queue& queue, Run& ru
         if (run.begin < run.end)
             BringNearestFirst(entries, run.begin, run.end);
     } else {
-        std::pop_heap(entries.begin() + std::ptrdiff_t(run.begin), entries.begin() + std::ptrdiff_t(run.end), LaterInRun());
+        std::pop_heap(entries.begin() + std::ptrdiff_t(run.begin), entries.begin() + std::ptrdiff_t(run.end),
+                      LaterInRun());
         --run.end;
     }
     return taken;
@@ -209,7 +205,8 @@ void HilbertTreeSearch::ReplaceTop(Queue& queue, const QueueElement& element)
     heap[hole] = element;
 }
 
-template <typename Open, typename Expand> int HilbertTreeSearch::Next(Queue& queue, const Open& open, const Expand& expand)
+template <typename Open, typename Expand>
+int HilbertTreeSearch::Next(Queue& queue, const Open& open, const Expand& expand)
 {
     if (queue.generation != mTree->mGeneration)
         Start(queue);
@@ -230,8 +227,7 @@ template <typename Open, typename Expand> int HilbertTreeSearch::Next(Queue& que
         else if (tag == queryNode::LeafRecord) {
             queue.lastDistance = taken.distance;
             return node->EntryId(taken.position);
-        }
-        else
+        } else
             open(node->EntryChild(taken.position));
     }
     return -1;
@@ -336,13 +332,15 @@ void HilbertTreeSearch::QueueObjectEntries(const HilbertTreeNode* node)
             if (!box.Time().Overlaps(mObjectRange))
                 continue;
             const double dt = TimeGap(box.Time(), mObjectRange);
-            entries.push_back(RunEntry { dt * dt + mObjectTarget->SqrDistance(box.Space()), i, Order(opening, i, true) });
+            entries.push_back(
+                RunEntry { dt * dt + mObjectTarget->SqrDistance(box.Space()), i, Order(opening, i, true) });
         }
     } else {
-        ForLeafEntries(node, [&](const HilbertTreeNode::LeafEntry& leaf) { return leaf.box.Time().Overlaps(mObjectRange); },
-                       [&](const HilbertTreeNode::LeafEntry& leaf, int i) {
-                           entries.push_back(RunEntry { ObjectDistance(leaf), i, Order(opening, i, true) });
-                       });
+        ForLeafEntries(
+            node, [&](const HilbertTreeNode::LeafEntry& leaf) { return leaf.box.Time().Overlaps(mObjectRange); },
+            [&](const HilbertTreeNode::LeafEntry& leaf, int i) {
+            entries.push_back(RunEntry { ObjectDistance(leaf), i, Order(opening, i, true) });
+            });
     }
     PushRun(mObjectQueue, node, begin);
 }

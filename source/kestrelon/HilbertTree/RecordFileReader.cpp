@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
+namespace {
 constexpr size_t kBufferSize = 1 << 20;
 }
 

@@ -5,8 +5,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 void PutDouble(char* out, double value)
 {
     quint64 bits;
@@ -23,9 +22,7 @@ double GetDouble(const char* in)
 }
 } // namespace
 
-coreHilbertRecord::coreHilbertRecord() : mIndex(0), mReserved(-1), mRecordId(-1), mChainId(-1)
-{
-}
+coreHilbertRecord::coreHilbertRecord() : mIndex(0), mReserved(-1), mRecordId(-1), mChainId(-1) {}
 
 coreHilbertRecord::coreHilbertRecord(int recordId, int chainId, const RectInT& box, quint64 key)
     : mBounds(box), mIndex(key), mReserved(-1), mRecordId(recordId), mChainId(chainId)

@@ -8,12 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+namespace {
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 } // namespace
 
 const char* DBFGetFieldAsString(DBFInfo* dbf, int record, int field)

@@ -22,25 +22,13 @@ DBFTableReader::DBFTableReader(const QString& path) : mTable(std::make_unique<Ta
 
 DBFTableReader::~DBFTableReader() = default;
 
-bool DBFTableReader::IsOpen() const
-{
-    return mTable->dbf != nullptr;
-}
+bool DBFTableReader::IsOpen() const { return mTable->dbf != nullptr; }
 
-bool DBFTableReader::RecordsWithinFile() const
-{
-    return mTable->dbf && DBFTableWithinFile(mTable->dbf, mPath);
-}
+bool DBFTableReader::RecordsWithinFile() const { return mTable->dbf && DBFTableWithinFile(mTable->dbf, mPath); }
 
-int DBFTableReader::RecordCount() const
-{
-    return mTable->dbf ? DBFGetRecordCount(mTable->dbf) : 0;
-}
+int DBFTableReader::RecordCount() const { return mTable->dbf ? DBFGetRecordCount(mTable->dbf) : 0; }
 
-int DBFTableReader::FieldCount() const
-{
-    return mTable->dbf ? DBFGetFieldCount(mTable->dbf) : 0;
-}
+int DBFTableReader::FieldCount() const { return mTable->dbf ? DBFGetFieldCount(mTable->dbf) : 0; }
 
 QString DBFTableReader::FieldName(int field) const
 {
@@ -56,17 +44,12 @@ DBFTableReader::FieldKind DBFTableReader::Kind(int field) const
     if (!mTable->HasField(field))
         return OtherField;
     switch (DBFGetNativeFieldType(mTable->dbf, field)) {
-    case 'C':
-        return TextField;
+    case 'C': return TextField;
     case 'N':
-    case 'F':
-        return Decimals(field) > 0 ? DecimalField : IntegerField;
-    case 'L':
-        return LogicalField;
-    case 'D':
-        return DateField;
-    default:
-        return OtherField;
+    case 'F': return Decimals(field) > 0 ? DecimalField : IntegerField;
+    case 'L': return LogicalField;
+    case 'D': return DateField;
+    default: return OtherField;
     }
 }
 
@@ -86,10 +69,7 @@ int DBFTableReader::Decimals(int field) const
     return decimals;
 }
 
-bool DBFTableReader::FitsInt(int field) const
-{
-    return mTable->HasField(field) && DBFFieldFitsInt(mTable->dbf, field);
-}
+bool DBFTableReader::FitsInt(int field) const { return mTable->HasField(field) && DBFFieldFitsInt(mTable->dbf, field); }
 
 QString DBFTableReader::Text(int record, int field) const
 {

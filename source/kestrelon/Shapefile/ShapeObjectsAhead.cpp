@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace
-{
+namespace {
 // Records made per window: enough to keep every core busy, few enough to keep memory small.
 constexpr int kWindow = 2048;
 } // namespace

@@ -32,8 +32,7 @@
 #include <optional>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr double kBoundsTolerance = 1e-13;
 constexpr double kRingTolerance = 1e-12;
 
@@ -73,9 +72,9 @@ struct Batch
 bool OutsideBounds(const Rect2D& b, const RectInT& bounds)
 {
     return (b.xmin < bounds.xmin && bounds.xmin - b.xmin > kBoundsTolerance * std::fabs(b.xmin))
-        || (b.xmax > bounds.xmax && b.xmax - bounds.xmax > kBoundsTolerance * std::fabs(b.xmax))
-        || (b.ymin < bounds.ymin && bounds.ymin - b.ymin > kBoundsTolerance * std::fabs(b.ymin))
-        || (b.ymax > bounds.ymax && b.ymax - bounds.ymax > kBoundsTolerance * std::fabs(b.ymax));
+           || (b.xmax > bounds.xmax && b.xmax - bounds.xmax > kBoundsTolerance * std::fabs(b.xmax))
+           || (b.ymin < bounds.ymin && bounds.ymin - b.ymin > kBoundsTolerance * std::fabs(b.ymin))
+           || (b.ymax > bounds.ymax && b.ymax - bounds.ymax > kBoundsTolerance * std::fabs(b.ymax));
 }
 
 // The open shapefile and its table, closed on every way out.
@@ -178,7 +177,7 @@ private:
     bool HeaderBoxUsable() const
     {
         return IsFinite(QPointF(mMin[0], mMin[1])) && IsFinite(QPointF(mMax[0], mMax[1])) && mMin[0] <= mMax[0]
-            && mMin[1] <= mMax[1];
+               && mMin[1] <= mMax[1];
     }
 
     // The box of the usable vertices of every record, in place of the header's; records with
@@ -337,8 +336,7 @@ KRDatum ConvertDatum(int kind, const KRDatum& value)
         *r.ptr = '\0';
         return KRDatum(static_cast<const char*>(text));
     }
-    default:
-        return KRDatum();
+    default: return KRDatum();
     }
 }
 
@@ -399,13 +397,19 @@ QVector<KRObject*> MakeShapeObjects(QList<QPolygonF> parts, int shapeType, bool 
 {
     QVector<KRObject*> objects;
     switch (shapeType) {
-    case SHPT_POINT: case SHPT_MULTIPOINT: case SHPT_POINTZ: case SHPT_MULTIPOINTZ: case SHPT_POINTM:
+    case SHPT_POINT:
+    case SHPT_MULTIPOINT:
+    case SHPT_POINTZ:
+    case SHPT_MULTIPOINTZ:
+    case SHPT_POINTM:
     case SHPT_MULTIPOINTM:
         for (const QPolygonF& part : parts)
             for (const QPointF& p : part)
                 objects.append(new KRPoint(p.x(), p.y()));
         break;
-    case SHPT_ARC: case SHPT_ARCZ: case SHPT_ARCM: {
+    case SHPT_ARC:
+    case SHPT_ARCZ:
+    case SHPT_ARCM: {
         QList<QVector<QPointF>> lines;
         for (const QPolygonF& part : parts)
             lines.append(part);
@@ -414,7 +418,9 @@ QVector<KRObject*> MakeShapeObjects(QList<QPolygonF> parts, int shapeType, bool 
             objects.append(line);
         break;
     }
-    case SHPT_POLYGON: case SHPT_POLYGONZ: case SHPT_POLYGONM: {
+    case SHPT_POLYGON:
+    case SHPT_POLYGONZ:
+    case SHPT_POLYGONM: {
         for (QPolygonF& ring : parts) {
             const QPointF first = ring.first();
             const QPointF last = ring.last();
@@ -435,8 +441,7 @@ QVector<KRObject*> MakeShapeObjects(QList<QPolygonF> parts, int shapeType, bool 
             objects.append(polygon);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return objects;
 }
@@ -449,8 +454,7 @@ QVector<KRObject*> ReadShapeObjects(SHPHandle shp, int record, int shapeType, bo
     return MakeShapeObjects(parts, shapeType, polygonFlag);
 }
 
-namespace
-{
+namespace {
 // A geometry failure of the object classes or the kernel ends an import as a false result with its text.
 template <typename Build>
 bool RefusingGeometryFailures(Build&& build)
@@ -465,8 +469,8 @@ bool RefusingGeometryFailures(Build&& build)
 
 bool BuildPerRecord(Kestrels* target, bool newWins, const char* shpPath, const char* outputFile, int idField,
                     bool (*timeOfRecord)(int record, timeRange& range), QVector<QPair<int, int>>& chainProblems,
-                    QVector<QPair<int, int>>& recordProblems, QMap<KRDatum, int>& datum2ChainIdMap,
-                    bool polygonFlag, ProgressCallback progress)
+                    QVector<QPair<int, int>>& recordProblems, QMap<KRDatum, int>& datum2ChainIdMap, bool polygonFlag,
+                    ProgressCallback progress)
 {
     ShapeSource source;
     if (!source.Open(shpPath))
@@ -494,11 +498,13 @@ bool BuildPerRecord(Kestrels* target, bool newWins, const char* shpPath, const c
         }
         recordTimes[n] = range;
         ++timed;
-        if (range.tmin < overall.tmin || (range.tmin == overall.tmin && range.StartIncluded() && !overall.StartIncluded())) {
+        if (range.tmin < overall.tmin
+            || (range.tmin == overall.tmin && range.StartIncluded() && !overall.StartIncluded())) {
             overall.tmin = range.tmin;
             overall.closedEnds = (overall.closedEnds & 0x0F) | (range.closedEnds & 0xF0);
         }
-        if (range.tmax > overall.tmax || (range.tmax == overall.tmax && range.EndIncluded() && !overall.EndIncluded())) {
+        if (range.tmax > overall.tmax
+            || (range.tmax == overall.tmax && range.EndIncluded() && !overall.EndIncluded())) {
             overall.tmax = range.tmax;
             overall.closedEnds = (overall.closedEnds & 0xF0) | (range.closedEnds & 0x0F);
         }
@@ -536,7 +542,8 @@ bool BuildPerRecord(Kestrels* target, bool newWins, const char* shpPath, const c
                 continue;
             }
             std::unique_ptr<KRObject> object(objects.front());
-            if (const KRPolygon* polygon = dynamic_cast<const KRPolygon*>(object.get()); polygon && !polygon->IsSimple())
+            if (const KRPolygon* polygon = dynamic_cast<const KRPolygon*>(object.get());
+                polygon && !polygon->IsSimple())
                 notSimple = true;
             if (OutsideBounds(object->GetObjectBounds(), bounds)) {
                 recordProblems.append(qMakePair(record, int(ShapeOutsideBounds)));

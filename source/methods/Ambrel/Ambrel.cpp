@@ -5,24 +5,24 @@
 #include "PluginEntryPoints.h"
 #include "UnivariateLisaRun.h"
 
-namespace
-{
+namespace {
 StatsMethodInfo CreateUnivariateLisaMethodInfo()
 {
-    StatsMethodInfo method = MethodDescription(UnivariateLisaRun::MethodId, "UnivariateLisa", "Univariate local Moran",
-                                               "Clustering/Local Moran/",
-                                               "Statistics/LM/Calculate_Univariate_Moran_Statistics.htm");
-    method.parameters = IntervalMethodParameters("Spatial weight set", 1, ExcludeEgoWeightsInfo, "(0.0,1.0)", "Moran(%1)",
-                                                 "The base name for datasets the method creates");
+    StatsMethodInfo method =
+        MethodDescription(UnivariateLisaRun::MethodId, "UnivariateLisa", "Univariate local Moran",
+                          "Clustering/Local Moran/", "Statistics/LM/Calculate_Univariate_Moran_Statistics.htm");
+    method.parameters = IntervalMethodParameters("Spatial weight set", 1, ExcludeEgoWeightsInfo, "(0.0,1.0)",
+                                                 "Moran(%1)", "The base name for datasets the method creates");
     return method;
 }
 
 StatsMethodInfo CreateBivariateLisaMethodInfo()
 {
-    StatsMethodInfo method = MethodDescription(BivariateLisaRun::MethodId, "BivariateLisa", "Bivariate local Moran",
-                                               "Clustering/Local Moran/",
-                                               "Statistics/LM/Calculate_Bivariate_Local_Moran_Statistics.htm");
-    MethodParameterInfo ego = NumericDatasetParameter("Ego dataset", "The primary (ego) geography and dataset to analyze");
+    StatsMethodInfo method =
+        MethodDescription(BivariateLisaRun::MethodId, "BivariateLisa", "Bivariate local Moran",
+                          "Clustering/Local Moran/", "Statistics/LM/Calculate_Bivariate_Local_Moran_Statistics.htm");
+    MethodParameterInfo ego =
+        NumericDatasetParameter("Ego dataset", "The primary (ego) geography and dataset to analyze");
     ego.sameGeoPars = { 2 };
     MethodParameterInfo neighbour = NumericDatasetParameter("Neighbor dataset", "The neighbor dataset to analyze");
     neighbour.showGeoCombo = false;
@@ -31,7 +31,8 @@ StatsMethodInfo CreateBivariateLisaMethodInfo()
         ego,
         TimeParameter("Ego time", MethodParameterInfo::StartTime, 0, "The time associated with the primary dataset"),
         neighbour,
-        TimeParameter("Neighbor time", MethodParameterInfo::StartTime, 2, "The time associated with the neighbor dataset"),
+        TimeParameter("Neighbor time", MethodParameterInfo::StartTime, 2,
+                      "The time associated with the neighbor dataset"),
         RandomizationsParameter(),
         WeightSetParameter("Spatial weight set", 0, 1, ExcludeEgoWeightsInfo),
         AlphaParameter("(0.0,1.0)"),

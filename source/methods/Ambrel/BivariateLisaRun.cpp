@@ -13,8 +13,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 enum Output { EgoZ, NeighbourZ, Lag, Ii, Labels, PValues };
 } // namespace
 
@@ -74,12 +73,14 @@ bool BivariateLisaRun::Run()
 
     CreateOutputs();
     QVector<double> egoZ, neighbourZ;
-    if (!Standardise(ego, mEgoId, mEgoTime, "ego", egoZ) || !Standardise(neighbour, mNeighbourId, mNeighbourTime, "neighbor", neighbourZ))
+    if (!Standardise(ego, mEgoId, mEgoTime, "ego", egoZ)
+        || !Standardise(neighbour, mNeighbourId, mNeighbourTime, "neighbor", neighbourZ))
         return false;
     const VELT_DataContainer::DataType decimalType = ResultStore::DecimalType(mGeography);
     ResultStore::StoreDecimals(mOutputs[EgoZ], mInterval, egoZ, ego.getMissingData(), decimalType);
     if (mOutputs[NeighbourZ] != mOutputs[EgoZ])
-        ResultStore::StoreDecimals(mOutputs[NeighbourZ], mInterval, neighbourZ, neighbour.getMissingData(), decimalType);
+        ResultStore::StoreDecimals(mOutputs[NeighbourZ], mInterval, neighbourZ, neighbour.getMissingData(),
+                                   decimalType);
 
     VELT_Progress progress("Local Moran", "Calculating Bivariate local Moran...", "Cancel");
     LocalStatisticResults results(n);
@@ -123,17 +124,17 @@ void BivariateLisaRun::CreateOutputs()
     mOutputs[NeighbourZ] = samePair ? mOutputs[EgoZ] : decimal(neighbour.name + QStringLiteral("(Z)"));
     mOutputs[Lag] = decimal(pair + QStringLiteral(": Mean neighbor value"));
     mOutputs[Ii] = decimal(pair + QStringLiteral(": Ii"));
-    mOutputs[Labels] =
-        mList.AddNewTextOutputDataset(MethodId, mValues, mGeographyId, pair + QStringLiteral(": High/Low"), 1, 1, folder);
+    mOutputs[Labels] = mList.AddNewTextOutputDataset(MethodId, mValues, mGeographyId,
+                                                     pair + QStringLiteral(": High/Low"), 1, 1, folder);
     mOutputs[PValues] = decimal(pair + QStringLiteral(": P value"));
     ListOutputs(mReport, { mOutputs[0], mOutputs[1], mOutputs[2], mOutputs[3], mOutputs[4], mOutputs[5] },
                 {
-                  "Z-scores of parent dataset",
-                  "Z-scores of parent dataset",
-                  "Mean target-dataset value of each object's neighbors in the parent data set",
-                  "Bivariate local Moran statistic value for each object in the parent data set",
-                  "Bivariate local Moran cluster type and significance",
-                  "Bivariate local Moran statistic P values from Monte Carlo randomizations",
+                    "Z-scores of parent dataset",
+                    "Z-scores of parent dataset",
+                    "Mean target-dataset value of each object's neighbors in the parent data set",
+                    "Bivariate local Moran statistic value for each object in the parent data set",
+                    "Bivariate local Moran cluster type and significance",
+                    "Bivariate local Moran statistic P values from Monte Carlo randomizations",
                 });
 }
 
@@ -146,9 +147,10 @@ bool BivariateLisaRun::Standardise(const VELT_ConstDataContainer& data, int data
     if (sd == 0.0 || !std::isfinite(sd)) {
         VELT_ShowWarningDialog(QStringLiteral("Method warning"),
                                QStringLiteral("The standard deviation is zero; the statistic couldn't be calculated"));
-        VELT_AddToLog(QStringLiteral("<b>Bivariate local Moran method:</b> All values in %1 dataset the same. Unable to "
-                                     "calculate statistic.")
-                          .arg(QString::fromUtf8(role)));
+        VELT_AddToLog(
+            QStringLiteral("<b>Bivariate local Moran method:</b> All values in %1 dataset the same. Unable to "
+                           "calculate statistic.")
+                .arg(QString::fromUtf8(role)));
         return false;
     }
     z = ResultStore::ZScores(data, mean, sd);

@@ -3,8 +3,7 @@
 #include "ClusterMap.h"
 #include "MoranSignificance.h"
 
-namespace
-{
+namespace {
 const QString Title = QStringLiteral("Local Moran");
 } // namespace
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace
-{
+namespace {
 // Objects per tile: their rows, counts and the shuffles' values around them stay in the cache.
 constexpr std::size_t TileObjects = 2048;
 

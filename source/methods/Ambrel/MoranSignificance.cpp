@@ -20,8 +20,9 @@ MoranSignificance::MoranSignificance(const LocalStatisticResults& results, const
             continue;
         lag[id] = results.lag[std::size_t(id)];
         ii[id] = lag[id] * egoZ[id];
-        p[id] = lag[id] == 0.0 ? 1.0
-                               : TwoTailedPValue(results.atLeast[std::size_t(id)], results.atMost[std::size_t(id)], permutations);
+        p[id] = lag[id] == 0.0
+                    ? 1.0
+                    : TwoTailedPValue(results.atLeast[std::size_t(id)], results.atMost[std::size_t(id)], permutations);
     }
     if (simes)
         p = NeighbourhoodCorrection(p, rows, skip);
@@ -50,8 +51,10 @@ QString MoranSignificance::Label(double p, double alpha, double lag, double z)
 const QVector<ClusterCategory>& MoranSignificance::Categories()
 {
     static const QVector<ClusterCategory> categories = {
-        { "High-high", "High-high", 0xFFE31A1C },   { "High-low", "High-low", 0xFFFB9A99 },
-        { "Low-high", "Low-high", 0xFFA6CEE3 },     { "Low-low", "Low-low", 0xFF1F78B4 },
+        { "High-high", "High-high", 0xFFE31A1C },
+        { "High-low", "High-low", 0xFFFB9A99 },
+        { "Low-high", "Low-high", 0xFFA6CEE3 },
+        { "Low-low", "Low-low", 0xFF1F78B4 },
         { "Not significant", "Not significant", 0xFFE6E6E6 },
     };
     return categories;

@@ -7,12 +7,11 @@
 #include "OutputList.h"
 #include "ResultStore.h"
 
-namespace
-{
+namespace {
 enum Output { ZScores, Lag, Ii, Labels, PValues };
 
 const IntervalMethodRun::Texts MoranTexts = { "Univariate local Moran", "Local Moran", "Local Moran",
-                                         "Calculating Univariate local Moran..." };
+                                              "Calculating Univariate local Moran..." };
 } // namespace
 
 UnivariateLisaRun::UnivariateLisaRun(const QVector<MethodParameter>& values, MethodReport* report)
@@ -29,8 +28,8 @@ void UnivariateLisaRun::CreateOutputs(const QString& folderPath)
     mOutputs[ZScores] = decimal(base);
     mOutputs[Lag] = decimal(base + QStringLiteral(": Mean neighbor value"));
     mOutputs[Ii] = decimal(base + QStringLiteral(": Ii"));
-    mOutputs[Labels] = mList.AddNewTextOutputDataset(MethodId, mValues, mGeographyId, base + QStringLiteral(": High/Low"),
-                                                     1, 1, folderPath);
+    mOutputs[Labels] = mList.AddNewTextOutputDataset(MethodId, mValues, mGeographyId,
+                                                     base + QStringLiteral(": High/Low"), 1, 1, folderPath);
     mOutputs[PValues] = decimal(base + QStringLiteral(": P value"));
     ListOutputs(mReport, { mOutputs[0], mOutputs[1], mOutputs[2], mOutputs[3], mOutputs[4] },
                 {

@@ -3,8 +3,7 @@
 #include "AnalysisIntervals.h"
 #include "NewDatasetList.h"
 
-namespace
-{
+namespace {
 // The data library keeps no "no valid value" flag with a dataset, so the stored slices are looked at.
 bool HoldsValidValue(int datasetId)
 {

@@ -8,10 +8,7 @@ AnalysedInterval::AnalysedInterval(int datasetId, int geographyId, int objectCou
 {
 }
 
-bool AnalysedInterval::HasValues() const
-{
-    return mValues.validCount() > 0 && mValues.count() == mObjectCount;
-}
+bool AnalysedInterval::HasValues() const { return mValues.validCount() > 0 && mValues.count() == mObjectCount; }
 
 bool AnalysedInterval::LoadWeights(int weightSetId)
 {

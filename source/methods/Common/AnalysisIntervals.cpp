@@ -18,10 +18,7 @@ QVector<Interval> AnalysisIntervals(int datasetId, int geographyId, qint64 start
     return VELT_IntervalIntersection(inRange, objectTimes, false);
 }
 
-qint64 AnalysisTime(const Interval& interval)
-{
-    return (interval.startTime + interval.endTime) / 2;
-}
+qint64 AnalysisTime(const Interval& interval) { return (interval.startTime + interval.endTime) / 2; }
 
 qint64 DisplayTime(const Interval& interval)
 {

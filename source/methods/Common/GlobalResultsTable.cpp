@@ -3,8 +3,9 @@
 #include <cmath>
 
 GlobalResultsTable::GlobalResultsTable(const char* statisticName)
-    : mText(QStringLiteral("<p><table border=\"1\"><tr><td><b>Time</b></td><td><b>%1</b></td><td><b>P value</b></td></tr>")
-                .arg(QString::fromUtf8(statisticName)))
+    : mText(
+        QStringLiteral("<p><table border=\"1\"><tr><td><b>Time</b></td><td><b>%1</b></td><td><b>P value</b></td></tr>")
+            .arg(QString::fromUtf8(statisticName)))
 {
 }
 
@@ -21,7 +22,4 @@ void GlobalResultsTable::AddRow(const QString& intervalText, double statistic, d
                       p <= alpha ? QStringLiteral("<font color=red>%1</font>").arg(pText) : pText);
 }
 
-void GlobalResultsTable::Log() const
-{
-    VELT_AddToLog(mText + QStringLiteral("</table></p>"));
-}
+void GlobalResultsTable::Log() const { VELT_AddToLog(mText + QStringLiteral("</table></p>")); }

@@ -27,7 +27,7 @@ bool CholeskyLowerReciprocalCondition(int n, const double* factor, int ldf, doub
     std::vector<double> work(3 * size_t(n));
     std::vector<int> iwork(static_cast<size_t>(n));
     return LAPACKE_dpocon_work(LAPACK_COL_MAJOR, 'L', n, factor, ldf, norm, &reciprocal, work.data(), iwork.data())
-        == 0;
+           == 0;
 }
 
 bool FactorLU(int m, int n, double* a, int lda, int* pivots)
@@ -45,7 +45,7 @@ bool LUReciprocalCondition(int n, const double* factors, int ldf, double norm, d
     std::vector<double> work(4 * size_t(n));
     std::vector<int> iwork(static_cast<size_t>(n));
     return LAPACKE_dgecon_work(LAPACK_COL_MAJOR, '1', n, factors, ldf, norm, &reciprocal, work.data(), iwork.data())
-        == 0;
+           == 0;
 }
 
 bool FactorBandLU(int m, int n, int kl, int ku, double* band, int ldab, int* pivots)
@@ -64,17 +64,11 @@ bool SymmetricEigenvaluesLower(int n, double* a, int lda, double* values)
     return LAPACKE_dsyevd(LAPACK_COL_MAJOR, 'N', 'L', n, a, lda, values) == 0;
 }
 
-bool SymmetricTridiagonalEigenvalues(int n, double* d, double* e)
-{
-    return LAPACKE_dsterf(n, d, e) == 0;
-}
+bool SymmetricTridiagonalEigenvalues(int n, double* d, double* e) { return LAPACKE_dsterf(n, d, e) == 0; }
 
 namespace {
 
-CBLAS_TRANSPOSE Option(Transpose transpose)
-{
-    return transpose == Transpose::Yes ? CblasTrans : CblasNoTrans;
-}
+CBLAS_TRANSPOSE Option(Transpose transpose) { return transpose == Transpose::Yes ? CblasTrans : CblasNoTrans; }
 
 } // namespace
 
@@ -86,8 +80,8 @@ void SymmetricRankUpdateLower(int n, int k, double alpha, const double* a, int l
 void SolveTriangularLower(Side side, Transpose transpose, int m, int n, double alpha, const double* l, int ldl,
                           double* b, int ldb)
 {
-    cblas_dtrsm(CblasColMajor, side == Side::Left ? CblasLeft : CblasRight, CblasLower, Option(transpose),
-                CblasNonUnit, m, n, alpha, l, ldl, b, ldb);
+    cblas_dtrsm(CblasColMajor, side == Side::Left ? CblasLeft : CblasRight, CblasLower, Option(transpose), CblasNonUnit,
+                m, n, alpha, l, ldl, b, ldb);
 }
 
 void MultiplyAdd(Transpose transposeA, int m, int n, int k, double alpha, const double* a, int lda, const double* b,

@@ -12,8 +12,7 @@ const char* const SimesInfo = "A correction to adjust your results for multiple 
                               "signicant clusters.";
 const char* const FolderInfo = "The name of the folder containing the datasets the method creates";
 
-StatsMethodInfo MethodDescription(int id, const char* key, const char* name, const char* menuPath,
-                                  const char* helpPath)
+StatsMethodInfo MethodDescription(int id, const char* key, const char* name, const char* menuPath, const char* helpPath)
 {
     StatsMethodInfo method;
     method.id = id;
@@ -64,9 +63,10 @@ MethodParameterInfo RandomizationsParameter()
     parameter.group = QStringLiteral("Input");
     parameter.defaultValue = QStringLiteral("999");
     parameter.rangeString = QStringLiteral("[9,inf)");
-    parameter.info = QStringLiteral("The significance of the clusters is determined by repeatedly\nrandomizing the data "
-                                    "values associated with the objects.  The number of\nrandomizations sets the "
-                                    "minimum p-value you can resolve.");
+    parameter.info =
+        QStringLiteral("The significance of the clusters is determined by repeatedly\nrandomizing the data "
+                       "values associated with the objects.  The number of\nrandomizations sets the "
+                       "minimum p-value you can resolve.");
     return parameter;
 }
 
@@ -109,9 +109,9 @@ MethodParameterInfo FolderParameter(const char* defaultValue, const QVector<int>
     return parameter;
 }
 
-QVector<MethodParameterInfo> IntervalMethodParameters(const char* weightSetName, int excludeEgo, const char* weightsInfo,
-                                                      const char* alphaRange, const char* folder,
-                                                      const char* folderInfo)
+QVector<MethodParameterInfo> IntervalMethodParameters(const char* weightSetName, int excludeEgo,
+                                                      const char* weightsInfo, const char* alphaRange,
+                                                      const char* folder, const char* folderInfo)
 {
     return {
         NumericDatasetParameter("Dataset", "The geography and the variable to analyze"),
@@ -142,13 +142,11 @@ bool IntervalMethodInputs::Read(const QVector<MethodParameter>& values, const ch
     return true;
 }
 
-int PermutationCount(qint64 value)
-{
-    return int(std::clamp<qint64>(value, 0, INT_MAX - 1));
-}
+int PermutationCount(qint64 value) { return int(std::clamp<qint64>(value, 0, INT_MAX - 1)); }
 
 QString OutputFolderPath(const DatasetProps& dataset, const QString& folderName)
 {
     // Concatenated, so that a "%" in a name is never taken for a place marker.
-    return dataset.hierarchyPath + QStringLiteral("/<") + QString::number(dataset.id) + QStringLiteral(">/") + folderName;
+    return dataset.hierarchyPath + QStringLiteral("/<") + QString::number(dataset.id) + QStringLiteral(">/")
+           + folderName;
 }

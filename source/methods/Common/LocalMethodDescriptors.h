@@ -23,9 +23,9 @@ MethodParameterInfo FolderParameter(const char* defaultValue, const QVector<int>
 
 // The eight parameters of a method over a time range, in value order: "Dataset", "Start time",
 // "End time", randomizations, the weight set, alpha, the correction switch and the folder name.
-QVector<MethodParameterInfo> IntervalMethodParameters(const char* weightSetName, int excludeEgo, const char* weightsInfo,
-                                                      const char* alphaRange, const char* folder,
-                                                      const char* folderInfo);
+QVector<MethodParameterInfo> IntervalMethodParameters(const char* weightSetName, int excludeEgo,
+                                                      const char* weightsInfo, const char* alphaRange,
+                                                      const char* folder, const char* folderInfo);
 
 extern const char* const ExcludeEgoWeightsInfo;
 extern const char* const SimesInfo;

@@ -25,8 +25,7 @@ struct MethodRow
     std::unique_ptr<Dialog> (*dialog)();
 };
 
-namespace MethodRowsDetail
-{
+namespace MethodRowsDetail {
 template <typename Dialog, std::size_t Count, std::size_t... Index>
 std::vector<StatsMethodInfo> Records(const MethodRow<Dialog> (&rows)[Count], std::index_sequence<Index...>)
 {

@@ -25,8 +25,8 @@ int NewDatasetList::AddNewOutputDataset(int methodId, const QVector<MethodParame
 }
 
 int NewDatasetList::AddNewOutputDataset(const QString& methodIdentifier, const QVector<MethodParameter>& values,
-                                        int geographyId, const QString& baseName, int storage,
-                                        int realizationCount, const QString& folderPath)
+                                        int geographyId, const QString& baseName, int storage, int realizationCount,
+                                        const QString& folderPath)
 {
     return AddDecimal(MethodInfo::DisabledMethodId, methodIdentifier, values, geographyId, baseName, storage,
                       realizationCount, folderPath);
@@ -46,8 +46,8 @@ int NewDatasetList::AddNewIntegerOutputDataset(int methodId, const QVector<Metho
                                                const QString& baseName, int storage, int realizationCount,
                                                int bitsPerValue, const QString& folderPath)
 {
-    return IntegerDataset(methodId, QString(), values, geographyId, baseName, storage, realizationCount,
-                          bitsPerValue, folderPath);
+    return IntegerDataset(methodId, QString(), values, geographyId, baseName, storage, realizationCount, bitsPerValue,
+                          folderPath);
 }
 
 int NewDatasetList::AddNewIntegerOutputDataset(const QString& methodIdentifier, const QVector<MethodParameter>& values,
@@ -58,16 +58,16 @@ int NewDatasetList::AddNewIntegerOutputDataset(const QString& methodIdentifier, 
                           realizationCount, bitsPerValue, folderPath);
 }
 
-int NewDatasetList::IntegerDataset(int methodId, const QString& methodIdentifier, const QVector<MethodParameter>& values,
-                                   int geographyId, const QString& baseName, int storage, int realizationCount,
-                                   int bitsPerValue, const QString& folderPath)
+int NewDatasetList::IntegerDataset(int methodId, const QString& methodIdentifier,
+                                   const QVector<MethodParameter>& values, int geographyId, const QString& baseName,
+                                   int storage, int realizationCount, int bitsPerValue, const QString& folderPath)
 {
     const QString name = VELT_SuggestUniqueDatasetName(geographyId, baseName);
     const int id = VELT_GetGeographyProperties(geographyId).geoType == GeoProps::Raster
-        ? VELT_NewRasterDataset(geographyId, name, DataTypeCode::RasterSigned, bitsPerValue, realizationCount,
-                                folderPath)
-        : VELT_NewVectorDataset(geographyId, name, VectorStorage::StorageType(storage), DataTypeCode::Integer,
-                                realizationCount, folderPath);
+                       ? VELT_NewRasterDataset(geographyId, name, DataTypeCode::RasterSigned, bitsPerValue,
+                                               realizationCount, folderPath)
+                       : VELT_NewVectorDataset(geographyId, name, VectorStorage::StorageType(storage),
+                                               DataTypeCode::Integer, realizationCount, folderPath);
     if (id >= 0) {
         Describe(id, methodId, methodIdentifier, values);
         NoteName(id, name, baseName);
@@ -101,10 +101,11 @@ int NewDatasetList::AddDecimal(int methodId, const QString& methodIdentifier, co
                                const QString& folderPath)
 {
     const QString name = VELT_SuggestUniqueDatasetName(geographyId, baseName);
-    const int id = VELT_GetGeographyProperties(geographyId).geoType == GeoProps::Raster
-        ? VELT_NewRasterDataset(geographyId, name, DataTypeCode::RasterDecimal, 64, realizationCount, folderPath)
-        : VELT_NewVectorDataset(geographyId, name, VectorStorage::StorageType(storage), DataTypeCode::Decimal,
-                                realizationCount, folderPath);
+    const int id =
+        VELT_GetGeographyProperties(geographyId).geoType == GeoProps::Raster
+            ? VELT_NewRasterDataset(geographyId, name, DataTypeCode::RasterDecimal, 64, realizationCount, folderPath)
+            : VELT_NewVectorDataset(geographyId, name, VectorStorage::StorageType(storage), DataTypeCode::Decimal,
+                                    realizationCount, folderPath);
     if (id >= 0) {
         Describe(id, methodId, methodIdentifier, values);
         NoteName(id, name, baseName);

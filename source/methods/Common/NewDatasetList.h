@@ -62,10 +62,9 @@ private:
     int Listed(int datasetId, int methodId, const QVector<MethodParameter>& values, const QString& name,
                const QString& baseName);
     int IntegerDataset(int methodId, const QString& methodIdentifier, const QVector<MethodParameter>& values,
-                       int geographyId, const QString& baseName, int storage, int realizationCount,
-                       int bitsPerValue, const QString& folderPath);
+                       int geographyId, const QString& baseName, int storage, int realizationCount, int bitsPerValue,
+                       const QString& folderPath);
     // Notes the dataset when its unique name is not the one the method asked for.
     void NoteName(int datasetId, const QString& name, const QString& baseName);
-    void Describe(int datasetId, int methodId, const QString& methodIdentifier,
-                  const QVector<MethodParameter>& values);
+    void Describe(int datasetId, int methodId, const QString& methodIdentifier, const QVector<MethodParameter>& values);
 };

@@ -11,19 +11,14 @@
 class PositionalParameters
 {
 public:
-    enum class CountRule
-    {
+    enum class CountRule {
         // A longer list belongs to another method.
         Exactly,
         // Values past the count are left unread.
         AtLeast
     };
     // Where a failed count check is told: the log, or also a "Method warning" box.
-    enum class Refusal
-    {
-        Log,
-        WarnAndLog
-    };
+    enum class Refusal { Log, WarnAndLog };
 
     explicit PositionalParameters(const QVector<MethodParameter>& values);
 

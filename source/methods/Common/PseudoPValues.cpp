@@ -12,10 +12,7 @@ double TwoTailedPValue(int atLeast, int atMost, int permutations)
     return std::min(1.0, 2.0 * tail);
 }
 
-double UpperTailPValue(int count, int permutations)
-{
-    return double(count + 1) / double(permutations + 1);
-}
+double UpperTailPValue(int count, int permutations) { return double(count + 1) / double(permutations + 1); }
 
 QVector<double> TwoTailedPValues(const LocalStatisticResults& results, const VELT_MissingData& skip, int permutations)
 {

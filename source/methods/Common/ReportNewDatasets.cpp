@@ -2,26 +2,19 @@
 
 #include "NewDatasetList.h"
 
-namespace
-{
+namespace {
 QString KindText(int dataType)
 {
     switch (dataType) {
     case DataTypeCode::Decimal:
-    case DataTypeCode::RasterDecimal:
-        return QStringLiteral("Decimal");
+    case DataTypeCode::RasterDecimal: return QStringLiteral("Decimal");
     case DataTypeCode::Integer:
     case DataTypeCode::RasterSigned:
-    case DataTypeCode::RasterUnsigned:
-        return QStringLiteral("Integer");
-    case DataTypeCode::Text:
-        return QStringLiteral("String");
-    case DataTypeCode::RasterBoolean:
-        return QStringLiteral("Boolean");
-    case DataTypeCode::RasterImage:
-        return QStringLiteral("Image");
-    default:
-        return QString();
+    case DataTypeCode::RasterUnsigned: return QStringLiteral("Integer");
+    case DataTypeCode::Text: return QStringLiteral("String");
+    case DataTypeCode::RasterBoolean: return QStringLiteral("Boolean");
+    case DataTypeCode::RasterImage: return QStringLiteral("Image");
+    default: return QString();
     }
 }
 } // namespace

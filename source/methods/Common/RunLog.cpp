@@ -25,7 +25,8 @@ void RunLog::NoNeighbours(const QString& intervalText) const
 
 void RunLog::Skipping(const QString& reason, const QString& intervalText) const
 {
-    VELT_AddToLog(QStringLiteral("<b>%1 method:</b> %2 %3. Skipping calculations.").arg(mMethodName, reason, intervalText));
+    VELT_AddToLog(
+        QStringLiteral("<b>%1 method:</b> %2 %3. Skipping calculations.").arg(mMethodName, reason, intervalText));
 }
 
 bool RunLog::Canceled() const
@@ -37,7 +38,8 @@ bool RunLog::Canceled() const
 bool RunLog::KeepUnlessEmpty(NewDatasetList& list) const
 {
     if (AllDatasetsEmpty(list)) {
-        const QString text = mResultName + QStringLiteral(" completed but could not create any valid (non-empty) datasets");
+        const QString text =
+            mResultName + QStringLiteral(" completed but could not create any valid (non-empty) datasets");
         VELT_ShowWarningDialog(QStringLiteral("No valid data"), text);
         VELT_AddToLog(text);
         return false;

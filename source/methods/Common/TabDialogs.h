@@ -129,39 +129,39 @@ private:
 };
 
 // Defines a plug-in's five tab entry points on the TabDialogs that the function named returns.
-#define QV_TAB_ENTRY_POINTS(dialogs)                                                                            \
-    extern "C" Q_DECL_EXPORT QWidget* CreateMethodTabWidget(                                                    \
-        int methodId, int tabKey, const QList<GeoProps>& geographies,                                         \
+#define QV_TAB_ENTRY_POINTS(dialogs)                                                                               \
+    extern "C" Q_DECL_EXPORT QWidget* CreateMethodTabWidget(                                                       \
+        int methodId, int tabKey, const QList<GeoProps>& geographies,                                              \
         const QMap<int, QMap<int, DatasetProps>>& datasets, const QMap<int, VariogramModelProps>& variogramModels, \
-        const QVector<MethodParameter>& presets)                                                                \
-    {                                                                                                           \
-        return dialogs().Create(methodId, tabKey, geographies, datasets, variogramModels, presets);             \
-    }                                                                                                           \
-    extern "C" Q_DECL_EXPORT void DeleteMethodTabWidget(int tabKey) { dialogs().Delete(tabKey); }             \
-    extern "C" Q_DECL_EXPORT void SaveMethodDialogSettings(QDataStream& stream, int tabKey)                    \
-    {                                                                                                           \
-        dialogs().Save(stream, tabKey);                                                                         \
-    }                                                                                                           \
-    extern "C" Q_DECL_EXPORT bool RestoreMethodDialogSettings(QDataStream& stream, int tabKey, int version)    \
-    {                                                                                                           \
-        return dialogs().Restore(stream, tabKey, version);                                                      \
-    }                                                                                                           \
+        const QVector<MethodParameter>& presets)                                                                   \
+    {                                                                                                              \
+        return dialogs().Create(methodId, tabKey, geographies, datasets, variogramModels, presets);                \
+    }                                                                                                              \
+    extern "C" Q_DECL_EXPORT void DeleteMethodTabWidget(int tabKey) { dialogs().Delete(tabKey); }                  \
+    extern "C" Q_DECL_EXPORT void SaveMethodDialogSettings(QDataStream& stream, int tabKey)                        \
+    {                                                                                                              \
+        dialogs().Save(stream, tabKey);                                                                            \
+    }                                                                                                              \
+    extern "C" Q_DECL_EXPORT bool RestoreMethodDialogSettings(QDataStream& stream, int tabKey, int version)        \
+    {                                                                                                              \
+        return dialogs().Restore(stream, tabKey, version);                                                         \
+    }                                                                                                              \
     extern "C" Q_DECL_EXPORT bool RunTabMethod(int tabKey) { return dialogs().Run(tabKey); }
 
 // Defines the three notices of changed geographies, datasets and weight sets as passed on to the
 // open dialogs of the TabDialogs that the function named returns.
-#define QV_DATA_NOTICE_ENTRY_POINTS(dialogs)                                                                    \
-    extern "C" Q_DECL_EXPORT void VELTGeographyChanged(const GeoProps& geography,                              \
-                                                       const QMap<int, DatasetProps>& datasets, int change)     \
-    {                                                                                                           \
-        dialogs().GeographyChanged(geography, datasets, change);                                                \
-    }                                                                                                           \
-    extern "C" Q_DECL_EXPORT void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets,    \
-                                                      int change)                                               \
-    {                                                                                                           \
-        dialogs().DatasetsChanged(geographyId, datasets, change);                                               \
-    }                                                                                                           \
-    extern "C" Q_DECL_EXPORT void VELTWeightSetChanged(const GeoProps& geography)                              \
-    {                                                                                                           \
-        dialogs().WeightSetChanged(geography);                                                                  \
+#define QV_DATA_NOTICE_ENTRY_POINTS(dialogs)                                                                \
+    extern "C" Q_DECL_EXPORT void VELTGeographyChanged(const GeoProps& geography,                           \
+                                                       const QMap<int, DatasetProps>& datasets, int change) \
+    {                                                                                                       \
+        dialogs().GeographyChanged(geography, datasets, change);                                            \
+    }                                                                                                       \
+    extern "C" Q_DECL_EXPORT void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, \
+                                                      int change)                                           \
+    {                                                                                                       \
+        dialogs().DatasetsChanged(geographyId, datasets, change);                                           \
+    }                                                                                                       \
+    extern "C" Q_DECL_EXPORT void VELTWeightSetChanged(const GeoProps& geography)                           \
+    {                                                                                                       \
+        dialogs().WeightSetChanged(geography);                                                              \
     }

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <new>
 
-namespace
-{
+namespace {
 // A stored neighbour takes 16 bytes in its block; the compact entry half of that.
 constexpr int StoredEntryBytes = int(sizeof(neighborDatum));
 } // namespace

@@ -4,8 +4,7 @@
 #include "LocalMethodDescriptors.h"
 #include "PluginEntryPoints.h"
 
-namespace
-{
+namespace {
 StatsMethodInfo CreateGradwellMethodInfo()
 {
     StatsMethodInfo method = MethodDescription(GradwellRun::MethodId, "Gradwell", "Geary's C", "Clustering/",
@@ -16,10 +15,7 @@ StatsMethodInfo CreateGradwellMethodInfo()
 }
 } // namespace
 
-extern "C" Q_DECL_EXPORT std::vector<StatsMethodInfo> GetStatsMethods()
-{
-    return { CreateGradwellMethodInfo() };
-}
+extern "C" Q_DECL_EXPORT std::vector<StatsMethodInfo> GetStatsMethods() { return { CreateGradwellMethodInfo() }; }
 
 extern "C" Q_DECL_EXPORT bool Gradwell(const QVector<MethodParameter>& values, MethodReport* report)
 {

@@ -9,11 +9,11 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 enum Output { ZScores, LocalC, PValues, Labels };
 
-const IntervalMethodRun::Texts GearyTexts = { "Geary's C", "Geary's C", "Geary's C", "Calculating Geary's C for target data" };
+const IntervalMethodRun::Texts GearyTexts = { "Geary's C", "Geary's C", "Geary's C",
+                                              "Calculating Geary's C for target data" };
 } // namespace
 
 GradwellRun::GradwellRun(const QVector<MethodParameter>& values, MethodReport* report)
@@ -42,9 +42,8 @@ void GradwellRun::CreateOutputs(const QString& folderPath)
     mOutputs[ZScores] = decimal("(Z)");
     mOutputs[LocalC] = decimal(": Ci");
     mOutputs[PValues] = decimal(": Ci P-value");
-    mOutputs[Labels] = mList.AddNewTextOutputDataset(MethodId, mValues, mGeographyId,
-                                                     mDataset.name + QStringLiteral(": Ci significance"), 1, 1,
-                                                     folderPath);
+    mOutputs[Labels] = mList.AddNewTextOutputDataset(
+        MethodId, mValues, mGeographyId, mDataset.name + QStringLiteral(": Ci significance"), 1, 1, folderPath);
     ListOutputs(mReport, { mOutputs[ZScores], mOutputs[LocalC], mOutputs[PValues], mOutputs[Labels] },
                 {
                     "Z-score values for the dataset",

@@ -4,13 +4,13 @@
 #include "LocalMethodDescriptors.h"
 #include "PluginEntryPoints.h"
 
-namespace
-{
+namespace {
 StatsMethodInfo CreateMethodInfo(const HotsparVariant& variant, const char* key, const char* helpPath,
                                  const char* folder, int excludeEgo, const char* weightsInfo)
 {
     StatsMethodInfo method = MethodDescription(variant.methodId, key, variant.name, "Clustering/Local G/", helpPath);
-    method.parameters = IntervalMethodParameters("Spatial weight set", excludeEgo, weightsInfo, "(0.0,1.0)", folder, FolderInfo);
+    method.parameters =
+        IntervalMethodParameters("Spatial weight set", excludeEgo, weightsInfo, "(0.0,1.0)", folder, FolderInfo);
     return method;
 }
 

@@ -2,12 +2,8 @@
 
 #include <cmath>
 
-namespace
-{
-double Ratio(double numerator, double denominator)
-{
-    return denominator > 0.0 ? numerator / denominator : 0.0;
-}
+namespace {
+double Ratio(double numerator, double denominator) { return denominator > 0.0 ? numerator / denominator : 0.0; }
 } // namespace
 
 HotsparFunctor::HotsparFunctor(const WeightRowsCache* weightRows, const QVector<double>& values, int validCount,
@@ -33,17 +29,15 @@ LocalStatisticFunctor::ObjectStatistic HotsparFunctor::Compute(int object, Weigh
     return statistic;
 }
 
-double HotsparFunctor::Comparable(double statistic) const
-{
-    return std::fabs(statistic);
-}
+double HotsparFunctor::Comparable(double statistic) const { return std::fabs(statistic); }
 
 double HotsparFunctor::Standardised(double ownValue, const RowSums& sums) const
 {
     const double others = mValidCount - 1.0;
     const double mean = (mSum - ownValue) / others;
     const double sd = std::sqrt((mSumOfSquares - ownValue * ownValue) / others - mean * mean);
-    const double spread = sd * std::sqrt((others * sums.squaredWeights - sums.weights * sums.weights) / (mValidCount - 2.0));
+    const double spread =
+        sd * std::sqrt((others * sums.squaredWeights - sums.weights * sums.weights) / (mValidCount - 2.0));
     return Ratio(sums.weightedValues - mean * sums.weights, spread);
 }
 
@@ -51,6 +45,7 @@ double HotsparStarFunctor::Standardised(double, const RowSums& sums) const
 {
     const double mean = mSum / mValidCount;
     const double sd = std::sqrt(mSumOfSquares / mValidCount - mean * mean);
-    const double spread = sd * std::sqrt((mValidCount * sums.squaredWeights - sums.weights * sums.weights) / (mValidCount - 1.0));
+    const double spread =
+        sd * std::sqrt((mValidCount * sums.squaredWeights - sums.weights * sums.weights) / (mValidCount - 1.0));
     return Ratio(sums.weightedValues - mean * sums.weights, spread);
 }

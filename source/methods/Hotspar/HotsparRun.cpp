@@ -7,16 +7,23 @@
 #include "PseudoPValues.h"
 #include "ResultStore.h"
 
-namespace
-{
+namespace {
 enum Output { Statistic, PValues, Labels };
 } // namespace
 
 const HotsparVariant& HotsparVariant::LocalG()
 {
     static const HotsparVariant variant = {
-        120, false, "Local G", ": Gi", ": Gi rings", "Local G statistic value for each object in the parent data set",
-        "Local-G P values from Monte Carlo randomizations", "Local G significant clusters", "High ring", "Low ring",
+        120,
+        false,
+        "Local G",
+        ": Gi",
+        ": Gi rings",
+        "Local G statistic value for each object in the parent data set",
+        "Local-G P values from Monte Carlo randomizations",
+        "Local G significant clusters",
+        "High ring",
+        "Low ring",
         "Local G rings",
     };
     return variant;
@@ -25,10 +32,17 @@ const HotsparVariant& HotsparVariant::LocalG()
 const HotsparVariant& HotsparVariant::LocalGStar()
 {
     static const HotsparVariant variant = {
-        130, true, "Local G*", ": Gi*", ": Gi* clusters",
+        130,
+        true,
+        "Local G*",
+        ": Gi*",
+        ": Gi* clusters",
         "Local G* statistic value for each object in the parent data set",
-        "Local-G* P values from Monte Carlo randomizations", "Local G* significance clusters", "High cluster",
-        "Low cluster", "Local G* clusters",
+        "Local-G* P values from Monte Carlo randomizations",
+        "Local G* significance clusters",
+        "High cluster",
+        "Low cluster",
+        "Local G* clusters",
     };
     return variant;
 }
@@ -43,12 +57,13 @@ HotsparRun::HotsparRun(const HotsparVariant& variant, const QVector<MethodParame
 void HotsparRun::CreateOutputs(const QString& folderPath)
 {
     const QString statistic = mDataset.name + QString::fromUtf8(mVariant.statisticSuffix);
-    mOutputs[Statistic] = mList.AddNewOutputDataset(mVariant.methodId, mValues, mGeographyId, statistic, 1, 1, folderPath);
+    mOutputs[Statistic] =
+        mList.AddNewOutputDataset(mVariant.methodId, mValues, mGeographyId, statistic, 1, 1, folderPath);
     mOutputs[PValues] = mList.AddNewOutputDataset(mVariant.methodId, mValues, mGeographyId,
                                                   statistic + QStringLiteral(" P-value"), 1, 1, folderPath);
-    mOutputs[Labels] = mList.AddNewTextOutputDataset(mVariant.methodId, mValues, mGeographyId,
-                                                     mDataset.name + QString::fromUtf8(mVariant.labelSuffix), 1, 1,
-                                                     folderPath);
+    mOutputs[Labels] =
+        mList.AddNewTextOutputDataset(mVariant.methodId, mValues, mGeographyId,
+                                      mDataset.name + QString::fromUtf8(mVariant.labelSuffix), 1, 1, folderPath);
     ListOutputs(mReport, { mOutputs[Statistic], mOutputs[PValues], mOutputs[Labels] },
                 { mVariant.statisticDescription, mVariant.pValueDescription, mVariant.labelDescription });
 }

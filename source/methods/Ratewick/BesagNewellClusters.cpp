@@ -7,8 +7,8 @@
 
 BesagNewellClusters::BesagNewellClusters(CaseSlice& slice, int k, double alpha)
     : mSlice(slice), mK(k), mAlpha(alpha),
-      mRate(slice.totalPopulation > 0.0 ? slice.totalCases / slice.totalPopulation : 0.0),
-      mClusters(slice.Count()), mSizes(slice.Count(), 0), mPValues(slice.Count(), 0.0)
+      mRate(slice.totalPopulation > 0.0 ? slice.totalCases / slice.totalPopulation : 0.0), mClusters(slice.Count()),
+      mSizes(slice.Count(), 0), mPValues(slice.Count(), 0.0)
 {
 }
 
@@ -117,8 +117,8 @@ signed char RandomizedClusterCounter::Verdict(int location, int taken, double po
     return verdict;
 }
 
-void RandomizedClusterCounter::Count(const QVector<QVector<int>>& counts, int first, int end,
-                                     QVector<int>& significant, QVector<char>& failed)
+void RandomizedClusterCounter::Count(const QVector<QVector<int>>& counts, int first, int end, QVector<int>& significant,
+                                     QVector<char>& failed)
 {
     for (int i = first; i < end; ++i) {
         if (mSlice.IsMissing(i))

@@ -15,8 +15,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 bool Canceled(const char* text = "Besag and Newell method canceled")
 {
     VELT_AddToLog(QString::fromUtf8(text));
@@ -51,14 +50,16 @@ void BesagNewellRun::CreateOutputs()
     mSizeId = mList.AddNewIntegerOutputDataset(MethodId, mValues, mInputs.geographyId,
                                                mInputs.stem + QStringLiteral(": test statistic"), 1, 1, 32, folder);
     if (mSizeId >= 0) {
-        if (mReport) mReport->datasetIds.append(mSizeId);
-        VELT_SetShortDescription(mSizeId,
-                                 QStringLiteral("Besag and Newell cluster size for each object in the parent data set"));
+        if (mReport)
+            mReport->datasetIds.append(mSizeId);
+        VELT_SetShortDescription(
+            mSizeId, QStringLiteral("Besag and Newell cluster size for each object in the parent data set"));
     }
     mPValueId = mList.AddNewOutputDataset(MethodId, mValues, mInputs.geographyId,
                                           mInputs.stem + QStringLiteral(": P-value"), 1, 1, folder);
     if (mPValueId >= 0) {
-        if (mReport) mReport->datasetIds.append(mPValueId);
+        if (mReport)
+            mReport->datasetIds.append(mPValueId);
         VELT_SetShortDescription(mPValueId, QStringLiteral("Besag and Newell P values"));
     }
 }
@@ -149,7 +150,8 @@ BesagNewellRun::Outcome BesagNewellRun::AnalyseInterval(const Interval& interval
         VELT_DataContainer sizes(VELT_DataContainer::VectorInt32, clusters.Sizes(), slice.missing);
         VELT_AddDataValues(mSizeId, 0, interval, sizes, true, true);
     }
-    ResultStore::StoreDecimals(mPValueId, interval, clusters.PValues(), slice.missing, VELT_DataContainer::VectorDouble);
+    ResultStore::StoreDecimals(mPValueId, interval, clusters.PValues(), slice.missing,
+                               VELT_DataContainer::VectorDouble);
 
     int exceedances = 0;
     bool failed = false;
@@ -186,7 +188,8 @@ bool BesagNewellRun::CountTest(CaseSlice& slice, const BesagNewellClusters& clus
     const auto work = [&](const PoissonRuns::Batch& batch, int block) {
         significant[block].fill(0, batch.size());
         blockFailed[block].fill(0, batch.size());
-        counter.Count(batch.ByRun(), poisson.BlockStart(block), poisson.BlockEnd(block), significant[block], blockFailed[block]);
+        counter.Count(batch.ByRun(), poisson.BlockStart(block), poisson.BlockEnd(block), significant[block],
+                      blockFailed[block]);
     };
     ProgressPoll poll;
     const int observed = clusters.SignificantCount();
@@ -224,8 +227,8 @@ void BesagNewellRun::ShowMap(const QVector<Interval>& intervals, int clusterSetI
     add("Significant at 1% level", 0xFFE31A1C, 0.0, 0.01);
     add("Significant at 5% level", 0xFFE36464, 0.01, 0.05);
     add("Not significant", 0xFFE6E6E6, 0.05, 1.0);
-    const int window = ShowClusterMap(mInputs.geographyId, mPValueId, intervals,
-                                      QStringLiteral("Besag and Newell clusters"), scheme);
+    const int window =
+        ShowClusterMap(mInputs.geographyId, mPValueId, intervals, QStringLiteral("Besag and Newell clusters"), scheme);
     if (window >= 0)
         VELT_ShowClusterSetInLayer(window, clusterSetId);
 }

@@ -17,11 +17,13 @@ bool ClusterRunInputs::Read(const QVector<MethodParameter>& values, const QStrin
     alpha = p.Decimal(6);
     stem = p.Text(7);
     if (p.Integer(5) < 0 || p.Integer(5) > 100000000)
-        return RefuseValues(title, method + QStringLiteral(": the number of randomizations must be from 0 to 100000000"));
+        return RefuseValues(title,
+                            method + QStringLiteral(": the number of randomizations must be from 0 to 100000000"));
     geographyId = VELT_GetGeographyId(caseDatasetId);
     if (geographyId < 0 || VELT_GetGeographyId(populationDatasetId) != geographyId)
-        return RefuseValues(title, method + QStringLiteral(": the case and population datasets must be datasets of one "
-                                                           "geography"));
+        return RefuseValues(title, method
+                                       + QStringLiteral(": the case and population datasets must be datasets of one "
+                                                        "geography"));
     geography = VELT_GetGeographyProperties(geographyId);
     caseDataset = VELT_GetDatasetProperties(caseDatasetId);
     return true;

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace
-{
+namespace {
 // Rows per call to the host: each call announces the change once, and takes a fraction of a
 // millisecond, well within the pool's work on a batch of runs.
 constexpr int PieceRows = 256;

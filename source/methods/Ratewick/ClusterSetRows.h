@@ -12,8 +12,7 @@ class ClusterSetRows
 {
 public:
     // The centres' clusters, clusters[centre], in the order given; the clusters outlive this.
-    ClusterSetRows(int setId, const Interval& interval, const QVector<WeightedCluster>& clusters,
-                   QVector<int> centres);
+    ClusterSetRows(int setId, const Interval& interval, const QVector<WeightedCluster>& clusters, QVector<int> centres);
 
     // Stores the next piece of rows; false once every row is stored.
     bool StoreSome();

@@ -12,7 +12,8 @@ bool ExposureSetting::Open(int eventsDatasetId, int weightSetId, bool useWeights
     folder = FolderBelow(eventsDatasetId);
     VELT_GetAllObjectTimes(geographyId, objectTimes);
     if (objectTimes.isEmpty())
-        return RefuseValues(QStringLiteral("Method warning"), method + QStringLiteral(": the geography has no object times"));
+        return RefuseValues(QStringLiteral("Method warning"),
+                            method + QStringLiteral(": the geography has no object times"));
     neighbours.objectCount = int(geography.objectCount);
     neighbours.weightSetId = weightSetId;
     neighbours.useWeights = useWeights;
@@ -23,7 +24,8 @@ Precalculation PrecalculateWeights(int weightSetId, const QVector<Interval>& int
 {
     for (int i = 0; i < intervals.size(); ++i) {
         if (VELT_PrecalculateSpatialWeights(weightSetId, AnalysisTime(intervals[i]), false)) {
-            if (!VELT_Progress::UpdateProgress(int(50LL * (i + 1) / intervals.size()), "Calculating object neighbors..."))
+            if (!VELT_Progress::UpdateProgress(int(50LL * (i + 1) / intervals.size()),
+                                               "Calculating object neighbors..."))
                 return Precalculation::Canceled;
             continue;
         }

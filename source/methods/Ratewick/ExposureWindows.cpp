@@ -5,8 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
+namespace {
 // A double time in the 64-bit range, truncated toward zero, and not below 0.
 qint64 ClampedTime(double t)
 {
@@ -115,8 +114,7 @@ qint64 EventTime(qint64 v, TimeFormat format)
         return VELT_ConstructTime(DateAndTime, Part(year), Part(month), Part(day), Part(hour), Part(minute),
                                   Part(second));
     }
-    case PlainNumber:
-        return v;
+    case PlainNumber: return v;
     }
     return -1;
 }
@@ -134,8 +132,8 @@ QVector<Interval> GetExposureWindows(const QVector<qint64>& values, const QSet<i
         const qint64 year = v / 10000;
         const qint64 month = (v - year * 10000) / 100;
         const qint64 day = v - year * 10000 - month * 100;
-        windows[i] = Window(VELT_ConstructTime(DateOnly, Part(year), Part(month), Part(day), 0, 0, 0), exposure,
-                            latency);
+        windows[i] =
+            Window(VELT_ConstructTime(DateOnly, Part(year), Part(month), Part(day), 0, 0, 0), exposure, latency);
     }
     return windows;
 }
@@ -154,9 +152,9 @@ void AccumulateOverlapDurations(const ExposureNeighbours& neighbours, const QVec
 {
     Accumulate(neighbours, intervals, windows, relabel, result,
                [](const Interval& own, const Interval& other, const Interval& interval, qint64, double wt, double wq) {
-                   const Interval o = VELT_IntersectIntervals(VELT_IntersectIntervals(own, other), interval);
-                   return o.startTime < o.endTime ? double(o.endTime - o.startTime) * wt * wq : 0.0;
-               });
+        const Interval o = VELT_IntersectIntervals(VELT_IntersectIntervals(own, other), interval);
+        return o.startTime < o.endTime ? double(o.endTime - o.startTime) * wt * wq : 0.0;
+    });
 }
 
 void AccumulateExposedNeighbors(const ExposureNeighbours& neighbours, const QVector<Interval>& intervals,
@@ -164,6 +162,6 @@ void AccumulateExposedNeighbors(const ExposureNeighbours& neighbours, const QVec
 {
     Accumulate(neighbours, intervals, windows, relabel, result,
                [](const Interval&, const Interval& other, const Interval&, qint64 r, double wt, double wq) {
-                   return Contains(other, r) ? wq * wt : 0.0;
-               });
+        return Contains(other, r) ? wq * wt : 0.0;
+    });
 }

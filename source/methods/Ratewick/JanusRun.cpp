@@ -7,8 +7,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr double Year = 31536000.0;
 
 QVector<QVector<double>> Zeros(int rows, int columns)
@@ -17,9 +16,7 @@ QVector<QVector<double>> Zeros(int rows, int columns)
 }
 } // namespace
 
-JanusRun::JanusRun(const QVector<MethodParameter>& values, MethodReport* report) : mValues(values), mReport(report)
-{
-}
+JanusRun::JanusRun(const QVector<MethodParameter>& values, MethodReport* report) : mValues(values), mReport(report) {}
 
 bool JanusRun::ReadValues()
 {
@@ -50,7 +47,8 @@ bool JanusRun::ReadValues()
         if (!std::isfinite(bound) || std::fabs(bound) > 1000000 * Year)
             return RefuseValues(title, QStringLiteral("Janus: the exposure and latency bounds must be numbers of "
                                                       "years up to a million"));
-    const qint64 exposures = mExposureTo >= mExposureFrom ? qint64((mExposureTo - mExposureFrom) / mExposureStep) + 1 : 0;
+    const qint64 exposures =
+        mExposureTo >= mExposureFrom ? qint64((mExposureTo - mExposureFrom) / mExposureStep) + 1 : 0;
     const qint64 latencies = mLatencyTo >= mLatencyFrom ? qint64((mLatencyTo - mLatencyFrom) / mLatencyStep) + 1 : 0;
     if (exposures * latencies > MaximumPairs)
         return RefuseValues(title, QStringLiteral("Janus: the grid of exposures and latencies holds more than %1 "
@@ -102,9 +100,10 @@ bool JanusRun::Run()
                     canceled = true;
                     break;
                 }
-                const QString name = mStem + QStringLiteral(": Janus (exp=%1, lat=%2)").arg(exposureYears).arg(latencyYears);
-                const int statistic = mList.AddNewOutputDataset(QStringLiteral(":Bollocks"), mValues, geographyId,
-                                                                name, 1, 1, folder);
+                const QString name =
+                    mStem + QStringLiteral(": Janus (exp=%1, lat=%2)").arg(exposureYears).arg(latencyYears);
+                const int statistic =
+                    mList.AddNewOutputDataset(QStringLiteral(":Bollocks"), mValues, geographyId, name, 1, 1, folder);
                 const int pValues = mList.AddNewOutputDataset(QStringLiteral(":Bollocks"), mValues, geographyId,
                                                               name + QStringLiteral(" P value"), 1, 1, folder);
                 for (int id : { statistic, pValues })
@@ -145,8 +144,10 @@ bool JanusRun::CalculateJanusStatistic(const ExposureNeighbours& neighbours, con
         global += sum;
     }
     int reached = 0;
-    const QByteArray text =
-        QStringLiteral("Calculating Janus statistic with\nlatency = %1, exposure = %2").arg(latencyYears).arg(exposureYears).toUtf8();
+    const QByteArray text = QStringLiteral("Calculating Janus statistic with\nlatency = %1, exposure = %2")
+                                .arg(latencyYears)
+                                .arg(exposureYears)
+                                .toUtf8();
     for (int r = 0; r < runs; ++r) {
         AccumulateOverlapDurations(neighbours, intervals, windows, true, m);
         double total = 0.0;

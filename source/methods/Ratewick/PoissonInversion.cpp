@@ -19,8 +19,8 @@ PoissonInversion::PoissonInversion(double mean, int tableReach)
     const double modeProbability = std::exp(mMode * std::log(mean) - mean - ::lgamma_r(mMode + 1.0, &sign));
     // P(fewer than mode + 1 events).
     double modeDistribution = 0.0;
-    mInverts = VELT_GetPoissonP(mMode + 1, mean, modeDistribution) && modeDistribution > 0.0
-               && modeDistribution <= 1.0 && modeProbability > 0.0;
+    mInverts = VELT_GetPoissonP(mMode + 1, mean, modeDistribution) && modeDistribution > 0.0 && modeDistribution <= 1.0
+               && modeProbability > 0.0;
     if (!mInverts)
         return;
 

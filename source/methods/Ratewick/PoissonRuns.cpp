@@ -9,8 +9,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace
-{
+namespace {
 // Batches stay within a few megabytes of counts; they hold at least MinimumBatch runs, so that work
 // across runs reads whole rows, or a hundredth of the runs, for the progress reports.
 constexpr qint64 BatchCells = 1 << 22;

@@ -16,9 +16,7 @@ PolygonRings::PolygonRings(int geographyId, qint64 time, int objectCount) : mFir
     }
 }
 
-PolygonRings::PolygonRings(QVector<QVector<int>> firstOrder) : mFirstOrder(std::move(firstOrder))
-{
-}
+PolygonRings::PolygonRings(QVector<QVector<int>> firstOrder) : mFirstOrder(std::move(firstOrder)) {}
 
 PolygonRings::Walk::Walk(const PolygonRings& rings, int object) : mRings(rings), mSeen(rings.Count(), 0)
 {

@@ -2,15 +2,9 @@
 
 #include "PluginAPI.h"
 
-ProgressPoll::ProgressPoll(QByteArray text) : mText(std::move(text))
-{
-    mClock.start();
-}
+ProgressPoll::ProgressPoll(QByteArray text) : mText(std::move(text)) { mClock.start(); }
 
-bool ProgressPoll::Report(qint64 done, qint64 total)
-{
-    return Report(done, total, mText);
-}
+bool ProgressPoll::Report(qint64 done, qint64 total) { return Report(done, total, mText); }
 
 bool ProgressPoll::Report(qint64 done, qint64 total, const QByteArray& text)
 {

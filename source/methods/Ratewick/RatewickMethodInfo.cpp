@@ -2,8 +2,7 @@
 
 #include "LocalMethodDescriptors.h"
 
-namespace
-{
+namespace {
 const char* const RandomizationsInfo =
     "The significance of the clusters is determined by repeatedly\nrandomizing the data values associated with the "
     "objects.  The number of\nrandomizations sets the minimum p-value you can resolve.\nIt must be >= 9.";
@@ -32,7 +31,8 @@ MethodParameterInfo Ranged(MethodParameterInfo parameter, const char* range)
 
 MethodParameterInfo Stem(const char* defaultValue, const QVector<int>& associated)
 {
-    MethodParameterInfo parameter = PlainParameter("Output name stem", ParType_String, "Output", defaultValue, StemInfo);
+    MethodParameterInfo parameter =
+        PlainParameter("Output name stem", ParType_String, "Output", defaultValue, StemInfo);
     parameter.assPars = associated;
     return parameter;
 }
@@ -54,7 +54,8 @@ QVector<MethodParameterInfo> CaseMethodParameters(int geoTypes, const char* popu
         TimeParameter("Start time", MethodParameterInfo::StartTime, 0, "The initial time at which to analyze the data"),
         TimeParameter("End time", MethodParameterInfo::EndTime, 0, "The ending time at which to analyze the data"),
         fifth,
-        Ranged(PlainParameter("Number of randomizations", ParType_Integer, "Input", "99", randomizationsInfo), "[9,inf)"),
+        Ranged(PlainParameter("Number of randomizations", ParType_Integer, "Input", "99", randomizationsInfo),
+               "[9,inf)"),
         Ranged(PlainParameter("Alpha level", ParType_Decimal, "Advanced", "0.05", AlphaInfo), "(0.0,1.0)"),
         Stem(stem, stemParameters),
     };
@@ -65,11 +66,11 @@ StatsMethodInfo CreateTurnbullMethodInfo()
 {
     StatsMethodInfo method = Record(200, "Turnbull", "Ratewick methods", "Turnbull",
                                     "Statistics/Turnbull/Calculate_Turnbulls_Statistic.htm");
-    method.parameters = CaseMethodParameters(
-        3, "The dataset holding the population at risk at each location",
-        Ranged(PlainParameter("Population threshold (R)", ParType_Integer, "Input", "", "The population size of a cluster"),
-               "[1,inf)"),
-        RandomizationsInfo, "TB(%1,%2,P=%3)", { 0, 1, 5 });
+    method.parameters = CaseMethodParameters(3, "The dataset holding the population at risk at each location",
+                                             Ranged(PlainParameter("Population threshold (R)", ParType_Integer, "Input",
+                                                                   "", "The population size of a cluster"),
+                                                    "[1,inf)"),
+                                             RandomizationsInfo, "TB(%1,%2,P=%3)", { 0, 1, 5 });
     return method;
 }
 
@@ -78,11 +79,11 @@ StatsMethodInfo CreateBesagAndNewellMethodInfo()
     StatsMethodInfo method = Record(210, "BesagAndNewell", "Ratewick methods", "Besag and Newell",
                                     "Statistics/BesagNewell/Calculate_Besag_and_Newell_Statistics.htm");
     // k counts whole cases: a fraction below 1 would leave no Poisson tail to take.
-    method.parameters = CaseMethodParameters(
-        2, "The dataset holding the population-at-risk at each location",
-        Ranged(PlainParameter("Cluster case count (k)", ParType_Integer, "Input", "", "The minimum number of cases in a cluster"),
-               "[1,inf)"),
-        CountRandomizationsInfo, "B&N(%1)", { 0 });
+    method.parameters = CaseMethodParameters(2, "The dataset holding the population-at-risk at each location",
+                                             Ranged(PlainParameter("Cluster case count (k)", ParType_Integer, "Input",
+                                                                   "", "The minimum number of cases in a cluster"),
+                                                    "[1,inf)"),
+                                             CountRandomizationsInfo, "B&N(%1)", { 0 });
     return method;
 }
 
@@ -103,10 +104,12 @@ StatsMethodInfo CreateRushtonMethodInfo()
         CountDataset("Case count dataset", 1, true, 3, "The dataset holding case counts at each location"),
         CountDataset("Population dataset", 0, false, 3, "The dataset holding the population at risk at each location"),
         destination,
-        Ranged(PlainParameter("Cluster radius", ParType_Distance, "Input", "", "The radius of the clusters"), "(0,inf)"),
+        Ranged(PlainParameter("Cluster radius", ParType_Distance, "Input", "", "The radius of the clusters"),
+               "(0,inf)"),
         TimeParameter("Start time", MethodParameterInfo::StartTime, 0, "The initial time at which to analyze the data"),
         TimeParameter("End time", MethodParameterInfo::EndTime, 0, "The ending time at which to analyze the data"),
-        Ranged(PlainParameter("Number of randomizations", ParType_Integer, "Input", "99", RandomizationsInfo), "[9,inf)"),
+        Ranged(PlainParameter("Number of randomizations", ParType_Integer, "Input", "99", RandomizationsInfo),
+               "[9,inf)"),
         Ranged(PlainParameter("Alpha level", ParType_Decimal, "Advanced", "0.05", AlphaInfo), "(0.0,1.0)"),
         Stem("Rushton clusters", {}),
     };

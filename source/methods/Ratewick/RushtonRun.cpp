@@ -12,8 +12,7 @@
 #include <limits>
 #include <numeric>
 
-namespace
-{
+namespace {
 // Rates and P values are never negative, so that a circle with cases and no people (an infinite
 // rate) is kept apart from the cells without a rate.
 const double MissingMark = -std::numeric_limits<double>::infinity();
@@ -69,8 +68,8 @@ bool RushtonRun::ReadValues()
         return RefuseValues(title, QStringLiteral("Rushton: the number of randomizations can't be negative"));
     mSourceId = VELT_GetGeographyId(mCaseDatasetId);
     if (mSourceId < 0 || VELT_GetGeographyId(mPopulationDatasetId) != mSourceId)
-        return RefuseValues(title,
-                            QStringLiteral("Rushton: the case and population datasets must be datasets of one geography"));
+        return RefuseValues(
+            title, QStringLiteral("Rushton: the case and population datasets must be datasets of one geography"));
     mSource = VELT_GetGeographyProperties(mSourceId);
     mDestination = VELT_GetGeographyProperties(mDestinationId);
     if (mDestination.id < 0 || mDestination.geoType != GeoProps::Raster || mDestination.columns <= 0)

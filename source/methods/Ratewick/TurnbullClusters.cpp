@@ -12,8 +12,7 @@
 #include <numeric>
 #include <vector>
 
-namespace
-{
+namespace {
 // How long the calling thread waits between looks at the progress of the pool.
 constexpr unsigned long ProgressLookMicroseconds = 200;
 } // namespace
@@ -96,7 +95,9 @@ bool TurnbullClusters::BuildFromPoints(int treeHandle, const QVector<QPointF>& l
 {
     const int n = mSlice.Count();
     // Walks from several locations may run at once.
-    return Build(progress, [&](int i, WeightedCluster& cluster, double& taken) {
+    return Build(
+        progress,
+        [&](int i, WeightedCluster& cluster, double& taken) {
         NearestWalk walk(treeHandle, locations.value(i), i);
         ptTreeQueryResult hit;
         // Only a location that is not in the tree, or a population total that the rounding of the
@@ -113,13 +114,16 @@ bool TurnbullClusters::BuildFromPoints(int treeHandle, const QVector<QPointF>& l
                 taken = mThreshold;
             }
         }
-    }, true);
+        },
+        true);
 }
 
 bool TurnbullClusters::BuildFromRings(const PolygonRings& rings, const Progress& progress)
 {
     const int n = mSlice.Count();
-    return Build(progress, [&](int i, WeightedCluster& cluster, double& taken) {
+    return Build(
+        progress,
+        [&](int i, WeightedCluster& cluster, double& taken) {
         if (i >= rings.Count())
             return;
         PolygonRings::Walk walk(rings, i);
@@ -142,7 +146,8 @@ bool TurnbullClusters::BuildFromRings(const PolygonRings& rings, const Progress&
                 cluster.append({ id, weight });
             taken = whole ? taken + w : mThreshold;
         }
-    }, false);
+        },
+        false);
 }
 
 double TurnbullClusters::Statistic(const WeightedCluster& cluster, const QVector<double>& cases)

@@ -19,8 +19,7 @@
 #include <limits>
 #include <vector>
 
-namespace
-{
+namespace {
 const char* const PopulationAboveThreshold = "Pop > threshold";
 const char* const NotSignificant = "Not significant";
 
@@ -54,7 +53,8 @@ void TurnbullRun::CreateOutputs()
     const auto describe = [&](int id, const char* text) {
         if (id >= 0) {
             VELT_SetShortDescription(id, QString::fromUtf8(text));
-            if (mReport) mReport->datasetIds.append(id);
+            if (mReport)
+                mReport->datasetIds.append(id);
         }
         return id;
     };
@@ -64,10 +64,10 @@ void TurnbullRun::CreateOutputs()
     mPValueId = describe(mList.AddNewOutputDataset(MethodId, mValues, mInputs.geographyId,
                                                    mInputs.stem + QStringLiteral(": P-value"), 1, 1, folder),
                          "Turnbull P values from Monte Carlo randomizations");
-    mSignificanceId = describe(mList.AddNewTextOutputDataset(MethodId, mValues, mInputs.geographyId,
-                                                             mInputs.stem + QStringLiteral(": significance"), 1, 1,
-                                                             folder),
-                               "Significance from Monte Carlo randomizations");
+    mSignificanceId =
+        describe(mList.AddNewTextOutputDataset(MethodId, mValues, mInputs.geographyId,
+                                               mInputs.stem + QStringLiteral(": significance"), 1, 1, folder),
+                 "Significance from Monte Carlo randomizations");
 }
 
 bool TurnbullRun::Run()
@@ -284,12 +284,12 @@ QString TurnbullRun::Significance(const WeightedCluster& cluster, double p) cons
 void TurnbullRun::ShowMap(const QVector<Interval>& intervals, int clusterSetId) const
 {
     const QByteArray label = mSignificantLabel.toUtf8();
-    const ColorSchemeInfo scheme = ClusterScheme(
-        mSignificanceId, { { label.constData(), label.constData(), 0xFFE31A1C },
-                           { PopulationAboveThreshold, PopulationAboveThreshold, 0xFFA6CEE3 },
-                           { NotSignificant, NotSignificant, 0xFFE6E6E6 } });
-    const int window = ShowClusterMap(mInputs.geographyId, mSignificanceId, intervals,
-                                      QStringLiteral("Turnbull clusters"), scheme);
+    const ColorSchemeInfo scheme =
+        ClusterScheme(mSignificanceId, { { label.constData(), label.constData(), 0xFFE31A1C },
+                                         { PopulationAboveThreshold, PopulationAboveThreshold, 0xFFA6CEE3 },
+                                         { NotSignificant, NotSignificant, 0xFFE6E6E6 } });
+    const int window =
+        ShowClusterMap(mInputs.geographyId, mSignificanceId, intervals, QStringLiteral("Turnbull clusters"), scheme);
     if (window >= 0)
         VELT_ShowClusterSetInLayer(window, clusterSetId);
 }

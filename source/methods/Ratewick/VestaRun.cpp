@@ -9,20 +9,15 @@
 #include <algorithm>
 #include <cmath>
 
-VestaRun::VestaRun(const QVector<MethodParameter>& values, MethodReport* report) : mValues(values), mReport(report)
-{
-}
+VestaRun::VestaRun(const QVector<MethodParameter>& values, MethodReport* report) : mValues(values), mReport(report) {}
 
 double VestaRun::TimeUnit(TimeFormat format)
 {
     switch (format) {
     case DateOnly:
-    case DateAndTime:
-        return 31536000.0;
-    case TimeOfDay:
-        return 3600.0;
-    case PlainNumber:
-        return 1.0;
+    case DateAndTime: return 31536000.0;
+    case TimeOfDay: return 3600.0;
+    case PlainNumber: return 1.0;
     }
     return 1.0;
 }
@@ -97,14 +92,9 @@ bool VestaRun::Run()
     {
         VELT_Progress progress("Vesta", "Calculating Vesta statistic...", "Cancel");
         switch (PrecalculateWeights(mWeightSetId, intervals, geography.timeFormat)) {
-        case Precalculation::Canceled:
-            VELT_AddToLog(QStringLiteral("Vesta canceled"));
-            return false;
-        case Precalculation::Failed:
-            VELT_AddToLog(QStringLiteral("The method was canceled"));
-            return false;
-        case Precalculation::Done:
-            break;
+        case Precalculation::Canceled: VELT_AddToLog(QStringLiteral("Vesta canceled")); return false;
+        case Precalculation::Failed: VELT_AddToLog(QStringLiteral("The method was canceled")); return false;
+        case Precalculation::Done: break;
         }
         completed = CalculateVestaStatistic(neighbours, intervals, windows, mRuns, global, globalP, local, localP);
     }

@@ -79,13 +79,9 @@ QString TermName(const RegressionTerm& term)
     return names.join(QLatin1Char('*'));
 }
 
-bool Cancelled()
-{
-    return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled();
-}
+bool Cancelled() { return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled(); }
 
-enum class Outcome
-{
+enum class Outcome {
     Done,
     Skipped,
     Cancelled,
@@ -97,10 +93,7 @@ class AspatialRun
 {
 public:
     AspatialRun(const QVector<MethodParameter>& values, MethodReport* report, RegressionWorkspace& workspace)
-        : mValues(values)
-        , mSettings(ReadSettings(values))
-        , mReport(report)
-        , mWorkspace(workspace)
+        : mValues(values), mSettings(ReadSettings(values)), mReport(report), mWorkspace(workspace)
     {
     }
 
@@ -126,10 +119,7 @@ private:
     QString Text(const Interval& interval) const;
     void Log(const QString& format, const Interval& interval) const { VELT_AddToLog(format.arg(Text(interval))); }
     // A bar that reaches its end resets itself and forgets a cancel, so the cancel is read first.
-    bool Progress(int percent) const
-    {
-        return !Cancelled() && VELT_Progress::UpdateProgress(percent, ProgressText);
-    }
+    bool Progress(int percent) const { return !Cancelled() && VELT_Progress::UpdateProgress(percent, ProgressText); }
 
     const QVector<MethodParameter>& mValues;
     Settings mSettings;
@@ -199,13 +189,14 @@ bool AspatialRun::Refused()
             return Refuse(invalid, QStringLiteral("The dependent variable for logistic regression can only contain "
                                                   "values of 0 and 1"));
         if (mModel->GetZeroIntercept())
-            return Refuse(invalid, QStringLiteral("Logistic regression cannot be performed with a zero-intercept model"));
+            return Refuse(invalid,
+                          QStringLiteral("Logistic regression cannot be performed with a zero-intercept model"));
     }
     if (kind == RegressionKind::Poisson && mModel->GetZeroIntercept())
         return Refuse(warning, QStringLiteral("A zero-intercept model can't be used with Poisson regression"));
     if (mSettings.selection == QLatin1String("Best subset") && terms.size() > MaximumSubsetTerms)
-        return Refuse(warning, QStringLiteral("Best subset selection cannot take more than %1 terms")
-                                   .arg(MaximumSubsetTerms));
+        return Refuse(warning,
+                      QStringLiteral("Best subset selection cannot take more than %1 terms").arg(MaximumSubsetTerms));
     return false;
 }
 
@@ -263,8 +254,8 @@ Outcome AspatialRun::Fit(const Interval& interval, bool forceReference, const QV
                          const QString& prefix, ModelDesign& design, FittedModel& model)
 {
     const qint64 time = (interval.startTime + interval.endTime) / 2;
-    const DesignResult built = BuildModelDesign(*mModel, time, mSettings.useWeights, mSettings.weightId,
-                                                forceReference, terms, design);
+    const DesignResult built =
+        BuildModelDesign(*mModel, time, mSettings.useWeights, mSettings.weightId, forceReference, terms, design);
     if (built == DesignResult::Cancelled || (built == DesignResult::NoData && Cancelled()))
         return Outcome::Cancelled;
     if (built == DesignResult::NoData) {
@@ -283,8 +274,9 @@ Outcome AspatialRun::Fit(const Interval& interval, bool forceReference, const QV
     velt_matrix reduced = design.X;
     QVector<int> removed;
     if (!RemoveCollinearColumns(reduced, removed)) {
-        Log(prefix + QStringLiteral(": Regression matrix is too close to singular in the interval %1. Skipping "
-                                    "calculations."),
+        Log(prefix
+                + QStringLiteral(": Regression matrix is too close to singular in the interval %1. Skipping "
+                                 "calculations."),
             interval);
         return Outcome::Skipped;
     }
@@ -297,8 +289,9 @@ Outcome AspatialRun::Fit(const Interval& interval, bool forceReference, const QV
     model.y = design.y;
     bool converged = true;
     if (!FitModel(model, &converged)) {
-        Log(prefix + (converged ? QStringLiteral(": Regression matrix couldn't be inverted in the interval %1.")
-                                : QStringLiteral(": Newton-Raphson iteration failed to converge in the interval %1.")),
+        Log(prefix
+                + (converged ? QStringLiteral(": Regression matrix couldn't be inverted in the interval %1.")
+                             : QStringLiteral(": Newton-Raphson iteration failed to converge in the interval %1.")),
             interval);
         return Outcome::Skipped;
     }
@@ -311,8 +304,9 @@ bool AspatialRun::LikelihoodFigures(const Interval& interval, const QString& pre
     bool converged = true;
     if (ComputeLikelihoodStatistics(model, figures, &converged))
         return true;
-    Log(prefix + (converged ? QStringLiteral(": Regression matrix couldn't be inverted in the interval %1.")
-                            : QStringLiteral(": Newton-Raphson iteration failed to converge in the interval %1.")),
+    Log(prefix
+            + (converged ? QStringLiteral(": Regression matrix couldn't be inverted in the interval %1.")
+                         : QStringLiteral(": Newton-Raphson iteration failed to converge in the interval %1.")),
         interval);
     return false;
 }
@@ -426,16 +420,17 @@ Outcome AspatialRun::FullModel(const Interval& interval)
         if (refit != Outcome::Done)
             return refit;
         if (reference.codes != design.codes) {
-            Log(prefix + QStringLiteral(": Regression matrix is too close to singular in the interval %1. Skipping "
-                                        "calculations."),
+            Log(prefix
+                    + QStringLiteral(": Regression matrix is too close to singular in the interval %1. Skipping "
+                                     "calculations."),
                 interval);
             return Outcome::Skipped;
         }
     } else {
         poisson = ComputePoissonFit(model);
     }
-    const QVector<ParameterTest> parameters
-        = ComputeParameterTests(model, model.kind == RegressionKind::Logistic ? &odds : nullptr);
+    const QVector<ParameterTest> parameters =
+        ComputeParameterTests(model, model.kind == RegressionKind::Logistic ? &odds : nullptr);
     for (int j = 1; j < parameters.size(); ++j)
         if (!Progress(50 + 50 * j / parameters.size()))
             return Outcome::Cancelled;
@@ -468,8 +463,8 @@ Outcome AspatialRun::FullModel(const Interval& interval)
             variables[v + 1][i] = columns[v].isIntegerData() ? double(columns[v].intvalue(design.rowIds[rows[i]]))
                                                              : columns[v].value(design.rowIds[rows[i]]);
     }
-    const QVector<QVector<double>> correlations = rows.size() > 1 ? WeightedCorrelations(variables, weights)
-                                                                  : QVector<QVector<double>>();
+    const QVector<QVector<double>> correlations =
+        rows.size() > 1 ? WeightedCorrelations(variables, weights) : QVector<QVector<double>>();
 
     if (!WriteOutputs(interval, design, model, true))
         return Outcome::WriteFailed;
@@ -515,12 +510,12 @@ Outcome AspatialRun::SelectedModel(const Interval& interval, const QVector<bool>
     } else {
         poisson = ComputePoissonFit(model);
     }
-    const QVector<ParameterTest> parameters
-        = ComputeParameterTests(model, model.kind == RegressionKind::Logistic ? &odds : nullptr);
-    mReport->text = ReportSelectedModel(Labels(design), model, model.kind == RegressionKind::Linear ? &linear : nullptr,
-                                        model.kind == RegressionKind::Logistic ? &likelihood : nullptr,
-                                        model.kind == RegressionKind::Poisson ? &poisson : nullptr, parameters,
-                                        mWorkspace);
+    const QVector<ParameterTest> parameters =
+        ComputeParameterTests(model, model.kind == RegressionKind::Logistic ? &odds : nullptr);
+    mReport->text =
+        ReportSelectedModel(Labels(design), model, model.kind == RegressionKind::Linear ? &linear : nullptr,
+                            model.kind == RegressionKind::Logistic ? &likelihood : nullptr,
+                            model.kind == RegressionKind::Poisson ? &poisson : nullptr, parameters, mWorkspace);
     if (!WriteOutputs(interval, design, model, false))
         return Outcome::WriteFailed;
     KeepCovariance(interval, model.covariance);
@@ -531,15 +526,17 @@ Outcome AspatialRun::Selection(const Interval& interval)
 {
     const bool best = mSettings.selection == QLatin1String("Best subset");
     const bool forward = mSettings.selection == QLatin1String("Forward stepwise");
-    const QString failed = best ? QStringLiteral("Best model subset regression failed for a time interval %1\n Skipping calculations.")
-        : forward ? QStringLiteral("Forward stepwise regression failed for a time interval %1\n Skipping calculations.")
-                  : QStringLiteral("Backward stepwise regression failed for a time interval %1\n Skipping calculations.");
+    const QString failed =
+        best ? QStringLiteral("Best model subset regression failed for a time interval %1\n Skipping calculations.")
+        : forward
+            ? QStringLiteral("Forward stepwise regression failed for a time interval %1\n Skipping calculations.")
+            : QStringLiteral("Backward stepwise regression failed for a time interval %1\n Skipping calculations.");
     mWorkspace.rows.clear();
     const int termCount = mModel->GetTerms().size();
     const qint64 time = (interval.startTime + interval.endTime) / 2;
     ModelDesign design;
-    const DesignResult built = BuildModelDesign(*mModel, time, mSettings.useWeights, mSettings.weightId, false,
-                                                nullptr, design);
+    const DesignResult built =
+        BuildModelDesign(*mModel, time, mSettings.useWeights, mSettings.weightId, false, nullptr, design);
     if (built == DesignResult::Cancelled || (built == DesignResult::NoData && Cancelled()))
         return Outcome::Cancelled;
     const auto skip = [&](SubsetFitFailure failure) {
@@ -582,10 +579,11 @@ Outcome AspatialRun::Selection(const Interval& interval)
         ReportBestSubsets(mSettings.type, TermNames(), result.best, mWorkspace);
         selected = result.best.first().terms;
     } else {
-        const char* text = forward ? "Performing forward stepwise regression..." : "Performing backward stepwise regression...";
-        const StepwiseResult result
-            = RunStepwise(candidates, forward, 1.0 - mSettings.pEnter, 1.0 - mSettings.pStay,
-                          [text](int percent) { return VELT_Progress::UpdateProgress(percent, text); });
+        const char* text =
+            forward ? "Performing forward stepwise regression..." : "Performing backward stepwise regression...";
+        const StepwiseResult result =
+            RunStepwise(candidates, forward, 1.0 - mSettings.pEnter, 1.0 - mSettings.pStay,
+                        [text](int percent) { return VELT_Progress::UpdateProgress(percent, text); });
         if (result.cancelled) {
             VELT_AddToLog(forward ? QStringLiteral("Forward stepwise regression canceled")
                                   : QStringLiteral("Backward stepwise regression canceled"));
@@ -606,8 +604,8 @@ Outcome AspatialRun::Selection(const Interval& interval)
 bool AspatialRun::Run()
 {
     mModel = RegressionModelManager::instance
-        ? RegressionModelManager::instance->GetRegressionModel(mSettings.geography, mSettings.modelId)
-        : nullptr;
+                 ? RegressionModelManager::instance->GetRegressionModel(mSettings.geography, mSettings.modelId)
+                 : nullptr;
     if (!mModel) {
         Refuse(QStringLiteral("Method warning"), QStringLiteral("The regression model cannot be found"));
         return false;
@@ -620,8 +618,8 @@ bool AspatialRun::Run()
     if (!CreateOutputs())
         return false;
     const bool fullModel = mSettings.selection != QLatin1String("Best subset")
-        && mSettings.selection != QLatin1String("Forward stepwise")
-        && mSettings.selection != QLatin1String("Backward stepwise");
+                           && mSettings.selection != QLatin1String("Forward stepwise")
+                           && mSettings.selection != QLatin1String("Backward stepwise");
     for (int i = 0; i < intervals.size(); ++i) {
         if (i == 0)
             VELT_Progress::SetProgressBarSubSection(0, 100 / intervals.size());
@@ -658,8 +656,8 @@ QString AspatialRegressionDescription(const QVector<MethodParameter>& values)
 {
     const Settings s = ReadSettings(values);
     const RegressionModel* model = RegressionModelManager::instance
-        ? RegressionModelManager::instance->GetRegressionModel(s.geography, s.modelId)
-        : nullptr;
+                                       ? RegressionModelManager::instance->GetRegressionModel(s.geography, s.modelId)
+                                       : nullptr;
     const GeoProps geography = VELT_GetGeographyProperties(s.geography);
     QString startText, endText;
     VELT_GetTimeString(geography.timeFormat, s.start, startText);

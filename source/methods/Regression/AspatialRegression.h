@@ -14,7 +14,8 @@
 // The 14 values: geography, model, type, selection procedure, the three best-subset criteria,
 // P to enter, P to stay, "Yes" to weight, weight dataset, start time, end time, output folder.
 // workspace may be null; the run then keeps its numbers for its own length only.
-bool RunAspatialRegression(const QVector<MethodParameter>& values, MethodReport* report, RegressionWorkspace* workspace);
+bool RunAspatialRegression(const QVector<MethodParameter>& values, MethodReport* report,
+                           RegressionWorkspace* workspace);
 
 // The long description of the run's datasets.
 QString AspatialRegressionDescription(const QVector<MethodParameter>& values);

@@ -21,7 +21,8 @@ using Lanes = double __attribute__((vector_size(32)));
 
 // C := H C H with H = I - tau v v', on the lower triangle of the symmetric m x m block C of leading
 // dimension ldc, in the steps of LAPACK's dlarfy: w = C v, w += -tau/2 (w'v) v, C -= tau (v w' + w v').
-inline __attribute__((always_inline)) void ReflectBody(int m, const double* v, double tau, double* c, int ldc, double* w)
+inline __attribute__((always_inline)) void ReflectBody(int m, const double* v, double tau, double* c, int ldc,
+                                                       double* w)
 {
     std::fill(w, w + m, 0.0);
     for (int j = 0; j < m; ++j) {
@@ -84,7 +85,8 @@ inline __attribute__((always_inline)) void AddScaled(int m, double s, const doub
 }
 
 // C := C H for the m x n block C and H = I - tau v v' (v of length n): w = C v, C -= tau w v'.
-inline __attribute__((always_inline)) void RightBody(int m, int n, const double* v, double tau, double* c, int ldc, double* w)
+inline __attribute__((always_inline)) void RightBody(int m, int n, const double* v, double tau, double* c, int ldc,
+                                                     double* w)
 {
     std::fill(w, w + m, 0.0);
     for (int j = 0; j < n; ++j)
@@ -121,11 +123,13 @@ struct Reflections
     void (*left)(int m, int n, const double* v, double tau, double* c, int ldc);
 };
 
-__attribute__((target("avx2,fma"))) void SymmetricWide(int m, const double* v, double tau, double* c, int ldc, double* w)
+__attribute__((target("avx2,fma"))) void SymmetricWide(int m, const double* v, double tau, double* c, int ldc,
+                                                       double* w)
 {
     ReflectBody(m, v, tau, c, ldc, w);
 }
-__attribute__((target("avx2,fma"))) void RightWide(int m, int n, const double* v, double tau, double* c, int ldc, double* w)
+__attribute__((target("avx2,fma"))) void RightWide(int m, int n, const double* v, double tau, double* c, int ldc,
+                                                   double* w)
 {
     RightBody(m, n, v, tau, c, ldc, w);
 }
@@ -141,10 +145,7 @@ void RightNarrow(int m, int n, const double* v, double tau, double* c, int ldc, 
 {
     RightBody(m, n, v, tau, c, ldc, w);
 }
-void LeftNarrow(int m, int n, const double* v, double tau, double* c, int ldc)
-{
-    LeftBody(m, n, v, tau, c, ldc);
-}
+void LeftNarrow(int m, int n, const double* v, double tau, double* c, int ldc) { LeftBody(m, n, v, tau, c, ldc); }
 
 Reflections ChooseReflections()
 {
@@ -169,11 +170,8 @@ class BulgeChase
 {
 public:
     BulgeChase(int n, int kd, const double* lowerBand, int ldab)
-        : mN(n)
-        , mKd(kd)
-        , mLda(2 * kd + 1)
-        , mA(std::size_t(mLda) * std::size_t(n), 0.0)
-        , mDone(new std::atomic<int>[std::size_t(n) + 1])
+        : mN(n), mKd(kd), mLda(2 * kd + 1), mA(std::size_t(mLda) * std::size_t(n), 0.0),
+          mDone(new std::atomic<int>[std::size_t(n) + 1])
     {
         for (int j = 0; j < n; ++j)
             for (int i = 0; i <= kd; ++i)
@@ -309,7 +307,8 @@ private:
             const int length = lastRow - first + 1;
             if (length > 0) {
                 if (tau[position - 1] != 0.0)
-                    mReflections.right(length, width, &v[position - 1], tau[position - 1], &at(1 + mKd, start), ld, work);
+                    mReflections.right(length, width, &v[position - 1], tau[position - 1], &at(1 + mKd, start), ld,
+                                       work);
                 position = (sweep - 1) % 2 * mN + first;
                 v[position - 1] = 1.0;
                 for (int i = 1; i < length; ++i) {

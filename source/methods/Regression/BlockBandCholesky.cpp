@@ -13,10 +13,7 @@ constexpr int SmallestBlock = 32;
 
 } // namespace
 
-int BlockBandCholesky::BlockRows(int block) const
-{
-    return std::min(mBlock, mSize - block * mBlock);
-}
+int BlockBandCholesky::BlockRows(int block) const { return std::min(mBlock, mSize - block * mBlock); }
 
 bool BlockBandCholesky::Factor(int n, int bandwidth, const std::vector<Entry>& lower)
 {

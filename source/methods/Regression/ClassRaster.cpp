@@ -2,8 +2,7 @@
 
 #include <limits>
 
-namespace
-{
+namespace {
 template <class T>
 bool FitsAboveMarker(int label)
 {

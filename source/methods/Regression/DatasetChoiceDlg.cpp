@@ -41,11 +41,8 @@ DatasetChoiceDlg::DatasetChoiceDlg(int geographyId, const char* formName, const 
                                    const char* chosenName, const char* chosenLabel, const char* helpTopic,
                                    int minimumChosen, const char* collectError)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
-      mGeographyId(geographyId),
-      mData(geographyId),
-      mHelpTopic(QString::fromLatin1(helpTopic)),
-      mMinimumChosen(minimumChosen),
-      mCollectError(QString::fromLatin1(collectError))
+      mGeographyId(geographyId), mData(geographyId), mHelpTopic(QString::fromLatin1(helpTopic)),
+      mMinimumChosen(minimumChosen), mCollectError(QString::fromLatin1(collectError))
 {
     setObjectName(QString::fromLatin1(formName));
     setWindowTitle(QString::fromLatin1(title));

@@ -10,8 +10,8 @@
 #include <QPushButton>
 
 DiscrimTermsDlg::DiscrimTermsDlg(int geographyId)
-    : DatasetChoiceDlg(geographyId, "DiscrimTermsDlgBase", "Define Discriminant model", "Discriminant model name:",
-                       "mDiscrimVarsListBox", "Observation datasets",
+    : DatasetChoiceDlg(geographyId, "DiscrimTermsDlgBase", "Define Discriminant model",
+                       "Discriminant model name:", "mDiscrimVarsListBox", "Observation datasets",
                        "Statistics/Multivariate_Modeling/Discriminant_Analysis/Performing_Discriminant_Analysis.htm#"
                        "Define_model",
                        1, "An illegal internal condition was encountered in the Discriminant analysis terms dialog")
@@ -22,10 +22,12 @@ DiscrimTermsDlg::DiscrimTermsDlg(int geographyId)
     mGroupComboBox = new QComboBox(this);
     mGroupComboBox->setObjectName(QStringLiteral("mGroupComboBox"));
     mHeaderLayout->addWidget(mGroupComboBox, 2, 1);
-    connect(mGroupComboBox, QOverload<int>::of(&QComboBox::activated), this, &DiscrimTermsDlg::on_mGroupComboBox_activated);
+    connect(mGroupComboBox, QOverload<int>::of(&QComboBox::activated), this,
+            &DiscrimTermsDlg::on_mGroupComboBox_activated);
     const RegressionModelManager* store = RegressionModelManager::instance;
     FillGroupVariables();
-    Start(ProposeModelName(QStringLiteral("DA model"), store ? store->GetDiscrimModelNames(geographyId) : QStringList()));
+    Start(
+        ProposeModelName(QStringLiteral("DA model"), store ? store->GetDiscrimModelNames(geographyId) : QStringList()));
 }
 
 void DiscrimTermsDlg::FillGroupVariables()

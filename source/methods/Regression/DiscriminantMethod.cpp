@@ -69,10 +69,7 @@ qint64 RepresentativeTime(const Interval& interval)
     return (interval.startTime + interval.endTime) / 2;
 }
 
-qint64 Midpoint(const Interval& interval)
-{
-    return (interval.startTime + interval.endTime) / 2;
-}
+qint64 Midpoint(const Interval& interval) { return (interval.startTime + interval.endTime) / 2; }
 
 QVector<Interval> Times(int datasetId)
 {
@@ -85,7 +82,7 @@ QVector<Interval> Times(int datasetId)
 bool Progress(int percent, const char* text)
 {
     return !(VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled())
-        && VELT_Progress::UpdateProgress(percent, text);
+           && VELT_Progress::UpdateProgress(percent, text);
 }
 
 // The group variable at one time: every object's value and, per label, the objects that carry it.
@@ -202,9 +199,7 @@ class DiscriminantRun
 {
 public:
     DiscriminantRun(const QVector<MethodParameter>& values, MethodReport* report)
-        : mValues(values)
-        , mSettings(ReadSettings(values))
-        , mReport(report)
+        : mValues(values), mSettings(ReadSettings(values)), mReport(report)
     {
     }
 
@@ -281,7 +276,8 @@ bool DiscriminantRun::MatchTargetDatasets(QVector<int>& matched) const
     QStringList names;
     for (int id : ids)
         names << VELT_GetDatasetProperties(id).name;
-    const DiscrimModel* model = RegressionModelManager::instance->GetDiscrimModel(mSettings.training, mSettings.modelId);
+    const DiscrimModel* model =
+        RegressionModelManager::instance->GetDiscrimModel(mSettings.training, mSettings.modelId);
     for (int variable : model->GetVariableIds()) {
         const int at = names.indexOf(VELT_GetDatasetProperties(variable).name);
         if (at < 0) {
@@ -301,9 +297,9 @@ bool DiscriminantRun::CreateOutputs()
                                                VectorStorage::TimeSlice, 1, mSettings.folder);
     } else {
         mClassBits = ClassRasterBitsOfGroup(mGroupId);
-        mClass = mList.AddNewIntegerOutputDataset(MethodId, mValues, mSettings.target,
-                                                  QStringLiteral("Most likely class"), VectorStorage::TimeSlice, 1,
-                                                  mClassBits, mSettings.folder);
+        mClass =
+            mList.AddNewIntegerOutputDataset(MethodId, mValues, mSettings.target, QStringLiteral("Most likely class"),
+                                             VectorStorage::TimeSlice, 1, mClassBits, mSettings.folder);
         if (mClass < 0)
             return false;
     }
@@ -506,7 +502,8 @@ void DiscriminantRun::Write(const Interval& interval, const DiscriminantRule& ru
 void DiscriminantRun::Report(const Interval& interval, const DiscriminantRule& rule, const Groups& groups,
                              const Assigned& assigned, bool smoothed)
 {
-    VELT_AddToLog(QStringLiteral("\n\n<u>Discriminant analysis results for time interval %1</u>\n").arg(IntervalText(interval)));
+    VELT_AddToLog(
+        QStringLiteral("\n\n<u>Discriminant analysis results for time interval %1</u>\n").arg(IntervalText(interval)));
     if (!mSameGeography)
         return;
     const int G = rule.classes.size();
@@ -538,8 +535,9 @@ void DiscriminantRun::Report(const Interval& interval, const DiscriminantRule& r
         return text + QStringLiteral("</tr>");
     };
     if (smoothed) {
-        VELT_AddToLog(QStringLiteral("\n\nResubstitution summary by group (percentages of each group predicted to belong "
-                                     "in that group):\n"));
+        VELT_AddToLog(
+            QStringLiteral("\n\nResubstitution summary by group (percentages of each group predicted to belong "
+                           "in that group):\n"));
     } else {
         VELT_AddToLog(QStringLiteral("\n\nData classes vs model classes:"));
         VELT_AddToLog(QStringLiteral("(Each cell indicates the frequency that the row category was classified as the "
@@ -576,12 +574,13 @@ void DiscriminantRun::Report(const Interval& interval, const DiscriminantRule& r
 
 bool DiscriminantRun::Run()
 {
-    const DiscrimModel* model = RegressionModelManager::instance
-        ? RegressionModelManager::instance->GetDiscrimModel(mSettings.training, mSettings.modelId)
-        : nullptr;
+    const DiscrimModel* model =
+        RegressionModelManager::instance
+            ? RegressionModelManager::instance->GetDiscrimModel(mSettings.training, mSettings.modelId)
+            : nullptr;
     if (!model)
-        return Fail(QStringLiteral("Invalid parameters"), QStringLiteral("The discriminant analysis model cannot be found"),
-                    true);
+        return Fail(QStringLiteral("Invalid parameters"),
+                    QStringLiteral("The discriminant analysis model cannot be found"), true);
     mTrainingGeography = VELT_GetGeographyProperties(mSettings.training);
     mTargetGeography = VELT_GetGeographyProperties(mSettings.target);
     mSameGeography = mSettings.target == mSettings.training;
@@ -589,11 +588,13 @@ bool DiscriminantRun::Run()
         return Fail(QStringLiteral("Invalid parameters"), QStringLiteral("The target geography cannot be found"), true);
     QVector<int> matched;
     if (!mSameGeography && !MatchTargetDatasets(matched)) {
-        VELT_ShowWarningDialog(QStringLiteral("Dataset mismatch"),
-                               QStringLiteral("The datasets used in the DA model must have identically named counterparts "
-                                              "in the destination geography.\nDiscriminant analysis terminated."));
-        VELT_AddToLog(QStringLiteral("The datasets used in the DA model must have identically named counterparts in the "
-                                     "destination geography."));
+        VELT_ShowWarningDialog(
+            QStringLiteral("Dataset mismatch"),
+            QStringLiteral("The datasets used in the DA model must have identically named counterparts "
+                           "in the destination geography.\nDiscriminant analysis terminated."));
+        VELT_AddToLog(
+            QStringLiteral("The datasets used in the DA model must have identically named counterparts in the "
+                           "destination geography."));
         VELT_AddToLog(Canceled);
         return false;
     }
@@ -604,9 +605,10 @@ bool DiscriminantRun::Run()
     mTextGroup = group.id >= 0 && group.dataType == 4;
     const bool integerGroup = group.id >= 0 && (group.dataType & 0x202) != 0;
     if (!mTextGroup && !integerGroup)
-        return Fail(QStringLiteral("Invalid group variable"),
-                    QStringLiteral("The group variable of a discriminant analysis model must hold integer or text values"),
-                    true);
+        return Fail(
+            QStringLiteral("Invalid group variable"),
+            QStringLiteral("The group variable of a discriminant analysis model must hold integer or text values"),
+            true);
     const QList<int>& modelVariables = model->GetVariableIds();
     for (int p = 0; p < modelVariables.size(); ++p) {
         const int id = modelVariables[p];
@@ -619,9 +621,10 @@ bool DiscriminantRun::Run()
         mTargetVariables << (mSameGeography ? id : matched.value(p, -1));
     }
     if (mRuleVariables.isEmpty())
-        return Fail(QStringLiteral("No valid data"),
-                    QStringLiteral("Discriminant analysis needs at least one analysis variable with more than one value"),
-                    true);
+        return Fail(
+            QStringLiteral("No valid data"),
+            QStringLiteral("Discriminant analysis needs at least one analysis variable with more than one value"),
+            true);
     if (!CreateOutputs())
         return Fail(QStringLiteral("Invalid parameters"),
                     QStringLiteral("The output datasets of discriminant analysis could not be created"), true);
@@ -661,8 +664,8 @@ bool DiscriminantRun::Run()
             return false;
         }
         if (rule.classes.isEmpty())
-            return Fail(QStringLiteral("Internal error"), QStringLiteral("Discriminant analysis could not calculate covariances"),
-                        true);
+            return Fail(QStringLiteral("Internal error"),
+                        QStringLiteral("Discriminant analysis could not calculate covariances"), true);
         const QVector<Interval>& list = targets[k];
         for (int j = 0; j < list.size(); ++j) {
             VELT_Progress::SetProgressBarSubSection(20 + 80 * j / list.size(), 20 + 80 * (j + 1) / list.size());
@@ -680,9 +683,10 @@ bool DiscriminantRun::Run()
         VELT_Progress::PopProgressBarSection();
     }
     if (AllDatasetsEmpty(mList))
-        return Fail(QStringLiteral("No valid data"),
-                    QStringLiteral("Discriminant analysis completed but could not create any valid (non-empty) datasets"),
-                    false);
+        return Fail(
+            QStringLiteral("No valid data"),
+            QStringLiteral("Discriminant analysis completed but could not create any valid (non-empty) datasets"),
+            false);
     mList.keep = true;
     return true;
 }
@@ -696,8 +700,8 @@ QString GetDiscrimDescription(const QVector<MethodParameter>& values)
     const GeoProps training = VELT_GetGeographyProperties(s.training);
     const GeoProps target = VELT_GetGeographyProperties(s.target);
     const DiscrimModel* model = RegressionModelManager::instance
-        ? RegressionModelManager::instance->GetDiscrimModel(s.training, s.modelId)
-        : nullptr;
+                                    ? RegressionModelManager::instance->GetDiscrimModel(s.training, s.modelId)
+                                    : nullptr;
     QString start, end;
     VELT_GetTimeString(training.timeFormat, s.start, start);
     VELT_GetTimeString(training.timeFormat, s.end, end);

@@ -49,8 +49,7 @@ QString DecimalMantissa(double mantissa, int exponent, int width, int neg)
             ++exponent;
             continue;
         }
-        const QString text =
-            QString::asprintf("%*.*fE%d", width - exponentChars - 1, precision, mantissa, exponent);
+        const QString text = QString::asprintf("%*.*fE%d", width - exponentChars - 1, precision, mantissa, exponent);
         return text.size() <= width ? text : QString();
     }
     return QString();

@@ -31,10 +31,7 @@ double WeightedMean(const velt_vector& v, const velt_diagonal_matrix& W)
 
 } // namespace
 
-double ShownP(double p)
-{
-    return p < SmallestShownP ? 0.0 : p;
-}
+double ShownP(double p) { return p < SmallestShownP ? 0.0 : p; }
 
 double UpperFTail(double f, int df1, int df2)
 {
@@ -61,10 +58,7 @@ double UpperChiSquareTail(double x, int df)
 }
 
 // P(|T| > |t|) as the upper tail of F(1, df) at t², which keeps its digits for small P values.
-double TwoSidedTTail(double t, int df)
-{
-    return UpperFTail(t * t, 1, df);
-}
+double TwoSidedTTail(double t, int df) { return UpperFTail(t * t, 1, df); }
 
 bool FitModel(FittedModel& model, bool* converged)
 {
@@ -207,8 +201,8 @@ QVector<ParameterTest> ComputeParameterTests(const FittedModel& model, const Fit
         const double z = t.estimate / t.standardError;
         t.p = model.kind == RegressionKind::Linear ? TwoSidedTTail(z, n - k) : UpperChiSquareTail(z * z, 1);
         t.oddsRatio = t.lower = t.upper = NaN;
-        const bool hasOdds = model.kind == RegressionKind::Logistic && !(j == 0 && !model.zeroIntercept)
-            && j < odds.estimates.size();
+        const bool hasOdds =
+            model.kind == RegressionKind::Logistic && !(j == 0 && !model.zeroIntercept) && j < odds.estimates.size();
         if (hasOdds) {
             const double b = odds.estimates[j];
             const double half = NormalQuantile975 * std::sqrt(odds.covariance(j, j));

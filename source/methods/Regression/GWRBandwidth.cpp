@@ -12,10 +12,7 @@
 
 namespace {
 
-QString Number(double value)
-{
-    return QString::number(value, 'f', 6);
-}
+QString Number(double value) { return QString::number(value, 'f', 6); }
 
 } // namespace
 
@@ -56,23 +53,14 @@ QVector<double> BandwidthCandidates(double minimum, double maximum, int steps)
 
 namespace {
 
-enum Outcome : char
-{
-    Nothing,
-    Predicted,
-    LeftOut,
-    NotConverged
-};
+enum Outcome : char { Nothing, Predicted, LeftOut, NotConverged };
 
 // Candidates scored in one pass over the objects, and objects whose errors are kept at once: what
 // a pass holds stays a few megabytes whatever the number of steps or objects.
 constexpr int CandidatesPerPass = 128;
 constexpr int ObjectsPerChunk = 4096;
 
-bool Usable(double bandwidth)
-{
-    return bandwidth > 0.0 && std::isfinite(bandwidth);
-}
+bool Usable(double bandwidth) { return bandwidth > 0.0 && std::isfinite(bandwidth); }
 
 // The predictions of one object from fits of its neighbours without itself, one per candidate:
 // squaredErrors[c] and outcomes[c]. Nothing for every candidate when the object adds nothing (no
@@ -107,7 +95,7 @@ void LeaveOneOutErrors(const GWRInterval& interval, int object, const double* ba
             continue;
         for (int r = 0; r < n; ++r)
             W(r) = KernelWeight(interval.kernel, set.squaredDistances[design.positions[r]], bandwidth)
-                * design.priorWeights[r];
+                   * design.priorWeights[r];
         bool converged = true;
         bool fitted = HasEnoughData(design, W);
         if (fitted && kind == RegressionKind::Linear) {
@@ -126,9 +114,9 @@ void LeaveOneOutErrors(const GWRInterval& interval, int object, const double* ba
         double eta = 0.0;
         for (int k = 0; k < design.keptColumns.size(); ++k)
             eta += own[design.keptColumns[k]] * estimates[k];
-        const double prediction = kind == RegressionKind::Logistic ? 1.0 / (1.0 + std::exp(-eta))
-            : kind == RegressionKind::Poisson                      ? std::exp(eta)
-                                                                   : eta;
+        const double prediction = kind == RegressionKind::Logistic  ? 1.0 / (1.0 + std::exp(-eta))
+                                  : kind == RegressionKind::Poisson ? std::exp(eta)
+                                                                    : eta;
         const double error = rows.Response(object) - prediction;
         squaredErrors[c] = error * error;
         outcomes[c] = Predicted;
@@ -140,7 +128,8 @@ void LeaveOneOutErrors(const GWRInterval& interval, int object, const double* ba
 CandidateScore ScoreBandwidth(const GWRInterval& interval, double bandwidth)
 {
     QVector<CandidateScore> scores;
-    ScoreBandwidths(interval, { bandwidth }, [](int) { return true; }, scores);
+    ScoreBandwidths(
+        interval, { bandwidth }, [](int) { return true; }, scores);
     return scores.value(0);
 }
 
@@ -163,12 +152,12 @@ bool ScoreBandwidths(const GWRInterval& interval, const QVector<double>& bandwid
             const bool finished = RunInWaves(
                 objects,
                 [&](int j) {
-                    LeaveOneOutErrors(interval, start + j, bandwidths.constData() + first, count,
-                                      errors.data() + std::size_t(j) * count, outcomes.data() + std::size_t(j) * count);
+                LeaveOneOutErrors(interval, start + j, bandwidths.constData() + first, count,
+                                  errors.data() + std::size_t(j) * count, outcomes.data() + std::size_t(j) * count);
                 },
                 [&](int objectsDone) {
-                    return progress(int((done + qint64(objectsDone) * count) * 100 / std::max<qint64>(1, work)));
-                });
+                return progress(int((done + qint64(objectsDone) * count) * 100 / std::max<qint64>(1, work)));
+            });
             if (!finished)
                 return false;
             done += qint64(objects) * count;
@@ -199,8 +188,8 @@ bool SearchBandwidth(const GWRInterval& interval, double minimum, double maximum
     const QVector<double> candidates = BandwidthCandidates(minimum, maximum, steps);
     // The fits take nine tenths of the search's progress, the candidates' log lines the rest.
     QVector<CandidateScore> scores;
-    if (!ScoreBandwidths(interval, candidates, [&progress](int percent) { return progress(percent * 9 / 10); },
-                         scores))
+    if (!ScoreBandwidths(
+            interval, candidates, [&progress](int percent) { return progress(percent * 9 / 10); }, scores))
         return false;
     for (int p = 0; p < scores.size(); ++p) {
         const CandidateScore& candidate = scores[p];

@@ -22,12 +22,9 @@ double KernelWeight(GWRKernel kernel, double squaredDistance, double bandwidth)
     const double scaled = squaredDistance / (bandwidth * bandwidth);
     switch (kernel) {
     case GWRKernel::BisquareAdaptive:
-    case GWRKernel::BisquareFixed:
-        return scaled < 1.0 ? (1.0 - scaled) * (1.0 - scaled) : 0.0;
-    case GWRKernel::Gaussian:
-        return std::exp(-scaled);
-    case GWRKernel::Equal:
-        break;
+    case GWRKernel::BisquareFixed: return scaled < 1.0 ? (1.0 - scaled) * (1.0 - scaled) : 0.0;
+    case GWRKernel::Gaussian: return std::exp(-scaled);
+    case GWRKernel::Equal: break;
     }
     return 1.0;
 }
@@ -64,8 +61,8 @@ bool FindNeighbours(int treeHandle, const NeighbourGrid* grid, const QPointF& lo
         excluded.insert(excludedId);
     QVector<ptTreeQueryResult> hits;
     const bool answered = rule.nearest
-        ? VELT_GetPointTreeNearestNeighbors(treeHandle, location, rule.count, excluded, hits)
-        : VELT_GetPointTreeRangeNeighbors(treeHandle, location, rule.range, excluded, hits);
+                              ? VELT_GetPointTreeNearestNeighbors(treeHandle, location, rule.count, excluded, hits)
+                              : VELT_GetPointTreeRangeNeighbors(treeHandle, location, rule.range, excluded, hits);
     if (!answered)
         return false;
     set.ids.reserve(hits.size() + 1);

@@ -7,13 +7,7 @@
 #include <QString>
 #include <QVector>
 
-enum class GWRKernel
-{
-    Equal,
-    BisquareAdaptive,
-    BisquareFixed,
-    Gaussian
-};
+enum class GWRKernel { Equal, BisquareAdaptive, BisquareFixed, Gaussian };
 
 // "Bisquare-Adaptive", "Bisquare-Fixed" or "Gaussian"; any other text weighs every row equally.
 GWRKernel GWRKernelOf(const QString& text);

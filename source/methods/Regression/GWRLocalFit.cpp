@@ -74,13 +74,8 @@ void VariableStatistics(const double* W, double S, double ybar, double v, const 
 } // namespace
 
 LocalValues::LocalValues(int columns, int variables)
-    : coefficients(columns, None)
-    , errors(columns, None)
-    , pValues(columns, None)
-    , termRSquares(columns, None)
-    , variableMeans(variables, None)
-    , variableDeviations(variables, None)
-    , correlations(variables, None)
+    : coefficients(columns, None), errors(columns, None), pValues(columns, None), termRSquares(columns, None),
+      variableMeans(variables, None), variableDeviations(variables, None), correlations(variables, None)
 {
 }
 
@@ -153,9 +148,8 @@ class PlainMatrix
 {
 public:
     explicit PlainMatrix(const velt_matrix& m)
-        : mPlain(m.transposed() ? Reposed(m) : m)
-        , mData(static_cast<const velt_matrix&>(mPlain).data())
-        , mLd(mPlain.firstDim())
+        : mPlain(m.transposed() ? Reposed(m) : m), mData(static_cast<const velt_matrix&>(mPlain).data()),
+          mLd(mPlain.firstDim())
     {
     }
     const double& operator()(int r, int c) const { return mData[qint64(c) * mLd + r]; }
@@ -367,9 +361,9 @@ LocalValues FitLocation(const GWRModelLayout& layout, const LocalDesign& design,
             for (int b = 0; b < k; ++b)
                 quadratic += X(0, a) * C[a * k + b] * X(0, b);
         // On the response scale: dμ/dη is 1, p(1 - p) and μ for the three links.
-        const double slope = layout.kind == RegressionKind::Logistic ? fitted * (1.0 - fitted)
-            : layout.kind == RegressionKind::Poisson                 ? fitted
-                                                                     : 1.0;
+        const double slope = layout.kind == RegressionKind::Logistic  ? fitted * (1.0 - fitted)
+                             : layout.kind == RegressionKind::Poisson ? fitted
+                                                                      : 1.0;
         values.meanError = std::sqrt(quadratic) * slope;
         if (linear && !layout.zeroIntercept) {
             const double r2 = (T - statistic) / T;

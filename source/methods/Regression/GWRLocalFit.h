@@ -33,12 +33,7 @@ struct GWRModelLayout
 struct LocalValues
 {
     static constexpr double None = -std::numeric_limits<double>::infinity();
-    enum class Fit
-    {
-        Fitted,
-        NoFit,
-        NotConverged
-    };
+    enum class Fit { Fitted, NoFit, NotConverged };
     Fit fit = Fit::NoFit;
     int notConverged = 0;
     double mean = None;

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::atomic<std::uint64_t> sNextSerial{ 1 };
+std::atomic<std::uint64_t> sNextSerial { 1 };
 
 // What a thread keeps from one query to the next: where its last answer was and how far its k-th
 // point lay, and the buffers of the sort.
@@ -282,7 +282,7 @@ size_t NeighbourGrid::Collect(double x, double y, double reach, std::vector<Cand
             const double dx = x - px[i];
             const double dy = y - py[i];
             const double key = dx * dx + dy * dy;
-            out[kept] = Candidate{ key, i };
+            out[kept] = Candidate { key, i };
             kept += key <= reach ? 1 : 0;
         }
     }
@@ -330,8 +330,8 @@ bool NeighbourGrid::Nearest(const QPointF& location, int count, int excludedId, 
         size_t first = size_t(needed) + 1;
         double kth = 0.0;
         while (found >= size_t(wanted)) {
-            const size_t placed = SortByDistance(memory.found.data(), memory.found.data() + found, first,
-                                                 memory.sorted, memory.bucketStarts);
+            const size_t placed = SortByDistance(memory.found.data(), memory.found.data() + found, first, memory.sorted,
+                                                 memory.bucketStarts);
             answer.clear();
             bool settled = false;
             for (size_t i = 0; i < placed && !settled; ++i) {
@@ -354,8 +354,7 @@ bool NeighbourGrid::Nearest(const QPointF& location, int count, int excludedId, 
         }
         if (found >= size_t(wanted)) {
             // Points tied with the k-th may lie just beyond a reach that the k-th nearly fills.
-            complete = int(answer.size()) == wanted
-                && (everything || wanted < count || kth * (1.0 + 1e-13) <= reach);
+            complete = int(answer.size()) == wanted && (everything || wanted < count || kth * (1.0 + 1e-13) <= reach);
             if (complete && wanted == count) {
                 memory.grid = mSerial;
                 memory.count = count;

@@ -83,10 +83,7 @@ bool Provisional(const GeoProps& geography)
     return geography.metaData.value(QStringLiteral("Usage")).toString() == QLatin1String("Dummy");
 }
 
-bool Cancelled()
-{
-    return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled();
-}
+bool Cancelled() { return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled(); }
 
 // Where one output dataset takes its value from a location's values.
 struct Output
@@ -99,9 +96,7 @@ class GWRRunner
 {
 public:
     GWRRunner(const QVector<MethodParameter>& values, MethodReport* report)
-        : mValues(values)
-        , mSettings(ReadSettings(values))
-        , mReport(report)
+        : mValues(values), mSettings(ReadSettings(values)), mReport(report)
     {
     }
     ~GWRRunner()
@@ -118,13 +113,7 @@ private:
     bool CreateOutputs();
     int Create(const QString& name, const QString& shortDescription);
     QVector<Interval> Intervals() const;
-    enum class Outcome
-    {
-        Done,
-        Skipped,
-        Cancelled,
-        Failed
-    };
+    enum class Outcome { Done, Skipped, Cancelled, Failed };
     Outcome RunInterval(const Interval& interval, int k, int n);
     bool UpdateTree(qint64 t);
     QVector<QPointF> OutputLocations(qint64 t, QVector<bool>& valid) const;
@@ -153,8 +142,7 @@ private:
     QVector<int> mVariables;
     NewDatasetList mList;
     QVector<Output> mOutputs;
-    QVector<int> mCoefficients, mPValues, mErrors, mTermRSquares, mVariableMeans, mVariableDeviations,
-        mCorrelations;
+    QVector<int> mCoefficients, mPValues, mErrors, mTermRSquares, mVariableMeans, mVariableDeviations, mCorrelations;
     int mMean = -1, mDeviation = -1, mEstimate = -1, mResiduals = -1, mMeanError = -1, mRSquare = -1;
     int mTree = -1;
     TimeStamp mTreeTimes;
@@ -181,12 +169,13 @@ bool GWRRunner::Refused()
     const QString invalid = QStringLiteral("Invalid parameters");
     const Settings& s = mSettings;
     if (Provisional(mSourceProps) || Provisional(mOutputProps)) {
-        return Refuse(warning, QStringLiteral("Geographically weighted regression can't be run on a provisional geography"),
-                      QStringLiteral("Geographically weighted regression can't be run on a provisional geography."),
-                      false);
+        return Refuse(
+            warning, QStringLiteral("Geographically weighted regression can't be run on a provisional geography"),
+            QStringLiteral("Geographically weighted regression can't be run on a provisional geography."), false);
     }
     if (mSourceProps.geoType != GeoProps::Points)
-        return Refuse(warning, QStringLiteral("Geographically weighted regression needs a point geography as its source"));
+        return Refuse(warning,
+                      QStringLiteral("Geographically weighted regression needs a point geography as its source"));
     if (mOutputProps.id < 0)
         return Refuse(warning, QStringLiteral("The output geography cannot be found"));
     const RegressionKind kind = RegressionKindOf(s.type);
@@ -241,8 +230,8 @@ int GWRRunner::Create(const QString& name, const QString& shortDescription)
                      .arg(dependent)
                      .arg(mSettings.folder);
     }
-    const int id = mList.AddNewOutputDataset(MethodId, mValues, mSettings.output, name, VectorStorage::TimeSlice, 1,
-                                             folder);
+    const int id =
+        mList.AddNewOutputDataset(MethodId, mValues, mSettings.output, name, VectorStorage::TimeSlice, 1, folder);
     if (id < 0)
         return -1;
     VELT_SetDatasetMetaData(id, QStringLiteral("Origin"), QStringLiteral("Geographically weighted regression"));
@@ -270,8 +259,9 @@ bool GWRRunner::CreateOutputs()
         }
         for (int k = 0; k < mColumnLabels.size(); ++k) {
             const QString& label = mColumnLabels[k];
-            const int coefficient = Create(QStringLiteral("Coefficient %1").arg(k + 1),
-                                           quoted("Regression slope of term \"%1\"", "Regression slope for term %1", label));
+            const int coefficient =
+                Create(QStringLiteral("Coefficient %1").arg(k + 1),
+                       quoted("Regression slope of term \"%1\"", "Regression slope for term %1", label));
             mCoefficients << coefficient;
             made = made && add(coefficient, [k](const LocalValues& v) { return v.coefficients[k]; });
             const int p = Create(QStringLiteral("Coefficient %1 P value").arg(k + 1),
@@ -299,14 +289,14 @@ bool GWRRunner::CreateOutputs()
                                     QStringLiteral("Geographically weighted mean of variable \"%1\"").arg(name));
             mVariableMeans << mean;
             made = made && add(mean, [j](const LocalValues& v) { return v.variableMeans[j]; });
-            const int deviation
-                = Create(QStringLiteral("Weighted std dev of %1").arg(name),
-                         QStringLiteral("Geographically weighted standard deviation of \"%1\"").arg(name));
+            const int deviation =
+                Create(QStringLiteral("Weighted std dev of %1").arg(name),
+                       QStringLiteral("Geographically weighted standard deviation of \"%1\"").arg(name));
             mVariableDeviations << deviation;
             made = made && add(deviation, [j](const LocalValues& v) { return v.variableDeviations[j]; });
-            const int correlation
-                = Create(QStringLiteral("Correlation b/t %1 and %2").arg(name, dependentName),
-                         QStringLiteral("Correlation coefficient between variables \"%1\" and \"%2\"").arg(name, dependentName));
+            const int correlation = Create(
+                QStringLiteral("Correlation b/t %1 and %2").arg(name, dependentName),
+                QStringLiteral("Correlation coefficient between variables \"%1\" and \"%2\"").arg(name, dependentName));
             mCorrelations << correlation;
             made = made && add(correlation, [j](const LocalValues& v) { return v.correlations[j]; });
         }
@@ -328,7 +318,8 @@ bool GWRRunner::CreateOutputs()
     mMeanError = Create(QStringLiteral("Std err of mean"), QStringLiteral("Standard error of estimated mean value"));
     made = made && add(mMeanError, [](const LocalValues& v) { return v.meanError; });
     if (linearWithIntercept) {
-        mRSquare = Create(QStringLiteral("R-square"), QStringLiteral("Proportion of the variance explained by the regression"));
+        mRSquare = Create(QStringLiteral("R-square"),
+                          QStringLiteral("Proportion of the variance explained by the regression"));
         made = made && add(mRSquare, [](const LocalValues& v) { return v.rSquare; });
     }
     if (!made)
@@ -344,7 +335,7 @@ QVector<Interval> GWRRunner::Intervals() const
         VELT_GetAllObjectTimes(mSettings.output, times);
         intervals = VELT_MergeIntervals(intervals, times);
     }
-    QVector<int> datasets{ mModel->GetDependentId() };
+    QVector<int> datasets { mModel->GetDependentId() };
     if (mSettings.useWeights)
         datasets << mSettings.weightId;
     for (int id : mModel->GetIndependentIds())
@@ -421,7 +412,7 @@ QVector<QVector<double>> GWRRunner::VariableValues(const LocalDesign& design) co
 GWRRunner::Outcome GWRRunner::RunInterval(const Interval& interval, int k, int n)
 {
     const qint64 t = interval.inclusiveStart ? interval.startTime
-        : interval.inclusiveEnd              ? interval.endTime
+                     : interval.inclusiveEnd ? interval.endTime
                                              : (interval.startTime + interval.endTime) / 2;
     if (k == 0)
         VELT_Progress::SetProgressBarSubSection(0, 100 / n);
@@ -518,15 +509,17 @@ GWRRunner::Outcome GWRRunner::RunInterval(const Interval& interval, int k, int n
         anyFit = anyFit || values.fit == LocalValues::Fit::Fitted;
     }
     if (tooFew > 0 && anyFit)
-        VELT_AddToLog(QStringLiteral("Geographically weighted regression: %1 locations had too few data for a local fit "
-                                     "in the interval %2")
-                          .arg(tooFew)
-                          .arg(text));
+        VELT_AddToLog(
+            QStringLiteral("Geographically weighted regression: %1 locations had too few data for a local fit "
+                           "in the interval %2")
+                .arg(tooFew)
+                .arg(text));
     if (notConverged > 0)
-        VELT_AddToLog(QStringLiteral("Geographically weighted regression: Newton-Raphson iteration failed to converge in "
-                                     "the interval %1 at %2 locations")
-                          .arg(text)
-                          .arg(notConverged));
+        VELT_AddToLog(
+            QStringLiteral("Geographically weighted regression: Newton-Raphson iteration failed to converge in "
+                           "the interval %1 at %2 locations")
+                .arg(text)
+                .arg(notConverged));
     if (!anyFit) {
         VELT_AddToLog(QStringLiteral("Geographically weighted regression: No data in the interval %1. Skipping "
                                      "calculations.")
@@ -563,8 +556,9 @@ bool GWRRunner::Run()
     mSourceProps = VELT_GetGeographyProperties(s.source);
     mOutputProps = VELT_GetGeographyProperties(s.output);
     mSame = s.output == s.source;
-    mModel = RegressionModelManager::instance ? RegressionModelManager::instance->GetRegressionModel(s.source, s.modelId)
-                                              : nullptr;
+    mModel = RegressionModelManager::instance
+                 ? RegressionModelManager::instance->GetRegressionModel(s.source, s.modelId)
+                 : nullptr;
     if (!mModel) {
         Refuse(QStringLiteral("Method warning"), QStringLiteral("The regression model cannot be found"));
         return false;
@@ -643,10 +637,11 @@ QString GWRDescription(const QVector<MethodParameter>& values)
     const PositionalParameters p(values);
     const GeoProps source = VELT_GetGeographyProperties(s.source);
     const RegressionModel* model = RegressionModelManager::instance
-        ? RegressionModelManager::instance->GetRegressionModel(s.source, s.modelId)
-        : nullptr;
+                                       ? RegressionModelManager::instance->GetRegressionModel(s.source, s.modelId)
+                                       : nullptr;
     const auto number = [](double value) { return FormatSignificant(value, 10); };
-    QString text = QStringLiteral("Created by Geographically Weighted Regression method on %1\n").arg(VELT_GetDateTime());
+    QString text =
+        QStringLiteral("Created by Geographically Weighted Regression method on %1\n").arg(VELT_GetDateTime());
     text += QStringLiteral("Source geography = %1\n").arg(source.name);
     text += QStringLiteral("Regression model = %1\n").arg(model ? model->GetName() : QString());
     if (s.specifyOutput)

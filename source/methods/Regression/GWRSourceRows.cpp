@@ -41,8 +41,9 @@ DesignResult GWRSourceRows::Read(const RegressionModel& model, qint64 time, bool
         if (response.isMissing(object))
             continue;
         const double value = response.isIntegerData()
-            ? double(response.isSignedIntegerData() ? response.intvalue(object) : qint64(response.uintvalue(object)))
-            : response.value(object);
+                                 ? double(response.isSignedIntegerData() ? response.intvalue(object)
+                                                                         : qint64(response.uintvalue(object)))
+                                 : response.value(object);
         if (std::isfinite(value)) {
             mResponse[object] = value;
             mHasResponse[object] = true;

@@ -56,12 +56,7 @@ public:
     bool Local(const QVector<int>& ids, LocalDesign& design) const;
 
 private:
-    enum Status : char
-    {
-        Usable,
-        RowOnly,
-        Incomplete
-    };
+    enum Status : char { Usable, RowOnly, Incomplete };
     // Object by object: the design row, the response and the prior weight, so that a neighbour's
     // values lie together in memory (a usable row has all three, a row only the row).
     double* Record(int object) { return mRecords.data() + std::size_t(object) * mStride; }

@@ -38,9 +38,10 @@ const RunTexts Texts = {
     "terminated",
 };
 
-const ModelsPage Models = { "Regression models",   "mGeographyPar", "",
-                            "Point geography associated with a regression model",
-                            "regressionModelsPar", "Regression model", "", "mRegressionModelDefinition" };
+const ModelsPage Models = {
+    "Regression models",   "mGeographyPar",    "", "Point geography associated with a regression model",
+    "regressionModelsPar", "Regression model", "", "mRegressionModelDefinition"
+};
 
 QWidget* StackPage(QStackedWidget* stack, const char* name, QVBoxLayout** layout)
 {
@@ -74,8 +75,8 @@ GWRegressionDlg::GWRegressionDlg(MethodEntryPoint entry)
                          "Select \"Specify\" to choose a different point geography for the estimation locations.",
                          "Same as source,Specify", "Same as source"));
     auto* output = Form::Make<GeographyParameter>(page, "mOutputGeoPar", 3, "Output geography", "");
-    output->setGeoType(GeographyParameter::GeoType_Polygon | GeographyParameter::GeoType_Point |
-                       GeographyParameter::GeoType_Raster);
+    output->setGeoType(GeographyParameter::GeoType_Polygon | GeographyParameter::GeoType_Point
+                       | GeographyParameter::GeoType_Raster);
     output->setDepParValuesList(QStringLiteral("2,Specify"));
     layout->addLayout(Form::Indented(output));
     auto* type = Form::MakeChoice(page, "mRegressionTypePar", 4, "Regression type", "Type of regression to perform",

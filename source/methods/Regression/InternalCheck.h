@@ -12,8 +12,8 @@
                      std::string());
 }
 
-#define MULTIVARIATE_CHECK(condition, source) \
-    do { \
-        if (!(condition)) \
+#define MULTIVARIATE_CHECK(condition, source)                 \
+    do {                                                      \
+        if (!(condition))                                     \
             ThrowInternalCheck(#condition, source, __LINE__); \
     } while (false)

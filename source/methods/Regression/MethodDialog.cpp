@@ -92,12 +92,12 @@ void MethodDialog::FinishForm()
 
 MethodDialog::TimeFields MethodDialog::MakeTimeFields(QWidget* page, int startId, const char* timeSource)
 {
-    return { ParameterForm::MakeTime(page, "mStartTimePar", startId, "Start time",
-                                     "The initial time at which to analyze the data", TimeParameter::StartTime,
-                                     timeSource),
-             ParameterForm::MakeTime(page, "mEndTimePar", startId + 1, "End time",
-                                     "The ending time at which to analyze the data", TimeParameter::EndTime,
-                                     timeSource) };
+    return {
+        ParameterForm::MakeTime(page, "mStartTimePar", startId, "Start time",
+                                "The initial time at which to analyze the data", TimeParameter::StartTime, timeSource),
+        ParameterForm::MakeTime(page, "mEndTimePar", startId + 1, "End time",
+                                "The ending time at which to analyze the data", TimeParameter::EndTime, timeSource)
+    };
 }
 
 int MethodDialog::CurrentGeography() const { return mGeographyPar->getCurrentGeoProps().id; }
@@ -160,7 +160,10 @@ void MethodDialog::OnWeightSetChanged(const GeoProps& geography) { mToolBox->wei
 
 void MethodDialog::SaveSettings(QDataStream& stream) { mToolBox->saveSettings(stream); }
 
-bool MethodDialog::RestoreSettings(QDataStream& stream, int version) { return mToolBox->restoreSettings(stream, version); }
+bool MethodDialog::RestoreSettings(QDataStream& stream, int version)
+{
+    return mToolBox->restoreSettings(stream, version);
+}
 
 void MethodDialog::processChangedParameter(CustomMethodParameter* changed)
 {
@@ -183,18 +186,10 @@ void MethodDialog::NewModel()
     RegressionModelManager& store = *RegressionModelManager::instance;
     const QScopedValueRollback<bool> creating(mCreatingModel, true);
     switch (mKind) {
-    case ModelKind::Regression:
-        store.NewRegressionModel(geoId, mHelpTopic);
-        break;
-    case ModelKind::Mixed:
-        store.NewMixedRegressionModel(geoId, mGeographies);
-        break;
-    case ModelKind::PCA:
-        store.NewPCAModel(geoId);
-        break;
-    case ModelKind::Discriminant:
-        store.NewDiscrimModel(geoId);
-        break;
+    case ModelKind::Regression: store.NewRegressionModel(geoId, mHelpTopic); break;
+    case ModelKind::Mixed: store.NewMixedRegressionModel(geoId, mGeographies); break;
+    case ModelKind::PCA: store.NewPCAModel(geoId); break;
+    case ModelKind::Discriminant: store.NewDiscrimModel(geoId); break;
     }
 }
 
@@ -205,18 +200,10 @@ void MethodDialog::ModifyModel(int modelId)
     const int geoId = CurrentGeography();
     RegressionModelManager& store = *RegressionModelManager::instance;
     switch (mKind) {
-    case ModelKind::Regression:
-        store.ModifyRegressionModel(geoId, modelId);
-        break;
-    case ModelKind::Mixed:
-        store.ModifyMixedRegressionModel(geoId, modelId, mGeographies);
-        break;
-    case ModelKind::PCA:
-        store.ModifyPCAModel(geoId, modelId);
-        break;
-    case ModelKind::Discriminant:
-        store.ModifyDiscrimModel(geoId, modelId);
-        break;
+    case ModelKind::Regression: store.ModifyRegressionModel(geoId, modelId); break;
+    case ModelKind::Mixed: store.ModifyMixedRegressionModel(geoId, modelId, mGeographies); break;
+    case ModelKind::PCA: store.ModifyPCAModel(geoId, modelId); break;
+    case ModelKind::Discriminant: store.ModifyDiscrimModel(geoId, modelId); break;
     }
 }
 
@@ -227,18 +214,10 @@ void MethodDialog::DeleteModel(int modelId)
     const int geoId = CurrentGeography();
     RegressionModelManager& store = *RegressionModelManager::instance;
     switch (mKind) {
-    case ModelKind::Regression:
-        store.RemoveRegressionModel(geoId, modelId);
-        break;
-    case ModelKind::Mixed:
-        store.RemoveMixedRegressionModel(geoId, modelId);
-        break;
-    case ModelKind::PCA:
-        store.RemovePCAModel(geoId, modelId);
-        break;
-    case ModelKind::Discriminant:
-        store.RemoveDiscrimModel(geoId, modelId);
-        break;
+    case ModelKind::Regression: store.RemoveRegressionModel(geoId, modelId); break;
+    case ModelKind::Mixed: store.RemoveMixedRegressionModel(geoId, modelId); break;
+    case ModelKind::PCA: store.RemovePCAModel(geoId, modelId); break;
+    case ModelKind::Discriminant: store.RemoveDiscrimModel(geoId, modelId); break;
     }
 }
 

@@ -335,9 +335,6 @@ velt_vector RandomCoefficientsOf(const Dense& G, const SubjectTerms& t, const Te
     return coefficients;
 }
 
-bool MixedModelCancelled()
-{
-    return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled();
-}
+bool MixedModelCancelled() { return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled(); }
 
 } // namespace mixed

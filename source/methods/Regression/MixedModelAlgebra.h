@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#define MIXED_CHECK(condition)                                                                      \
-    do {                                                                                            \
-        if (!(condition))                                                                           \
-            throw velt_error(std::string("\"" #condition "\"\n(MixedModelRegression, line ") +       \
-                                 std::to_string(__LINE__) + ")",                                    \
-                             std::string());                                                        \
+#define MIXED_CHECK(condition)                                                               \
+    do {                                                                                     \
+        if (!(condition))                                                                    \
+            throw velt_error(std::string("\"" #condition "\"\n(MixedModelRegression, line ") \
+                                 + std::to_string(__LINE__) + ")",                           \
+                             std::string());                                                 \
     } while (false)
 
 // The helpers live in their own namespace: other parts of the plug-in have small matrices of their own.

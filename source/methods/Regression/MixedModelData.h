@@ -11,11 +11,11 @@
 
 struct MixedModelSubjects
 {
-    QVector<velt_matrix> Z;              // n_i x q random-effects designs
-    QVector<velt_matrix> X;              // n_i x p fixed-effects designs
-    QVector<velt_vector> y;              // responses (working responses of the generalised fits)
-    QVector<velt_diagonal_matrix> W;     // residual-variance factors; empty: all ones
-    QVector<QVector<int>> subjectIds;    // the object ids of each subject's observations
+    QVector<velt_matrix> Z;           // n_i x q random-effects designs
+    QVector<velt_matrix> X;           // n_i x p fixed-effects designs
+    QVector<velt_vector> y;           // responses (working responses of the generalised fits)
+    QVector<velt_diagonal_matrix> W;  // residual-variance factors; empty: all ones
+    QVector<QVector<int>> subjectIds; // the object ids of each subject's observations
 
     int subjectCount() const { return X.size(); }
     int fixedCount() const { return X.isEmpty() ? 0 : X[0].cols(); }

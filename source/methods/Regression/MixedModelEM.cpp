@@ -17,12 +17,12 @@ double StandardError(double variance)
 } // namespace
 
 bool MixedModelEMStep(const MixedModelSubjects& subjects, const QVector<QVector<int>>& groups, bool ml, bool vc,
-                      const velt_vector& beta, velt_matrix& G, QVector<velt_vector>& randomCoefficients,
-                      double& sigma2, bool estimateSigma2)
+                      const velt_vector& beta, velt_matrix& G, QVector<velt_vector>& randomCoefficients, double& sigma2,
+                      bool estimateSigma2)
 {
     const int p = subjects.fixedCount();
     const int q = subjects.randomCount();
-    const TermBlocks blocks{ p, q };
+    const TermBlocks blocks { p, q };
     const Dense Gd = DenseOf(G);
     const std::vector<SubjectTerms> terms = ComputeAllSubjectTerms(subjects, Gd, &beta, FirstOrder);
     randomCoefficients.clear();
@@ -91,7 +91,7 @@ bool ComputeMixedModelMeans(const MixedModelSubjects& subjects, const QVector<ve
 {
     const int p = subjects.fixedCount();
     const int q = subjects.randomCount();
-    const TermBlocks blocks{ p, q };
+    const TermBlocks blocks { p, q };
     const Dense Gd = DenseOf(G);
     const std::vector<SubjectTerms> terms = ComputeAllSubjectTerms(subjects, Gd, &beta, FirstOrder);
     marginal.clear();

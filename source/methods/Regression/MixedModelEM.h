@@ -9,8 +9,8 @@
 // with n' = N under ML and N - p under REML, or 1 when the scale is fixed. False when a subject's
 // covariance cannot be formed.
 bool MixedModelEMStep(const MixedModelSubjects& subjects, const QVector<QVector<int>>& groups, bool ml, bool vc,
-                      const velt_vector& beta, velt_matrix& G, QVector<velt_vector>& randomCoefficients,
-                      double& sigma2, bool estimateSigma2);
+                      const velt_vector& beta, velt_matrix& G, QVector<velt_vector>& randomCoefficients, double& sigma2,
+                      bool estimateSigma2);
 
 // One vector per subject: X beta, X beta + Z b, and their standard errors; S scales the marginal
 // ones (an empty list: ones). A standard error whose variance comes out negative is given as -1.

@@ -43,10 +43,7 @@ bool NearlySingularCovariance(const velt_matrix& G, double sigma2)
     return smallest * sigma2 < 1e-6;
 }
 
-bool MixedFitCancelled()
-{
-    return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled();
-}
+bool MixedFitCancelled() { return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled(); }
 
 bool ShowFitProgress(int percent, const char* text)
 {

@@ -15,10 +15,7 @@
 namespace {
 
 // The mean of a linear predictor under the model's link.
-double MeanOf(double eta, bool poisson)
-{
-    return poisson ? std::exp(eta) : 1.0 / (1.0 + std::exp(-eta));
-}
+double MeanOf(double eta, bool poisson) { return poisson ? std::exp(eta) : 1.0 / (1.0 + std::exp(-eta)); }
 
 class GeneralizedFit
 {
@@ -106,10 +103,10 @@ void GeneralizedFit::Linearise(bool first)
 bool GeneralizedFit::StartingValues()
 {
     if (mSettings.dispersion)
-        return mSettings.vc ? InitialGeneralizedVarianceComponentsDispersion(mWorking, mGroups, mResult.beta, mG,
-                                                                             mRandom, mSigma2, mStop)
-                            : InitialGeneralizedCovarianceDispersion(mWorking, mResult.beta, mG, mRandom, mSigma2,
-                                                                     mStop);
+        return mSettings.vc
+                   ? InitialGeneralizedVarianceComponentsDispersion(mWorking, mGroups, mResult.beta, mG, mRandom,
+                                                                    mSigma2, mStop)
+                   : InitialGeneralizedCovarianceDispersion(mWorking, mResult.beta, mG, mRandom, mSigma2, mStop);
     return mSettings.vc ? InitialGeneralizedVarianceComponents(mWorking, mGroups, mResult.beta, mG, mRandom, mStop)
                         : InitialGeneralizedCovariance(mWorking, mResult.beta, mG, mRandom, mStop);
 }
@@ -124,8 +121,8 @@ MixedFitOutcome GeneralizedFit::InnerIterations(int k, bool firstPass)
             double sigma2 = 0.0;
             if (!EstimateGeneralizedFixedCoefficients(mWorking, mResult.beta, zero))
                 return Failed("Estimates for the fixed regression coefficients could not be obtained");
-            if (!ComputeGeneralizedMinus2LogLikelihood(mWorking, mResult.beta, zero, mSettings.ml,
-                                                       mSettings.dispersion, mResult.nullObjective, sigma2, mStop)
+            if (!ComputeGeneralizedMinus2LogLikelihood(mWorking, mResult.beta, zero, mSettings.ml, mSettings.dispersion,
+                                                       mResult.nullObjective, sigma2, mStop)
                 && mStop)
                 return MixedFitOutcome::Cancelled;
         }
@@ -180,10 +177,9 @@ MixedFitOutcome GeneralizedFit::FinalStage()
                                                     mResult.randomCoefficients, mResult.randomErrors,
                                                     mResult.fixedErrors, inverseInformation, mStop);
     } else {
-        done = ComputeGeneralizedCovarianceStatistics(mWorking, mGroups, mResult.beta, mG, mSettings.ml, mSettings.vc,
-                                                      mResult.covarianceEstimates, mResult.covarianceErrors,
-                                                      mResult.randomCoefficients, mResult.randomErrors,
-                                                      mResult.fixedErrors, mStop);
+        done = ComputeGeneralizedCovarianceStatistics(
+            mWorking, mGroups, mResult.beta, mG, mSettings.ml, mSettings.vc, mResult.covarianceEstimates,
+            mResult.covarianceErrors, mResult.randomCoefficients, mResult.randomErrors, mResult.fixedErrors, mStop);
         // The fixed scale of 1 is no estimate of the fit.
         if (done && mResult.covarianceEstimates.size() > mResult.covarianceErrors.size())
             mResult.covarianceEstimates.removeLast();

@@ -72,7 +72,7 @@ bool GroupByGeography(int lowerGeographyId, const GeoProps& groupGeography, qint
     groups.ids.resize(count);
     std::iota(groups.ids.begin(), groups.ids.end(), 0);
     groups.members.resize(count);
-    std::atomic<bool> failed{ false };
+    std::atomic<bool> failed { false };
     QtConcurrent::blockingMap(groups.ids, [&](int g) {
         QVector<ptTreeQueryResult> hits;
         const bool ok = raster ? VELT_QueryPointTreeWithRect(tree, groupGeography.GetCellRect(unsigned(g)), hits)

@@ -22,7 +22,7 @@ MixedModelLayout LayOutMixedModel(const MixedRegressionModel& model)
     layout.fixedLabels << intercept;
     int column = 0;
     if (layout.randomIntercept) {
-        layout.groups << QVector<int>{ 0 };
+        layout.groups << QVector<int> { 0 };
         layout.randomLabels << intercept;
         layout.randomTermNames << intercept;
         layout.termOfRandomLabel.insert(intercept, intercept);

@@ -27,7 +27,7 @@ SumOutcome SumSubjects(const MixedModelSubjects& subjects, const velt_matrix& G,
 {
     const int p = subjects.fixedCount();
     const int q = subjects.randomCount();
-    const TermBlocks blocks{ p, q };
+    const TermBlocks blocks { p, q };
     const std::vector<SubjectTerms> terms = ComputeAllSubjectTerms(subjects, DenseOf(G), beta, FirstOrder);
     sums.XVX = Dense(p, p);
     sums.XVy = Dense(p, 1);
@@ -84,8 +84,7 @@ bool ObjectiveParts(const MixedModelSubjects& subjects, const velt_vector& beta,
 
 } // namespace
 
-bool EstimateFixedCoefficients(const MixedModelSubjects& subjects, velt_vector& beta, const velt_matrix& G,
-                               char& stop)
+bool EstimateFixedCoefficients(const MixedModelSubjects& subjects, velt_vector& beta, const velt_matrix& G, char& stop)
 {
     LikelihoodSums sums;
     const SumOutcome outcome = SumSubjects(subjects, G, nullptr, true, sums);
@@ -121,7 +120,7 @@ bool ComputeGeneralizedMinus2LogLikelihood(const MixedModelSubjects& subjects, c
         return false;
     }
     sigma2 = Q / nPrime;
-    value = estimateSigma2 ? L + nPrime * (1.0 + std::log(MixedTwoPi * Q / nPrime))
-                           : L + nPrime * std::log(MixedTwoPi) + Q;
+    value =
+        estimateSigma2 ? L + nPrime * (1.0 + std::log(MixedTwoPi * Q / nPrime)) : L + nPrime * std::log(MixedTwoPi) + Q;
     return true;
 }

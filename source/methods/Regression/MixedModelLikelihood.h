@@ -10,8 +10,7 @@ constexpr double MixedTwoPi = 6.28318530718;
 
 // False when the solve fails, a subject's covariance cannot be formed or the user cancels; on a
 // cancel the stop flag is set.
-bool EstimateFixedCoefficients(const MixedModelSubjects& subjects, velt_vector& beta, const velt_matrix& G,
-                               char& stop);
+bool EstimateFixedCoefficients(const MixedModelSubjects& subjects, velt_vector& beta, const velt_matrix& G, char& stop);
 // ML (ml true) or REML objective with sigma2 = Q / n' profiled out. False on a cancel or when a
 // log-determinant cannot be formed.
 bool ComputeMinus2LogLikelihood(const MixedModelSubjects& subjects, const velt_vector& beta, const velt_matrix& G,

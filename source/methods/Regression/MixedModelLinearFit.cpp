@@ -24,7 +24,8 @@ bool StartingValues(const MixedModelSubjects& s, const QVector<QVector<int>>& gr
     if (settings.vc)
         return settings.ml ? InitialVarianceComponentsML(s, groups, beta, G, sigma2, stop)
                            : InitialVarianceComponentsREML(s, groups, beta, G, sigma2, stop);
-    return settings.ml ? InitialCovarianceML(s, beta, G, sigma2, stop) : InitialCovarianceREML(s, beta, G, sigma2, stop);
+    return settings.ml ? InitialCovarianceML(s, beta, G, sigma2, stop)
+                       : InitialCovarianceREML(s, beta, G, sigma2, stop);
 }
 
 // The statistics of the converged fit at its final G, with beta re-estimated at that G so that
@@ -47,10 +48,9 @@ MixedFitOutcome FinalStage(const MixedModelSubjects& s, const QVector<QVector<in
     result.smallCovariance = NearlySingularCovariance(G, result.sigma2);
     ShowFitStage("Calculating covariance parameter standard errors and random coefficients");
     velt_matrix inverseInformation;
-    if (!ComputeCovarianceParameterStatistics(s, groups, beta, G, settings.ml, settings.vc,
-                                              result.covarianceEstimates, result.covarianceErrors,
-                                              result.randomCoefficients, result.randomErrors, result.fixedErrors,
-                                              inverseInformation, stop)) {
+    if (!ComputeCovarianceParameterStatistics(s, groups, beta, G, settings.ml, settings.vc, result.covarianceEstimates,
+                                              result.covarianceErrors, result.randomCoefficients, result.randomErrors,
+                                              result.fixedErrors, inverseInformation, stop)) {
         if (stop)
             return MixedFitOutcome::Cancelled;
         Log(QString::fromLatin1(notCompleted));
@@ -102,7 +102,7 @@ MixedFitOutcome FitLinearMixedModel(const MixedModelSubjects& s, const QVector<Q
         Log(QString::fromLatin1(text));
         return MixedFitOutcome::Failed;
     };
-    for (int iteration = 0;; ) {
+    for (int iteration = 0;;) {
         if (!EstimateFixedCoefficients(s, result.beta, G, stop))
             return failed("Could not obtain fixed regression coefficients");
         if (iteration == 0) {
@@ -150,8 +150,7 @@ MixedFitOutcome FitLinearMixedModel(const MixedModelSubjects& s, const QVector<Q
         Log(std::isfinite(change) ? QString::asprintf("Fractional change is %12.11f", change)
                                   : QStringLiteral("The fractional change could not be calculated."));
         const char* text = settings.em ? "Performing EM iterations..." : "Performing Newton-Raphson iterations...";
-        if (MixedFitCancelled()
-            || !ShowFitProgress(int(iteration * 100.0 / settings.maxIterations), text))
+        if (MixedFitCancelled() || !ShowFitProgress(int(iteration * 100.0 / settings.maxIterations), text))
             return MixedFitOutcome::Cancelled;
         if (iteration >= settings.maxIterations) {
             Log(QStringLiteral("Newton-Raphson iteration procedure failed to converge."));

@@ -103,8 +103,8 @@ std::unique_ptr<MixedRegressionModel> EffectCodedCopy(const MixedRegressionModel
             term.parameterization = -1;
     auto copy = std::make_unique<MixedRegressionModel>(
         model.GetGeographyId(), model.GetName(), model.GetDependentId(), model.GetUseSubjectField(),
-        model.GetSubjectFieldId(), model.GetUpperGeographyId(), model.GetRandomIntercept(),
-        model.GetIndependentIds(), terms, model.GetTermFixed(), model.GetZeroIntercept());
+        model.GetSubjectFieldId(), model.GetUpperGeographyId(), model.GetRandomIntercept(), model.GetIndependentIds(),
+        terms, model.GetTermFixed(), model.GetZeroIntercept());
     ModelIdCounters::regression = nextId;
     return copy;
 }
@@ -115,8 +115,8 @@ class MixedModelRun
 {
 public:
     MixedModelRun(const QVector<MethodParameter>& values, MethodReport* report, RegressionWorkspace& workspace)
-        : mValues(values), mSettings(values.size() >= ParameterCount ? ReadSettings(values) : RunSettings())
-        , mReport(report), mWorkspace(workspace)
+        : mValues(values), mSettings(values.size() >= ParameterCount ? ReadSettings(values) : RunSettings()),
+          mReport(report), mWorkspace(workspace)
     {
     }
 
@@ -163,15 +163,15 @@ bool MixedModelRun::Refused()
         && mSettings.type != QLatin1String("Poisson") && mSettings.type != QLatin1String("Logistic with dispersion")
         && mSettings.type != QLatin1String("Poisson with dispersion"))
         return Refuse(warning, QStringLiteral("The regression type must be Linear, Logistic, Poisson, Logistic with "
-                                               "dispersion or Poisson with dispersion"));
+                                              "dispersion or Poisson with dispersion"));
     if (mModel->GetUseSubjectField() && mModel->GetSubjectFieldId() == mModel->GetDependentId())
         return Refuse(warning, QStringLiteral("The subject field and dependent variable cannot be the same"));
     if (!mLayout.HasRandomPart())
         return Refuse(warning, QStringLiteral("If there are no random terms (i.e. all terms are fixed) general "
-                                               "regression should be used"));
+                                              "regression should be used"));
     if (Logistic() && !HoldsZeroAndOneOnly(mModel->GetDependentId()))
         return Refuse(warning, QStringLiteral("Dependent variable for logistic regression can only contain values of 0 "
-                                               "and 1."));
+                                              "and 1."));
     if (!mModel->GetUseSubjectField()) {
         mGroupGeography = VELT_GetGeographyProperties(mModel->GetUpperGeographyId());
         if (mGroupGeography.id < 0)
@@ -265,8 +265,8 @@ bool MixedModelRun::FormGroups(const Interval& interval, qint64 time, MixedModel
     if (mModel->GetUseSubjectField()) {
         if (GroupBySubject(mModel->GetSubjectFieldId(), time, groups))
             return true;
-        VELT_AddToLog(QStringLiteral("Mixed model regression: Insufficient data for time interval %1\n")
-                          .arg(Text(interval)));
+        VELT_AddToLog(
+            QStringLiteral("Mixed model regression: Insufficient data for time interval %1\n").arg(Text(interval)));
         return false;
     }
     QString error;
@@ -314,8 +314,8 @@ IntervalOutcome MixedModelRun::RunInterval(const Interval& interval)
     if (fitted == MixedFitOutcome::Cancelled)
         return IntervalOutcome::Cancelled;
     if (fitted == MixedFitOutcome::Failed) {
-        VELT_AddToLog(QStringLiteral("Mixed model regression: Method failed to converge for time interval %1\n")
-                          .arg(text));
+        VELT_AddToLog(
+            QStringLiteral("Mixed model regression: Method failed to converge for time interval %1\n").arg(text));
         return IntervalOutcome::Skipped;
     }
 

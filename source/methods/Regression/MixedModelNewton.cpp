@@ -89,11 +89,11 @@ SubjectDerivatives DeriveSubject(const SubjectTerms& t, const TermBlocks& blocks
             const bool sameColumn = e1.b == e2.b;
             const size_t kl = size_t(k * P + l);
             s.d2L[kl] = (sameColumn ? 2.0 * A(e1.a, e2.a) : 0.0) - TraceOfProduct(AG[size_t(k)], AG[size_t(l)]);
-            s.d2Q[kl] = (sameColumn ? -2.0 * c(e1.a, 0) * c(e2.a, 0) : 0.0) +
-                        2.0 * TransposeMultiply(Gc[size_t(k)], Multiply(A, Gc[size_t(l)]))(0, 0);
+            s.d2Q[kl] = (sameColumn ? -2.0 * c(e1.a, 0) * c(e2.a, 0) : 0.0)
+                        + 2.0 * TransposeMultiply(Gc[size_t(k)], Multiply(A, Gc[size_t(l)]))(0, 0);
             if (reml)
-                s.d2M[kl] = TraceOfProduct(FG[size_t(l)], AG[size_t(k)]) + TraceOfProduct(FG[size_t(k)], AG[size_t(l)]) -
-                            (sameColumn ? 2.0 * F(e1.a, e2.a) : 0.0);
+                s.d2M[kl] = TraceOfProduct(FG[size_t(l)], AG[size_t(k)]) + TraceOfProduct(FG[size_t(k)], AG[size_t(l)])
+                            - (sameColumn ? 2.0 * F(e1.a, e2.a) : 0.0);
         }
     return s;
 }
@@ -101,12 +101,12 @@ SubjectDerivatives DeriveSubject(const SubjectTerms& t, const TermBlocks& blocks
 } // namespace
 
 bool ComputeCovarianceDerivatives(const MixedModelSubjects& subjects, const QVector<QVector<int>>& groups,
-                                  const velt_vector& beta, const velt_matrix& G, const velt_matrix& L, bool ml,
-                                  bool vc, bool profileSigma2, CovarianceDerivatives& out, char& stop)
+                                  const velt_vector& beta, const velt_matrix& G, const velt_matrix& L, bool ml, bool vc,
+                                  bool profileSigma2, CovarianceDerivatives& out, char& stop)
 {
     const int p = subjects.fixedCount();
     const int q = subjects.randomCount();
-    const TermBlocks blocks{ p, q };
+    const TermBlocks blocks { p, q };
     const Dense Gd = DenseOf(G);
     const std::vector<SubjectTerms> terms = ComputeAllSubjectTerms(subjects, Gd, &beta, FirstOrder);
     FixedTotals totals(p);
@@ -353,8 +353,8 @@ CovarianceUpdate NewtonRaphsonCovarianceStep(const MixedModelSubjects& subjects,
 CovarianceUpdate GeneralizedTrustRegionCovarianceUpdate(const MixedModelSubjects& subjects, const velt_vector& beta,
                                                         bool ml, bool estimateSigma2, bool vc, const velt_matrix& H,
                                                         const velt_vector& g, const QVector<QVector<int>>& groups,
-                                                        bool firstPass, int innerIndex, velt_matrix& G,
-                                                        double& radius, velt_matrix& L, char& converged, char& stop)
+                                                        bool firstPass, int innerIndex, velt_matrix& G, double& radius,
+                                                        velt_matrix& L, char& converged, char& stop)
 {
     double f0 = 0.0, sigma2 = 0.0;
     if (!ComputeGeneralizedMinus2LogLikelihood(subjects, beta, G, ml, estimateSigma2, f0, sigma2, stop))
@@ -402,8 +402,7 @@ CovarianceUpdate GeneralizedNewtonRaphsonCovarianceStep(const MixedModelSubjects
                                                         int innerIndex, char& converged, const velt_vector& beta,
                                                         bool ml, bool vc, velt_matrix& G,
                                                         QVector<velt_vector>& randomCoefficients, double& sigma2,
-                                                        bool estimateSigma2, double& radius, velt_matrix& L,
-                                                        char& stop)
+                                                        bool estimateSigma2, double& radius, velt_matrix& L, char& stop)
 {
     CovarianceDerivatives d;
     if (!ComputeCovarianceDerivatives(subjects, groups, beta, G, L, ml, vc, estimateSigma2, d, stop))

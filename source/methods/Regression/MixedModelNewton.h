@@ -10,8 +10,8 @@
 
 struct CovarianceDerivatives
 {
-    velt_vector g;  // sigma2 times the gradient of the log-likelihood
-    velt_matrix H;  // sigma2 times its negative Hessian
+    velt_vector g; // sigma2 times the gradient of the log-likelihood
+    velt_matrix H; // sigma2 times its negative Hessian
     double sigma2 = 1.0;
     QVector<velt_vector> randomCoefficients; // b_i = G Z_i'V_i^-1 r_i with the G of the call
 };
@@ -19,8 +19,8 @@ struct CovarianceDerivatives
 // profileSigma2: sigma2 = Q / n' is profiled out (linear and dispersion fits), else fixed at 1.
 // False when a subject's covariance cannot be formed or the user cancels (stop flag set).
 bool ComputeCovarianceDerivatives(const MixedModelSubjects& subjects, const QVector<QVector<int>>& groups,
-                                  const velt_vector& beta, const velt_matrix& G, const velt_matrix& L, bool ml,
-                                  bool vc, bool profileSigma2, CovarianceDerivatives& out, char& stop);
+                                  const velt_vector& beta, const velt_matrix& G, const velt_matrix& L, bool ml, bool vc,
+                                  bool profileSigma2, CovarianceDerivatives& out, char& stop);
 
 // Up to 30 trials; radius and damping as the linear fit keeps them between iterations.
 CovarianceUpdate TrustRegionCovarianceUpdate(const MixedModelSubjects& subjects, const velt_vector& beta, bool ml,
@@ -36,8 +36,8 @@ CovarianceUpdate NewtonRaphsonCovarianceStep(const MixedModelSubjects& subjects,
 CovarianceUpdate GeneralizedTrustRegionCovarianceUpdate(const MixedModelSubjects& subjects, const velt_vector& beta,
                                                         bool ml, bool estimateSigma2, bool vc, const velt_matrix& H,
                                                         const velt_vector& g, const QVector<QVector<int>>& groups,
-                                                        bool firstPass, int innerIndex, velt_matrix& G,
-                                                        double& radius, velt_matrix& L, char& converged, char& stop);
+                                                        bool firstPass, int innerIndex, velt_matrix& G, double& radius,
+                                                        velt_matrix& L, char& converged, char& stop);
 CovarianceUpdate GeneralizedNewtonRaphsonCovarianceStep(const MixedModelSubjects& subjects,
                                                         const QVector<QVector<int>>& groups, bool firstPass,
                                                         int innerIndex, char& converged, const velt_vector& beta,

@@ -78,7 +78,7 @@ void CovarianceTable(const MixedModelReportInput& in, MixedModelReportOutput& ou
     const MixedModelLayout& layout = *in.layout;
     const int r = layout.randomLabels.size();
     const QVector<UnstructuredEntry> unstructured = UnstructuredEntries(r);
-    ModelProperties table{ QStringLiteral("Covariance Parameter Estimates"), {} };
+    ModelProperties table { QStringLiteral("Covariance Parameter Estimates"), {} };
     QString text;
     Header(text, { QStringLiteral("Cov par"), QStringLiteral("Estimate"), QStringLiteral("Std.Error"),
                    QStringLiteral("P-value") });
@@ -139,7 +139,8 @@ void WriteMixedModelReport(const MixedModelReportInput& in, MixedModelReportOutp
     out = MixedModelReportOutput();
     const MixedModelFitResult& fit = *in.fit;
     const MixedModelLayout& layout = *in.layout;
-    VELT_AddToLog(QStringLiteral("\n\n<u>Mixed model regression results for time interval %1</u>\n").arg(in.intervalText));
+    VELT_AddToLog(
+        QStringLiteral("\n\n<u>Mixed model regression results for time interval %1</u>\n").arg(in.intervalText));
 
     const int r = layout.randomLabels.size();
     const int p = fit.beta.size();
@@ -160,8 +161,8 @@ void WriteMixedModelReport(const MixedModelReportInput& in, MixedModelReportOutp
     statistic("Akaike(AIC)", aic, false);
     statistic("Schwarz(BIC)", bic, true);
     Emit("\n\nFit Statistics (smaller is better):\n", text);
-    out.tables << ModelProperties{ QStringLiteral("Fit Statistics"),
-                                   { { QStringLiteral("Fit Statistics"), { fit.objective, aic, bic } } } };
+    out.tables << ModelProperties { QStringLiteral("Fit Statistics"),
+                                    { { QStringLiteral("Fit Statistics"), { fit.objective, aic, bic } } } };
 
     // The model without random effects has every parameter of G at zero.
     const double chiSquare = fit.nullObjective - fit.objective;
@@ -172,8 +173,9 @@ void WriteMixedModelReport(const MixedModelReportInput& in, MixedModelReportOutp
         AddTableCell(text, value, false, nullptr);
     text += QLatin1String("</tr>");
     Emit("\n\nNull Model Likelihood Ratio Test:\n", text);
-    out.tables << ModelProperties{ QStringLiteral("Likelihood Ratio"),
-                                   { { QStringLiteral("Likelihood Ratio"), { chiSquare, double(gParameters), lrP } } } };
+    out.tables << ModelProperties { QStringLiteral("Likelihood Ratio"),
+                                    { { QStringLiteral("Likelihood Ratio"),
+                                        { chiSquare, double(gParameters), lrP } } } };
 
     bool hessianUndefined = false;
     CovarianceTable(in, out, hessianUndefined);
@@ -184,8 +186,9 @@ void WriteMixedModelReport(const MixedModelReportInput& in, MixedModelReportOutp
                                          "appropriate term status to FIXED."));
             out.advice = QStringLiteral("Set term status to fixed");
         } else {
-            VELT_AddToLog(QStringLiteral("At least one of the eigenvalues of the unstructured covariance matrix is very "
-                                         "small ( < 0.000001)"));
+            VELT_AddToLog(
+                QStringLiteral("At least one of the eigenvalues of the unstructured covariance matrix is very "
+                               "small ( < 0.000001)"));
             VELT_AddToLog(QStringLiteral("The user may wish to re-run the model with the Variance structure set to the "
                                          "Variance components setting."));
             out.advice = QStringLiteral("Set type to chol");
@@ -193,22 +196,23 @@ void WriteMixedModelReport(const MixedModelReportInput& in, MixedModelReportOutp
     }
     if (hessianUndefined) {
         VELT_AddToLog(QStringLiteral("The Hessian is not defined for certain entries"));
-        VELT_AddToLog(QStringLiteral("Therefore standard errors and p-values cannot be calculated for certain entries"));
+        VELT_AddToLog(
+            QStringLiteral("Therefore standard errors and p-values cannot be calculated for certain entries"));
     }
 
-    ModelProperties fixed{ QStringLiteral("Fixed Coefficients"), {} };
+    ModelProperties fixed { QStringLiteral("Fixed Coefficients"), {} };
     Header(text, { QStringLiteral("Fixed Term"), QStringLiteral("Estimate"), QStringLiteral("Std.Error"),
                    QStringLiteral("P-value") });
     for (int i = 0; i < p; ++i) {
         const double se = fit.fixedErrors.value(i, -1.0);
-        const QVector<double> values{ fit.beta[i], se, TwoSidedP(fit.beta[i] / se) };
+        const QVector<double> values { fit.beta[i], se, TwoSidedP(fit.beta[i] / se) };
         Row(text, in.fixedLabels.value(i), values);
         fixed.rows[in.fixedLabels.value(i)] = values;
     }
     Emit("\n\nFixed Coefficients:\n", text);
     out.tables << fixed;
 
-    ModelProperties typeIII{ QStringLiteral("Type III tests of fixed coefficients"), {} };
+    ModelProperties typeIII { QStringLiteral("Type III tests of fixed coefficients"), {} };
     Header(text, { QStringLiteral("Fixed Term"), QStringLiteral("Num D.F."), QStringLiteral("F value"),
                    QStringLiteral("P-value") });
     for (int t = 0; t < layout.termLabels.size() && t < fit.F.size(); ++t) {
@@ -224,7 +228,7 @@ void WriteMixedModelReport(const MixedModelReportInput& in, MixedModelReportOutp
     Emit("\n\nType III tests of fixed coefficients:\n", text);
     out.tables << typeIII;
 
-    ModelProperties random{ QStringLiteral("Random Coefficients"), {} };
+    ModelProperties random { QStringLiteral("Random Coefficients"), {} };
     Header(text, { QStringLiteral("Term"), QStringLiteral("Group Id"), QStringLiteral("Estimate"),
                    QStringLiteral("Std.Error"), QStringLiteral("P-value") });
     for (int s = 0; s < fit.randomCoefficients.size(); ++s) {

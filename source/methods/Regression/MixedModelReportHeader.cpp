@@ -31,11 +31,11 @@ bool WriteMixedModelReportHeader(const QVector<MethodParameter>& parameters, QSt
     text += QStringLiteral("Variance structure = ") + p.Text(4) + QLatin1Char('\n');
     text += QStringLiteral("Estimation algorithm = ") + p.Text(5) + QLatin1Char('\n');
     text += QStringLiteral("Convergence criterion = ") + FormatSignificant(p.Decimal(6), 5) + QLatin1Char('\n');
-    text += QStringLiteral("Maximum number of iterations = ") + FormatSignificant(double(p.Integer(7)), 5) +
-            QLatin1Char('\n');
+    text += QStringLiteral("Maximum number of iterations = ") + FormatSignificant(double(p.Integer(7)), 5)
+            + QLatin1Char('\n');
     if (type != QLatin1String("Linear"))
-        text += QStringLiteral("Maximum number of nonlinear iterations = ") +
-                FormatSignificant(double(p.Integer(8)), 5) + QLatin1Char('\n');
+        text += QStringLiteral("Maximum number of nonlinear iterations = ") + FormatSignificant(double(p.Integer(8)), 5)
+                + QLatin1Char('\n');
     text += QStringLiteral(" Start time = ") + start + QLatin1Char('\n');
     text += QStringLiteral(" End time = ") + end + QLatin1Char('\n');
     text += rm->DescribeSettings();

@@ -25,7 +25,7 @@ public:
     MomentSums(const MixedModelSubjects& subjects, const std::vector<SubjectTerms>& terms, bool reml)
         : mQ(subjects.randomCount()), mReml(reml)
     {
-        const TermBlocks blocks{ subjects.fixedCount(), subjects.randomCount() };
+        const TermBlocks blocks { subjects.fixedCount(), subjects.randomCount() };
         const int p = blocks.p;
         const int q = blocks.q;
         mBs = Dense(q, q);
@@ -120,7 +120,7 @@ bool MomentStart(const MixedModelSubjects& subjects, const QVector<QVector<int>>
     const int q = subjects.randomCount();
     const Dense G0 = DenseOf(G);
     const std::vector<SubjectTerms> terms = ComputeAllSubjectTerms(subjects, G0, &beta, Squares);
-    const TermBlocks blocks{ subjects.fixedCount(), q };
+    const TermBlocks blocks { subjects.fixedCount(), q };
     if (randomCoefficients)
         randomCoefficients->clear();
     for (const SubjectTerms& t : terms) {
@@ -205,8 +205,8 @@ bool InitialVarianceComponentsML(const MixedModelSubjects& subjects, const QVect
     return MomentStart(subjects, groups, beta, G, &sigma2, nullptr, stop, { false, true, true });
 }
 
-bool InitialCovarianceREML(const MixedModelSubjects& subjects, const velt_vector& beta, velt_matrix& G,
-                           double& sigma2, char& stop)
+bool InitialCovarianceREML(const MixedModelSubjects& subjects, const velt_vector& beta, velt_matrix& G, double& sigma2,
+                           char& stop)
 {
     return MomentStart(subjects, {}, beta, G, &sigma2, nullptr, stop, { true, false, true });
 }
@@ -230,9 +230,8 @@ bool InitialGeneralizedVarianceComponents(const MixedModelSubjects& subjects, co
     return MomentStart(subjects, groups, beta, G, nullptr, &randomCoefficients, stop, { false, true, false });
 }
 
-bool InitialGeneralizedCovarianceDispersion(const MixedModelSubjects& subjects, const velt_vector& beta,
-                                            velt_matrix& G, QVector<velt_vector>& randomCoefficients,
-                                            double& sigma2, char& stop)
+bool InitialGeneralizedCovarianceDispersion(const MixedModelSubjects& subjects, const velt_vector& beta, velt_matrix& G,
+                                            QVector<velt_vector>& randomCoefficients, double& sigma2, char& stop)
 {
     return MomentStart(subjects, {}, beta, G, &sigma2, &randomCoefficients, stop, { false, false, true });
 }

@@ -12,8 +12,8 @@ bool InitialCovarianceML(const MixedModelSubjects& subjects, const velt_vector& 
                          char& stop);
 bool InitialVarianceComponentsML(const MixedModelSubjects& subjects, const QVector<QVector<int>>& groups,
                                  const velt_vector& beta, velt_matrix& G, double& sigma2, char& stop);
-bool InitialCovarianceREML(const MixedModelSubjects& subjects, const velt_vector& beta, velt_matrix& G,
-                           double& sigma2, char& stop);
+bool InitialCovarianceREML(const MixedModelSubjects& subjects, const velt_vector& beta, velt_matrix& G, double& sigma2,
+                           char& stop);
 bool InitialVarianceComponentsREML(const MixedModelSubjects& subjects, const QVector<QVector<int>>& groups,
                                    const velt_vector& beta, velt_matrix& G, double& sigma2, char& stop);
 
@@ -23,9 +23,8 @@ bool InitialGeneralizedCovariance(const MixedModelSubjects& subjects, const velt
 bool InitialGeneralizedVarianceComponents(const MixedModelSubjects& subjects, const QVector<QVector<int>>& groups,
                                           const velt_vector& beta, velt_matrix& G,
                                           QVector<velt_vector>& randomCoefficients, char& stop);
-bool InitialGeneralizedCovarianceDispersion(const MixedModelSubjects& subjects, const velt_vector& beta,
-                                            velt_matrix& G, QVector<velt_vector>& randomCoefficients,
-                                            double& sigma2, char& stop);
+bool InitialGeneralizedCovarianceDispersion(const MixedModelSubjects& subjects, const velt_vector& beta, velt_matrix& G,
+                                            QVector<velt_vector>& randomCoefficients, double& sigma2, char& stop);
 bool InitialGeneralizedVarianceComponentsDispersion(const MixedModelSubjects& subjects,
                                                     const QVector<QVector<int>>& groups, const velt_vector& beta,
                                                     velt_matrix& G, QVector<velt_vector>& randomCoefficients,

@@ -118,7 +118,7 @@ bool Finalize(const MixedModelSubjects& subjects, const QVector<QVector<int>>& g
 {
     const int p = subjects.fixedCount();
     const int q = subjects.randomCount();
-    const TermBlocks blocks{ p, q };
+    const TermBlocks blocks { p, q };
     const Dense Gd = DenseOf(G);
     const std::vector<SubjectTerms> terms =
         ComputeAllSubjectTerms(subjects, Gd, &beta, withScale ? Weighted : FirstOrder);

@@ -13,7 +13,7 @@ bool ComputeTypeIIITests(const MixedModelSubjects& subjects, const QVector<QVect
     F.clear();
     df.clear();
     const int p = subjects.fixedCount();
-    const TermBlocks blocks{ p, subjects.randomCount() };
+    const TermBlocks blocks { p, subjects.randomCount() };
     FixedTotals totals(p);
     for (const SubjectTerms& t : ComputeAllSubjectTerms(subjects, DenseOf(G), &beta, FirstOrder)) {
         if (!t.ok)

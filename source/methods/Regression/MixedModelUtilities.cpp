@@ -19,8 +19,7 @@ QVector<int> GroupBlockStarts(const QVector<QVector<int>>& groups)
     return starts;
 }
 
-bool SolveGroupedSystem(const velt_matrix& M, const velt_vector& v, const QVector<QVector<int>>& groups,
-                        velt_vector& x)
+bool SolveGroupedSystem(const velt_matrix& M, const velt_vector& v, const QVector<QVector<int>>& groups, velt_vector& x)
 {
     const int n = M.cols();
     MIXED_CHECK(M.rows() == n && v.size() == n);

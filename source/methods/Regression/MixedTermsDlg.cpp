@@ -33,9 +33,7 @@ QString StatusText(const QString& termText) { return QStringLiteral("Fix ") + te
 
 MixedTermsDlg::MixedTermsDlg(int geographyId, const QList<GeoProps>& geographies, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
-      mGeographyId(geographyId),
-      mGeographies(geographies),
-      mData(geographyId)
+      mGeographyId(geographyId), mGeographies(geographies), mData(geographyId)
 {
     BuildForm();
     const RegressionModelManager* store = RegressionModelManager::instance;
@@ -112,7 +110,8 @@ void MixedTermsDlg::BuildForm()
     connect(mTerms->addSquared, &QPushButton::clicked, this, &MixedTermsDlg::on_mAddSquaredTermButton_clicked);
     connect(mTerms->addInteraction, &QPushButton::clicked, this, &MixedTermsDlg::on_mAddInteractionTermButton_clicked);
     for (MListBox* list : mTerms->Lists()) {
-        connect(list, &MListBox::removeItems, this, [this, list](QList<QListWidgetItem*>& items) { RemoveTerms(items, list); });
+        connect(list, &MListBox::removeItems, this,
+                [this, list](QList<QListWidgetItem*>& items) { RemoveTerms(items, list); });
         connect(list, &MListBox::lastItemRemoved, this, &MixedTermsDlg::dealWithEmptyTermsBox);
     }
 }
@@ -242,7 +241,8 @@ void MixedTermsDlg::on_mIndependentVarsListBox_itemSelectionChanged()
 {
     const QList<int> rows = mTerms->SelectedCandidateRows();
     mTerms->addLinear->setEnabled(!rows.isEmpty());
-    mTerms->addSquared->setEnabled(rows.size() == 1 && !mTerms->IsCategorical(mIndependentCandidateIds.value(rows.first(), -1)));
+    mTerms->addSquared->setEnabled(rows.size() == 1
+                                   && !mTerms->IsCategorical(mIndependentCandidateIds.value(rows.first(), -1)));
     mTerms->addInteraction->setEnabled(rows.size() >= 2);
 }
 
@@ -261,8 +261,8 @@ bool MixedTermsDlg::ReferenceOf(int datasetId, QStringList* reference, const cha
     return true;
 }
 
-void MixedTermsDlg::AppendTerm(MListBox* list, const QList<int>& ids, const QStringList& reference, int parameterization,
-                               const QString& text, bool fixed)
+void MixedTermsDlg::AppendTerm(MListBox* list, const QList<int>& ids, const QStringList& reference,
+                               int parameterization, const QString& text, bool fixed)
 {
     mTerms->Append(list, ids, reference, parameterization, text);
     AddStatusRow(text, fixed);

@@ -40,10 +40,10 @@ void RegressionModelManager::NewMixedRegressionModel(int geoId, const QList<GeoP
     if (dialog.exec() != QDialog::Accepted)
         return;
     const MixedDefinition& result = dialog.Result();
-    AddMixedRegressionModel(geoId, new MixedRegressionModel(geoId, result.name, result.dependentId, result.useSubjectField,
-                                                            result.subjectFieldId, result.upperGeographyId,
-                                                            result.randomIntercept, result.variableIds, result.terms,
-                                                            result.termFixed, false));
+    AddMixedRegressionModel(geoId, new MixedRegressionModel(geoId, result.name, result.dependentId,
+                                                            result.useSubjectField, result.subjectFieldId,
+                                                            result.upperGeographyId, result.randomIntercept,
+                                                            result.variableIds, result.terms, result.termFixed, false));
 }
 
 void RegressionModelManager::ModifyMixedRegressionModel(int geoId, int modelId, const QList<GeoProps>& geographies)

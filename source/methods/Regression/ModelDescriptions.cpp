@@ -25,8 +25,8 @@ QString VariableList(const QList<int>& ids)
 
 QString Heading(const char* kind, const QString& name)
 {
-    return QStringLiteral("<u>Settings for ") + QLatin1String(kind) + QLatin1Char(' ') + Quote + name + Quote +
-        QStringLiteral("</u>\n");
+    return QStringLiteral("<u>Settings for ") + QLatin1String(kind) + QLatin1Char(' ') + Quote + name + Quote
+           + QStringLiteral("</u>\n");
 }
 
 } // namespace
@@ -45,11 +45,11 @@ QString RegressionModel::CategoricalLines() const
     for (const RegressionTerm& term : mTerms) {
         if (term.datasetIds.size() != 1 || !ModelDataAccess::Current().isCategorical(term.datasetIds.first()))
             continue;
-        text += QStringLiteral("Linear categorical variable ") + DatasetName(term.datasetIds.first()) +
-            QStringLiteral(" has Reference value = ") + term.referenceValues.value(0) +
-            QStringLiteral(" with Parameterization type = ") +
-            (term.parameterization == -1 ? QStringLiteral("Effect cell") : QStringLiteral("Reference cell")) +
-            QLatin1Char('\n');
+        text += QStringLiteral("Linear categorical variable ") + DatasetName(term.datasetIds.first())
+                + QStringLiteral(" has Reference value = ") + term.referenceValues.value(0)
+                + QStringLiteral(" with Parameterization type = ")
+                + (term.parameterization == -1 ? QStringLiteral("Effect cell") : QStringLiteral("Reference cell"))
+                + QLatin1Char('\n');
     }
     return text;
 }
@@ -77,25 +77,26 @@ QString MixedRegressionModel::DescribeSettings() const
     else
         text += QStringLiteral("Upper level geography: ") + ModelDataAccess::Current().geographyName(mUpperGeographyId);
     text += QLatin1Char('\n');
-    text += QStringLiteral("Independent variables: ") +
-        (mRandomIntercept ? QStringLiteral("Intercept(random)") : QStringLiteral("Intercept(fixed)")) +
-        QLatin1Char('\n');
+    text += QStringLiteral("Independent variables: ")
+            + (mRandomIntercept ? QStringLiteral("Intercept(random)") : QStringLiteral("Intercept(fixed)"))
+            + QLatin1Char('\n');
     for (const RegressionTerm& term : mTerms)
-        text += TermText(term) + (mTermFixed.value(term, false) ? QStringLiteral("(fixed)") : QStringLiteral("(random)")) +
-            QLatin1Char('\n');
+        text += TermText(term)
+                + (mTermFixed.value(term, false) ? QStringLiteral("(fixed)") : QStringLiteral("(random)"))
+                + QLatin1Char('\n');
     text += QLatin1Char('\n');
     return text + CategoricalLines();
 }
 
 QString PCAModel::DescribeSettings() const
 {
-    return Heading("PCA model", mName) + QStringLiteral("PCA variables: ") + VariableList(mVariableIds) +
-        QStringLiteral("\n\n");
+    return Heading("PCA model", mName) + QStringLiteral("PCA variables: ") + VariableList(mVariableIds)
+           + QStringLiteral("\n\n");
 }
 
 QString DiscrimModel::DescribeSettings() const
 {
-    return Heading("Discriminant analysis model", mName) + QStringLiteral("Group variable: ") +
-        DatasetName(mGroupVariableId) + QStringLiteral("\n\n") + QStringLiteral("Discriminant analysis variables: ") +
-        VariableList(mVariableIds) + QStringLiteral("\n\n");
+    return Heading("Discriminant analysis model", mName) + QStringLiteral("Group variable: ")
+           + DatasetName(mGroupVariableId) + QStringLiteral("\n\n")
+           + QStringLiteral("Discriminant analysis variables: ") + VariableList(mVariableIds) + QStringLiteral("\n\n");
 }

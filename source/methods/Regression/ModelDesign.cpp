@@ -16,19 +16,16 @@ struct Column
 
 using Containers = QMap<int, VELT_ConstDataContainer>;
 
-bool Cancelled()
-{
-    return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled();
-}
+bool Cancelled() { return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled(); }
 
 // A finite number of the object, or false: missing, outside the container, text or not finite.
 bool NumberOf(const VELT_ConstDataContainer& data, int object, double& value)
 {
     if (object < 0 || object >= data.count() || data.isMissing(object) || !data.isNumericData())
         return false;
-    value = data.isIntegerData() ? double(data.isSignedIntegerData() ? data.intvalue(object)
-                                                                      : qint64(data.uintvalue(object)))
-                                 : data.value(object);
+    value = data.isIntegerData()
+                ? double(data.isSignedIntegerData() ? data.intvalue(object) : qint64(data.uintvalue(object)))
+                : data.value(object);
     return std::isfinite(value);
 }
 
@@ -83,10 +80,7 @@ bool ColumnValue(const TermLevel& level, int object, const Containers& categoric
 
 } // namespace
 
-bool IsNumericDataset(int datasetId)
-{
-    return (VELT_GetDatasetProperties(datasetId).dataType & 0x703) != 0;
-}
+bool IsNumericDataset(int datasetId) { return (VELT_GetDatasetProperties(datasetId).dataType & 0x703) != 0; }
 
 QVector<QVector<int>> ModelDesign::TermColumns(int termCount) const
 {
@@ -163,7 +157,8 @@ DesignResult BuildModelDesign(const RegressionModel& model, qint64 time, bool us
         for (int c = 0; c < columns.size() && complete; ++c)
             complete = ColumnValue(*columns[c].level, object, categorical, numeric, forceReference, row[c + first]);
         double y = 0.0, w = 1.0;
-        const bool answered = NumberOf(response, object, y) && (!useWeights || (NumberOf(weights, object, w) && w > 0.0));
+        const bool answered =
+            NumberOf(response, object, y) && (!useWeights || (NumberOf(weights, object, w) && w > 0.0));
         if (!complete)
             design.predictorFailures.insert(object);
         if (!answered)

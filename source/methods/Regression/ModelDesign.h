@@ -35,12 +35,7 @@ struct ModelDesign
     void RemoveColumns(const QVector<int>& removedInOrder);
 };
 
-enum class DesignResult
-{
-    Built,
-    NoData,
-    Cancelled
-};
+enum class DesignResult { Built, NoData, Cancelled };
 
 // includedTerms, when given, keeps the columns of the terms flagged true only. With forceReference
 // an object at every column's reference level gets 0 instead of effect coding's -1. Weights that

@@ -6,13 +6,7 @@
 
 #include <QObject>
 
-enum class ModelKind
-{
-    Regression,
-    Mixed,
-    PCA,
-    Discriminant
-};
+enum class ModelKind { Regression, Mixed, PCA, Discriminant };
 
 QStringList ModelNames(const RegressionModelManager& store, ModelKind kind, int geoId);
 QList<int> ModelIds(const RegressionModelManager& store, ModelKind kind, int geoId);

@@ -5,10 +5,7 @@
 
 #include <cmath>
 
-QString DatasetName(int datasetId)
-{
-    return VELT_GetDatasetProperties(datasetId).name;
-}
+QString DatasetName(int datasetId) { return VELT_GetDatasetProperties(datasetId).name; }
 
 QString ColumnLabel(const TermLevel& level)
 {

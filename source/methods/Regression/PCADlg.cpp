@@ -25,8 +25,10 @@ const RunTexts Texts = {
     "<b>Method error:</b> The PCA method encountered an illegal internal condition and was terminated",
 };
 
-const ModelsPage Models = { "PCA models",   "mGeographyPar", "Geography", "Geography associated with a regression model",
-                            "PCAModelsPar", "PCA model",     "",          "mPCAModelDefinition" };
+const ModelsPage Models = {
+    "PCA models",   "mGeographyPar", "Geography", "Geography associated with a regression model",
+    "PCAModelsPar", "PCA model",     "",          "mPCAModelDefinition"
+};
 
 } // namespace
 
@@ -51,7 +53,7 @@ PCADlg::PCADlg(MethodEntryPoint entry) : MethodDialog(ModelKind::PCA, std::move(
     TimeParameter* end = times.end;
     auto* folder = Form::MakeFolder(page, "mOutputFolderPar", 5,
                                     "Output datasets will be placed under a subfolder with this name", "PCA results");
-    for (CustomMethodParameter* parameter : std::initializer_list<CustomMethodParameter*>{ start, end, folder }) {
+    for (CustomMethodParameter* parameter : std::initializer_list<CustomMethodParameter*> { start, end, folder }) {
         parameter->setInfo(parameter->toolTip());
         parameter->setMinimumSize(50, 30);
         layout->addWidget(parameter);

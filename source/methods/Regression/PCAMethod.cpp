@@ -55,15 +55,9 @@ qint64 DisplayTime(const Interval& interval)
     return (interval.startTime + interval.endTime) / 2;
 }
 
-QString Name(int datasetId)
-{
-    return HtmlText(VELT_GetDatasetProperties(datasetId).name);
-}
+QString Name(int datasetId) { return HtmlText(VELT_GetDatasetProperties(datasetId).name); }
 
-QString TableStart()
-{
-    return QStringLiteral("<p><table border=\"1\"><tr>");
-}
+QString TableStart() { return QStringLiteral("<p><table border=\"1\"><tr>"); }
 
 // Opens the maps of the first two outputs, green at the smallest score through white at zero to
 // purple at the largest, at the first interval where each has a value.
@@ -106,29 +100,21 @@ void DisplayPCAResults(const GeoProps& geography, const QVector<Interval>& inter
 bool Progress(int percent)
 {
     return !(VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled())
-        && VELT_Progress::UpdateProgress(percent, "Principal components being evaluated ....");
+           && VELT_Progress::UpdateProgress(percent, "Principal components being evaluated ....");
 }
 
 class PCARun
 {
 public:
     PCARun(const QVector<MethodParameter>& values, MethodReport* report, RegressionWorkspace& workspace)
-        : mValues(values)
-        , mSettings(ReadSettings(values))
-        , mReport(report)
-        , mWorkspace(workspace)
+        : mValues(values), mSettings(ReadSettings(values)), mReport(report), mWorkspace(workspace)
     {
     }
 
     bool Run();
 
 private:
-    enum class Outcome
-    {
-        Decomposed,
-        NoData,
-        Cancelled
-    };
+    enum class Outcome { Decomposed, NoData, Cancelled };
     Outcome Analyse(const Interval& interval, int index, int count);
     void ReportMatrix(const QString& title, const QVector<int>& variables, const QVector<QVector<double>>& matrix);
     void ReportComponents(const PrincipalComponents& components, const QVector<int>& variables);
@@ -201,8 +187,8 @@ void PCARun::ReportComponents(const PrincipalComponents& components, const QVect
     VELT_AddToLog(mSettings.covariance ? QStringLiteral("\n\nEigenvectors of the covariance matrix:\n")
                                        : QStringLiteral("\n\nEigenvectors of the Pearson correlation matrix:\n"));
     for (int c = 0; c < components.eigenvectors.size(); ++c)
-        properties.rows[QStringLiteral("Eigenvector_%1").arg(c + 1)]
-            = QVector<double>{ components.eigenvalues[c] } + components.eigenvectors[c];
+        properties.rows[QStringLiteral("Eigenvector_%1").arg(c + 1)] =
+            QVector<double> { components.eigenvalues[c] } + components.eigenvectors[c];
     mWorkspace.modelProperties << properties;
     table = TableStart();
     AddTableCell(table, QStringLiteral("Variable"), true, nullptr);
@@ -232,8 +218,10 @@ PCARun::Outcome PCARun::Analyse(const Interval& analysed, int index, int count)
         candidates[i] = i;
     const QVector<int> valid = columns.CompleteAmong(candidates);
     const QSet<int> missing = columns.Missing();
-    if (mMatrixVariables.isEmpty() || missing.size() == N || valid.isEmpty() || valid.size() < mMatrixVariables.size()) {
-        VELT_AddToLog(QStringLiteral("Principal components analysis: No data for time interval %1\n").arg(Text(written)));
+    if (mMatrixVariables.isEmpty() || missing.size() == N || valid.isEmpty()
+        || valid.size() < mMatrixVariables.size()) {
+        VELT_AddToLog(
+            QStringLiteral("Principal components analysis: No data for time interval %1\n").arg(Text(written)));
         return Outcome::NoData;
     }
     const velt_matrix X = columns.Rows(valid);
@@ -250,7 +238,8 @@ PCARun::Outcome PCARun::Analyse(const Interval& analysed, int index, int count)
 
     VELT_AddToLog(QStringLiteral("\n\n<u>PCA results for time interval %1</u>\n").arg(Text(written)));
     const QVector<QVector<double>> matrix = VariableMatrix(components.Z, mSettings.covariance);
-    ReportMatrix(mSettings.covariance ? QStringLiteral("\n\nCovariance matrix:\n") : QStringLiteral("\n\nCorrelation matrix:\n"),
+    ReportMatrix(mSettings.covariance ? QStringLiteral("\n\nCovariance matrix:\n")
+                                      : QStringLiteral("\n\nCorrelation matrix:\n"),
                  analysedVariables, matrix);
     QVector<double> rows;
     for (const QVector<double>& row : matrix)
@@ -286,8 +275,8 @@ bool PCARun::Run()
     mGeography = VELT_GetGeographyProperties(mSettings.geography);
     mRaster = mGeography.geoType == GeoProps::Raster;
     const PCAModel* model = RegressionModelManager::instance
-        ? RegressionModelManager::instance->GetPCAModel(mSettings.geography, mSettings.modelId)
-        : nullptr;
+                                ? RegressionModelManager::instance->GetPCAModel(mSettings.geography, mSettings.modelId)
+                                : nullptr;
     if (!model) {
         const QString text = QStringLiteral("The PCA model cannot be found");
         VELT_ShowWarningDialog(QStringLiteral("Invalid parameters"), text);
@@ -357,8 +346,8 @@ QString WritePCAReportHeader(const QVector<MethodParameter>& values)
     const Settings s = ReadSettings(values);
     const GeoProps geography = VELT_GetGeographyProperties(s.geography);
     const PCAModel* model = RegressionModelManager::instance
-        ? RegressionModelManager::instance->GetPCAModel(s.geography, s.modelId)
-        : nullptr;
+                                ? RegressionModelManager::instance->GetPCAModel(s.geography, s.modelId)
+                                : nullptr;
     QString start, end;
     VELT_GetTimeString(geography.timeFormat, s.start, start);
     VELT_GetTimeString(geography.timeFormat, s.end, end);

@@ -18,9 +18,9 @@ constexpr int SpatialRegressionId = 730;
 
 QString FurtherManipulation(const char* kind)
 {
-    return QStringLiteral("Problem %1 (model type: ") + QLatin1String(kind) +
-        QStringLiteral(") requires further dataset manipulation.\nPlease consult the help (under Reconstructing "
-                       "problem file analyses) for further instructions.");
+    return QStringLiteral("Problem %1 (model type: ") + QLatin1String(kind)
+           + QStringLiteral(") requires further dataset manipulation.\nPlease consult the help (under Reconstructing "
+                            "problem file analyses) for further instructions.");
 }
 
 MethodParameter Integer(qint64 value)
@@ -66,43 +66,30 @@ void ChooseModel(int tabNumber, int modelId)
 } // namespace
 
 bool ImportQuorvantaProblem(int problemIndex, int geographyId, const QString& name, int modelType,
-                            const QList<int>& weightSetIds, bool zeroIntercept, int dependentId,
-                            int laggedDependentId, const QList<int>& independentIds,
-                            const QList<int>& laggedIndependentIds, int structuralId, const QList<int>& expansionIds,
-                            const QList<int>& heteroskedasticIds, const QList<int>& instrumentalIds, int trendOrder,
-                            int expansionOrder)
+                            const QList<int>& weightSetIds, bool zeroIntercept, int dependentId, int laggedDependentId,
+                            const QList<int>& independentIds, const QList<int>& laggedIndependentIds, int structuralId,
+                            const QList<int>& expansionIds, const QList<int>& heteroskedasticIds,
+                            const QList<int>& instrumentalIds, int trendOrder, int expansionOrder)
 {
-    const ImportedProblem problem{ geographyId,    weightSetIds,   zeroIntercept,        dependentId,
-                                   laggedDependentId, independentIds, laggedIndependentIds, structuralId,
-                                   expansionIds,   heteroskedasticIds, instrumentalIds,  trendOrder,
-                                   expansionOrder };
+    const ImportedProblem problem { geographyId,       weightSetIds,       zeroIntercept,        dependentId,
+                                    laggedDependentId, independentIds,     laggedIndependentIds, structuralId,
+                                    expansionIds,      heteroskedasticIds, instrumentalIds,      trendOrder,
+                                    expansionOrder };
     QString summary;
     BuildProblemSummary(problem, summary);
     const int number = problemIndex + 1;
     QString message;
     switch (modelType) {
-    case 0:
-        message = QStringLiteral("Problem %1 (model type: explore) successfully imported");
-        break;
+    case 0: message = QStringLiteral("Problem %1 (model type: explore) successfully imported"); break;
     case 1:
         message = QStringLiteral("Problem %1 (model type: general regression) successfully imported.  See the task "
                                  "manager for the reconstructed analysis.");
         break;
-    case 2:
-        message = FurtherManipulation("trend surface regression");
-        break;
-    case 3:
-        message = FurtherManipulation("spatial regimes");
-        break;
-    case 4:
-        message = FurtherManipulation("spatial expansion");
-        break;
-    case 5:
-        message = FurtherManipulation("ANOVA");
-        break;
-    default:
-        VELT_AddToLog(QStringLiteral("Problem %1 is not a recognized analysis type").arg(number));
-        return false;
+    case 2: message = FurtherManipulation("trend surface regression"); break;
+    case 3: message = FurtherManipulation("spatial regimes"); break;
+    case 4: message = FurtherManipulation("spatial expansion"); break;
+    case 5: message = FurtherManipulation("ANOVA"); break;
+    default: VELT_AddToLog(QStringLiteral("Problem %1 is not a recognized analysis type").arg(number)); return false;
     }
     VELT_AddToLog(message.arg(number));
     VELT_AddToLog(summary);

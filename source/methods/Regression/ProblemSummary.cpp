@@ -45,8 +45,8 @@ void BuildProblemSummary(const ImportedProblem& problem, QString& summary)
     }
     if (problem.zeroIntercept)
         summary += QStringLiteral("Using zero intercept\n");
-    summary += QStringLiteral(" Dependent variable = ") + VELT_GetDatasetProperties(problem.dependentId).name +
-        QLatin1Char('\n');
+    summary += QStringLiteral(" Dependent variable = ") + VELT_GetDatasetProperties(problem.dependentId).name
+               + QLatin1Char('\n');
     DatasetLine(summary, "Lagged dependent variable = ", problem.laggedDependentId);
     ListLine(summary, "Independent variables = ", problem.independentIds);
     ListLine(summary, "Lagged independent variables = ", problem.laggedIndependentIds);

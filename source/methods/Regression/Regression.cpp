@@ -139,13 +139,16 @@ QV_TAB_ENTRY_POINTS(RegressionTabs)
 
 void SaveDLLState(QDataStream& stream) { RegressionModelManager::instance->SaveToStream(stream); }
 
-void RestoreDLLState(QDataStream& stream, int version) { RegressionModelManager::instance->RestoreFromStream(stream, version); }
+void RestoreDLLState(QDataStream& stream, int version)
+{
+    RegressionModelManager::instance->RestoreFromStream(stream, version);
+}
 
 bool VELTDatasetsInUse(const QList<int>& datasetIds)
 {
     const RegressionModelManager& store = *RegressionModelManager::instance;
-    return store.RegressionModelsUseDatasets(datasetIds) || store.MixedRegressionModelsUseDatasets(datasetIds) ||
-        store.PCAModelsUseDatasets(datasetIds) || store.DiscrimModelsUseDatasets(datasetIds);
+    return store.RegressionModelsUseDatasets(datasetIds) || store.MixedRegressionModelsUseDatasets(datasetIds)
+           || store.PCAModelsUseDatasets(datasetIds) || store.DiscrimModelsUseDatasets(datasetIds);
 }
 
 void VELTGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int kind)
@@ -170,10 +173,7 @@ void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, i
     RegressionTabs().DatasetsChanged(geographyId, datasets, kind);
 }
 
-void VELTWeightSetChanged(const GeoProps& geography)
-{
-    RegressionTabs().WeightSetChanged(geography);
-}
+void VELTWeightSetChanged(const GeoProps& geography) { RegressionTabs().WeightSetChanged(geography); }
 
 // The exports, checked against their types once, in this source.
 QV_CHECK_ENTRY_POINT(InitializeDLL);

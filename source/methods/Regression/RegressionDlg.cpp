@@ -30,9 +30,10 @@ const RunTexts Texts = {
     "<b>Method error:</b> The regression method encountered an illegal internal condition and was terminated",
 };
 
-const ModelsPage Models = { "Regression models",   "mGeographyPar", "Geography",
-                            "Geography associated with a regression model",
-                            "regressionModelsPar", "Regression model", "", "mRegressionModelDefinition" };
+const ModelsPage Models = {
+    "Regression models",   "mGeographyPar",    "Geography", "Geography associated with a regression model",
+    "regressionModelsPar", "Regression model", "",          "mRegressionModelDefinition"
+};
 
 // A text that is no number reads as 0.
 double Number(const QString& text) { return text.toDouble(); }
@@ -42,7 +43,8 @@ double Number(const QString& text) { return text.toDouble(); }
 RegressionDlg::RegressionDlg(MethodEntryPoint entry)
     : MethodDialog(ModelKind::Regression, std::move(entry), Texts, "RegressionDlgBase")
 {
-    mHelpTopic = QStringLiteral("Statistics/Multivariate_Modeling/Regression/Perform_Aspatial_Regression.htm#Define_model");
+    mHelpTopic =
+        QStringLiteral("Statistics/Multivariate_Modeling/Regression/Perform_Aspatial_Regression.htm#Define_model");
     mStartTimeId = 11;
     mEndTimeId = 12;
     AddModelsPage(Models);

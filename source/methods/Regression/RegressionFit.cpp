@@ -18,10 +18,7 @@ constexpr double EstimateTolerance = 1e-10;
 constexpr double EstimateFloor = 1e-8;
 
 // Numerically stable ln(1 + e^eta).
-double Log1pExp(double eta)
-{
-    return eta > 0.0 ? eta + std::log1p(std::exp(-eta)) : std::log1p(std::exp(eta));
-}
+double Log1pExp(double eta) { return eta > 0.0 ? eta + std::log1p(std::exp(-eta)) : std::log1p(std::exp(eta)); }
 
 double Logistic(double eta)
 {
@@ -226,8 +223,8 @@ bool FitRegressionModel(const QString& type, bool zeroIntercept, const velt_matr
         return false;
     if (kind == RegressionKind::Linear)
         return FitLinear(zeroIntercept, X, W, y, estimates, meanEstimates, covariance, fitStatistic, df);
-    return FitIteratively(kind, zeroIntercept, X, W, y, estimates, invertDirectly, converged, meanEstimates,
-                          covariance, fitStatistic, df);
+    return FitIteratively(kind, zeroIntercept, X, W, y, estimates, invertDirectly, converged, meanEstimates, covariance,
+                          fitStatistic, df);
 }
 
 void FindCollinearColumns(const velt_matrix& X, int& deficiency, std::set<int>& columns)

@@ -13,13 +13,7 @@
 
 #include <set>
 
-enum class RegressionKind
-{
-    Linear,
-    Logistic,
-    Poisson,
-    Unknown
-};
+enum class RegressionKind { Linear, Logistic, Poisson, Unknown };
 
 // "Linear", "Logistic" or "Poisson"; any other text is Unknown.
 RegressionKind RegressionKindOf(const QString& type);

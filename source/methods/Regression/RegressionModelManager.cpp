@@ -328,7 +328,7 @@ void RegressionModelManager::RemoveGeography(int geoId)
     RemoveFailing<MixedRegressionModel>(
         mMixedRegressionModels,
         [geoId](const MixedRegressionModel& model) {
-            return model.GetUseSubjectField() || model.GetUpperGeographyId() != geoId;
+        return model.GetUseSubjectField() || model.GetUpperGeographyId() != geoId;
         },
         mixedRemoved);
     RemoveEntry(mPCAModels, geoId, [this](int g, int m) { emit PCAModelRemoved(g, m); });
@@ -386,16 +386,16 @@ void RegressionModelManager::ValidateMixedRegressionModels()
 {
     const Removed removed = [this](int g, int m) { emit MixedModelRemoved(g, m); };
     RemoveFailing<MixedRegressionModel>(
-        mMixedRegressionModels,
-        [](const MixedRegressionModel& model) { return DatasetExists(model.GetDependentId()); }, removed);
+        mMixedRegressionModels, [](const MixedRegressionModel& model) { return DatasetExists(model.GetDependentId()); },
+        removed);
     RemoveFailing<MixedRegressionModel>(
-        mMixedRegressionModels,
-        [](const MixedRegressionModel& model) { return AllExist(model.GetIndependentIds()); }, removed);
+        mMixedRegressionModels, [](const MixedRegressionModel& model) { return AllExist(model.GetIndependentIds()); },
+        removed);
     RemoveFailing<MixedRegressionModel>(
         mMixedRegressionModels,
         [](const MixedRegressionModel& model) {
-            return model.GetUseSubjectField() ? DatasetExists(model.GetSubjectFieldId())
-                                              : ModelDataAccess::Current().geographyExists(model.GetUpperGeographyId());
+        return model.GetUseSubjectField() ? DatasetExists(model.GetSubjectFieldId())
+                                          : ModelDataAccess::Current().geographyExists(model.GetUpperGeographyId());
         },
         removed);
 }
@@ -414,7 +414,7 @@ void RegressionModelManager::ValidateDiscrimModels()
     RemoveFailing<DiscrimModel>(
         mDiscrimModels,
         [](const DiscrimModel& model) {
-            return DatasetExists(model.GetGroupVariableId()) && AllExist(model.GetVariableIds());
+        return DatasetExists(model.GetGroupVariableId()) && AllExist(model.GetVariableIds());
         },
         [this](int g, int m) { emit DiscrimModelRemoved(g, m); });
 }

@@ -182,10 +182,10 @@ bool RegressionModel::Write(QDataStream& stream) const
     stream << mZeroIntercept;
     ModelStream::WriteMap(stream, mTermLevels, ModelStream::WriteTerm,
                           [](QDataStream& s, const QList<TermLevel>& levels) {
-                              s << quint32(levels.size());
-                              for (const TermLevel& level : levels)
-                                  ModelStream::WriteLevel(s, level);
-                          });
+        s << quint32(levels.size());
+        for (const TermLevel& level : levels)
+            ModelStream::WriteLevel(s, level);
+    });
     return true;
 }
 
@@ -215,10 +215,9 @@ bool RegressionModel::UsesDataset(int datasetId) const
 
 MixedRegressionModel::MixedRegressionModel() { mId = ModelIdCounters::Take(ModelIdCounters::regression); }
 
-MixedRegressionModel::MixedRegressionModel(int geographyId, const QString& name, int dependentId,
-                                           bool useSubjectField, int subjectFieldId, int upperGeographyId,
-                                           bool randomIntercept, const QList<int>& independentIds,
-                                           const QList<RegressionTerm>& terms,
+MixedRegressionModel::MixedRegressionModel(int geographyId, const QString& name, int dependentId, bool useSubjectField,
+                                           int subjectFieldId, int upperGeographyId, bool randomIntercept,
+                                           const QList<int>& independentIds, const QList<RegressionTerm>& terms,
                                            const QMap<RegressionTerm, bool>& termFixed, bool zeroIntercept)
 {
     SetDefinition(geographyId, name, dependentId, independentIds, terms, zeroIntercept);
@@ -251,8 +250,7 @@ bool MixedRegressionModel::Write(QDataStream& stream) const
     WriteInt(stream, mSubjectFieldId);
     WriteInt(stream, mUpperGeographyId);
     stream << mRandomIntercept;
-    ModelStream::WriteMap(stream, mTermFixed, ModelStream::WriteTerm,
-                          [](QDataStream& s, bool fixed) { s << fixed; });
+    ModelStream::WriteMap(stream, mTermFixed, ModelStream::WriteTerm, [](QDataStream& s, bool fixed) { s << fixed; });
     return true;
 }
 
@@ -314,8 +312,7 @@ bool PCAModel::UsesDataset(int datasetId) const { return mVariableIds.contains(d
 
 DiscrimModel::DiscrimModel() : mId(ModelIdCounters::Take(ModelIdCounters::discriminant)) {}
 
-DiscrimModel::DiscrimModel(int geographyId, const QString& name, int groupVariableId,
-                           const QList<int>& variableIds)
+DiscrimModel::DiscrimModel(int geographyId, const QString& name, int groupVariableId, const QList<int>& variableIds)
     : mGroupVariableId(groupVariableId), mVariableIds(variableIds),
       mId(ModelIdCounters::Take(ModelIdCounters::discriminant)), mName(name), mGeographyId(geographyId)
 {

@@ -11,15 +11,9 @@ namespace {
 
 const QString SignificanceNote = QStringLiteral("Significance at the 0.05 level indicated in red\n\n");
 
-QString Significant(double value)
-{
-    return std::isfinite(value) ? FormatSignificant(value, 8) : QStringLiteral("-");
-}
+QString Significant(double value) { return std::isfinite(value) ? FormatSignificant(value, 8) : QStringLiteral("-"); }
 
-QVector<double> Row(std::initializer_list<double> values)
-{
-    return QVector<double>(values);
-}
+QVector<double> Row(std::initializer_list<double> values) { return QVector<double>(values); }
 
 void AppendParameterRows(const QStringList& labels, const FittedModel& model, const QVector<ParameterTest>& parameters,
                          ReportTable& table, QVector<double>* flat, RegressionWorkspace* workspace)
@@ -112,25 +106,13 @@ void ReportTable::Header(const QStringList& cells)
     EndRow();
 }
 
-void ReportTable::BeginRow()
-{
-    mText += QLatin1String("<tr>");
-}
+void ReportTable::BeginRow() { mText += QLatin1String("<tr>"); }
 
-void ReportTable::EndRow()
-{
-    mText += QLatin1String("</tr>");
-}
+void ReportTable::EndRow() { mText += QLatin1String("</tr>"); }
 
-void ReportTable::Text(const QString& text, bool bold)
-{
-    AddTableCell(mText, text, bold, nullptr);
-}
+void ReportTable::Text(const QString& text, bool bold) { AddTableCell(mText, text, bold, nullptr); }
 
-void ReportTable::Integer(int value)
-{
-    AddTableCell(mText, value, false, nullptr);
-}
+void ReportTable::Integer(int value) { AddTableCell(mText, value, false, nullptr); }
 
 void ReportTable::P(double p)
 {
@@ -165,16 +147,16 @@ void ReportFullModel(const FullModelReport& names, const FittedModel& model, con
                           .arg(zero ? QStringLiteral("-") : Significant(linear->rSquared),
                                zero ? QStringLiteral("-") : Significant(linear->adjustedRSquared),
                                Significant(linear->f), Significant(ShownP(linear->p))));
-        workspace.tables[1] = Row({ zero ? -99.0 : linear->rSquared, zero ? -99.0 : linear->adjustedRSquared,
-                                    linear->f, ShownP(linear->p) });
+        workspace.tables[1] = Row(
+            { zero ? -99.0 : linear->rSquared, zero ? -99.0 : linear->adjustedRSquared, linear->f, ShownP(linear->p) });
     } else if (likelihood) {
         const LikelihoodStatistics& s = *likelihood;
         LikelihoodSections(s, false, [](const QString& heading, ReportTable& table) {
             VELT_AddToLog(heading);
             VELT_AddToLog(table.Finish());
         });
-        workspace.tables[1] = Row({ s.nullStatistic, s.statistic, s.nullAic, s.aic, s.nullSic, s.sic, s.coxSnell,
-                                    s.nagelkerke });
+        workspace.tables[1] =
+            Row({ s.nullStatistic, s.statistic, s.nullAic, s.aic, s.nullSic, s.sic, s.coxSnell, s.nagelkerke });
         workspace.tables[2] = Row({ s.chiSquare, double(s.chiSquareDf), ShownP(s.p) });
     } else if (poisson) {
         VELT_AddToLog(QStringLiteral("\n\nGoodness of Fit:\n"));
@@ -297,8 +279,9 @@ QString ReportSelectedModel(const QStringList& labels, const FittedModel& model,
         table.Number(mse);
         table.EndRow();
         section(QStringLiteral("\n\nModel properties:\n"), table);
-        workspace.rows.append({ 0, QStringLiteral("Model"),
-                                Row({ double(linear->modelDf), linear->regressionSS, msr, linear->f, ShownP(linear->p) }) });
+        workspace.rows.append(
+            { 0, QStringLiteral("Model"),
+              Row({ double(linear->modelDf), linear->regressionSS, msr, linear->f, ShownP(linear->p) }) });
         workspace.rows.append({ 0, QStringLiteral("Error"), Row({ double(linear->errorDf), linear->errorSS, mse }) });
     } else if (likelihood) {
         const LikelihoodStatistics& s = *likelihood;
@@ -344,8 +327,8 @@ void ReportBestSubsets(const QString& type, const QStringList& termNames, const 
     VELT_AddToLog(QStringLiteral("\n\nBest Subset Summary:\n"));
     ReportTable table;
     table.Header({ QStringLiteral("Terms"), poisson ? QStringLiteral("Log likelihood") : QStringLiteral("R squared"),
-                   linear ? QStringLiteral("Adj R squared") : QStringLiteral("Score chi-squared"), QStringLiteral("AIC"),
-                   linear ? QStringLiteral("Cp") : QStringLiteral("SIC") });
+                   linear ? QStringLiteral("Adj R squared") : QStringLiteral("Score chi-squared"),
+                   QStringLiteral("AIC"), linear ? QStringLiteral("Cp") : QStringLiteral("SIC") });
     for (const RankedSubset& subset : best) {
         QStringList names;
         for (int t = 0; t < subset.terms.size(); ++t)
@@ -360,9 +343,9 @@ void ReportBestSubsets(const QString& type, const QStringList& termNames, const 
         table.Number(s.aic);
         table.Number(linear ? s.cp : s.sic);
         table.EndRow();
-        workspace.rows.append({ 0, text,
-                                Row({ s.rSquared, linear ? s.adjustedRSquared : s.scoreChiSquare, s.aic,
-                                      linear ? s.cp : s.sic }) });
+        workspace.rows.append(
+            { 0, text,
+              Row({ s.rSquared, linear ? s.adjustedRSquared : s.scoreChiSquare, s.aic, linear ? s.cp : s.sic }) });
     }
     VELT_AddToLog(table.Finish());
 }
@@ -371,8 +354,10 @@ void ReportStepwise(const QString& type, bool forward, const QString& interval, 
                     const QVector<StepwiseRow>& rows, RegressionWorkspace& workspace)
 {
     const bool linear = type == QLatin1String("Linear");
-    VELT_AddToLog(forward ? QStringLiteral("\n\n<u>Aspatial regression results for time interval %1</u>\n").arg(interval)
-                          : QStringLiteral("\n\n<u>Backward stepwise regression results for time interval %1</u>\n").arg(interval));
+    VELT_AddToLog(
+        forward
+            ? QStringLiteral("\n\n<u>Aspatial regression results for time interval %1</u>\n").arg(interval)
+            : QStringLiteral("\n\n<u>Backward stepwise regression results for time interval %1</u>\n").arg(interval));
     VELT_AddToLog(forward ? QStringLiteral("\n\nForward Stepwise Summary:\n")
                           : QStringLiteral("\n\nBackward Stepwise Summary:\n"));
     QStringList header = { QStringLiteral("Step"),

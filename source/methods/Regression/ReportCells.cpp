@@ -27,7 +27,4 @@ void AddTableCell(QString& report, double value, bool bold, const char* colour)
     AddTableCell(report, FormatSignificant(value, 8), bold, colour);
 }
 
-QString HtmlText(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
+QString HtmlText(const QString& text) { return text.toHtmlEscaped(); }

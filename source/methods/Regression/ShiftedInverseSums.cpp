@@ -63,11 +63,7 @@ class BandSums
 {
 public:
     BandSums(const SparseWeights& W, const SymmetricBand& band)
-        : mW(W)
-        , mScale(band.scale)
-        , mPosition(band.position)
-        , mBandwidth(band.bandwidth)
-        , mN(W.Size())
+        : mW(W), mScale(band.scale), mPosition(band.position), mBandwidth(band.bandwidth), mN(W.Size())
     {
         mObject.resize(mN);
         mSquares.resize(size_t(mN));
@@ -116,8 +112,9 @@ void BandSums::CollectLinks()
         links.emplace_back(qint64(std::min(p, q)) * mN + std::max(p, q), SymmetricWeight(mW, a, b, w));
     });
     std::sort(links.begin(), links.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    links.erase(std::unique(links.begin(), links.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
-                links.end());
+    links.erase(
+        std::unique(links.begin(), links.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+        links.end());
     mKeys.clear();
     mLinkValues.clear();
     std::vector<int> counts(size_t(mN), 0);

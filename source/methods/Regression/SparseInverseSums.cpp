@@ -23,9 +23,7 @@ class SparseSums
 {
 public:
     SparseSums(const SparseWeights& W, const QVector<double>& scale)
-        : mN(W.Size())
-        , mSquares(size_t(mN))
-        , mInverseSquares(size_t(mN))
+        : mN(W.Size()), mSquares(size_t(mN)), mInverseSquares(size_t(mN))
     {
         for (int i = 0; i < mN; ++i) {
             mSquares[size_t(i)] = scale[i] * scale[i];
@@ -36,7 +34,8 @@ public:
         const std::vector<SparseSymmetricEntry> lower = SymmetricLowerEntries(W);
         const SymmetricRows rows(mN, lower);
         const std::vector<SparseSymmetricEntry> square = rows.LowerOfProduct(std::vector<double>(size_t(mN), 1.0));
-        const std::vector<SparseSymmetricEntry> scaledSquare = mUnscaled ? square : rows.LowerOfProduct(mInverseSquares);
+        const std::vector<SparseSymmetricEntry> scaledSquare =
+            mUnscaled ? square : rows.LowerOfProduct(mInverseSquares);
         mPattern = lower;
         mPattern.insert(mPattern.end(), square.begin(), square.end());
         mCholesky.emplace(mN, mPattern);
@@ -117,8 +116,8 @@ bool SparseSums::Sum(double r, const velt_matrix* M, ShiftedInverseSums& sums, v
     // over the same pool, so the jobs run in a loop whose calling thread takes part and which waits
     // for no task queued behind them.
     const auto inverseOfShifted = [&] {
-        const std::optional<std::vector<double>> C
-            = InverseOf(*mCholesky, [&](size_t k, int i, int j) { return identity(i, j) - r * mS[k]; });
+        const std::optional<std::vector<double>> C =
+            InverseOf(*mCholesky, [&](size_t k, int i, int j) { return identity(i, j) - r * mS[k]; });
         if (!(positive[0] = C.has_value()))
             return;
         std::vector<double> diagonal(size_t(mN), 0.0);
@@ -162,7 +161,7 @@ bool SparseSums::Sum(double r, const velt_matrix* M, ShiftedInverseSums& sums, v
         SparseCholesky cholesky(mN, mPattern);
         const std::optional<std::vector<double>> scaled = InverseOf(cholesky, [&](size_t k, int i, int j) {
             return identity(i, j) * mInverseSquares[size_t(i)] - r * mS[k] * BothSides(mInverseSquares, i, j)
-                + r * r * mScaledSquare[k];
+                   + r * r * mScaledSquare[k];
         });
         if (!(positive[2] = scaled.has_value()))
             return;

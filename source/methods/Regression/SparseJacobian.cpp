@@ -94,8 +94,8 @@ bool SymmetricSpectrumEnds(int n, const std::vector<SparseSymmetricEntry>& lower
         if (closed || step % CheckEvery == 0) {
             smallest = TridiagonalEnd(alphas, betas, false);
             largest = TridiagonalEnd(alphas, betas, true);
-            const double tolerance = 16.0 * std::numeric_limits<double>::epsilon()
-                * std::max(std::fabs(smallest), std::fabs(largest));
+            const double tolerance =
+                16.0 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(smallest), std::fabs(largest));
             if (closed
                 || (checked && std::fabs(smallest - lastSmallest) <= tolerance
                     && std::fabs(largest - lastLargest) <= tolerance))
@@ -113,9 +113,7 @@ bool SymmetricSpectrumEnds(int n, const std::vector<SparseSymmetricEntry>& lower
 }
 
 SparseJacobian::SparseJacobian(int n, std::vector<SparseSymmetricEntry> lower, bool stochastic)
-    : mLogDet(n, lower)
-    , mLower(std::move(lower))
-    , mStochastic(stochastic)
+    : mLogDet(n, lower), mLower(std::move(lower)), mStochastic(stochastic)
 {
 }
 

@@ -22,16 +22,10 @@ double Dot(const velt_vector& a, const velt_vector& b)
     return sum;
 }
 
-double Mean(const velt_vector& v)
-{
-    return v.size() ? v.sum() / v.size() : NaN;
-}
+double Mean(const velt_vector& v) { return v.size() ? v.sum() / v.size() : NaN; }
 
 // a / b, NaN for a zero denominator, so that the report shows no number there.
-double Ratio(double a, double b)
-{
-    return b == 0.0 ? NaN : a / b;
-}
+double Ratio(double a, double b) { return b == 0.0 ? NaN : a / b; }
 
 double Trace(const velt_matrix& m)
 {
@@ -235,7 +229,7 @@ bool ErrorModelVariances(const velt_matrix& X, const velt_vector& y, const Spars
         for (int b = 0; b < k; ++b)
             projected += XOmegaV[a] * normalInverse(a, b) * XOmegaV[b];
     const double D = W.TraceOfSquare() + W.FrobeniusSquare() + (Dot(v, OmegaV) - projected) / sigma2
-        - Ratio(s * s, 2.0 * (Y00 - Y01 * Y01 / Y11));
+                     - Ratio(s * s, 2.0 * (Y00 - Y01 * Y01 / Y11));
     const velt_vector u = y - X * beta;
     const velt_vector epsilon = AddScaled(u, -lambda, W.Times(u));
     const velt_vector Wy = W.Times(y);

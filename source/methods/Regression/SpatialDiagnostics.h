@@ -102,7 +102,8 @@ bool LagSpatialBreuschPaganTest(const velt_matrix& X, const velt_vector& e, doub
                                 double informationRhoRho, bool zeroIntercept, TestResult& result);
 
 // The variance of the fitted values over that of y, and their squared correlation with y.
-bool SpatialRSquared(const velt_vector& fitted, const velt_vector& y, double& varianceRatio, double& squaredCorrelation);
+bool SpatialRSquared(const velt_vector& fitted, const velt_vector& y, double& varianceRatio,
+                     double& squaredCorrelation);
 
 // The upper-tail chi-square probability; NaN for a statistic that is not finite.
 double ChiSquareP(double value, int df);

@@ -55,12 +55,12 @@ Settings ReadSettings(const QVector<MethodParameter>& values)
 
 const RegressionModel* FindModel(const Settings& s)
 {
-    return RegressionModelManager::instance ? RegressionModelManager::instance->GetRegressionModel(s.geography, s.modelId)
-                                            : nullptr;
+    return RegressionModelManager::instance
+               ? RegressionModelManager::instance->GetRegressionModel(s.geography, s.modelId)
+               : nullptr;
 }
 
-enum class Outcome
-{
+enum class Outcome {
     Done,
     Skipped,
     // The run ends with false: a cancel, or weights that cannot be had for a computed set.
@@ -71,11 +71,8 @@ class SpatialRun
 {
 public:
     SpatialRun(const QVector<MethodParameter>& values, MethodReport& report, RegressionWorkspace& workspace)
-        : mValues(values)
-        , mSettings(ReadSettings(values))
-        , mType(SpatialRegressionTypeOf(mSettings.type))
-        , mReport(report)
-        , mWorkspace(workspace)
+        : mValues(values), mSettings(ReadSettings(values)), mType(SpatialRegressionTypeOf(mSettings.type)),
+          mReport(report), mWorkspace(workspace)
     {
     }
 
@@ -264,8 +261,8 @@ Outcome SpatialRun::Analyse(const Interval& interval)
 
     VELT_Progress::SetProgressBarSubSection(0, 50);
     SpatialRegressionInput input;
-    const WeightMatrixResult weights = BuildSpatialWeightMatrix(mGeography.objectCount, mSettings.weightSet, validIds,
-                                                                leftOut, interval, input.W);
+    const WeightMatrixResult weights =
+        BuildSpatialWeightMatrix(mGeography.objectCount, mSettings.weightSet, validIds, leftOut, interval, input.W);
     if (weights == WeightMatrixResult::Failed && VELT_IsCustomWeightSet(mSettings.weightSet)) {
         Log(QStringLiteral("Warning: Can't calculate new neighbors with custom weight set in the interval %1. "
                            "Skipping calculations."),
@@ -273,7 +270,8 @@ Outcome SpatialRun::Analyse(const Interval& interval)
         return Outcome::Skipped;
     }
     if (weights == WeightMatrixResult::Failed) {
-        Log(QStringLiteral("Spatial regression: The spatial weights could not be calculated in the interval %1."), text);
+        Log(QStringLiteral("Spatial regression: The spatial weights could not be calculated in the interval %1."),
+            text);
         return Outcome::Ended;
     }
     if (weights != WeightMatrixResult::Built) {
@@ -440,8 +438,8 @@ qint64 SpatialRegressionMemoryEstimate(int n, bool likelihoodFit, int bandwidth)
         // The band the eigenvalues are found on and, for the likelihood fits, the blocks of the
         // band's factor and two blocks of columns per worker, blocks at least 32 wide.
         const qint64 block = std::max(1, std::min(n, std::max(bandwidth, 32)));
-        const qint64 workers = std::min<qint64>((n + block - 1) / block,
-                                                std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+        const qint64 workers =
+            std::min<qint64>((n + block - 1) / block, std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
         const qint64 columns = bandwidth + 3 + (likelihoodFit ? 2 * block + 2 * block * workers : 0);
         return qint64(n) * columns * qint64(sizeof(double));
     }
@@ -463,7 +461,8 @@ QString SpatialRegressionDescription(const QVector<MethodParameter>& values)
     text += QStringLiteral("<br>") + QStringLiteral(" Geography = ") + geography.name;
     text += QStringLiteral("<br>") + QStringLiteral(" Regression model = ") + (model ? model->GetName() : QString());
     text += QStringLiteral("<br>") + QStringLiteral("Regression type = ") + s.type;
-    text += QStringLiteral("<br>") + QStringLiteral("Spatial weights = ") + geography.weightSets.value(s.weightSet).name;
+    text +=
+        QStringLiteral("<br>") + QStringLiteral("Spatial weights = ") + geography.weightSets.value(s.weightSet).name;
     text += QStringLiteral("<br>") + QStringLiteral(" Start time = ") + startText;
     text += QStringLiteral("<br>") + QStringLiteral(" End time = ") + endText;
     text += QStringLiteral("<br>") + (model ? model->GetDescription() : QString()) + QStringLiteral("<br>");

@@ -26,16 +26,18 @@ const RunTexts Texts = {
     "<b>Method error:</b> Spatial regression encountered an illegal internal condition and was terminated",
 };
 
-const ModelsPage Models = { "Regression models",   "mGeographyPar", "Geography",
-                            "Geography associated with a regression model",
-                            "regressionModelsPar", "Regression model", "", "mRegressionModelDefinition" };
+const ModelsPage Models = {
+    "Regression models",   "mGeographyPar",    "Geography", "Geography associated with a regression model",
+    "regressionModelsPar", "Regression model", "",          "mRegressionModelDefinition"
+};
 
 } // namespace
 
 SpatialRegressionDlg::SpatialRegressionDlg(MethodEntryPoint entry)
     : MethodDialog(ModelKind::Regression, std::move(entry), Texts, "SpatialRegressionDlgBase")
 {
-    mHelpTopic = QStringLiteral("Statistics/Multivariate_Modeling/Regression/Spatial_Regression/Performing_Spatial_Regression.htm");
+    mHelpTopic = QStringLiteral(
+        "Statistics/Multivariate_Modeling/Regression/Spatial_Regression/Performing_Spatial_Regression.htm");
     mStartTimeId = 4;
     mEndTimeId = 5;
     AddModelsPage(Models);

@@ -21,10 +21,7 @@ constexpr double SmallestBoundEigenvalue = 1e-12;
 constexpr double PoleDistance = 0.0001;
 constexpr double BisectionStop = 1e-8;
 
-void Log(const QString& format, const QString& text)
-{
-    VELT_AddToLog(format.arg(text));
-}
+void Log(const QString& format, const QString& text) { VELT_AddToLog(format.arg(text)); }
 
 // Pops the interval's progress section once, at the first of Pop() and the end of the scope.
 class IntervalSection
@@ -94,7 +91,8 @@ bool BreuschPaganTests(const QString& model, const velt_matrix& X, const velt_ve
                        const std::function<bool(TestResult&)>& spatialTest)
 {
     if (!BreuschPaganTest(X, residuals, fit.sigma2ML, input.zeroIntercept, false, fit.heteroskedasticity)) {
-        Log(QStringLiteral("%1: Could not perform the Breusch-Pagan test in the interval %2.").arg(model, QStringLiteral("%1")),
+        Log(QStringLiteral("%1: Could not perform the Breusch-Pagan test in the interval %2.")
+                .arg(model, QStringLiteral("%1")),
             input.intervalText);
         return false;
     }
@@ -179,10 +177,10 @@ bool Bisect(double lower, double upper, const std::function<bool(double, double&
     return BisectionSteps(
         lower, upper,
         [&](double trial, bool& up) {
-            if (!derivative(trial, slope))
-                return false;
-            up = slope > 0.0;
-            return true;
+        if (!derivative(trial, slope))
+            return false;
+        up = slope > 0.0;
+        return true;
         },
         progress, estimate, failed);
 }
@@ -299,15 +297,15 @@ bool BisectBySlopeBounds(double lower, double upper, const std::function<bool(do
     return BisectionSteps(
         lower, upper,
         [&](double trial, bool& up) {
-            double h = 0.0;
-            if (!rest(trial, h))
-                return false;
-            const int sign = settled(trial, h);
-            double slope = 0.0;
-            if (sign == 0 && !exact(trial, slope))
-                return false;
-            up = sign == 0 ? slope > 0.0 : sign > 0;
-            return true;
+        double h = 0.0;
+        if (!rest(trial, h))
+            return false;
+        const int sign = settled(trial, h);
+        double slope = 0.0;
+        if (sign == 0 && !exact(trial, slope))
+            return false;
+        up = sign == 0 ? slope > 0.0 : sign > 0;
+        return true;
         },
         progress, estimate, failed);
 }
@@ -364,11 +362,11 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
         return BisectBySlopeBounds(
             lower, upper,
             [&](double trial, double& slope) {
-                LogDeterminant logDet;
-                if (!jacobianAt(trial, logDet))
-                    return false;
-                slope = logDet.first;
-                return true;
+            LogDeterminant logDet;
+            if (!jacobianAt(trial, logDet))
+                return false;
+            slope = logDet.first;
+            return true;
             },
             rest, progress, estimate, failed, nullptr, input.sparseJacobian->SlopeChangeAtZero());
     };
@@ -382,8 +380,7 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
             upper = 1.0 / largest - PoleDistance;
             return true;
         }
-        return input.sparseJacobian->SpectrumEnds(smallest, largest)
-            && SearchBounds(smallest, largest, lower, upper);
+        return input.sparseJacobian->SpectrumEnds(smallest, largest) && SearchBounds(smallest, largest, lower, upper);
     };
 
     velt_vector beta0, fitted0;
@@ -514,8 +511,8 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
         const bool found = search(
             lower, upper, concentrated,
             [&](double trial, double& rest) {
-                rest = LagConcentratedLikelihood(LogDeterminant(), n, trial, s00, s01, s11).first;
-                return true;
+            rest = LagConcentratedLikelihood(LogDeterminant(), n, trial, s00, s01, s11).first;
+            return true;
             },
             "Performing spatial lag regression...", rho, failed);
         // The bounds' search need not take the last step's point: the likelihood is taken there.
@@ -601,7 +598,8 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
             return EstimationOutcome::Skipped;
         }
         if (!ResidualMoranTest(X, W, fit.residuals, fit.moran)) {
-            Log(QStringLiteral("OLS regression: Could not calculate Moran's I for residuals in the interval %1."), when);
+            Log(QStringLiteral("OLS regression: Could not calculate Moran's I for residuals in the interval %1."),
+                when);
             return EstimationOutcome::Skipped;
         }
         fit.conditionNumber = ConditionNumber(X);

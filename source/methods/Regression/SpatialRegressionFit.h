@@ -17,12 +17,7 @@
 
 class SparseJacobian;
 
-enum class SpatialRegressionType
-{
-    Lag,
-    Error,
-    OLS
-};
+enum class SpatialRegressionType { Lag, Error, OLS };
 
 // "Spatial lag" and "Spatial error", compared exactly; any other text is least squares.
 SpatialRegressionType SpatialRegressionTypeOf(const QString& text);
@@ -79,12 +74,7 @@ struct SpatialRegressionInput
     QString intervalText, timeText;
 };
 
-enum class EstimationOutcome
-{
-    Fitted,
-    Skipped,
-    Cancelled
-};
+enum class EstimationOutcome { Fitted, Skipped, Cancelled };
 
 // Logs why an interval is skipped or the run cancelled. The progress section the caller pushed for
 // the interval is popped once, when the parameters are found or on a way out before that.

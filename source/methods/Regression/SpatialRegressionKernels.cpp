@@ -87,10 +87,7 @@ double Dot(const velt_vector& a, const velt_vector& b)
 } // namespace
 
 ErrorModelProducts::ErrorModelProducts(const velt_matrix& X, const velt_vector& y, const SparseWeights& W)
-    : mX(X)
-    , mWX(W.Times(X))
-    , mY(y)
-    , mWy(W.Times(y))
+    : mX(X), mWX(W.Times(X)), mY(y), mWy(W.Times(y))
 {
     mXX = (~X) * X;
     // X'(W + W')X = (WX)'X + X'(WX); X'(W + W')y = (WX)'y + X'(Wy).

@@ -76,10 +76,7 @@ public:
         End();
         mRecord.rows.insert(label, { test.estimate, test.standardError, test.z, ReportedP(test.p) });
     }
-    void Log()
-    {
-        VELT_AddToLog(mText + QStringLiteral("</table></p>"));
-    }
+    void Log() { VELT_AddToLog(mText + QStringLiteral("</table></p>")); }
 
 private:
     void Row(const QString& label)
@@ -98,10 +95,7 @@ const QStringList TestHeadings { QStringLiteral("Test"), QStringLiteral("DF"), Q
 
 } // namespace
 
-double ReportedP(double p)
-{
-    return p < 1e-6 ? 0.0 : p;
-}
+double ReportedP(double p) { return p < 1e-6 ? 0.0 : p; }
 
 void ReportSpatialRegression(const SpatialReportNames& names, const SpatialRegressionFit& fit,
                              QVector<ModelProperties>& tables)
@@ -171,8 +165,8 @@ void ReportSpatialRegression(const SpatialReportNames& names, const SpatialRegre
     variance.Test(QStringLiteral("Breusch-Pagan Test"), fit.bpDf, true, fit.heteroskedasticity.breuschPagan.value,
                   fit.heteroskedasticity.breuschPagan.p);
     if (ols) {
-        variance.Test(QStringLiteral("Koenker-Bassett Test"), fit.bpDf, true, fit.heteroskedasticity.koenkerBassett.value,
-                      fit.heteroskedasticity.koenkerBassett.p);
+        variance.Test(QStringLiteral("Koenker-Bassett Test"), fit.bpDf, true,
+                      fit.heteroskedasticity.koenkerBassett.value, fit.heteroskedasticity.koenkerBassett.p);
         variance.Test(QStringLiteral("White"), fit.whiteColumns - 1, true, fit.white.value, fit.white.p);
     } else {
         variance.Test(QStringLiteral("Spatial B-P Test"), fit.bpDf, true, fit.spatialBreuschPagan.value,

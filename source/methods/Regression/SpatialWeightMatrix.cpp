@@ -66,8 +66,7 @@ velt_vector SparseWeights::TransposeTimes(const velt_vector& v) const
     return result;
 }
 
-namespace
-{
+namespace {
 // W X or W' X column by column on plain column-major storage; wide products (the N x N ones) in
 // parallel blocks of columns, each column summed in the same order whatever the threads.
 template <typename Row>
@@ -247,7 +246,8 @@ QVector<int> BandOrder(const SparseWeights& weights, int& bandwidth)
     for (int i = 0; i < n; ++i)
         position[order[i]] = i;
     bandwidth = 0;
-    weights.ForEach([&](int r, int c, double) { bandwidth = std::max(bandwidth, std::abs(position[r] - position[c])); });
+    weights.ForEach(
+        [&](int r, int c, double) { bandwidth = std::max(bandwidth, std::abs(position[r] - position[c])); });
     return position;
 }
 
@@ -287,7 +287,8 @@ bool WeightEigenvalues(const SparseWeights& weights, QVector<double>& realParts,
             return false;
     } else {
         std::vector<double> symmetric(size_t(n) * size_t(n), 0.0);
-        weights.ForEach([&](int r, int c, double w) { symmetric[size_t(c) * n + r] = SymmetricWeight(weights, r, c, w); });
+        weights.ForEach(
+            [&](int r, int c, double w) { symmetric[size_t(c) * n + r] = SymmetricWeight(weights, r, c, w); });
         if (n > 0 && !LapackRoutines::SymmetricEigenvaluesLower(n, symmetric.data(), n, values.data()))
             return false;
     }

@@ -58,8 +58,7 @@ private:
     QVector<double> mValues;
 };
 
-enum class WeightMatrixResult
-{
+enum class WeightMatrixResult {
     Built,
     // The weights could not be had, or a row could not be re-weighted around the missing objects.
     Failed,

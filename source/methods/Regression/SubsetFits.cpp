@@ -14,16 +14,10 @@ constexpr double DependenceTolerance = 1e-10;
 
 } // namespace
 
-SubsetDesign::SubsetDesign(const QString& type, bool zeroIntercept, const velt_matrix& X,
-                           const velt_diagonal_matrix& W, const velt_vector& y,
-                           const QVector<QVector<int>>& termColumns)
-    : mType(type)
-    , mKind(RegressionKindOf(type))
-    , mZeroIntercept(zeroIntercept)
-    , mX(X)
-    , mW(W)
-    , mY(y)
-    , mTermColumns(termColumns)
+SubsetDesign::SubsetDesign(const QString& type, bool zeroIntercept, const velt_matrix& X, const velt_diagonal_matrix& W,
+                           const velt_vector& y, const QVector<QVector<int>>& termColumns)
+    : mType(type), mKind(RegressionKindOf(type)), mZeroIntercept(zeroIntercept), mX(X), mW(W), mY(y),
+      mTermColumns(termColumns)
 {
 }
 
@@ -307,10 +301,7 @@ private:
     QVector<int> mWaiting;
 };
 
-int GrayCode(int position)
-{
-    return position ^ (position >> 1);
-}
+int GrayCode(int position) { return position ^ (position >> 1); }
 
 // The bit in which the Gray codes of position - 1 and position differ.
 int ChangedBit(int position)
@@ -438,8 +429,7 @@ QString SubsetFailureText(SubsetFitFailure failure, const QString& interval)
     case SubsetFitFailure::NotInverted:
         return QStringLiteral("Stepwise regression: Regression matrix couldn't be inverted in the interval %1.")
             .arg(interval);
-    case SubsetFitFailure::None:
-        break;
+    case SubsetFitFailure::None: break;
     }
     return QString();
 }

@@ -29,14 +29,7 @@ struct SubsetFitSummary
     double scoreChiSquare = 0.0;
 };
 
-enum class SubsetFitFailure
-{
-    None,
-    FewerDataThanColumns,
-    TooCloseToSingular,
-    NotConverged,
-    NotInverted
-};
+enum class SubsetFitFailure { None, FewerDataThanColumns, TooCloseToSingular, NotConverged, NotInverted };
 
 class SubsetDesign
 {

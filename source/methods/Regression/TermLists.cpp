@@ -25,11 +25,8 @@ Widget* Named(Widget* widget, const char* objectName)
 MRegressionListBoxItem::MRegressionListBoxItem(const QList<int>& datasetIds, const QStringList& referenceValues,
                                                int parameterization, const QString& label,
                                                const QList<QStringList>& referenceChoices)
-    : QListWidgetItem(label),
-      mDatasetIds(datasetIds),
-      mReferenceValues(referenceValues),
-      mReferenceChoices(referenceChoices),
-      mRefValueComboIndex(int(referenceChoices.indexOf(referenceValues))),
+    : QListWidgetItem(label), mDatasetIds(datasetIds), mReferenceValues(referenceValues),
+      mReferenceChoices(referenceChoices), mRefValueComboIndex(int(referenceChoices.indexOf(referenceValues))),
       mParameterization(parameterization)
 {
 }
@@ -134,7 +131,8 @@ bool TermLists::IsCategorical(int datasetId) const
 void TermLists::Append(MListBox* list, const QList<int>& ids, const QStringList& reference, int parameterization,
                        const QString& label)
 {
-    list->addItem(new MRegressionListBoxItem(ids, reference, parameterization, label, MakeReferenceChoices(ids, mData)));
+    list->addItem(
+        new MRegressionListBoxItem(ids, reference, parameterization, label, MakeReferenceChoices(ids, mData)));
 }
 
 QList<int> TermLists::SelectedCandidateRows() const

@@ -21,11 +21,11 @@ bool RunInParallel(int count, int threads, const std::function<bool(int index)>&
     if (count <= 0)
         return true;
     const int workers = std::max(1, std::min(count, threads > 0 ? threads : QThread::idealThreadCount()));
-    std::atomic<int> next{ 0 };
-    std::atomic<int> done{ 0 };
-    std::atomic<int> lowestFailure{ count };
-    std::atomic<bool> stop{ false };
-    std::atomic<int> running{ workers };
+    std::atomic<int> next { 0 };
+    std::atomic<int> done { 0 };
+    std::atomic<int> lowestFailure { count };
+    std::atomic<bool> stop { false };
+    std::atomic<int> running { workers };
     std::exception_ptr error;
     std::mutex errorLock;
     const auto fail = [&](int index) {
@@ -76,8 +76,10 @@ bool RunInParallel(int count, int threads, const std::function<bool(int index)>&
 
 namespace {
 
-const char* const Criteria[] = { "R-squared", "Cox-Snell R-squared", "Adjusted R-squared", "Score chi-squared",
-                                 "Log-likelihood", "C(p)", "AIC", "SIC" };
+const char* const Criteria[] = {
+    "R-squared", "Cox-Snell R-squared", "Adjusted R-squared", "Score chi-squared", "Log-likelihood", "C(p)", "AIC",
+    "SIC"
+};
 
 // The criterion's place in Criteria, or -1; the last three rank the smallest first.
 int CriterionCode(const QString& criterion, bool& smallerIsBetter)
@@ -94,20 +96,13 @@ double CriterionValue(int code, const SubsetFitSummary& s)
 {
     switch (code) {
     case 0:
-    case 1:
-        return s.rSquared;
-    case 2:
-        return s.adjustedRSquared;
-    case 3:
-        return s.scoreChiSquare;
-    case 4:
-        return s.fitStatistic;
-    case 5:
-        return s.cp;
-    case 6:
-        return s.aic;
-    default:
-        return s.sic;
+    case 1: return s.rSquared;
+    case 2: return s.adjustedRSquared;
+    case 3: return s.scoreChiSquare;
+    case 4: return s.fitStatistic;
+    case 5: return s.cp;
+    case 6: return s.aic;
+    default: return s.sic;
     }
 }
 
@@ -165,8 +160,8 @@ QVector<QPair<int, double>> TenBest(const QVector<QPair<int, double>>& candidate
 
 } // namespace
 
-BestSubsetResult RunBestSubsets(const SubsetDesign& design, const QString& criterion,
-                                const SelectionProgress& progress, int threads)
+BestSubsetResult RunBestSubsets(const SubsetDesign& design, const QString& criterion, const SelectionProgress& progress,
+                                int threads)
 {
     BestSubsetResult result;
     const int termCount = design.TermCount();
@@ -207,24 +202,24 @@ BestSubsetResult RunBestSubsets(const SubsetDesign& design, const QString& crite
         RunInParallel(
             runs, threads,
             [&](int run) {
-                const int firstOuter = run * OuterRun;
-                const int lastOuter = std::min(outerCount, firstOuter + OuterRun);
-                design.ScanLinearSubsets(firstOuter, lastOuter, innerTerms, sse.get(), columns.get());
-                QVector<QPair<int, double>> own;
-                for (int position = firstOuter; position < lastOuter; ++position)
-                    for (int inner = 0; inner < (1 << innerTerms); ++inner) {
-                        const int subset = ((position ^ (position >> 1)) << innerTerms) | inner;
-                        if (subset == 0)
-                            continue;
-                        if (n <= columns[subset] || columns[subset] == 0)
-                            runFailure[run] = std::min(runFailure[run], subset);
-                        SubsetFitSummary summary = design.LinearSummary(sse[subset], columns[subset]);
-                        summary.cp = summary.fitStatistic / fullMse - n + 2.0 * summary.columns;
-                        own.append(qMakePair(subset, CriterionValue(code, summary)));
-                    }
-                std::sort(own.begin(), own.end());
-                runBest[run] = TenBest(own, smallerIsBetter);
-                return true;
+            const int firstOuter = run * OuterRun;
+            const int lastOuter = std::min(outerCount, firstOuter + OuterRun);
+            design.ScanLinearSubsets(firstOuter, lastOuter, innerTerms, sse.get(), columns.get());
+            QVector<QPair<int, double>> own;
+            for (int position = firstOuter; position < lastOuter; ++position)
+                for (int inner = 0; inner < (1 << innerTerms); ++inner) {
+                    const int subset = ((position ^ (position >> 1)) << innerTerms) | inner;
+                    if (subset == 0)
+                        continue;
+                    if (n <= columns[subset] || columns[subset] == 0)
+                        runFailure[run] = std::min(runFailure[run], subset);
+                    SubsetFitSummary summary = design.LinearSummary(sse[subset], columns[subset]);
+                    summary.cp = summary.fitStatistic / fullMse - n + 2.0 * summary.columns;
+                    own.append(qMakePair(subset, CriterionValue(code, summary)));
+                }
+            std::sort(own.begin(), own.end());
+            runBest[run] = TenBest(own, smallerIsBetter);
+            return true;
             },
             [&](int done) { return !progress || progress(int(100.0 * done * Run / all)); }, firstFailure,
             result.cancelled);
@@ -232,8 +227,8 @@ BestSubsetResult RunBestSubsets(const SubsetDesign& design, const QString& crite
             return result;
         const int failed = *std::min_element(runFailure.begin(), runFailure.end());
         if (failed <= subsets) {
-            result.failure = columns[failed] == 0 ? SubsetFitFailure::TooCloseToSingular
-                                                  : SubsetFitFailure::FewerDataThanColumns;
+            result.failure =
+                columns[failed] == 0 ? SubsetFitFailure::TooCloseToSingular : SubsetFitFailure::FewerDataThanColumns;
             return result;
         }
         for (const auto& own : runBest)
@@ -245,9 +240,9 @@ BestSubsetResult RunBestSubsets(const SubsetDesign& design, const QString& crite
         RunInParallel(
             subsets, threads,
             [&](int index) {
-                const int subset = index + 1;
-                failures[subset] = design.Fit(SubsetTerms(subset, termCount), summaries[subset]);
-                return failures[subset] == SubsetFitFailure::None;
+            const int subset = index + 1;
+            failures[subset] = design.Fit(SubsetTerms(subset, termCount), summaries[subset]);
+            return failures[subset] == SubsetFitFailure::None;
             },
             [&](int done) { return !progress || progress(int(100.0 * done / all)); }, firstFailure, result.cancelled);
         if (result.cancelled)
@@ -265,12 +260,12 @@ BestSubsetResult RunBestSubsets(const SubsetDesign& design, const QString& crite
     for (const auto& entry : TenBest(candidates, smallerIsBetter))
         order.append(entry.first);
     for (int subset : order) {
-        RankedSubset ranked{ SubsetTerms(subset, termCount), linear ? SubsetFitSummary() : summaries[subset] };
+        RankedSubset ranked { SubsetTerms(subset, termCount), linear ? SubsetFitSummary() : summaries[subset] };
         // A linear subset's reported figures come from its own fit, not from the sweeps.
         if (linear) {
             design.Fit(ranked.terms, ranked.summary);
-            ranked.summary.cp = ranked.summary.fitStatistic / fullMse - ranked.summary.observations
-                + 2.0 * ranked.summary.columns;
+            ranked.summary.cp =
+                ranked.summary.fitStatistic / fullMse - ranked.summary.observations + 2.0 * ranked.summary.columns;
         }
         result.best.append(ranked);
     }
@@ -323,12 +318,8 @@ class StepwiseRun
 public:
     StepwiseRun(const SubsetDesign& design, bool forward, double entryLevel, double stayLevel,
                 const SelectionProgress& progress, int threads)
-        : mDesign(design)
-        , mForward(forward)
-        , mEntryLevel(entryLevel)
-        , mStayLevel(stayLevel)
-        , mProgress(progress)
-        , mThreads(threads)
+        : mDesign(design), mForward(forward), mEntryLevel(entryLevel), mStayLevel(stayLevel), mProgress(progress),
+          mThreads(threads)
     {
     }
 
@@ -339,8 +330,8 @@ private:
     bool FitOne(const QVector<bool>& terms, SubsetFitSummary& summary);
     // Fits the candidates, each the base model with one term toggled, on the worker threads.
     bool FitCandidates(const QVector<int>& set, const QVector<int>& toggled, QVector<SubsetFitSummary>& fits);
-    StepwiseRow Row(const SubsetFitSummary& larger, const SubsetFitSummary& smaller,
-                    const SubsetFitSummary& resulting, const TermTest& test) const;
+    StepwiseRow Row(const SubsetFitSummary& larger, const SubsetFitSummary& smaller, const SubsetFitSummary& resulting,
+                    const TermTest& test) const;
 
     const SubsetDesign& mDesign;
     bool mForward;
@@ -379,8 +370,8 @@ bool StepwiseRun::FitCandidates(const QVector<int>& set, const QVector<int>& tog
     RunInParallel(
         toggled.size(), mThreads,
         [&](int i) {
-            failures[i] = mDesign.Fit(Model(set, toggled[i]), fits[i]);
-            return failures[i] == SubsetFitFailure::None;
+        failures[i] = mDesign.Fit(Model(set, toggled[i]), fits[i]);
+        return failures[i] == SubsetFitFailure::None;
         },
         nullptr, firstFailure, cancelled);
     if (firstFailure >= 0) {
@@ -438,8 +429,8 @@ StepwiseResult StepwiseRun::Run()
             break;
         const int moved = candidates[chosen];
         set.append(moved);
-        StepwiseRow row = mForward ? Row(fits[chosen], current, fits[chosen], best)
-                                   : Row(current, fits[chosen], fits[chosen], best);
+        StepwiseRow row =
+            mForward ? Row(fits[chosen], current, fits[chosen], best) : Row(current, fits[chosen], fits[chosen], best);
         row.moved = moved;
         mResult.rows.append(row);
 

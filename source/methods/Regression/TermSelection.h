@@ -46,8 +46,8 @@ bool SubsetCriterion(const QString& criterion, const SubsetFitSummary& summary, 
 
 // Fits subsets 1 to 2^T - 1, term j in subset k when bit T - 1 - j of k is set, and ranks them by
 // the criterion. The design must be prepared and have at most MaximumSubsetTerms terms.
-BestSubsetResult RunBestSubsets(const SubsetDesign& design, const QString& criterion,
-                                const SelectionProgress& progress, int threads = 0);
+BestSubsetResult RunBestSubsets(const SubsetDesign& design, const QString& criterion, const SelectionProgress& progress,
+                                int threads = 0);
 
 struct StepwiseRow
 {

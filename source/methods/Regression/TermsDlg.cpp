@@ -26,16 +26,15 @@ QString Joined(const QStringList& names) { return names.join(QStringLiteral(" * 
 
 void TooManyCategories(const char* text)
 {
-    QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Invalid regression term"), QString::fromLatin1(text));
+    QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Invalid regression term"),
+                         QString::fromLatin1(text));
 }
 
 } // namespace
 
 TermsDlg::TermsDlg(int geographyId, const QString& helpTopic, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      mGeographyId(geographyId),
-      mHelpTopic(helpTopic),
-      mData(geographyId)
+      mGeographyId(geographyId), mHelpTopic(helpTopic), mData(geographyId)
 {
     BuildForm();
     mGeographyLineEdit->setText(mData.GeographyName());
@@ -86,7 +85,8 @@ void TermsDlg::BuildForm()
     connect(mTerms->candidates, &QListWidget::itemSelectionChanged, this,
             &TermsDlg::on_mIndependentVarsListBox_itemSelectionChanged);
     for (MListBox* list : mTerms->Lists()) {
-        connect(list, &MListBox::removeItems, this, [this, list](QList<QListWidgetItem*>& items) { RemoveTerms(items, list); });
+        connect(list, &MListBox::removeItems, this,
+                [this, list](QList<QListWidgetItem*>& items) { RemoveTerms(items, list); });
         connect(list, &MListBox::lastItemRemoved, this, &TermsDlg::dealWithEmptyTermsBox);
     }
 }
@@ -234,8 +234,8 @@ void TermsDlg::dealWithEmptyTermsBox() { ApplyOkRule(); }
 
 void TermsDlg::ApplyOkRule()
 {
-    OKButton->setEnabled(mDependentVarComboBox->count() > 0 &&
-                         !(mLinearTermIds.isEmpty() && mSquaredTermIds.isEmpty() && mInteractionTermIds.isEmpty()));
+    OKButton->setEnabled(mDependentVarComboBox->count() > 0
+                         && !(mLinearTermIds.isEmpty() && mSquaredTermIds.isEmpty() && mInteractionTermIds.isEmpty()));
 }
 
 void TermsDlg::SetModel(const RegressionModel& model)
@@ -289,8 +289,9 @@ void TermsDlg::accept()
         mModelTerms = mTerms->Collect(&labels, &variables);
         mModelVariableIds = variables;
     } catch (...) {
-        QMessageBox::warning(this, QStringLiteral("Application error"),
-                             QStringLiteral("An illegal internal condition was encountered in the regression terms dialog"));
+        QMessageBox::warning(
+            this, QStringLiteral("Application error"),
+            QStringLiteral("An illegal internal condition was encountered in the regression terms dialog"));
         return;
     }
     QDialog::accept();

@@ -41,9 +41,9 @@ inline __attribute__((always_inline)) void CountPass(const Tridiagonal& t, const
     std::memcpy(&x3, points + 12, sizeof x3);
     const Lanes small = Lanes {} + t.pivmin, negative = Lanes {} - t.pivmin, zero = Lanes {};
     LaneCounts c0 {}, c1 {}, c2 {}, c3 {};
-#define QV_STURM_STEP(q, c, pivot)                                                                                     \
-    q = pivot;                                                                                                         \
-    q = ((q <= small) & (q >= negative)) ? negative : q;                                                               \
+#define QV_STURM_STEP(q, c, pivot)                       \
+    q = pivot;                                           \
+    q = ((q <= small) & (q >= negative)) ? negative : q; \
     c -= q < zero;
     Lanes q0, q1, q2, q3;
     QV_STURM_STEP(q0, c0, t.d[0] - x0)
@@ -71,10 +71,7 @@ __attribute__((target("avx2"))) void CountPassWide(const Tridiagonal& t, const d
     CountPass(t, points, counts);
 }
 
-void CountPassNarrow(const Tridiagonal& t, const double* points, int* counts)
-{
-    CountPass(t, points, counts);
-}
+void CountPassNarrow(const Tridiagonal& t, const double* points, int* counts) { CountPass(t, points, counts); }
 
 using PassFunction = void (*)(const Tridiagonal&, const double*, int*);
 
@@ -95,8 +92,7 @@ struct Slice
 class SturmBisection
 {
 public:
-    SturmBisection(int n, const double* diagonal, const double* offDiagonal)
-        : mSquares(size_t(std::max(n - 1, 0)))
+    SturmBisection(int n, const double* diagonal, const double* offDiagonal) : mSquares(size_t(std::max(n - 1, 0)))
     {
         mMatrix.n = n;
         mMatrix.d = diagonal;
@@ -110,8 +106,8 @@ public:
         // Gershgorin's bounds, widened as LAPACK's bisection widens them.
         double lower = diagonal[0], upper = diagonal[0];
         for (int i = 0; i < n; ++i) {
-            const double radius = (i > 0 ? std::fabs(offDiagonal[i - 1]) : 0.0)
-                + (i + 1 < n ? std::fabs(offDiagonal[i]) : 0.0);
+            const double radius =
+                (i > 0 ? std::fabs(offDiagonal[i - 1]) : 0.0) + (i + 1 < n ? std::fabs(offDiagonal[i]) : 0.0);
             lower = std::min(lower, diagonal[i] - radius);
             upper = std::max(upper, diagonal[i] + radius);
         }
@@ -119,8 +115,8 @@ public:
         constexpr double Fudge = 2.1;
         mRoot.lower = lower - Fudge * norm * DBL_EPSILON * n - Fudge * 2.0 * mMatrix.pivmin;
         mRoot.upper = upper + Fudge * norm * DBL_EPSILON * n + Fudge * mMatrix.pivmin;
-        mAbsoluteTolerance = std::max(DBL_EPSILON * std::max(std::fabs(mRoot.lower), std::fabs(mRoot.upper)),
-                                      mMatrix.pivmin);
+        mAbsoluteTolerance =
+            std::max(DBL_EPSILON * std::max(std::fabs(mRoot.lower), std::fabs(mRoot.upper)), mMatrix.pivmin);
     }
 
     // False when the starting interval does not hold every eigenvalue by its counts.
@@ -173,8 +169,8 @@ private:
     bool Narrow(const Slice& slice, double middle) const
     {
         const double width = slice.upper - slice.lower;
-        const double tolerance = std::max(mAbsoluteTolerance,
-                                          2.0 * DBL_EPSILON * std::max(std::fabs(slice.lower), std::fabs(slice.upper)));
+        const double tolerance =
+            std::max(mAbsoluteTolerance, 2.0 * DBL_EPSILON * std::max(std::fabs(slice.lower), std::fabs(slice.upper)));
         return width < tolerance || middle <= slice.lower || middle >= slice.upper;
     }
 

@@ -10,10 +10,7 @@
 
 namespace {
 
-bool Cancelled()
-{
-    return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled();
-}
+bool Cancelled() { return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled(); }
 
 double Norm(const velt_vector& v)
 {

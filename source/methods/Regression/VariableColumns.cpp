@@ -5,8 +5,7 @@
 #include <cmath>
 
 VariableColumns::VariableColumns(const QVector<int>& datasetIds, qint64 time, int objectCount)
-    : mObjectCount(std::max(objectCount, 0))
-    , mComplete(mObjectCount, 1)
+    : mObjectCount(std::max(objectCount, 0)), mComplete(mObjectCount, 1)
 {
     for (int id : datasetIds) {
         QVector<double> column(mObjectCount, 0.0);

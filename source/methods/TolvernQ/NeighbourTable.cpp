@@ -12,8 +12,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
+namespace {
 // The persons present during a sweep, and the point tree of them when the sweep has one. A sweep
 // without a tree only follows who is present, so that another can start from that state.
 class SweepTree
@@ -65,8 +64,8 @@ private:
 // Whether the record ends before the interval starts (touching ends count unless both closed).
 bool EndsBefore(const Interval& record, const Interval& interval)
 {
-    return record.endTime < interval.startTime ||
-        (record.endTime == interval.startTime && !(record.inclusiveEnd && interval.inclusiveStart));
+    return record.endTime < interval.startTime
+           || (record.endTime == interval.startTime && !(record.inclusiveEnd && interval.inclusiveStart));
 }
 
 // The walk through the records of the residences' events: who is present at each record.
@@ -130,9 +129,9 @@ void AppendRun(QVector<NeighbourTable::Run>& runs, QVector<int>& neighbours, int
 {
     if (!runs.isEmpty()) {
         NeighbourTable::Run& last = runs.last();
-        if (last.last == interval - 1 && last.fullCount == fullCount && last.tieCount == tieCount &&
-            last.share == share && std::equal(full, full + fullCount, neighbours.constData() + last.offset) &&
-            std::equal(tied, tied + tieCount, neighbours.constData() + last.offset + last.fullCount)) {
+        if (last.last == interval - 1 && last.fullCount == fullCount && last.tieCount == tieCount && last.share == share
+            && std::equal(full, full + fullCount, neighbours.constData() + last.offset)
+            && std::equal(tied, tied + tieCount, neighbours.constData() + last.offset + last.fullCount)) {
             last.last = interval;
             return;
         }

@@ -54,8 +54,8 @@ public:
     // The neighbourhoods of the Q statistics: a row per case (in person order) for every present case
     // inside its own exposure period, itself left out. Periods are read only with exposure.
     bool Build(const QVector<IntervalEvents>& events, const QVector<Interval>& times, int personCount,
-               const QVector<char>& isCase, bool exposure, const QVector<Interval>& periods,
-               const NeighbourRule& rule, const Progress& progress);
+               const QVector<char>& isCase, bool exposure, const QVector<Interval>& periods, const NeighbourRule& rule,
+               const Progress& progress);
 
     // The person (a case) or focus object of each row.
     const QVector<int>& Cases() const { return mCases; }

@@ -12,8 +12,7 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 
-namespace
-{
+namespace {
 const char* const RandomizationsInfo =
     "The significance of the statistic is determined by repeatedly<br>randomizing the data values associated with "
     "the objects.  The number of randomizations determines the minimum p-value you can resolve.  It must be >= 9.";
@@ -28,8 +27,8 @@ const char* const ExposureInfo = "The duration of exposure to the disease or cau
 const char* const LatencyInfo = "The time between the disease exposure and the diagnosis date<br>Units: years (date "
                                 "and date-time format) or hours (time format)";
 
-FormParameter Dataset(const char* object, int id, const char* name, const char* dependency, const char* info,
-                      int place, const char* same, const char* other, bool integerData, bool showGeography)
+FormParameter Dataset(const char* object, int id, const char* name, const char* dependency, const char* info, int place,
+                      const char* same, const char* other, bool integerData, bool showGeography)
 {
     FormParameter p { 'D', object, id, name, "", "", dependency, info, place };
     p.sameGeography = same;
@@ -39,8 +38,8 @@ FormParameter Dataset(const char* object, int id, const char* name, const char* 
     return p;
 }
 
-FormParameter Time(const char* object, int id, const char* name, const char* dependency, const char* info,
-                   int place, int usage, int below, int above, const char* associated)
+FormParameter Time(const char* object, int id, const char* name, const char* dependency, const char* info, int place,
+                   int usage, int below, int above, const char* associated)
 {
     FormParameter p { 'T', object, id, name, "", "", dependency, info, place };
     p.usage = usage;
@@ -93,8 +92,8 @@ QDialogDescription QDescription()
           "Qit, and Qt statistics",
           -1 },
         { 'I', "integerParameter_3", 11, "Number of randomizations for num(Q*) distributions", "99", "[9,inf)",
-          "10,Yes", "The number of randomizations used to construct the distributions of num(Qit*), num(Qi*) and num(Qt*)",
-          -1 },
+          "10,Yes",
+          "The number of randomizations used to construct the distributions of num(Qit*), num(Qi*) and num(Qt*)", -1 },
         { 'C', "exposureTypeParameter", 12, "Exposure period type", "Continuous",
           "Continuous,Retrospective,By age,By cohort", "", "Defines the temporal nature of exposure", -2 },
         { 'B', "boolParameter_3", 13, "Calculate dates of diagnosis from last observations", "Yes", "", "",
@@ -103,8 +102,8 @@ QDialogDescription QDescription()
           1 },
         Dataset("datasetParameter", 14, "Date-of-diagnosis dataset", "12,Retrospective,13,No", DiagnosisInfo, 1,
                 "0,2,18", "", true, false),
-        { 'R', "decimalParameter_2", 15, "Exposure duration (years)", "10", "(0,inf)", "12,Retrospective",
-          ExposureInfo, 1 },
+        { 'R', "decimalParameter_2", 15, "Exposure duration (years)", "10", "(0,inf)", "12,Retrospective", ExposureInfo,
+          1 },
         { 'R', "decimalParameter_3", 16, "Latency duration (years)", "10", "[0,inf)", "12,Retrospective", LatencyInfo,
           1 },
         { 'B', "boolParameter_2", 17, "Calculate birth dates from first observations", "Yes", "", "",
@@ -156,9 +155,13 @@ QDialogDescription QfDescription()
             p.place = 2;
         d.parameters.append(p);
     }
-    FormParameter focus { 'G', "focusGeographyParameter", 1, "Focus geography", "", "", "",
-                          "The point geography whose locations are tracked through time to determine case clustering",
-                          -1 };
+    FormParameter focus {
+        'G', "focusGeographyParameter",
+        1,   "Focus geography",
+        "",  "",
+        "",  "The point geography whose locations are tracked through time to determine case clustering",
+        -1
+    };
     focus.otherGeography = "0,3,15";
     d.parameters.insert(1, focus);
     for (FormParameter& p : d.parameters) {
@@ -238,7 +241,8 @@ QDlg::QDlg() : QBaseDlg(QDescription()) {}
 QfDlg::QfDlg() : QBaseDlg(QfDescription()) {}
 
 void QBaseDlg::Initialize(const QList<GeoProps>& geographies, const QMap<int, QMap<int, DatasetProps>>& datasets,
-                          const QMap<int, VariogramModelProps>& variogramModels, const QVector<MethodParameter>& presets)
+                          const QMap<int, VariogramModelProps>& variogramModels,
+                          const QVector<MethodParameter>& presets)
 {
     connect(mToolBox, &ParameterList::parameterChanged, this, &QBaseDlg::processChangedParameter);
     mToolBox->initialize(geographies, datasets, variogramModels, presets);
@@ -266,8 +270,8 @@ QString QBaseDlg::Line(int id) const
     CustomMethodParameter* parameter = mToolBox->findParameter(id);
     if (!parameter)
         return QString();
-    return QLatin1Char(' ') + parameter->getParName() + QStringLiteral(" = ") + parameter->getValueString() +
-        QLatin1Char('\n');
+    return QLatin1Char(' ') + parameter->getParName() + QStringLiteral(" = ") + parameter->getValueString()
+           + QLatin1Char('\n');
 }
 
 QString QBaseDlg::GetInputSummary()
@@ -304,8 +308,8 @@ void QBaseDlg::Run()
     for (auto it = byId.cbegin(); it != byId.cend(); ++it)
         values.append(it.value());
     const QString when = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss"));
-    VELT_AddToLog(QStringLiteral("%1 method invoked on %2.\n").arg(QString::fromUtf8(mDescription.method), when) +
-                  GetInputSummary());
+    VELT_AddToLog(QStringLiteral("%1 method invoked on %2.\n").arg(QString::fromUtf8(mDescription.method), when)
+                  + GetInputSummary());
     emit mToolBox->updateRunButtonState(false);
     bool completed = false;
     bool failed = false;

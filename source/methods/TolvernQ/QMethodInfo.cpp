@@ -28,12 +28,9 @@ qint64 TimeUnit(TimeFormat format)
 {
     switch (format) {
     case DateOnly:
-    case DateAndTime:
-        return 31536000;
-    case TimeOfDay:
-        return 3600;
-    case PlainNumber:
-        break;
+    case DateAndTime: return 31536000;
+    case TimeOfDay: return 3600;
+    case PlainNumber: break;
     }
     return 1;
 }
@@ -42,18 +39,14 @@ QString TimeUnitText(TimeFormat format)
 {
     switch (format) {
     case DateOnly:
-    case DateAndTime:
-        return QStringLiteral("case-years");
-    case TimeOfDay:
-        return QStringLiteral("case-hours");
-    case PlainNumber:
-        break;
+    case DateAndTime: return QStringLiteral("case-years");
+    case TimeOfDay: return QStringLiteral("case-hours");
+    case PlainNumber: break;
     }
     return QStringLiteral("case-time units");
 }
 
-namespace
-{
+namespace {
 QString DatasetName(qint64 datasetId)
 {
     const DatasetProps dataset = VELT_GetDatasetProperties(int(datasetId));
@@ -71,16 +64,15 @@ QString Time(TimeFormat format, qint64 t)
 QString Number(double value) { return QString::number(value, 'g', 6); }
 } // namespace
 
-namespace
-{
+namespace {
 QString Description(const QVector<MethodParameter>& values, const QParameterLayout& L)
 {
     const PositionalParameters p(values);
     if (!p.Fits(L.count, PositionalParameters::CountRule::Exactly))
         return QString();
     const TimeFormat format = VELT_GetGeographyProperties(VELT_GetGeographyId(p.Int(L.caseDataset))).timeFormat;
-    QString text = QStringLiteral("Created by %1 method on ").arg(QString::fromUtf8(L.method)) + VELT_GetDateTime() +
-        QStringLiteral("\n");
+    QString text = QStringLiteral("Created by %1 method on ").arg(QString::fromUtf8(L.method)) + VELT_GetDateTime()
+                   + QStringLiteral("\n");
     text += QStringLiteral("Input parameters:\n");
     const auto line = [&text](const char* label, const QString& value) {
         text += QString::fromUtf8(label) + value + QLatin1Char('\n');
@@ -129,12 +121,6 @@ QString Description(const QVector<MethodParameter>& values, const QParameterLayo
 }
 } // namespace
 
-QString GetQMethodDescription(const QVector<MethodParameter>& parameters)
-{
-    return Description(parameters, QLayout);
-}
+QString GetQMethodDescription(const QVector<MethodParameter>& parameters) { return Description(parameters, QLayout); }
 
-QString GetQfMethodDescription(const QVector<MethodParameter>& parameters)
-{
-    return Description(parameters, QfLayout);
-}
+QString GetQfMethodDescription(const QVector<MethodParameter>& parameters) { return Description(parameters, QfLayout); }

@@ -35,7 +35,7 @@ struct QParameterLayout
     const char* method;
 };
 
-constexpr QParameterLayout QLayout = { 24, 0, -1, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+constexpr QParameterLayout QLayout = { 24, 0,  -1, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10,         11,
                                        12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, "TolvernQ", "Q" };
-constexpr QParameterLayout QfLayout = { 21, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+constexpr QParameterLayout QfLayout = { 21, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,          12,
                                         13, 14, 15, 16, 17, -1, -1, -1, -1, 18, 19, 20, "TolvernQf", "Qf" };

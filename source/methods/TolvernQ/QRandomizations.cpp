@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace
-{
+namespace {
 // Cases per block of parallel work; fixed so that the sums' order never depends on the threads.
 constexpr int BlockRows = 64;
 
@@ -104,8 +103,9 @@ QVector<int> PermutationSource::Next()
 
 double StoredRuns::BytesNeeded(int count, const QitKernel& kernel)
 {
-    return double(count) * (double(kernel.Rows()) * kernel.Intervals() * sizeof(float) +
-                            (double(kernel.Rows()) + kernel.Intervals() + 1) * sizeof(double));
+    return double(count)
+           * (double(kernel.Rows()) * kernel.Intervals() * sizeof(float)
+              + (double(kernel.Rows()) + kernel.Intervals() + 1) * sizeof(double));
 }
 
 void StoredRuns::Reset(int count, const QitKernel& kernel)
@@ -173,8 +173,7 @@ QRunResults ObservedRun(const QitKernel& kernel)
     return results;
 }
 
-namespace
-{
+namespace {
 bool Significant(int count, int randomizations, double alpha)
 {
     return alpha >= (count + 1.0) / (randomizations + 1.0);
@@ -209,8 +208,7 @@ SignificantNumbers CountSignificant(const QCounts& counts, int randomizations, d
     return numbers;
 }
 
-namespace
-{
+namespace {
 // The most values, a run's own included, that may reach the run's value for it to be significant
 // among all the runs.
 int MostReaching(int runs, double alpha)
@@ -226,8 +224,7 @@ int MostReaching(int runs, double alpha)
 // the reaching value, so that holds exactly when the value next after the `most` largest does not
 // reach it; a selection finds that value without sorting them all.
 template <typename T, typename ReachFn>
-void MarkSignificant(const QVector<T>& values, int players, int most, ReachFn reaches, char* marks,
-                     QVector<T>& scratch)
+void MarkSignificant(const QVector<T>& values, int players, int most, ReachFn reaches, char* marks, QVector<T>& scratch)
 {
     const int runs = values.size();
     if (most == 0 || most >= runs) {

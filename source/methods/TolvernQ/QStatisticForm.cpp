@@ -18,8 +18,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 CustomMethodParameter* Widget(const FormParameter& p, QWidget* page)
 {
     const QString text = QString::fromUtf8(p.defaultValue ? p.defaultValue : "");
@@ -31,7 +30,8 @@ CustomMethodParameter* Widget(const FormParameter& p, QWidget* page)
         GeographyParameter* geography;
         if (p.kind == 'D') {
             auto* dataset = new DatasetParameter(page);
-            dataset->setDataType(p.integerData ? DatasetParameter::DataType_Integer : DatasetParameter::DataType_Decimal);
+            dataset->setDataType(p.integerData ? DatasetParameter::DataType_Integer
+                                               : DatasetParameter::DataType_Decimal);
             dataset->setShowGeoCombo(p.showGeography);
             geography = dataset;
         } else {
@@ -52,8 +52,8 @@ CustomMethodParameter* Widget(const FormParameter& p, QWidget* page)
     }
     case 'I':
     case 'R': {
-        NumberParameter* number = p.kind == 'I' ? static_cast<NumberParameter*>(new IntegerParameter(page))
-                                                : new DecimalParameter(page);
+        NumberParameter* number =
+            p.kind == 'I' ? static_cast<NumberParameter*>(new IntegerParameter(page)) : new DecimalParameter(page);
         number->setRangeString(range);
         number->setDefaultValue(text);
         if (p.below >= 0)

@@ -14,8 +14,7 @@
 const QNames QStatisticNames = { "Q", "Qi", "Qt", "Qit", "person" };
 const QNames QfStatisticNames = { "Qf", "Qfi", "Qft", "Qfit", "focus object" };
 
-namespace
-{
+namespace {
 // Stored randomizations beyond this need more memory than a desktop run should take.
 constexpr double StoreLimitBytes = 3.0 * 1024 * 1024 * 1024;
 
@@ -41,8 +40,8 @@ QVector<double> PerObject(int objects, const QVector<int>& rowIds, const QVector
     return values;
 }
 
-bool StoreSlice(int datasetId, const Interval& interval, const QVector<double>& values,
-                const VELT_MissingData& missing, bool replace)
+bool StoreSlice(int datasetId, const Interval& interval, const QVector<double>& values, const VELT_MissingData& missing,
+                bool replace)
 {
     if (datasetId < 0)
         return true;
@@ -68,11 +67,11 @@ void LogNumberTest(const QString& what, int observed, const QVector<int>& distri
     for (int number : distribution)
         reaching += number >= observed;
     const double p = (reaching + 1.0) / (distribution.size() + 1.0);
-    VELT_AddToLog(QStringLiteral("The number of significant %1(%2) %3 (P=%4)")
-                      .arg(what)
-                      .arg(observed)
-                      .arg(alpha >= p ? QStringLiteral("was significant") : QStringLiteral("was not significant"),
-                           Fixed(p)));
+    VELT_AddToLog(
+        QStringLiteral("The number of significant %1(%2) %3 (P=%4)")
+            .arg(what)
+            .arg(observed)
+            .arg(alpha >= p ? QStringLiteral("was significant") : QStringLiteral("was not significant"), Fixed(p)));
 }
 
 class QStatisticsRun
@@ -186,8 +185,8 @@ bool QStatisticsRun::Prepare(NeighbourTable& table)
                 located.append({ f, location, -1 });
         }
     }
-    const NeighbourTable::FocalsAt focalsAt = [&](qint64 t, const QVector<PersonLocation>&,
-                                                  QVector<NeighbourTable::Focal>& focals) {
+    const NeighbourTable::FocalsAt focalsAt =
+        [&](qint64 t, const QVector<PersonLocation>&, QVector<NeighbourTable::Focal>& focals) {
         focals += focusAt.value(t);
     };
     return table.Build(in.events, in.times, focusObjects, focalsAt, in.neighbours, progress);
@@ -421,12 +420,6 @@ ObservedQ QStatisticsRun::Observe()
 }
 } // namespace
 
-ObservedQ ObservedQStatistics(QStatisticsInputs inputs)
-{
-    return QStatisticsRun(inputs).Observe();
-}
+ObservedQ ObservedQStatistics(QStatisticsInputs inputs) { return QStatisticsRun(inputs).Observe(); }
 
-bool CalculateQStatistics(QStatisticsInputs inputs)
-{
-    return QStatisticsRun(inputs).Run();
-}
+bool CalculateQStatistics(QStatisticsInputs inputs) { return QStatisticsRun(inputs).Run(); }

@@ -6,8 +6,7 @@
 
 #include <limits>
 
-namespace QTimes
-{
+namespace QTimes {
 inline Interval Make(qint64 start, qint64 end, bool closedStart = true, bool closedEnd = true)
 {
     Interval interval;
@@ -19,10 +18,7 @@ inline Interval Make(qint64 start, qint64 end, bool closedStart = true, bool clo
 }
 
 // The largest start and the smallest end: no time lies in it.
-inline Interval Empty()
-{
-    return Make(std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min());
-}
+inline Interval Empty() { return Make(std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()); }
 
 inline bool IsValid(const Interval& interval) { return interval.startTime <= interval.endTime; }
 

@@ -14,8 +14,8 @@ public:
     // With keepFocalLabel each row's focal person keeps its own label under a permutation (the Q
     // statistics); without it every neighbour carries its permuted label (the focus statistics),
     // and every interval counts in a row's duration, also those in which its focus object is absent.
-    QitKernel(const NeighbourTable& table, const QVector<Interval>& times, const QVector<char>& isCase,
-              bool exposure, const QVector<Interval>& periods, bool keepFocalLabel = true);
+    QitKernel(const NeighbourTable& table, const QVector<Interval>& times, const QVector<char>& isCase, bool exposure,
+              const QVector<Interval>& periods, bool keepFocalLabel = true);
 
     // The Qit values of one case (its row of the table) into out, one per interval; -1 where the case
     // is absent or outside its exposure period. perm is null for the observed labels; otherwise

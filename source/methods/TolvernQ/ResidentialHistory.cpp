@@ -33,14 +33,9 @@ QVector<Interval> ExposurePeriods(const ExposureSettings& settings, const QVecto
             candidate = QTimes::Make(end - settings.exposure, end);
             break;
         }
-        case ExposureType::ByAge:
-            candidate = QTimes::Make(settings.startAge, settings.endAge);
-            break;
-        case ExposureType::ByCohort:
-            candidate = QTimes::Make(settings.startDate, settings.endDate);
-            break;
-        default:
-            throw QCheckFailure("Invalid exposure type");
+        case ExposureType::ByAge: candidate = QTimes::Make(settings.startAge, settings.endAge); break;
+        case ExposureType::ByCohort: candidate = QTimes::Make(settings.startDate, settings.endDate); break;
+        default: throw QCheckFailure("Invalid exposure type");
         }
         const History& residences = histories[v];
         if (residences.isEmpty())
@@ -54,8 +49,7 @@ QVector<Interval> ExposurePeriods(const ExposureSettings& settings, const QVecto
     return periods;
 }
 
-namespace
-{
+namespace {
 // The record holding t, searched forward from the cursor; -1 when none does.
 int RecordHolding(const QVector<IntervalEvents>& events, int from, qint64 t)
 {

@@ -30,14 +30,7 @@ struct Residence
 // One person's residences in time order.
 using History = QVector<Residence>;
 
-enum class ExposureType
-{
-    Continuous,
-    Retrospective,
-    ByAge,
-    ByCohort,
-    Unknown
-};
+enum class ExposureType { Continuous, Retrospective, ByAge, ByCohort, Unknown };
 
 ExposureType ExposureTypeFromText(const QString& text);
 

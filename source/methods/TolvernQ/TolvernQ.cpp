@@ -12,8 +12,7 @@
 #include <QDataStream>
 #include <QMap>
 
-namespace
-{
+namespace {
 const MethodRow<QBaseDlg> Methods[] = {
     { CreateTolvernQMethodInfo, MethodRow<QBaseDlg>::Make<QDlg> },
     { CreateTolvernQfMethodInfo, MethodRow<QBaseDlg>::Make<QfDlg> },

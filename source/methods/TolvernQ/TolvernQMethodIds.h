@@ -2,8 +2,7 @@
 // The method ids of the case-control Q statistics: the keys of their records in the host's method
 // list.
 
-namespace TolvernQMethod
-{
+namespace TolvernQMethod {
 constexpr int Q = 350;
 constexpr int Qf = 360;
 } // namespace TolvernQMethod

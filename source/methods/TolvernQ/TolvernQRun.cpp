@@ -9,8 +9,7 @@
 #include <cmath>
 #include <new>
 
-namespace
-{
+namespace {
 // The first stored value of the object in the dataset; false when it has none.
 bool FirstValue(int datasetId, int object, datum& value)
 {
@@ -87,8 +86,8 @@ bool TolvernQRun::ReadParameters()
                       QStringLiteral("Unknown exposure period type \"%1\"").arg(mParameters.Text(L.exposureType)));
     if (mInputs.randomizations < 1 || mParameters.Integer(L.randomizations) > 100000000)
         return Refuse(title, QStringLiteral("The number of randomizations must be a whole number of at least 1"));
-    if (mInputs.testNumbers &&
-        (mInputs.numberRandomizations < 1 || mParameters.Integer(L.numberRandomizations) > 100000000))
+    if (mInputs.testNumbers
+        && (mInputs.numberRandomizations < 1 || mParameters.Integer(L.numberRandomizations) > 100000000))
         return Refuse(title, QStringLiteral("The number of randomizations for num(Q*) distributions must be a "
                                             "whole number of at least 1"));
     if (!(mInputs.alpha > 0.0 && mInputs.alpha < 1.0))
@@ -100,8 +99,8 @@ bool TolvernQRun::ReadParameters()
     const double unit = double(mInputs.timeUnit);
     const double exposure = mParameters.Decimal(L.exposureYears) * unit;
     const double latency = mParameters.Decimal(L.latencyYears) * unit;
-    if (mInputs.exposure.type == ExposureType::Retrospective &&
-        !(exposure > 0.0 && latency >= 0.0 && exposure < 4.0e18 && latency < 4.0e18))
+    if (mInputs.exposure.type == ExposureType::Retrospective
+        && !(exposure > 0.0 && latency >= 0.0 && exposure < 4.0e18 && latency < 4.0e18))
         return Refuse(title, QStringLiteral("The exposure duration must be positive and the latency duration not "
                                             "negative, both within the range of times"));
     mInputs.exposure.exposure = qint64(exposure);
@@ -188,13 +187,13 @@ bool TolvernQRun::ReadCaseWeights()
         sum += w;
     }
     if (sum == 0.0)
-        return Refuse(QStringLiteral("Invalid case weights"), QStringLiteral("None of the cases have a non-zero weight"),
+        return Refuse(QStringLiteral("Invalid case weights"),
+                      QStringLiteral("None of the cases have a non-zero weight"),
                       QStringLiteral("None of the cases have a non-zero weight."));
     return true;
 }
 
-namespace
-{
+namespace {
 // Narrows the window to the span of the list where the list starts later or ends earlier.
 void Narrow(Interval& window, const QVector<Interval>& times)
 {
@@ -230,8 +229,8 @@ bool TolvernQRun::FixWindow()
         times = VELT_IntervalIntersection(times, focusTimes, false);
     }
     // A window outside the data, or one that ends before it starts, holds no analysis time.
-    if (!QTimes::IsValid(mWindow) ||
-        (mWindow.startTime == mWindow.endTime && !(mWindow.inclusiveStart && mWindow.inclusiveEnd)))
+    if (!QTimes::IsValid(mWindow)
+        || (mWindow.startTime == mWindow.endTime && !(mWindow.inclusiveStart && mWindow.inclusiveEnd)))
         return Refuse(QStringLiteral("Method warning"), noData);
     mInputs.times = VELT_IntervalIntersection(times, { mWindow }, false);
     if (mInputs.times.isEmpty())
@@ -312,8 +311,7 @@ bool TolvernQRun::ReadBirthDates()
     return true;
 }
 
-namespace
-{
+namespace {
 // The residences of a person cut to the window; none for a person without residences.
 QVector<Interval> ClippedResidences(int geographyId, int person, const Interval& window)
 {
@@ -392,8 +390,8 @@ bool TolvernQRun::BuildAgeIndexedGeography()
                 VELT_AddPointToChain(unsigned(chain), location, Shifted(c, mBirthDates[j]));
         }
     }
-    mAgeGeography = build.Finish(mGeography.name + QStringLiteral(" (age-indexed)"), mDescription,
-                                 mGeography.timeFormat);
+    mAgeGeography =
+        build.Finish(mGeography.name + QStringLiteral(" (age-indexed)"), mDescription, mGeography.timeFormat);
     if (mAgeGeography < 0)
         return Refuse(QStringLiteral("Method warning"), QStringLiteral("The age-indexed geography could not be made"));
     mInputs.times = pieces;
@@ -432,9 +430,8 @@ void TolvernQRun::CreateOutputs()
     // The Q datasets go below the case-control dataset, the focus ones in the named folder itself.
     const QString folder =
         Focus() ? name : QStringLiteral("%1/<%2>/%3").arg(caseDataset.hierarchyPath).arg(mCaseDataset).arg(name);
-    const QString suffix = mInputs.neighbours.kNearest
-        ? QStringLiteral(" (k=%1)").arg(mInputs.neighbours.k)
-        : QString::asprintf(" (r=%f)", mInputs.neighbours.range);
+    const QString suffix = mInputs.neighbours.kNearest ? QStringLiteral(" (k=%1)").arg(mInputs.neighbours.k)
+                                                       : QString::asprintf(" (r=%f)", mInputs.neighbours.range);
     const QString key = QStringLiteral(":") + QString::fromUtf8(L.key);
     const QNames& names = *mInputs.names;
     const int geography = Focus() ? mInputs.focusGeographyId : mByAge ? mAgeGeography : mInputs.geographyId;
@@ -457,8 +454,8 @@ void TolvernQRun::CreateOutputs()
     ids.qi = decimal(local, VectorStorage::TimeSlice, "%1 statistic for each object", local);
     ids.meanQi = decimal(QStringLiteral("mean ") + local, VectorStorage::TimeSlice,
                          "Time-duration weighted average of the %1 statistics", local);
-    ids.qiP = decimal(local + QStringLiteral(" P value"), VectorStorage::TimeSlice, "P values for %1 statistic for each object",
-                      local);
+    ids.qiP = decimal(local + QStringLiteral(" P value"), VectorStorage::TimeSlice,
+                      "P values for %1 statistic for each object", local);
     ids.qt = decimal(temporal, VectorStorage::TimeSlice, "%1 statistic for each time interval", temporal);
     ids.qtP = decimal(temporal + QStringLiteral(" P value"), VectorStorage::TimeSlice,
                       "P values for %1 statistic for each time interval", temporal);
@@ -498,7 +495,8 @@ bool TolvernQRun::Prepare()
 
 bool TolvernQRun::Run()
 {
-    VELT_Progress progress(L.method, Focus() ? "Calculating Qf statistics..." : "Calculating Q statistics...", "Cancel");
+    VELT_Progress progress(L.method, Focus() ? "Calculating Qf statistics..." : "Calculating Q statistics...",
+                           "Cancel");
     if (!Prepare())
         return false;
     CreateOutputs();

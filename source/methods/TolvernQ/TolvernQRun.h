@@ -11,8 +11,7 @@
 class TolvernQRun
 {
 public:
-    TolvernQRun(const QVector<MethodParameter>& values, MethodReport* report,
-                const QParameterLayout& layout = QLayout);
+    TolvernQRun(const QVector<MethodParameter>& values, MethodReport* report, const QParameterLayout& layout = QLayout);
     bool Run();
     // Everything before the result datasets: the inputs of the computation. False after a refusal.
     bool Prepare();

@@ -59,8 +59,9 @@ double BackTransform::UpperTail(double p) const
     if (!mTails.upperModel)
         return mTails.maximum;
     if (mTails.upperOmega <= 1.0)
-        return last.value + std::pow((p - last.position) / (1.0 - last.position), 1.0 / mTails.upperOmega) *
-            (mTails.maximum - last.value);
+        return last.value
+               + std::pow((p - last.position) / (1.0 - last.position), 1.0 / mTails.upperOmega)
+                     * (mTails.maximum - last.value);
     // The hyperbolic model has no finite value at p = 1: the largest probability below 1 stands in.
     const double below = std::min(p, std::nextafter(1.0, 0.0));
     return last.value * std::pow((1.0 - last.position) / (1.0 - below), 1.0 / mTails.upperOmega);
@@ -69,8 +70,9 @@ double BackTransform::UpperTail(double p) const
 double BackTransform::Interior(double p) const
 {
     // The first entry whose position is above p; the one before it is the last at or below p.
-    const auto b = std::upper_bound(mReference.begin(), mReference.end(), p,
-                                    [](double probability, const ScoreEntry& entry) { return probability < entry.position; });
+    const auto b =
+        std::upper_bound(mReference.begin(), mReference.end(), p,
+                         [](double probability, const ScoreEntry& entry) { return probability < entry.position; });
     const ScoreEntry& upper = *b;
     const ScoreEntry& lower = *(b - 1);
     return lower.value + (p - lower.position) / (upper.position - lower.position) * (upper.value - lower.value);

@@ -85,8 +85,8 @@ void BackTransformDlg::Run()
     QVector<MethodParameter> values;
     for (auto it = byId.cbegin(); it != byId.cend(); ++it)
         values.append(it.value());
-    VELT_AddToLog(QStringLiteral("%1 method invoked on %2.\n").arg(QLatin1String(MethodName), VELT_GetDateTime()) +
-                  GetInputSummary());
+    VELT_AddToLog(QStringLiteral("%1 method invoked on %2.\n").arg(QLatin1String(MethodName), VELT_GetDateTime())
+                  + GetInputSummary());
 
     emit mToolBox->updateRunButtonState(false);
     bool completed = false;
@@ -100,12 +100,14 @@ void BackTransformDlg::Run()
     emit mToolBox->updateRunButtonState(true);
 
     if (failed) {
-        const QString text = QStringLiteral("<b>Method error:</b> %1 terminated unexpectedly").arg(QLatin1String(MethodName));
+        const QString text =
+            QStringLiteral("<b>Method error:</b> %1 terminated unexpectedly").arg(QLatin1String(MethodName));
         VELT_AddToLog(text);
         Warn(QStringLiteral("Method error"), text);
     } else if (completed) {
         Warn(QStringLiteral("Method completed"),
-             QStringLiteral("The %1 method completed.  See the Log view for more information").arg(QLatin1String(MethodName)));
+             QStringLiteral("The %1 method completed.  See the Log view for more information")
+                 .arg(QLatin1String(MethodName)));
     }
     VELT_AddToLog(QString(80, QLatin1Char('-')) + QLatin1Char('\n'));
 }

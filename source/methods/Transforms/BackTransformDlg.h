@@ -13,9 +13,7 @@
 #include <QMap>
 #include <QVector>
 
-class BackTransformDlg : public QDialog,
-                         public Ui::BackTransformDlgBase,
-                         public PanelTabDialog<BackTransformDlg>
+class BackTransformDlg : public QDialog, public Ui::BackTransformDlgBase, public PanelTabDialog<BackTransformDlg>
 {
     Q_OBJECT
 

@@ -7,14 +7,10 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr int ValueCount = 10;
 
-QString YesNo(bool on)
-{
-    return on ? QStringLiteral("Yes") : QStringLiteral("No");
-}
+QString YesNo(bool on) { return on ? QStringLiteral("Yes") : QStringLiteral("No"); }
 
 QString QualifiedName(int geographyDatasetId, int datasetId)
 {
@@ -51,8 +47,8 @@ bool BackTransformRun::ReadValues()
     mTails.upperModel = p.IsYes(8);
     mTails.upperOmega = p.Decimal(9);
     // The tail formulas raise to 1 / omega: only a positive omega means anything.
-    if ((mTails.lowerModel && !(mTails.lowerOmega > 0.0 && std::isfinite(mTails.lowerOmega))) ||
-        (mTails.upperModel && !(mTails.upperOmega > 0.0 && std::isfinite(mTails.upperOmega)))) {
+    if ((mTails.lowerModel && !(mTails.lowerOmega > 0.0 && std::isfinite(mTails.lowerOmega)))
+        || (mTails.upperModel && !(mTails.upperOmega > 0.0 && std::isfinite(mTails.upperOmega)))) {
         VELT_AddToLog(QStringLiteral("<b>Normal-score back transform method:</b> a tail omega must be above 0"));
         return false;
     }
@@ -61,8 +57,8 @@ bool BackTransformRun::ReadValues()
 
 QString BackTransformRun::Description(const DatasetProps& scores) const
 {
-    QString text = QStringLiteral("Created by Normal-score back transform method on ") + VELT_GetDateTime() +
-        QStringLiteral("\nInput parameters:\n");
+    QString text = QStringLiteral("Created by Normal-score back transform method on ") + VELT_GetDateTime()
+                   + QStringLiteral("\nInput parameters:\n");
     text += QStringLiteral(" Dataset = ") + QualifiedName(mScoreId, scores.id) + QLatin1Char('\n');
     text += QStringLiteral(" Reference dataset = ") + QualifiedName(mReferenceId, mReferenceId) + QLatin1Char('\n');
     if (mWeightId >= 0)
@@ -83,9 +79,9 @@ bool BackTransformRun::Run()
     const int geographyId = VELT_GetGeographyId(mScoreId);
     mGeography = VELT_GetGeographyProperties(geographyId);
     const DatasetProps scores = VELT_GetDatasetProperties(mScoreId);
-    const int outputId = mList.AddNewOutputDataset(QStringLiteral(":NormalScoreBackTransform"), mValues, geographyId,
-                                                   scores.name + QStringLiteral(" back-transformed"), 1, 1,
-                                                   DatasetLevelFolder(scores));
+    const int outputId =
+        mList.AddNewOutputDataset(QStringLiteral(":NormalScoreBackTransform"), mValues, geographyId,
+                                  scores.name + QStringLiteral(" back-transformed"), 1, 1, DatasetLevelFolder(scores));
     VELT_SetLongDescription(outputId, Description(scores));
     if (mReport)
         mReport->datasetIds.append(outputId);
@@ -125,7 +121,8 @@ bool BackTransformRun::Usable(const VELT_ConstDataContainer& scores, const VELT_
                               const VELT_ConstDataContainer* weights, const QString& intervalText) const
 {
     if (scores.validCount() == 0) {
-        Skip("The source dataset contains no valid data at time interval, %1.  The interval was skipped.", intervalText);
+        Skip("The source dataset contains no valid data at time interval, %1.  The interval was skipped.",
+             intervalText);
         return false;
     }
     if (reference.validCount() == 0) {
@@ -136,7 +133,8 @@ bool BackTransformRun::Usable(const VELT_ConstDataContainer& scores, const VELT_
     if (!weights)
         return true;
     if (weights->validCount() == 0) {
-        Skip("The weight dataset contains no valid data at time interval, %1.  The interval was skipped.", intervalText);
+        Skip("The weight dataset contains no valid data at time interval, %1.  The interval was skipped.",
+             intervalText);
         return false;
     }
     bool both = false, positive = false;
@@ -202,7 +200,8 @@ BackTransformRun::Outcome BackTransformRun::TransformInterval(const Interval& in
             values[j] = transform.Value(p);
         else
             missing.setMissing(j);
-        if (VELT_Progress::UsingProgressBar() && !VELT_Progress::UpdateProgress(int(qint64(j) * 100 / scores.count()), nullptr))
+        if (VELT_Progress::UsingProgressBar()
+            && !VELT_Progress::UpdateProgress(int(qint64(j) * 100 / scores.count()), nullptr))
             return Outcome::Canceled;
     }
     const auto type = scores.isRasterData() ? VELT_DataContainer::RasterDouble : VELT_DataContainer::VectorDouble;

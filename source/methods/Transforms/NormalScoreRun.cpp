@@ -8,8 +8,7 @@
 
 #include <new>
 
-namespace
-{
+namespace {
 constexpr int ValueCount = 4;
 const char* const ProgressText = "Performing normal-score transformation...";
 } // namespace
@@ -39,9 +38,9 @@ bool NormalScoreRun::Run()
     const int geographyId = VELT_GetGeographyId(mDatasetId);
     mGeography = VELT_GetGeographyProperties(geographyId);
     const DatasetProps dataset = VELT_GetDatasetProperties(mDatasetId);
-    const int outputId = mList.AddNewOutputDataset(QStringLiteral(":NormalScoreTransform"), mValues, geographyId,
-                                                   dataset.name + QStringLiteral(" normal scores"), 1, 1,
-                                                   DatasetLevelFolder(dataset));
+    const int outputId =
+        mList.AddNewOutputDataset(QStringLiteral(":NormalScoreTransform"), mValues, geographyId,
+                                  dataset.name + QStringLiteral(" normal scores"), 1, 1, DatasetLevelFolder(dataset));
     if (mReport)
         mReport->datasetIds.append(outputId);
 
@@ -117,16 +116,14 @@ NormalScoreRun::Outcome NormalScoreRun::TransformInterval(const Interval& interv
     try {
         NormalScores computation(values, mWeightDatasetId >= 0 ? &weights : nullptr, handle);
         switch (computation.Compute(scores)) {
-        case NormalScores::Outcome::Canceled:
-            return Outcome::Canceled;
+        case NormalScores::Outcome::Canceled: return Outcome::Canceled;
         case NormalScores::Outcome::NoWeight:
             // Positive weights only where the values are missing: nothing carries a share.
             VELT_AddToLog(QStringLiteral("The weight dataset has no positive weight at an object with a value at "
                                          "time interval, %1.  The interval was skipped.")
                               .arg(intervalText));
             return Outcome::Skipped;
-        case NormalScores::Outcome::Done:
-            break;
+        case NormalScores::Outcome::Done: break;
         }
     } catch (const std::bad_alloc&) {
         VELT_ShowWarningDialog(QStringLiteral("Insufficient memory"),

@@ -21,10 +21,7 @@ NormalScores::NormalScores(const VELT_ConstDataContainer& values, const VELT_Con
     }
 }
 
-bool NormalScores::Canceled()
-{
-    return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled();
-}
+bool NormalScores::Canceled() { return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled(); }
 
 bool NormalScores::BuildEntries(QVector<ScoreEntry>& entries) const
 {

@@ -8,14 +8,10 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr int ValueCount = 2;
 
-double Length(const Interval& interval)
-{
-    return double(interval.endTime - interval.startTime);
-}
+double Length(const Interval& interval) { return double(interval.endTime - interval.startTime); }
 
 double ObservedValue(const datum& observation)
 {
@@ -37,7 +33,7 @@ TimeWeightedZScoreRun::TimeWeightedZScoreRun(const QVector<MethodParameter>& val
 bool TimeWeightedZScoreRun::VisitValues(const Visit& visit, int first, int span) const
 {
     return mDataset.storageType == VectorStorage::TimeSlice ? VisitSlices(visit, first, span)
-                                                              : VisitSeries(visit, first, span);
+                                                            : VisitSeries(visit, first, span);
 }
 
 bool TimeWeightedZScoreRun::WalkSlices(int first, int span, const SliceValue& onValue, const SliceEnd& onEnd) const
@@ -52,7 +48,8 @@ bool TimeWeightedZScoreRun::WalkSlices(int first, int span, const SliceValue& on
         for (int j = 0; j < count; ++j) {
             if (!values.isMissing(j))
                 onValue(intervals[i], j, values.value(j));
-            if (j % 1000 == 0 && !VELT_Progress::UpdateProgress(int((double(j) / count + i) * span / n) + first, nullptr))
+            if (j % 1000 == 0
+                && !VELT_Progress::UpdateProgress(int((double(j) / count + i) * span / n) + first, nullptr))
                 return false;
         }
         if (onEnd)
@@ -87,9 +84,9 @@ bool TimeWeightedZScoreRun::StoreSlices(int outputId) const
     return WalkSlices(
         50, 50, [&](const Interval&, int j, double v) { z[j] = (v - mMean) / mSd; },
         [&](const Interval& interval, const VELT_ConstDataContainer& values) {
-            ResultStore::StoreDecimals(outputId, interval, z, values.getMissingData(),
-                                       ResultStore::DecimalType(mGeography));
-            z.fill(0.0);
+        ResultStore::StoreDecimals(outputId, interval, z, values.getMissingData(),
+                                   ResultStore::DecimalType(mGeography));
+        z.fill(0.0);
         });
 }
 
@@ -132,7 +129,12 @@ bool TimeWeightedZScoreRun::Run()
     VELT_Progress progress("Z score", "Calculating Z scores...", "Cancel");
     VELT_Progress::SetProgressText("Calculating weighted mean...");
     double weightedSum = 0.0, totalLength = 0.0;
-    if (!VisitValues([&](double v, double d) { weightedSum += v * d; totalLength += d; }, 0, 25))
+    if (!VisitValues(
+            [&](double v, double d) {
+        weightedSum += v * d;
+        totalLength += d;
+            },
+            0, 25))
         return Log().Canceled();
     // Intervals of length 0 carry no weight: with no other, there is no mean.
     if (!(totalLength > 0.0))
@@ -147,15 +149,14 @@ bool TimeWeightedZScoreRun::Run()
     if (mSd == 0.0 || !std::isfinite(mSd))
         return Refuse();
 
-    const int outputId = mList.AddNewOutputDataset(MethodId, mValues, geographyId, p.Text(1), 1, 1,
-                                                   DatasetLevelFolder(mDataset));
+    const int outputId =
+        mList.AddNewOutputDataset(MethodId, mValues, geographyId, p.Text(1), 1, 1, DatasetLevelFolder(mDataset));
     VELT_Progress::SetProgressText("Calculating Z scores...");
     const bool stored =
         mDataset.storageType == VectorStorage::TimeSlice ? StoreSlices(outputId) : StoreSeries(outputId);
     if (!stored)
         return Log().Canceled();
-    VELT_SetShortDescription(outputId,
-                             QStringLiteral("Time-weighted Z-score standardization of the parent data set"));
+    VELT_SetShortDescription(outputId, QStringLiteral("Time-weighted Z-score standardization of the parent data set"));
     if (mReport)
         mReport->datasetIds.append(outputId);
     return Log().KeepUnlessEmpty(mList);

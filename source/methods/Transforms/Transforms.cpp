@@ -13,8 +13,7 @@
 #include "TimeWeightedZScoreRun.h"
 #include "ZScoreRun.h"
 
-namespace
-{
+namespace {
 const char* const ZScoreHelp = "Data_Preparation/Transformation/Z-Score/How_to_Get_a_Z-Score.htm";
 
 // A numeric dataset of one realization on a geography of any kind.
@@ -41,7 +40,8 @@ StatsMethodInfo CreateZScoreMethodInfo()
         MethodDescription(ZScoreRun::MethodId, "ZScoreTransform", "Z-score (time slices)", "Transforms", ZScoreHelp);
     method.parameters = {
         AnyNumericDataset("Dataset", "The geography and the variable to transform"),
-        TimeParameter("Start time", MethodParameterInfo::StartTime, 0, "The initial time at which to transform the data"),
+        TimeParameter("Start time", MethodParameterInfo::StartTime, 0,
+                      "The initial time at which to transform the data"),
         TimeParameter("End time", MethodParameterInfo::EndTime, 0, "The ending time at which to transform the data"),
         OutputNameParameter("%1(Z, time-slice mean)", "The name of the transformed dataset"),
     };

@@ -8,14 +8,11 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr int ValueCount = 4;
 } // namespace
 
-ZScoreRun::ZScoreRun(const QVector<MethodParameter>& values, MethodReport* report) : mValues(values), mReport(report)
-{
-}
+ZScoreRun::ZScoreRun(const QVector<MethodParameter>& values, MethodReport* report) : mValues(values), mReport(report) {}
 
 bool ZScoreRun::SliceMoments(const VELT_ConstDataContainer& values, double& mean, double& sd)
 {

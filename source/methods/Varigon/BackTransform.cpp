@@ -14,9 +14,10 @@ CumProb2ValMap BuildCumProb2ValMap(const VELT_ConstDataContainer& reference, con
     const bool weighted = weights.isValid();
     const int count = reference.count();
     auto usable = [&](int i) {
-        return !reference.isMissing(i) && std::isfinite(reference.value(i)) &&
-            (!weighted || (i < weights.count() && !weights.isMissing(i) && weights.value(i) > 0 &&
-                           std::isfinite(weights.value(i))));
+        return !reference.isMissing(i) && std::isfinite(reference.value(i))
+               && (!weighted
+                   || (i < weights.count() && !weights.isMissing(i) && weights.value(i) > 0
+                       && std::isfinite(weights.value(i))));
     };
     double total = 0.0;
     int present = 0;

@@ -17,7 +17,8 @@ bool BuildPairTable(const Discretization& points, PairTable& pairs)
             if (i == j)
                 pairs[k++] = { 0.0, 0.0, 0.5 * p.weight * p.weight };
             else
-                pairs[k++] = { std::hypot(q.x - p.x, q.y - p.y), std::atan2(q.y - p.y, q.x - p.x), p.weight * q.weight };
+                pairs[k++] = { std::hypot(q.x - p.x, q.y - p.y), std::atan2(q.y - p.y, q.x - p.x),
+                               p.weight * q.weight };
         }
     return true;
 }
@@ -40,8 +41,8 @@ void BuildTemplatePairTable(const Discretization& points, bool offsetX, bool off
     pairs.resize(n * (n + 1) / 2);
 }
 
-void BuildPointPairs(const Discretization& first, const Discretization& second, const QPointF& offset,
-                     PairTable& pairs, double& least, double& greatest)
+void BuildPointPairs(const Discretization& first, const Discretization& second, const QPointF& offset, PairTable& pairs,
+                     double& least, double& greatest)
 {
     pairs.clear();
     pairs.reserve(first.size() * second.size());

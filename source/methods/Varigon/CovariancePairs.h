@@ -31,8 +31,8 @@ void BuildTemplatePairTable(const Discretization& points, bool offsetX, bool off
 
 // Every pair of the first support's points (outer) with the second's (inner), the second shifted
 // by the offset; the least and greatest distance come back.
-void BuildPointPairs(const Discretization& first, const Discretization& second, const QPointF& offset,
-                     PairTable& pairs, double& least, double& greatest);
+void BuildPointPairs(const Discretization& first, const Discretization& second, const QPointF& offset, PairTable& pairs,
+                     double& least, double& greatest);
 
 // The weighted mean covariance of the table for the structure (-1: the whole model). Pairs at or
 // beyond the cut-off add nothing but their weight; a table wholly beyond it is 0 at once. -1 for

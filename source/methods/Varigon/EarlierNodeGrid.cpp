@@ -90,14 +90,13 @@ double EarlierNodeGrid::UnvisitedSquaredDistance(const QPointF& from, int c0, in
 
 double EarlierNodeGrid::ReducedSquaredGap(const QPointF& from, double gap) const
 {
-    const double scale = std::abs(from.x()) + std::abs(from.y()) + std::abs(mLeft) + std::abs(mBottom) +
-        (mColumns + mRows + 2.0) * mCell;
+    const double scale = std::abs(from.x()) + std::abs(from.y()) + std::abs(mLeft) + std::abs(mBottom)
+                         + (mColumns + mRows + 2.0) * mCell;
     gap = std::max(0.0, gap - 16.0 * DBL_EPSILON * scale);
     return gap * gap * (1.0 - 1e-12);
 }
 
-namespace
-{
+namespace {
 // Searches that reach this many cells from their own, in both directions, without an end are
 // left to VisitNearest.
 constexpr int OffsetReach = 8;
@@ -110,8 +109,8 @@ void EarlierNodeGrid::Nearest(const QPointF& from, int below, double limit, int 
                               std::vector<Candidate>& nearest) const
 {
     nearest.clear();
-    if (mNodes.empty() || below <= 0 || count <= 0 || !(limit >= 0.0) || !std::isfinite(from.x()) ||
-        !std::isfinite(from.y()))
+    if (mNodes.empty() || below <= 0 || count <= 0 || !(limit >= 0.0) || !std::isfinite(from.x())
+        || !std::isfinite(from.y()))
         return;
     struct Kept
     {
@@ -137,8 +136,9 @@ void EarlierNodeGrid::Nearest(const QPointF& from, int below, double limit, int 
         if (!(d <= limit) || d > worst || (d == worst && n.rank > worstRank))
             return;
         int at = held < count ? held++ : count - 1;
-        for (; at > 0 && (kept[at - 1].squaredDistance > d ||
-                          (kept[at - 1].squaredDistance == d && kept[at - 1].rank > n.rank));
+        for (;
+             at > 0
+             && (kept[at - 1].squaredDistance > d || (kept[at - 1].squaredDistance == d && kept[at - 1].rank > n.rank));
              --at)
             kept[at] = kept[at - 1];
         kept[at] = { d, n.rank, int(&n - nodes) };
@@ -176,8 +176,8 @@ void EarlierNodeGrid::Nearest(const QPointF& from, int below, double limit, int 
             run(row, cx + reach, cx + reach);
         }
     }
-    const bool everyCell = cx - OffsetReach <= 0 && cx + OffsetReach >= mColumns - 1 && cy - OffsetReach <= 0 &&
-        cy + OffsetReach >= mRows - 1;
+    const bool everyCell = cx - OffsetReach <= 0 && cx + OffsetReach >= mColumns - 1 && cy - OffsetReach <= 0
+                           && cy + OffsetReach >= mRows - 1;
     if (!finished && !everyCell) {
         VisitNearest(from, below, limit, [&](const Candidate& c) {
             nearest.push_back(c);
@@ -192,8 +192,7 @@ void EarlierNodeGrid::Nearest(const QPointF& from, int below, double limit, int 
     }
 }
 
-namespace
-{
+namespace {
 // Asks for every cache line of begin .. end-1.
 template <typename T>
 void PrefetchRange(const T* begin, const T* end)

@@ -61,10 +61,7 @@ private:
     void PrefetchAround(const QPointF& from, bool nodes) const;
     int ColumnOf(double x) const { return Clamped((x - mLeft) / mCell, mColumns); }
     int RowOf(double y) const { return Clamped((y - mBottom) / mCell, mRows); }
-    static int Clamped(double index, int count)
-    {
-        return index >= 0.0 ? int(std::min(index, double(count - 1))) : 0;
-    }
+    static int Clamped(double index, int count) { return index >= 0.0 ? int(std::min(index, double(count - 1))) : 0; }
     // The squared distance from `from` to the nearest cell outside columns c0..c1 and rows
     // r0..r1, made a little smaller than it is, so that rounding in placing nodes and in their
     // distances cannot hide a nearer node; negative when no cell lies outside.
@@ -159,8 +156,8 @@ void EarlierNodeGrid::VisitNearest(const QPointF& from, int below, double limit,
             std::sort(pending.begin(), ready, before);
             for (auto it = pending.begin(); it != ready; ++it) {
                 const Node& n = mNodes[size_t(it->node)];
-                if (visit(Candidate{ it->squaredDistance, it->rank, n.destination, QPointF(n.x, n.y),
-                                     PlaceOf(size_t(it->node)) }))
+                if (visit(Candidate { it->squaredDistance, it->rank, n.destination, QPointF(n.x, n.y),
+                                      PlaceOf(size_t(it->node)) }))
                     return;
             }
             pending.erase(pending.begin(), ready);

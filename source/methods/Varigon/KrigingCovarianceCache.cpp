@@ -7,8 +7,7 @@
 
 #include <stdexcept>
 
-namespace
-{
+namespace {
 quint64 PairKey(int a, int b) { return (quint64(quint32(a)) << 32) | quint32(b); }
 
 // As PointDistance squares it before its root.
@@ -56,10 +55,11 @@ KrigingCovarianceCache::ShardedMap::Shard& KrigingCovarianceCache::ShardedMap::S
 
 KrigingCovarianceCache::KrigingCovarianceCache(const KrigingSettings& k) : mSettings(k)
 {
-    mSource = { k.srcSupport, &k.srcGeoProps, &k.srcPoints, &k.srcDiscretization, &k.srcBounds, &k.srcCellGrid,
+    mSource = { k.srcSupport,   &k.srcGeoProps,  &k.srcPoints, &k.srcDiscretization, &k.srcBounds, &k.srcCellGrid,
                 k.srcCellWidth, k.srcCellHeight, -1.0 };
-    mDestination = { k.destSupport, &k.destGeoProps, &k.destPoints, &k.destDiscretization, &k.destBounds,
-                     &k.destCellGrid, k.destCellWidth, k.destCellHeight, 0.0 };
+    mDestination = { k.destSupport,         &k.destGeoProps,  &k.destPoints,
+                     &k.destDiscretization, &k.destBounds,    &k.destCellGrid,
+                     k.destCellWidth,       k.destCellHeight, 0.0 };
 }
 
 size_t KrigingCovarianceCache::CachedCount() const { return mSourceValues.Size() + mDestinationValues.Size(); }
@@ -113,8 +113,7 @@ double KrigingCovarianceCache::Covariance(const Side& side, ShardedMap& cache, i
         cache.Insert(key, value);
         return value;
     }
-    default:
-        return -1.0;
+    default: return -1.0;
     }
 }
 

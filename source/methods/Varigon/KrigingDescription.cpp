@@ -4,8 +4,7 @@
 
 #include <stdexcept>
 
-namespace
-{
+namespace {
 QString G6(double value) { return QString::number(value, 'g', 6); }
 QString YesNo(bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); }
 QString DatasetName(int id) { return VELT_GetDatasetProperties(id).name; }
@@ -63,19 +62,18 @@ QString UnivariateKrigingDescription(const KrigingArguments& a, const VariogramM
     out.Add(QStringLiteral(" Source dataset = ") + Qualified(sourceGeography, a.srcDatasetId));
     out.Add(QStringLiteral(" Calculate custom centroids for source geography = ") + YesNo(a.srcCustomCentroids));
     if (a.srcCustomCentroids)
-        out.Add(QStringLiteral(" Point dataset for custom-weighted centroids = ") +
-                Qualified(sourceGeography, a.srcCentroidPointDataset));
+        out.Add(QStringLiteral(" Point dataset for custom-weighted centroids = ")
+                + Qualified(sourceGeography, a.srcCentroidPointDataset));
     if (source.geoType != GeoProps::Points)
-        Discretization(out, "Source", a.srcDiscScheme, a.srcDiscGeography, a.srcDiscPointLimit,
-                       a.srcDiscWeightDataset, a.srcRandomPointCount);
+        Discretization(out, "Source", a.srcDiscScheme, a.srcDiscGeography, a.srcDiscPointLimit, a.srcDiscWeightDataset,
+                       a.srcRandomPointCount);
     out.Add(QStringLiteral(" Destination geography = ") + destination.name);
     if (destination.geoType == GeoProps::Raster && a.maskDatasetId >= 0)
         out.Add(QStringLiteral(" Raster mask dataset = ") + Qualified(a.destGeographyId, a.maskDatasetId));
-    out.Add(QStringLiteral(" Calculate custom centroids for destination geography = ") +
-            YesNo(a.destCustomCentroids));
+    out.Add(QStringLiteral(" Calculate custom centroids for destination geography = ") + YesNo(a.destCustomCentroids));
     if (a.destCustomCentroids)
-        out.Add(QStringLiteral(" Point dataset for custom-weighted centroids = ") +
-                Qualified(a.destGeographyId, a.destCentroidPointDataset));
+        out.Add(QStringLiteral(" Point dataset for custom-weighted centroids = ")
+                + Qualified(a.destGeographyId, a.destCentroidPointDataset));
     if (destination.geoType != GeoProps::Points)
         Discretization(out, "Destination", a.destDiscScheme, a.destDiscGeography, a.destDiscPointLimit,
                        a.destDiscWeightDataset, a.destRandomPointCount);
@@ -92,8 +90,8 @@ QString UnivariateKrigingDescription(const KrigingArguments& a, const VariogramM
             out.Add(QStringLiteral(" Kriging type: Simple, with local mean"));
             out.Add(QStringLiteral(" Local mean dataset = ") + Qualified(a.destGeographyId, a.localMeanDatasetId));
             if (a.localMeanVarianceDatasetId >= 0)
-                out.Add(QStringLiteral(" Variance dataset = ") +
-                        Qualified(a.destGeographyId, a.localMeanVarianceDatasetId));
+                out.Add(QStringLiteral(" Variance dataset = ")
+                        + Qualified(a.destGeographyId, a.localMeanVarianceDatasetId));
         }
     } else if (a.estimationType == 0) {
         out.Add(QStringLiteral(" Kriging estimation type = No secondary information"));
@@ -118,10 +116,10 @@ QString UnivariateKrigingDescription(const KrigingArguments& a, const VariogramM
     }
 
     const char* adjustments[3] = { "None", "Poisson", "Binomial" };
-    out.Add(QStringLiteral(" Population adjustment method = ") +
-            QLatin1String(a.populationAdjustment >= 0 && a.populationAdjustment <= 2
-                              ? adjustments[a.populationAdjustment]
-                              : "None"));
+    out.Add(QStringLiteral(" Population adjustment method = ")
+            + QLatin1String(a.populationAdjustment >= 0 && a.populationAdjustment <= 2
+                                ? adjustments[a.populationAdjustment]
+                                : "None"));
     if (a.populationAdjustment == 1 || a.populationAdjustment == 2) {
         out.Add(QStringLiteral(" Population dataset = ") + Qualified(sourceGeography, a.populationDatasetId));
         out.Add(QStringLiteral(" Population denominator = %1").arg(a.populationDenominator));
@@ -131,15 +129,15 @@ QString UnivariateKrigingDescription(const KrigingArguments& a, const VariogramM
         out.Add(QStringLiteral(" Spatial weight set = ") + VELT_GetSpatialWeightSetProperties(a.weightSetId).name);
     } else {
         const char* types[3] = { "Non-stratified", "Quadrant", "Octant" };
-        out.Add(QStringLiteral(" Search type = ") +
-                QLatin1String(a.searchType >= 0 && a.searchType <= 2 ? types[a.searchType] : types[0]));
+        out.Add(QStringLiteral(" Search type = ")
+                + QLatin1String(a.searchType >= 0 && a.searchType <= 2 ? types[a.searchType] : types[0]));
         out.Add(QStringLiteral(" Minimum observations = %1").arg(a.minObservations));
         const char* maxima[3] = { " Maximum observations = ", " Maximum observations per quadrant = ",
                                   " Maximum observations per octant= " };
-        out.Add(QLatin1String(a.searchType >= 0 && a.searchType <= 2 ? maxima[a.searchType] : maxima[0]) +
-                QString::number(a.maxObservations));
-        out.Add(QStringLiteral(" Distance metric = ") +
-                (a.distanceMetric != 0 ? QStringLiteral("Variogram model") : QStringLiteral("Euclidean")));
+        out.Add(QLatin1String(a.searchType >= 0 && a.searchType <= 2 ? maxima[a.searchType] : maxima[0])
+                + QString::number(a.maxObservations));
+        out.Add(QStringLiteral(" Distance metric = ")
+                + (a.distanceMetric != 0 ? QStringLiteral("Variogram model") : QStringLiteral("Euclidean")));
         if (a.distanceMetric != 0) {
             out.Add(QStringLiteral(" Radius = ") + G6(a.majorRadius));
         } else {
@@ -162,17 +160,17 @@ QString UnivariateKrigingDescription(const KrigingArguments& a, const VariogramM
                 out.Add(QStringLiteral(" Power model exponent = ") + G6(a.lowerTailExponent));
             out.Add(QStringLiteral(" Use upper-tail extrapolation model = ") + YesNo(a.useUpperTail));
             if (a.useUpperTail) {
-                out.Add(QStringLiteral(" Upper-tail extrapolation model type = ") +
-                        (a.upperTailType == 0 ? QStringLiteral("Power model") : QStringLiteral("Hyperbolic model")));
+                out.Add(QStringLiteral(" Upper-tail extrapolation model type = ")
+                        + (a.upperTailType == 0 ? QStringLiteral("Power model") : QStringLiteral("Hyperbolic model")));
                 out.Add(QStringLiteral(" Power model exponent = ") + G6(a.upperTailExponent));
             }
         }
     }
     out.Add(QStringLiteral(" Start time = ") + TimeText(source.timeFormat, a.startTime));
     out.Add(QStringLiteral(" End time = ") + TimeText(source.timeFormat, a.endTime));
-    const bool coefficients = a.outputTrendCoefficients &&
-        ((a.estimationType == 0 && a.basicKrigingType != 0 && a.basicKrigingType != 1) ||
-         (a.estimationType == 1 && a.useExternalDrifts != 0));
+    const bool coefficients = a.outputTrendCoefficients
+                              && ((a.estimationType == 0 && a.basicKrigingType != 0 && a.basicKrigingType != 1)
+                                  || (a.estimationType == 1 && a.useExternalDrifts != 0));
     out.Add(QStringLiteral(" Output trend coefficients = ") + YesNo(coefficients));
     out.Add(QStringLiteral(" Generate kriging matrix file = ") + YesNo(a.writeMatrixFile));
     if (a.writeMatrixFile)

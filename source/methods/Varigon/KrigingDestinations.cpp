@@ -15,8 +15,7 @@
 #include <memory>
 #include <mutex>
 
-namespace
-{
+namespace {
 std::function<void(int)>& BlockHook()
 {
     static std::function<void(int)> hook;
@@ -96,8 +95,7 @@ struct KrigingDestinationLoop::UnitScratch
     KrigingOutput output;
 };
 
-namespace
-{
+namespace {
 using IdQuad = int __attribute__((vector_size(16)));
 
 // In ascending order. Up to 32 ids are placed by counting, four at a time, the ones before each,
@@ -135,15 +133,9 @@ void SortIds(QVector<int>& ids)
 } // namespace
 
 KrigingDestinationLoop::KrigingDestinationLoop(const KrigingSettings& k, const SearchSettings& search,
-                                               KrigingCovarianceCache& cache, bool areal,
-                                               KrigingResultVectors& results)
-    : kSettings(k),
-      mSearch(search),
-      mCache(cache),
-      mAreal(areal),
-      mResults(results),
-      mUnits(areal ? k.destAreas.size() : k.destPoints.size()),
-      mTrendCount(TrendCoefficientCount(k)),
+                                               KrigingCovarianceCache& cache, bool areal, KrigingResultVectors& results)
+    : kSettings(k), mSearch(search), mCache(cache), mAreal(areal), mResults(results),
+      mUnits(areal ? k.destAreas.size() : k.destPoints.size()), mTrendCount(TrendCoefficientCount(k)),
       mStructureCount(k.spatialComponents ? k.model.StructureCount() : 0)
 {
     int sources = 0;

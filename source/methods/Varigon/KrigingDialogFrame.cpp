@@ -182,8 +182,8 @@ DiscretizationSide BuildSide(QWidget* page, QVBoxLayout* layout, bool source, in
     auto* limitRow = new QHBoxLayout;
     side.maxPointsLabel = new QLabel(QStringLiteral("Maximum point count:"), side.group);
     side.maxPointsLabel->setObjectName(Named("m", source, "MaxPointsLabel"));
-    side.maxPoints = Counter(side.group, Named("m", source, "DiscretizationMaxPointCountSpinBox"), 1,
-                             QStringLiteral("none (0)"));
+    side.maxPoints =
+        Counter(side.group, Named("m", source, "DiscretizationMaxPointCountSpinBox"), 1, QStringLiteral("none (0)"));
     limitRow->addWidget(side.maxPointsLabel);
     limitRow->addWidget(side.maxPoints);
     column->addLayout(limitRow);
@@ -203,8 +203,8 @@ DiscretizationSide BuildSide(QWidget* page, QVBoxLayout* layout, bool source, in
     side.countLabel = new QLabel(QStringLiteral("Point count per object:"), side.group);
     side.countLabel->setObjectName(QLatin1String(source ? "source" : "destination")
                                    + QStringLiteral("PointCountPerObjectLabel"));
-    side.count = Counter(side.group, Named("m", source, "DiscretizationRandomPointCountSpinBox"), 10,
-                         QStringLiteral("specify"));
+    side.count =
+        Counter(side.group, Named("m", source, "DiscretizationRandomPointCountSpinBox"), 10, QStringLiteral("specify"));
     side.gridLabel = new QLabel(QStringLiteral("(m by n grid)"), side.group);
     side.gridLabel->setObjectName(Named("m", source, "GridPointsLabel"));
     countRow->addWidget(side.countLabel);
@@ -257,24 +257,25 @@ QString Line(const ParameterList& list, int id)
     if (!parameter->isActive())
         return QString();
     return QLatin1Char(' ') + parameter->getParName() + QStringLiteral(" = ") + parameter->getValueString()
-        + QLatin1Char('\n');
+           + QLatin1Char('\n');
 }
 
-QString DiscretizationLines(const ParameterList& list, const DiscretizationSide& side, bool source,
-                            int geographyId, int weightId, const QString& countMark)
+QString DiscretizationLines(const ParameterList& list, const DiscretizationSide& side, bool source, int geographyId,
+                            int weightId, const QString& countMark)
 {
     const QString name = QLatin1String(source ? " Source" : " Destination");
     switch (side.Kind()) {
     case 2:
         return name + QStringLiteral(" discretization scheme: Geography\n") + name
-            + QStringLiteral(" discretization geography") + Line(list, geographyId)
-            + QStringLiteral(" Discretization point limit = ") + side.maxPoints->text() + QLatin1Char('\n')
-            + Line(list, weightId);
+               + QStringLiteral(" discretization geography") + Line(list, geographyId)
+               + QStringLiteral(" Discretization point limit = ") + side.maxPoints->text() + QLatin1Char('\n')
+               + Line(list, weightId);
     case 3:
-        return name + QStringLiteral(" discretization scheme: Random points\n") + QStringLiteral(" Random point count = ")
-            + (side.count->value() == 0 && !countMark.isEmpty() ? countMark : side.count->text() + QLatin1Char('\n'));
-    default:
-        return name + QStringLiteral(" discretization scheme: Centroids\n");
+        return name + QStringLiteral(" discretization scheme: Random points\n")
+               + QStringLiteral(" Random point count = ")
+               + (side.count->value() == 0 && !countMark.isEmpty() ? countMark
+                                                                   : side.count->text() + QLatin1Char('\n'));
+    default: return name + QStringLiteral(" discretization scheme: Centroids\n");
     }
 }
 
@@ -322,7 +323,8 @@ void BuildBackTransformFields(ParameterForm& form, int referenceId, const char* 
         ->setDepParValuesList(when);
     form.Decimal("mBackTransformMaxSimulatedValueParameter", referenceId + 3, maximumLabel, "", "")
         ->setDepParValuesList(when);
-    form.YesNo("mBackTransformUseLowerModelParameter", referenceId + 4, "Use lower-tail extrapolation model (power model)")
+    form.YesNo("mBackTransformUseLowerModelParameter", referenceId + 4,
+               "Use lower-tail extrapolation model (power model)")
         ->setDepParValuesList(when);
     form.Decimal("mLowerOmegaParameter", referenceId + 5, "Power model exponent", "1", "[1, inf)")
         ->setDepParValuesList(tail(referenceId + 4));
@@ -346,7 +348,8 @@ void BuildOutputFields(ParameterForm& form, int matrixId, const char* folderName
 
 void TieSecondaryDatasets(QWidget& box, int geoType, const char* sourceId, const char* destinationId)
 {
-    for (const char* name : { "mSimpleKrigingWithSecInfoLocalMeanParameter", "mSimpleKrigingWithSecInfoVarianceParameter" }) {
+    for (const char* name :
+         { "mSimpleKrigingWithSecInfoLocalMeanParameter", "mSimpleKrigingWithSecInfoVarianceParameter" }) {
         auto* p = box.findChild<DatasetParameter*>(QString::fromLatin1(name));
         if (geoType)
             p->setGeoType(geoType);
@@ -397,7 +400,8 @@ bool GuardedCall(const RunTexts& texts, const std::function<bool()>& engine)
         return engine();
     } catch (const std::bad_alloc& error) {
         const QString what = QString::fromLocal8Bit(error.what());
-        const QString text = what.isEmpty() ? texts.memory : texts.memory + QStringLiteral(" (") + what + QLatin1Char(')');
+        const QString text =
+            what.isEmpty() ? texts.memory : texts.memory + QStringLiteral(" (") + what + QLatin1Char(')');
         VELT_ShowWarningDialog(QStringLiteral("Insufficient memory"), text);
         VELT_AddToLog(text);
     } catch (const std::logic_error& error) {
@@ -433,7 +437,7 @@ bool ReplaceMatrixFile(bool write, const QString& path)
                                  QStringLiteral("The kriging matrix file %1 already exists.  Replace it?")
                                      .arg(QDir::toNativeSeparators(path)),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+           == QMessageBox::Yes;
 }
 
 void LogInvocation(const QString& method, const QString& summary)

@@ -102,8 +102,8 @@ bool Acceptable(const ParameterList& list, int id);
 // " <name> = <value>\n" for a shown parameter, empty otherwise.
 QString Line(const ParameterList& list, int id);
 // The discretization block of the summary; `countMark` replaces a count of 0 when not empty.
-QString DiscretizationLines(const ParameterList& list, const DiscretizationSide& side, bool source,
-                            int geographyId, int weightId, const QString& countMark);
+QString DiscretizationLines(const ParameterList& list, const DiscretizationSide& side, bool source, int geographyId,
+                            int weightId, const QString& countMark);
 
 // The search group: the radius fields, the azimuth and the picture of the search over the data.
 struct RadiusField
@@ -136,10 +136,10 @@ CommonSettings ReadCommon(QDataStream& stream);
 // The texts of one method's run.
 struct RunTexts
 {
-    QString internalError;  // exception dialog
+    QString internalError; // exception dialog
     QString internalErrorLog;
-    QString memory;         // with " (%s)" when the exception says something
-    QString thrownText;     // "%s": the thrown string
+    QString memory;     // with " (%s)" when the exception says something
+    QString thrownText; // "%s": the thrown string
     QString thrownOther;
 };
 

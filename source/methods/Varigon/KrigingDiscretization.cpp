@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 // Points per object when the discretization geography leaves one empty and no limit is set.
 constexpr int FallbackPointCount = 20;
 
@@ -144,7 +143,8 @@ bool DiscretizeByGeography(const GeoProps& source, int discGeographyId, int weig
                 rects[g] = cell;
             Discretization inside = from.Inside(source, g, cell, t);
             if (inside.isEmpty())
-                inside = rasterSource ? BuildCellGrid(cell, fallback) : Weighted(RandomPointsIn(source.id, g, t, fallback));
+                inside =
+                    rasterSource ? BuildCellGrid(cell, fallback) : Weighted(RandomPointsIn(source.id, g, t, fallback));
             ThinDiscretization(inside, pointLimit, VELT_GetUniformDeviate);
             points[g] = inside;
             cancelled = Cancelled(g, count, k, times.size());
@@ -251,8 +251,7 @@ bool DiscretizeGeography(int geographyId, int discGeographyId, int weightDataset
     return DiscretizeByRandomPoints(source, intervals, randomPoints, discretization, bounds);
 }
 
-namespace
-{
+namespace {
 const QVector<QPointF>* LocationsAt(const LocationMap& map, const TimeStamp& interval, const char* missing)
 {
     const auto it = map.find(interval);
@@ -270,8 +269,7 @@ QPointF LocationOf(const GeoProps& geography, const QVector<QPointF>* locations,
 } // namespace
 
 bool GroupDestinationsBySource(const GeoProps& source, const GeoProps& destination, const QVector<Interval>& intervals,
-                               const LocationMap& srcCentroids, const LocationMap& destCentroids,
-                               AreaRecordMap& areas)
+                               const LocationMap& srcCentroids, const LocationMap& destCentroids, AreaRecordMap& areas)
 {
     const bool rasterSource = source.geoType == GeoProps::Raster;
     const bool rasterDestination = destination.geoType == GeoProps::Raster;
@@ -290,8 +288,9 @@ bool GroupDestinationsBySource(const GeoProps& source, const GeoProps& destinati
         int tree = -1;
         if (!rasterDestination) {
             const PT_RotationMatrix identity;
-            tree = destination.geoType == GeoProps::Polygons ? VELT_CreatePointTreeFromCentroids(destination.id, t, identity)
-                                                             : VELT_CreatePointTreeFromGeography(destination.id, t, identity);
+            tree = destination.geoType == GeoProps::Polygons
+                       ? VELT_CreatePointTreeFromCentroids(destination.id, t, identity)
+                       : VELT_CreatePointTreeFromGeography(destination.id, t, identity);
             if (tree < 0)
                 return false;
         }

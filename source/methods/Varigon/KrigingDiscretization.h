@@ -40,5 +40,4 @@ void ThinDiscretization(Discretization& points, int limit, const std::function<d
 // "srcCentroidIt != srcCentroids.end()" or "destCentroidIt != destCentroids.end()" when the
 // locations lack an interval.
 bool GroupDestinationsBySource(const GeoProps& source, const GeoProps& destination, const QVector<Interval>& intervals,
-                               const LocationMap& srcCentroids, const LocationMap& destCentroids,
-                               AreaRecordMap& areas);
+                               const LocationMap& srcCentroids, const LocationMap& destCentroids, AreaRecordMap& areas);

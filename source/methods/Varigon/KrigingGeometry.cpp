@@ -4,8 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 void RequireRaster(const GeoProps& geography)
 {
     if (geography.geoType != GeoProps::Raster)
@@ -98,7 +97,10 @@ Discretization BuildCellGrid(const QRectF& rect, int n)
     return points;
 }
 
-Discretization BuildRasterCellGrid(const GeoProps& raster, int n) { return BuildCellGrid(RasterCellRect(raster, 0), n); }
+Discretization BuildRasterCellGrid(const GeoProps& raster, int n)
+{
+    return BuildCellGrid(RasterCellRect(raster, 0), n);
+}
 
 PT_RotationMatrix RotationMatrix(double a)
 {
@@ -123,5 +125,5 @@ PT_RotationMatrix MultiplyRotation(const PT_RotationMatrix& left, const PT_Rotat
 bool TimeStampContains(const TimeStamp& stamp, qint64 t)
 {
     return (stamp.startTime < t && t < stamp.endTime) || (t == stamp.startTime && stamp.inclusiveStart)
-        || (t == stamp.endTime && stamp.inclusiveEnd);
+           || (t == stamp.endTime && stamp.inclusiveEnd);
 }

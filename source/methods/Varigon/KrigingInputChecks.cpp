@@ -1,11 +1,10 @@
 #include "KrigingInputChecks.h"
 
-namespace
-{
+namespace {
 bool HasLocations(const GeoProps& geography)
 {
-    return geography.geoType == GeoProps::Points || geography.geoType == GeoProps::Polygons ||
-           geography.geoType == GeoProps::Raster;
+    return geography.geoType == GeoProps::Points || geography.geoType == GeoProps::Polygons
+           || geography.geoType == GeoProps::Raster;
 }
 } // namespace
 

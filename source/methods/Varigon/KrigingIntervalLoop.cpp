@@ -11,8 +11,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 // Rows of at most this many entries are held in memory by the weight-row cache.
 constexpr qint64 WeightRowEntryLimit = 0x100000;
 
@@ -88,18 +87,18 @@ KrigingIntervalLoop::Outcome KrigingIntervalLoop::Prepare()
 
     // A run without source data (an unconditional simulation) has no source locations to find.
     const bool withSource = a.srcDatasetId >= 0;
-    if (withSource && (!Step("Calculating source geography centroids...") ||
-                       !CalculateObjectLocations(mSource.id, a.srcCustomCentroids, a.srcCentroidPointDataset,
-                                                 mSrcCentroids)))
+    if (withSource
+        && (!Step("Calculating source geography centroids...")
+            || !CalculateObjectLocations(mSource.id, a.srcCustomCentroids, a.srcCentroidPointDataset, mSrcCentroids)))
         return Outcome::Cancelled;
     if (withSource && Discretize(false) != Outcome::Ready)
         return Outcome::Cancelled;
     const bool oneGeography = withSource && mSource.id == mDestination.id;
     if (oneGeography) {
         mDestCentroids = mSrcCentroids;
-    } else if (!Step("Calculating destination geography centroids...") ||
-               !CalculateObjectLocations(mDestination.id, a.destCustomCentroids, a.destCentroidPointDataset,
-                                         mDestCentroids)) {
+    } else if (!Step("Calculating destination geography centroids...")
+               || !CalculateObjectLocations(mDestination.id, a.destCustomCentroids, a.destCentroidPointDataset,
+                                            mDestCentroids)) {
         return Outcome::Cancelled;
     }
     if (mDestCentroids.isEmpty())
@@ -108,8 +107,8 @@ KrigingIntervalLoop::Outcome KrigingIntervalLoop::Prepare()
         return Outcome::Cancelled;
     if (withSource && !oneGeography && (mSource.geoType == GeoProps::Polygons || mSource.geoType == GeoProps::Raster)) {
         const QVector<Interval> both = VELT_IntervalIntersection(mSrcObjectTimes, mDestObjectTimes, false);
-        if (!Step("Calculating object containment...") ||
-            !GroupDestinationsBySource(mSource, mDestination, both, mSrcCentroids, mDestCentroids, mAreas))
+        if (!Step("Calculating object containment...")
+            || !GroupDestinationsBySource(mSource, mDestination, both, mSrcCentroids, mDestCentroids, mAreas))
             return Outcome::Cancelled;
     }
 
@@ -139,10 +138,10 @@ KrigingIntervalLoop::Outcome KrigingIntervalLoop::Discretize(bool destination)
     const int weights = destination ? a.destDiscWeightDataset : a.srcDiscWeightDataset;
     const int limit = destination ? a.destDiscPointLimit : a.srcDiscPointLimit;
     const int randomPoints = destination ? a.destRandomPointCount : a.srcRandomPointCount;
-    if (destination && mSource.id == mDestination.id && a.srcDiscScheme == a.destDiscScheme &&
-        (scheme == 2 ? a.srcDiscGeography == a.destDiscGeography && a.srcDiscWeightDataset == a.destDiscWeightDataset &&
-                           a.srcDiscPointLimit == a.destDiscPointLimit
-                     : a.srcRandomPointCount == a.destRandomPointCount)) {
+    if (destination && mSource.id == mDestination.id && a.srcDiscScheme == a.destDiscScheme
+        && (scheme == 2 ? a.srcDiscGeography == a.destDiscGeography && a.srcDiscWeightDataset == a.destDiscWeightDataset
+                              && a.srcDiscPointLimit == a.destDiscPointLimit
+                        : a.srcRandomPointCount == a.destRandomPointCount)) {
         grid = kSettings.srcCellGrid;
         points = mSrcDiscretization;
         bounds = mSrcBounds;
@@ -157,8 +156,8 @@ KrigingIntervalLoop::Outcome KrigingIntervalLoop::Discretize(bool destination)
     const QVector<Interval>& times = destination ? mDestObjectTimes : mSrcObjectTimes;
     return DiscretizeGeography(geography.id, discGeography, weights, scheme == 2, times, limit, randomPoints, points,
                                bounds)
-        ? Outcome::Ready
-        : Outcome::Cancelled;
+               ? Outcome::Ready
+               : Outcome::Cancelled;
 }
 
 void KrigingIntervalLoop::PrepareRasterSearch()
@@ -184,9 +183,9 @@ void KrigingIntervalLoop::PrepareRasterSearch()
     }
     mDestinationIsSourceRaster = mSource.id == mDestination.id;
     if (mDestinationIsSourceRaster)
-        mTemplate = PixelOffsets(BuildPixelOffsetTemplate(templateRadius, ratio * templateRadius, theta, mSource.columns,
-                                                          mSource.rows),
-                                 cell.width(), cell.height());
+        mTemplate = PixelOffsets(
+            BuildPixelOffsetTemplate(templateRadius, ratio * templateRadius, theta, mSource.columns, mSource.rows),
+            cell.width(), cell.height());
 }
 
 KrigingIntervalLoop::Outcome KrigingIntervalLoop::BeginInterval(int index)
@@ -235,8 +234,8 @@ KrigingIntervalLoop::Outcome KrigingIntervalLoop::BeginInterval(int index)
         k.srcLocalMeanData = VELT_ConstDataContainer(int(mModel.estimatorDatasetId), t, 0, false);
         k.destLocalMeanData = VELT_ConstDataContainer(a.localMeanDatasetId, t, 0, false);
         k.destLocalMeanVarianceData = a.localMeanVarianceDatasetId != -1
-            ? VELT_ConstDataContainer(a.localMeanVarianceDatasetId, t, 0, false)
-            : VELT_ConstDataContainer();
+                                          ? VELT_ConstDataContainer(a.localMeanVarianceDatasetId, t, 0, false)
+                                          : VELT_ConstDataContainer();
     }
     k.srcDriftData.clear();
     k.destDriftData.clear();
@@ -247,8 +246,8 @@ KrigingIntervalLoop::Outcome KrigingIntervalLoop::BeginInterval(int index)
                 k.destDriftData.append(VELT_ConstDataContainer(a.destDrift[d], t, 0, false));
             }
 
-    if (a.srcDatasetId >= 0 && (!mHaveSourceInterval || !TimeStampContains(mSourceInterval, t)) &&
-        !BuildNeighbourSources(t))
+    if (a.srcDatasetId >= 0 && (!mHaveSourceInterval || !TimeStampContains(mSourceInterval, t))
+        && !BuildNeighbourSources(t))
         return Outcome::Cancelled;
     AddCheckers(t);
     mWeightRows.reset();

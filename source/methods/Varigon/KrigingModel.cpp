@@ -53,8 +53,8 @@ void KrigingModel::Prepare(const QVector<double>& powerSills)
             // cutting them earlier would drop correlations that kriging weights still feel.
             const bool compact = s.type == VariogramBasicModel::Spherical || s.type == VariogramBasicModel::Cubic;
             mStructureCutoffs[i] = s.type == VariogramBasicModel::Nugget ? 0.0
-                : compact                                            ? s.maximumRange
-                                                                     : s.GetEpsilonRange(share);
+                                   : compact                             ? s.maximumRange
+                                                                         : s.GetEpsilonRange(share);
             mSill += s.contribution;
         }
         mSillSubstitute += mStructureSills[i];
@@ -76,8 +76,7 @@ void KrigingModel::Prepare(const QVector<double>& powerSills)
             mPlain.push_back({ s.type, s.contribution, mStructureCutoffs[i], s.maximumRange,
                                s.minimumRange == 0.0 || s.maximumRange == 0.0 });
             break;
-        default:
-            plain = false;
+        default: plain = false;
         }
     }
     if (!plain)
@@ -126,7 +125,8 @@ double KrigingModel::EigenvalueFloor() const
 double KrigingModel::StructureVariogram(int structure, double h, double direction) const
 {
     const VariogramBasicModel& s = mModel.basicModels[structure];
-    if (s.type != VariogramBasicModel::Power && s.type != VariogramBasicModel::Nugget && h >= mStructureCutoffs[structure])
+    if (s.type != VariogramBasicModel::Power && s.type != VariogramBasicModel::Nugget
+        && h >= mStructureCutoffs[structure])
         return s.contribution;
     return s.GetBasicModelValue(h, direction);
 }
@@ -164,8 +164,7 @@ double KrigingModel::Covariance(double h, double direction) const
     return value;
 }
 
-namespace
-{
+namespace {
 // One plain structure's covariance added at each lag, four lags at a time where the structure is
 // a nugget or a spherical or cubic curve: each lane takes the scalar path's operations in its
 // order, branches turned into selections, so the lanes give the scalar path's doubles. `scalar`

@@ -8,8 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace
-{
+namespace {
 int StopCount(const SearchSettings& s)
 {
     return s.searchType == SearchSettings::NonStratified ? s.maxObservations : s.minObservations;
@@ -101,9 +100,8 @@ QVector<PixelOffset> EllipseTemplate(const QPointF& destination, const KrigingSe
         entry.direction = std::abs(dx) <= 1e-12 && std::abs(dy) <= 1e-12 ? 0.0 : std::atan2(dy, dx);
         entries.append(entry);
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const PixelOffset& a, const PixelOffset& b) {
-        return a.squaredDistance < b.squaredDistance;
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const PixelOffset& a, const PixelOffset& b) { return a.squaredDistance < b.squaredDistance; });
     return entries;
 }
 
@@ -165,7 +163,8 @@ bool VariogramNeighbors(int destination, const QPointF& point, const KrigingSett
     }
     if (candidates.empty())
         return false;
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
     for (const Keyed& c : candidates) {
         ptTreeQueryResult candidate;
         candidate.point = s.sourcePoints[c.id];
@@ -226,8 +225,8 @@ bool TreeNeighbors(int destination, const QPointF& point, const SearchSettings& 
         full = AddPointCandidate(destination, from, s, hit, neighbors, counts);
     }
     const double reference = hit.squaredDistance;
-    while (VELT_GetPointTreeNextNearestNeighbor(s.pointTreeId, none, hit, state) && hit.squaredDistance <= limit &&
-           TiesWith(hit.squaredDistance, reference))
+    while (VELT_GetPointTreeNextNearestNeighbor(s.pointTreeId, none, hit, state) && hit.squaredDistance <= limit
+           && TiesWith(hit.squaredDistance, reference))
         AddPointCandidate(destination, from, s, hit, neighbors, counts);
     VELT_DoneWithPointTreeNearestNeighbors(s.pointTreeId, state);
     return Verdict(s, neighbors);

@@ -19,8 +19,8 @@ bool FindKrigingNeighbors(int destination, const QPointF& destinationPoint, cons
 // minimum, a non-stratified one at the maximum; the maximum caps each sector.
 bool AddPointCandidate(int destination, const QPointF& destinationPoint, const SearchSettings& search,
                        const ptTreeQueryResult& candidate, QVector<int>& neighbors, QVector<int>& sectorCounts);
-bool AddPixelCandidate(int destination, const SearchSettings& search, const PixelOffset& entry,
-                       QVector<int>& neighbors, QVector<int>& sectorCounts);
+bool AddPixelCandidate(int destination, const SearchSettings& search, const PixelOffset& entry, QVector<int>& neighbors,
+                       QVector<int>& sectorCounts);
 
 // Sectors: of a point by the signs of its offset (a point straight above is in quadrant 0, octant
 // 1); of a pixel by its direction (straight above: quadrant 1, octant 2).

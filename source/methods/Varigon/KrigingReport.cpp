@@ -2,8 +2,7 @@
 
 #include <QTextStream>
 
-namespace
-{
+namespace {
 const QLatin1String LineEnd("\r\n");
 
 void Title(const KrigingSettings& k, bool solved, int count, const int* ids, QString& text)
@@ -68,9 +67,9 @@ void WriteKrigingMatrixText(const KrigingSettings& k, bool solved, const velt_ma
     text += LineEnd;
 }
 
-void WriteKrigingWeightsReport(const QString& title, const KrigingSettings& k, int destination,
-                               const QPointF& location, const QVector<int>& neighbors, const velt_vector& rhs,
-                               const velt_vector& weights, QString& text)
+void WriteKrigingWeightsReport(const QString& title, const KrigingSettings& k, int destination, const QPointF& location,
+                               const QVector<int>& neighbors, const velt_vector& rhs, const velt_vector& weights,
+                               QString& text)
 {
     QTextStream out(&text, QIODevice::Append | QIODevice::WriteOnly);
     const bool population = k.populationAdjustment != 0;

@@ -8,8 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 // The most structures of any time of the model.
 int MostStructures(const VariogramModelProps& model)
 {
@@ -41,7 +40,8 @@ KrigingRunOutputs::KrigingRunOutputs(const KrigingArguments& a, const KrigingSet
 
 int KrigingRunOutputs::Add(int geography, const QString& name)
 {
-    const int id = mList.AddNewOutputDataset(VarigonMethod::Kriging, QVector<MethodParameter>(), geography, name, 1, 1, mFolder);
+    const int id =
+        mList.AddNewOutputDataset(VarigonMethod::Kriging, QVector<MethodParameter>(), geography, name, 1, 1, mFolder);
     if (id >= 0)
         mCreated.append(id);
     return id;
@@ -79,8 +79,8 @@ void KrigingRunOutputs::Create()
             const char* labels[5] = { "X", "Y", "X-X", "X Y", "Y-Y" };
             for (int code : k.trendCoefficients) {
                 const QString label = QStringLiteral("Trend coeff (%1)").arg(QLatin1String(labels[code]));
-                mCoefficientPairs.append(AddPair(destination, label + QStringLiteral(" estimate"),
-                                                 label + QStringLiteral(" variance")));
+                mCoefficientPairs.append(
+                    AddPair(destination, label + QStringLiteral(" estimate"), label + QStringLiteral(" variance")));
             }
         } else {
             // One pair per drift of the system, named after its dataset at the destinations.
@@ -207,8 +207,8 @@ void KrigingRunOutputs::CrossValidate(const Interval& interval, const KrigingOut
     LogMeans(texts, IntervalText(interval), residuals, ssr, counted);
 }
 
-bool KrigingRunOutputs::BackTransform(const Interval& interval, qint64 t, int i, int intervals,
-                                      const KrigingOutput& r, const VELT_MissingValueChecker& destChecker)
+bool KrigingRunOutputs::BackTransform(const Interval& interval, qint64 t, int i, int intervals, const KrigingOutput& r,
+                                      const VELT_MissingValueChecker& destChecker)
 {
     const KrigingArguments& a = mArguments;
     const KrigingSettings& k = kSettings;

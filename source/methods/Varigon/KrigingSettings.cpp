@@ -9,8 +9,7 @@ int SupportOf(int discretizationScheme, const GeoProps& geography)
     return 2;
 }
 
-namespace
-{
+namespace {
 void CellSize(const GeoProps& geography, double& width, double& height)
 {
     width = height = 0.0;

@@ -47,8 +47,7 @@ bool FiniteOneNorm(const double* a, int n, double& norm)
     return true;
 }
 
-namespace
-{
+namespace {
 // A lower bound of the reciprocal 1-norm condition of an n x n matrix of that 1-norm whose
 // eigenvalues lie above floor (0 without a floor): the 1-norm of the inverse is at most sqrt(n)
 // over the smallest eigenvalue, and the estimate, a norm of the inverse times a vector, is never
@@ -121,8 +120,7 @@ inline __attribute__((always_inline)) void SubtractQuads(Quad* s, const double* 
 // `diagonal` the diagonal's own chain runs beside them and sets l; false when a matrix is not
 // positive definite there.
 template <int Quads, int Count>
-inline __attribute__((always_inline)) bool CholeskyRows(double* const* a, int n, int j, int i, bool diagonal,
-                                                       double* l)
+inline __attribute__((always_inline)) bool CholeskyRows(double* const* a, int n, int j, int i, bool diagonal, double* l)
 {
     Quad s[Count][Quads > 0 ? Quads : 1];
 #pragma GCC unroll 2
@@ -223,10 +221,7 @@ __attribute__((target("avx"))) bool CholeskyWide(double* a, int n) { return Chol
 
 bool CholeskyNarrow(double* a, int n) { return CholeskyBody<1>(&a, n); }
 
-bool Cholesky(double* a, int n)
-{
-    return ProcessorHasAvx() ? CholeskyWide(a, n) : CholeskyNarrow(a, n);
-}
+bool Cholesky(double* a, int n) { return ProcessorHasAvx() ? CholeskyWide(a, n) : CholeskyNarrow(a, n); }
 
 __attribute__((target("avx"))) bool CholeskyPairWide(double* const* a, int n) { return CholeskyBody<2>(a, n); }
 
@@ -374,15 +369,9 @@ void KrigingFactorization::SolveSideBySide(double* const* columns, int count) co
     for (int c = 0; c < count; ++c)
         ForwardSubstitution(a, n, columns[c]);
     switch (count) {
-    case 1:
-        BackSubstitution<1>(&a, n, columns);
-        break;
-    case 2:
-        BackSubstitution<2>(&a, n, columns);
-        break;
-    case 3:
-        BackSubstitution<3>(&a, n, columns);
-        break;
+    case 1: BackSubstitution<1>(&a, n, columns); break;
+    case 2: BackSubstitution<2>(&a, n, columns); break;
+    case 3: BackSubstitution<3>(&a, n, columns); break;
     default:
         for (int c = 0; c < count; ++c)
             BackSubstitution<1>(&a, n, columns + c);
@@ -638,8 +627,8 @@ bool KrigingFactorization::Solve(const velt_matrix& b, velt_matrix& x) const
         return true;
     }
     const bool solved = mMethod == Method::Cholesky
-        ? LapackRoutines::SolveCholeskyLower(n, k, mFactors.data(), n, out, n)
-        : LapackRoutines::SolveLU(n, k, mFactors.data(), n, mPivots.data(), out, n);
+                            ? LapackRoutines::SolveCholeskyLower(n, k, mFactors.data(), n, out, n)
+                            : LapackRoutines::SolveLU(n, k, mFactors.data(), n, mPivots.data(), out, n);
     x = solution;
     return solved;
 }

@@ -10,9 +10,7 @@
 #include <stdexcept>
 
 KrigingOutput::KrigingOutput(int destinations, int trendCount, int structureCount)
-    : estimates(destinations, 0.0),
-      variances(destinations, 0.0),
-      meanEstimates(destinations, 0.0),
+    : estimates(destinations, 0.0), variances(destinations, 0.0), meanEstimates(destinations, 0.0),
       meanVariances(destinations, 0.0)
 {
     // Each inner vector has storage of its own: copies of one would share it until the first
@@ -29,7 +27,8 @@ void KrigingOutput::Clear()
 {
     for (QVector<double>* values : { &estimates, &variances, &meanEstimates, &meanVariances })
         values->fill(0.0);
-    for (QVector<QVector<double>>* inner : { &trendEstimates, &trendVariances, &componentEstimates, &componentVariances })
+    for (QVector<QVector<double>>* inner :
+         { &trendEstimates, &trendVariances, &componentEstimates, &componentVariances })
         for (QVector<double>& values : *inner)
             values.fill(0.0);
     missing.clear();
@@ -137,8 +136,7 @@ bool FillKrigingVector(const KrigingSettings& kSettings, const QVector<int>& nei
     return true;
 }
 
-namespace
-{
+namespace {
 double SourceValue(const VELT_ConstDataContainer& data, int index) { return data.value(index); }
 
 // The population adjustment of rate kriging, on the neighbours' diagonal.
@@ -183,8 +181,8 @@ bool BuildSimpleKrigingMatrix(const KrigingSettings& k, const QVector<int>& neig
     return true;
 }
 
-bool BuildOrdinaryKrigingMatrix(const KrigingSettings& k, const QVector<int>& neighbors,
-                                KrigingCovarianceCache& cache, velt_matrix& m, NeighborCovariances* kept)
+bool BuildOrdinaryKrigingMatrix(const KrigingSettings& k, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
+                                velt_matrix& m, NeighborCovariances* kept)
 {
     const int n = neighbors.size();
     if (!Prepared(neighbors, cache, n + 1, m, kept))
@@ -251,8 +249,8 @@ bool BuildSimpleKrigingVector(const KrigingSettings& k, const QVector<int>& neig
     return FillKrigingVector(k, neighbors, cache, destination, v);
 }
 
-bool BuildOrdinaryKrigingVector(const KrigingSettings& k, const QVector<int>& neighbors,
-                                KrigingCovarianceCache& cache, int destination, velt_vector& v)
+bool BuildOrdinaryKrigingVector(const KrigingSettings& k, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
+                                int destination, velt_vector& v)
 {
     const int n = neighbors.size();
     v = velt_vector(n + 1, 0.0);
@@ -320,8 +318,7 @@ bool SimpleKrigingVariance(int krigingType, const velt_matrix& krigingMatrix, co
     return true;
 }
 
-namespace
-{
+namespace {
 // The first destination of the block that can be kriged, whose drift values scale the drift rows.
 int FirstUsable(const KrigingSettings& k, const QVector<int>& destinations)
 {
@@ -388,8 +385,8 @@ bool DestinationVariances(const KrigingSettings& k, int v, int structures, doubl
 bool CovarianceFactorMayApply(const KrigingSettings& k)
 {
     return k.krigingType == OrdinaryKriging && !k.estimateMean && !k.spatialComponents && !k.writeMatrixReport
-        && !k.useSKVariance && k.populationAdjustment != 1 && k.populationAdjustment != 2 && k.srcSupport == 0
-        && k.model.EigenvalueFloor() > 0.0;
+           && !k.useSKVariance && k.populationAdjustment != 1 && k.populationAdjustment != 2 && k.srcSupport == 0
+           && k.model.EigenvalueFloor() > 0.0;
 }
 
 // Whether every two neighbours lie apart, by the squared lag PointDistance takes the root of: two
@@ -417,8 +414,9 @@ bool AtDistinctPlaces(const KrigingSettings& k, const QVector<int>& neighbors, s
 bool CovarianceFactorStands(const KrigingSettings& k, KrigingCovarianceCache& cache, const QVector<int>& neighbors,
                             KrigingSystemCache& system, KrigingSystemCache& own)
 {
-    if (system.factorTried && std::equal(neighbors.cbegin(), neighbors.cend(), system.factorNeighbors.cbegin(),
-                                         system.factorNeighbors.cend()))
+    if (system.factorTried
+        && std::equal(neighbors.cbegin(), neighbors.cend(), system.factorNeighbors.cbegin(),
+                      system.factorNeighbors.cend()))
         return system.factorStands;
     system.factorTried = true;
     ++own.factored;
@@ -482,8 +480,8 @@ KrigingSystemCache* SharedSystemFor(const KrigingSettings& k, KrigingSystemCache
                                     std::unique_lock<std::mutex>& lock)
 {
     EverySourceSystem* shared = reuse ? reuse->everySource : nullptr;
-    if (!shared || neighbors.size() != shared->sources || neighbors.isEmpty()
-        || k.krigingType == ExternalDriftKriging || (k.krigingType == TrendKriging && !NeighborhoodTrendFrameApplies(k)))
+    if (!shared || neighbors.size() != shared->sources || neighbors.isEmpty() || k.krigingType == ExternalDriftKriging
+        || (k.krigingType == TrendKriging && !NeighborhoodTrendFrameApplies(k)))
         return nullptr;
     lock = std::unique_lock<std::mutex>(shared->mutex);
     if (!shared->taken) {
@@ -559,8 +557,8 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
 
     const int a = k.estimateMean ? 1 : 0;
     const int T = k.trendComponents && (type == TrendKriging || type == ExternalDriftKriging)
-        ? 1 + (type == TrendKriging ? k.trendCoefficients.size() : k.destDriftData.size())
-        : 0;
+                      ? 1 + (type == TrendKriging ? k.trendCoefficients.size() : k.destDriftData.size())
+                      : 0;
     const int S = k.spatialComponents ? k.model.StructureCount() : 0;
     const int m = 1 + a + T + S;
     velt_matrix rhs(rows, m * Y, 0.0);
@@ -589,7 +587,8 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
             if (type == ExternalDriftKriging && main.size() != n + 1 + k.destDriftData.size())
                 throw std::logic_error("trendComponentVector.size() == nNeighbors+1+kSettings.destDriftData.size()");
             if (type == TrendKriging && main.size() != n + 1 + k.trendCoefficients.size())
-                throw std::logic_error("trendComponentVector.size() == nNeighbors+1+kSettings.trendCoefficients.size()");
+                throw std::logic_error(
+                    "trendComponentVector.size() == nNeighbors+1+kSettings.trendCoefficients.size()");
             for (int i = n; i < rows; ++i)
                 at(i, base + 1) = main[i];
             if (type == TrendKriging || type == ExternalDriftKriging)
@@ -649,8 +648,8 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
         double localMean = 0.0;
         double localMeanVariance = 0.0;
         if (type == LocalMeanKriging) {
-            if (!k.destLocalMeanData.isValid() || k.destLocalMeanData.isMissing(v) ||
-                (localMeanVariances && k.destLocalMeanVarianceData.isMissing(v))) {
+            if (!k.destLocalMeanData.isValid() || k.destLocalMeanData.isMissing(v)
+                || (localMeanVariances && k.destLocalMeanVarianceData.isMissing(v))) {
                 output.missing.append(v);
                 continue;
             }

@@ -174,5 +174,4 @@ struct EverySourceSystem
 // system was built and the solve refused it. Throws std::logic_error for an unknown kriging type.
 bool KrigeDestinationBlock(const KrigingSettings& kSettings, KrigingCovarianceCache& cache,
                            const QVector<int>& destinations, const QPointF& blockLocation,
-                           const QVector<int>& neighbors, KrigingOutput& output,
-                           KrigingSystemCache* reuse = nullptr);
+                           const QVector<int>& neighbors, KrigingOutput& output, KrigingSystemCache* reuse = nullptr);

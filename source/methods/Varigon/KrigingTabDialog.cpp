@@ -57,7 +57,7 @@ QString KrigingTabDialog::DriftLines(int firstPairId) const
     for (int pair = 0; pair < 3; ++pair)
         if (mTypes.pairBoxes[pair]->isChecked())
             text += QStringLiteral("  ") + Par(firstPairId + 2 * pair)->getValueString() + QStringLiteral(" and ")
-                + Par(firstPairId + 2 * pair + 1)->getValueString() + QLatin1Char('\n');
+                    + Par(firstPairId + 2 * pair + 1)->getValueString() + QLatin1Char('\n');
     return mTypes.AnyPairChecked() ? text : text + KrigingDialogFrame::unspecified;
 }
 
@@ -67,10 +67,10 @@ void KrigingTabDialog::FillLimitsFromReference(int referenceId)
     double value = 0;
     static_cast<DecimalParameter*>(Par(referenceId + 2))
         ->setValueText(reference >= 0 && VELT_GetMin(reference, 0, value) ? KrigingDialogFrame::Number(value)
-                                                                           : QString());
+                                                                          : QString());
     static_cast<DecimalParameter*>(Par(referenceId + 3))
         ->setValueText(reference >= 0 && VELT_GetMax(reference, 0, value) ? KrigingDialogFrame::Number(value)
-                                                                           : QString());
+                                                                          : QString());
 }
 
 QString KrigingTabDialog::TailLines(int referenceId) const
@@ -92,8 +92,7 @@ bool KrigingTabDialog::TailsAcceptable(int referenceId) const
     if (!Acceptable(list, referenceId + 4) || (YesChosen(referenceId + 4) && !Acceptable(list, referenceId + 5))
         || !Acceptable(list, referenceId + 6))
         return false;
-    return !YesChosen(referenceId + 6)
-        || (Acceptable(list, referenceId + 7) && Acceptable(list, referenceId + 8));
+    return !YesChosen(referenceId + 6) || (Acceptable(list, referenceId + 7) && Acceptable(list, referenceId + 8));
 }
 
 void KrigingTabDialog::Refresh()
@@ -106,7 +105,8 @@ void KrigingTabDialog::Refresh()
 
 void KrigingTabDialog::UpdateModelDescription()
 {
-    mVariogramModelSettingsTextEdit->setPlainText(variogramModelParameter->getModelDescription(&VELT_GetIntervalString));
+    mVariogramModelSettingsTextEdit->setPlainText(
+        variogramModelParameter->getModelDescription(&VELT_GetIntervalString));
 }
 
 KrigingDialogFrame::CommonSettings KrigingTabDialog::CurrentSettings() const

@@ -1,7 +1,6 @@
 #include "KrigingTimeIntervals.h"
 
-namespace
-{
+namespace {
 QVector<Interval> DatasetTimes(int datasetId)
 {
     QVector<Interval> times;

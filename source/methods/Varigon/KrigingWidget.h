@@ -16,7 +16,6 @@ class QWidget;
 class KrigingWidget : public TabDialog
 {
 public:
-
     // Initialize and the notices of changed data come from TabDialog; every dialog here hears of
     // variogram models too.
     void OnVariogramModelChanged(const DatasetProps& dataset) override = 0;

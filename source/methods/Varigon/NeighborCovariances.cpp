@@ -6,8 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace
-{
+namespace {
 // The first place of id in the list, -1 when it is not there; eight places at a time, so that a
 // list of neighbours costs a branch or two.
 int PlaceAmong(const int* ids, int count, int id)

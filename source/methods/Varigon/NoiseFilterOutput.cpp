@@ -11,8 +11,7 @@
 
 #include <QRegularExpression>
 
-namespace
-{
+namespace {
 // Removes every dataset a kriging run reported, on every way out.
 class KrigingDatasets
 {

@@ -7,8 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 const QPointF Nowhere(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
 
 bool Cancelled(qint64 done, qint64 count, int interval, int intervals)
@@ -38,8 +37,8 @@ QPointF PolygonCentroid(int geographyId, int object, qint64 t)
 
 bool HasLocations(const GeoProps& geography)
 {
-    return geography.geoType == GeoProps::Points || geography.geoType == GeoProps::Polygons ||
-           geography.geoType == GeoProps::Raster;
+    return geography.geoType == GeoProps::Points || geography.geoType == GeoProps::Polygons
+           || geography.geoType == GeoProps::Raster;
 }
 
 // The weight points inside one object: hits of the weight tree in its cell or polygon, or the
@@ -202,8 +201,8 @@ bool CalculateWeightedCentroids(int geographyId, int weightDatasetId, LocationMa
         if (gather.weights.geoType != GeoProps::Raster) {
             const PT_RotationMatrix identity;
             gather.tree = gather.weights.geoType == GeoProps::Points
-                ? VELT_CreatePointTreeFromGeography(gather.weights.id, t, identity)
-                : VELT_CreatePointTreeFromCentroids(gather.weights.id, t, identity);
+                              ? VELT_CreatePointTreeFromGeography(gather.weights.id, t, identity)
+                              : VELT_CreatePointTreeFromCentroids(gather.weights.id, t, identity);
             if (gather.tree < 0)
                 return false;
         }

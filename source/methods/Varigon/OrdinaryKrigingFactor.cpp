@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 double Dot(const double* a, const double* b, int n)
 {
     double sum = 0.0;

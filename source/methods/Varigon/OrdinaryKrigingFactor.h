@@ -16,8 +16,7 @@ public:
     // eigenvalueFloor, under constraint entries s, with the neighbours' values (n of them), whose
     // weighted sum is the estimate. False when an entry is not finite, when the floor does not
     // prove the bordered system inside the limit or when the factor fails.
-    bool Factor(const double* covariances, const double* values, int n, double constraintScale,
-                double eigenvalueFloor);
+    bool Factor(const double* covariances, const double* values, int n, double constraintScale, double eigenvalueFloor);
     // The estimate and the variance cvv - c'w - s mu at a destination of covariances c (n values),
     // as the bordered system's solution w, mu gives them; scratch holds n values. Workers that
     // share one factor each give their own scratch.

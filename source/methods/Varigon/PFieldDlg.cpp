@@ -110,8 +110,8 @@ bool PFieldDlg::Run()
         return false;
     }
     VELT_AddToLog(QStringLiteral("P field method invoked on %1.\n")
-                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss"))) +
-                  mToolBox->getSettingsText());
+                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss")))
+                  + mToolBox->getSettingsText());
     emit mToolBox->updateRunButtonState(false);
     bool completed = false;
     try {
@@ -124,8 +124,9 @@ bool PFieldDlg::Run()
     } catch (const std::bad_alloc& e) {
         const QString what = QString::fromUtf8(e.what());
         Failed(QStringLiteral("Insufficient memory"),
-               what.isEmpty() ? QStringLiteral("There is insufficient memory to run the P field method")
-                              : QStringLiteral("There is insufficient memory to run the P field method (%1)").arg(what));
+               what.isEmpty()
+                   ? QStringLiteral("There is insufficient memory to run the P field method")
+                   : QStringLiteral("There is insufficient memory to run the P field method (%1)").arg(what));
     } catch (const std::exception& e) {
         Failed(QStringLiteral("Internal error"),
                QStringLiteral("<b>Method error:</b> The P field method encountered an illegal internal condition and "

@@ -84,8 +84,7 @@ void PFieldDlgBase::setupUi()
     verticalLayout->setSpacing(6);
     verticalLayout->setContentsMargins(9, 9, 9, 9);
 
-    estimateDatasetParameter =
-        DecimalDataset(page, "estimateDatasetParameter", 0, "Kriging estimate dataset", "1,2");
+    estimateDatasetParameter = DecimalDataset(page, "estimateDatasetParameter", 0, "Kriging estimate dataset", "1,2");
     estimateDatasetParameter->setGeoType(-1);
     krigingButton = MethodButton(page, "krigingButton", "Kriging method");
     estimateRow = Row("estimateRow", estimateDatasetParameter);
@@ -93,8 +92,7 @@ void PFieldDlgBase::setupUi()
     verticalLayout->addLayout(estimateRow);
 
     // On the estimate's geography: no geography of their own to choose.
-    varianceDatasetParameter =
-        DecimalDataset(page, "varianceDatasetParameter", 1, "Kriging variance dataset", "0,2");
+    varianceDatasetParameter = DecimalDataset(page, "varianceDatasetParameter", 1, "Kriging variance dataset", "0,2");
     varianceDatasetParameter->setShowGeoCombo(false);
     varianceRow = Row("varianceRow", varianceDatasetParameter);
     varianceRow->addItem(new QSpacerItem(100, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));

@@ -10,8 +10,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
+namespace {
 const char* const Title = "P field";
 const char* const Generating = "Generating realizations...";
 
@@ -79,7 +78,8 @@ double PFieldValue(double estimate, double variance, double p)
 
 QString PFieldInputProblem(const PFieldInputs& in)
 {
-    const struct {
+    const struct
+    {
         int id;
         const char* role;
     } inputs[] = { { in.estimateDatasetId, "kriging estimate" },
@@ -91,7 +91,8 @@ QString PFieldInputProblem(const PFieldInputs& in)
             return problem;
     }
     const int geography = VELT_GetGeographyId(in.estimateDatasetId);
-    if (VELT_GetGeographyId(in.varianceDatasetId) != geography || VELT_GetGeographyId(in.probabilityFieldId) != geography)
+    if (VELT_GetGeographyId(in.varianceDatasetId) != geography
+        || VELT_GetGeographyId(in.probabilityFieldId) != geography)
         return QStringLiteral("The kriging estimate, its variance and the probability field must be on one geography");
     if (VELT_GetDatasetProperties(in.probabilityFieldId).realizationCount < 1)
         return QStringLiteral("The probability field has no realization");

@@ -4,8 +4,7 @@
 
 #include <cstddef>
 
-namespace
-{
+namespace {
 inline __attribute__((always_inline)) bool SquaredLagsBody(const double* x, const double* y, int n, double atX,
                                                            double atY, double* lags)
 {

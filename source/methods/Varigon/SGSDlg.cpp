@@ -39,8 +39,7 @@
 
 namespace {
 
-enum Id
-{
+enum Id {
     UseConditioning = 0,
     SourceDataset = 1,
     SourceCustomCentroids = 2,
@@ -94,7 +93,6 @@ const QString withoutSecondary = QStringLiteral("Continuous attributes w/o secon
 const QString withSecondary = QStringLiteral("Continuous attributes with secondary information");
 const QString rescaledNote = QStringLiteral("(Note: the variogram model will be rescaled to have a total sill of 1)");
 
-
 const KrigingDialogFrame::RunTexts runTexts {
     QStringLiteral("The sequential Gaussian simulation method encountered an illegal internal condition and was "
                    "terminated.  We apologize for any inconvenience."),
@@ -111,10 +109,10 @@ int ClockSeed() { return int(QDateTime::currentSecsSinceEpoch() % 2147483647) + 
 
 } // namespace
 
-SGSDlg::Engine SGSDlg::engine
-    = [](const SimulationArguments& a, const VariogramModelProps* model, QVector<int>& created) {
-          return RunSequentialGaussianSimulation(a, model, created);
-      };
+SGSDlg::Engine SGSDlg::engine =
+    [](const SimulationArguments& a, const VariogramModelProps* model, QVector<int>& created) {
+    return RunSequentialGaussianSimulation(a, model, created);
+};
 
 SGSDlg::SGSDlg() : KrigingTabDialog(new ParameterList(nullptr), QStringLiteral("Sequential Gaussian simulation"))
 {
@@ -147,7 +145,8 @@ void SGSDlg::BuildForm()
     layout->addStretch(1);
 
     layout = form.Page("destinationPage", "Destination geography");
-    auto* destination = form.Field<GeographyParameter>("destGeoParameter", DestinationGeography, "Destination geography");
+    auto* destination =
+        form.Field<GeographyParameter>("destGeoParameter", DestinationGeography, "Destination geography");
     destination->setInfo(QStringLiteral("The output geography"));
     destination->setSameGeoParsList(QStringLiteral("17,18,20,22,24"));
     destination->setDiffGeoParsList(QStringLiteral("10,11"));
@@ -187,8 +186,8 @@ void SGSDlg::BuildForm()
     layout->addStretch(1);
 
     layout = form.Page("variogramPage", "Variogram model");
-    variogramModelParameter = form.Field<VariogramModelParameter>("variogramModelParameter", VariogramModel,
-                                                                  "Variogram model");
+    variogramModelParameter =
+        form.Field<VariogramModelParameter>("variogramModelParameter", VariogramModel, "Variogram model");
     variogramModelParameter->setAssParIdsList(QStringLiteral("1"));
     variogramModelParameter->setEstimatorType(15);
     variogramModelParameter->setCanUsePowerModels(false);
@@ -207,13 +206,15 @@ void SGSDlg::BuildForm()
     form.Integer("mMinimumObservationsParameter", MinimumObservations, "Minimum observations", "0", "[0,inf)");
     form.Integer("mMaximumObservationsParameter", MaximumObservations, "Maximum observations", "16", "[2,inf)");
     form.Integer("mMaximumSimValuesParameter", MaximumSimulatedValues, "Maximum simulated values", "16", "[2,inf)");
-    form.Choice("mDistanceMetricParameter", DistanceMetric, "Distance metric", "Euclidean,Variogram model", "Euclidean");
-    mSearchEllipseView = KrigingDialogFrame::BuildSearchGroup(form, "Search window parameters",
-                                                             { MaximumRadius, "Maximum radius" },
-                                                             { MinimumRadius, "Minimum radius" }, Azimuth);
+    form.Choice("mDistanceMetricParameter", DistanceMetric, "Distance metric", "Euclidean,Variogram model",
+                "Euclidean");
+    mSearchEllipseView =
+        KrigingDialogFrame::BuildSearchGroup(form, "Search window parameters", { MaximumRadius, "Maximum radius" },
+                                             { MinimumRadius, "Minimum radius" }, Azimuth);
     for (int id : { MinimumRadius, Azimuth })
-        mToolBox->findChild<DecimalParameter*>(id == Azimuth ? QStringLiteral("mEllipseAzimuthParameter")
-                                                             : QStringLiteral("mMinimumEllipseRadiusParameter"))
+        mToolBox
+            ->findChild<DecimalParameter*>(id == Azimuth ? QStringLiteral("mEllipseAzimuthParameter")
+                                                         : QStringLiteral("mMinimumEllipseRadiusParameter"))
             ->setDepParValuesList(QStringLiteral("30,Euclidean"));
     layout->addStretch(1);
 
@@ -224,9 +225,10 @@ void SGSDlg::BuildForm()
     layout->addStretch(1);
 
     layout = form.Page("otherPage", "Other settings");
-    for (const auto& time : { std::make_pair("mStartTimeParameter", int(StartTime)),
-                              std::make_pair("mEndTimeParameter", int(EndTime)) }) {
-        auto* p = form.Field<TimeParameter>(time.first, time.second, time.second == StartTime ? "Start time" : "End time");
+    for (const auto& time :
+         { std::make_pair("mStartTimeParameter", int(StartTime)), std::make_pair("mEndTimeParameter", int(EndTime)) }) {
+        auto* p =
+            form.Field<TimeParameter>(time.first, time.second, time.second == StartTime ? "Start time" : "End time");
         p->setUsage(TimeParameter::General);
         // Both may lead the times: the dialog sets them from the one that counts.
         p->setAssParIdsList(QStringLiteral("1,6"));
@@ -247,7 +249,8 @@ void SGSDlg::ConnectControls()
                 if (checked)
                     SideToggled(source);
             });
-        connect(side->count, QOverload<int>::of(&QSpinBox::valueChanged), this, [this, source] { CountChanged(source); });
+        connect(side->count, QOverload<int>::of(&QSpinBox::valueChanged), this,
+                [this, source] { CountChanged(source); });
         connect(side->count, &QSpinBox::editingFinished, this, &SGSDlg::Refresh);
         connect(side->maxPoints, &QSpinBox::editingFinished, this, [this] {
             if (mInitialized)
@@ -292,7 +295,8 @@ bool SGSDlg::Conditioned() const
 
 GeoProps SGSDlg::SideGeography(bool source) const
 {
-    const int id = static_cast<GeographyParameter*>(Par(source ? SourceDataset : DestinationGeography))->getGeographyId();
+    const int id =
+        static_cast<GeographyParameter*>(Par(source ? SourceDataset : DestinationGeography))->getGeographyId();
     if (source && DatasetId(SourceDataset) < 0)
         return GeoProps();
     return id < 0 ? GeoProps() : VELT_GetGeographyProperties(id);
@@ -448,34 +452,19 @@ void SGSDlg::DistanceMetricChanged()
     EllipseChanged();
 }
 
-void SGSDlg::ReferenceDatasetChanged()
-{
-    FillLimitsFromReference(ReferenceDataset);
-}
+void SGSDlg::ReferenceDatasetChanged() { FillLimitsFromReference(ReferenceDataset); }
 
 void SGSDlg::processChangedParameter(CustomMethodParameter* changed)
 {
     if (!mInitialized || !changed)
         return;
     switch (changed->parId) {
-    case UseConditioning:
-        ConditioningChanged();
-        break;
-    case SourceDataset:
-        SourceChanged();
-        break;
-    case DestinationGeography:
-        DestinationChanged();
-        break;
-    case EstimationType:
-        EstimationTypeChanged();
-        break;
-    case SearchType:
-        SearchTypeChanged();
-        break;
-    case DistanceMetric:
-        DistanceMetricChanged();
-        break;
+    case UseConditioning: ConditioningChanged(); break;
+    case SourceDataset: SourceChanged(); break;
+    case DestinationGeography: DestinationChanged(); break;
+    case EstimationType: EstimationTypeChanged(); break;
+    case SearchType: SearchTypeChanged(); break;
+    case DistanceMetric: DistanceMetricChanged(); break;
     case MaximumRadius:
     case MinimumRadius:
     case Azimuth:
@@ -483,14 +472,9 @@ void SGSDlg::processChangedParameter(CustomMethodParameter* changed)
             static_cast<DecimalParameter*>(Par(MinimumRadius))->setValueText(Text(MaximumRadius));
         EllipseChanged();
         break;
-    case VariogramModel:
-        UpdateModelDescription();
-        break;
-    case ReferenceDataset:
-        ReferenceDatasetChanged();
-        break;
-    default:
-        break;
+    case VariogramModel: UpdateModelDescription(); break;
+    case ReferenceDataset: ReferenceDatasetChanged(); break;
+    default: break;
     }
     Refresh();
 }
@@ -730,7 +714,8 @@ bool SGSDlg::Run()
         return false;
     KrigingDialogFrame::LogInvocation(QStringLiteral("Sequential Gaussian simulation"), GetInputSummary());
     SimulationArguments arguments = ReadArguments();
-    arguments.replaceMatrixFile = KrigingDialogFrame::ReplaceMatrixFile(arguments.writeMatrixFile, arguments.matrixFilePath);
+    arguments.replaceMatrixFile =
+        KrigingDialogFrame::ReplaceMatrixFile(arguments.writeMatrixFile, arguments.matrixFilePath);
     const VariogramModelProps model = variogramModelParameter->getCurrentModelProps();
     return KrigingDialogFrame::CallEngine(
         *mToolBox, runTexts,
@@ -743,12 +728,12 @@ bool SGSDlg::Run()
 void SGSDlg::CreateNewVariogramModel(int datasetId)
 {
     const int flags = Index(EstimationType) == 1 && mTypes.localMean->isChecked()
-        ? VariogramModelParameter::EstimatorType_Residuals
-        : 11;
+                          ? VariogramModelParameter::EstimatorType_Residuals
+                          : 11;
     const int kind = mSource.Kind();
     VELT_ShowVariogramModelDialog(QStringLiteral("Variogram model"), datasetId,
-                                  YesChosen(SourceCustomCentroids) ? DatasetId(SourceCentroidDataset) : -1, flags, -1, 1,
-                                  kind - 1, kind == 2 ? mSource.geographyParameter->getGeographyId() : -1,
+                                  YesChosen(SourceCustomCentroids) ? DatasetId(SourceCentroidDataset) : -1, flags, -1,
+                                  1, kind - 1, kind == 2 ? mSource.geographyParameter->getGeographyId() : -1,
                                   kind == 2 ? mSource.weightParameter->getDatasetId() : -1,
                                   kind == 2 ? mSource.maxPoints->value() : 0, kind == 3 ? mSource.count->value() : 20,
                                   false, !(mTypes.simple->isChecked() || mTypes.localMean->isChecked()));

@@ -165,9 +165,9 @@ void SearchRadiusView::SetSearchEllipse(double minimumRadius, double maximumRadi
 {
     delete mEllipse;
     const QPointF centre = mExtent.center();
-    mEllipse = mScene->addEllipse(QRectF(centre.x() - maximumRadius, centre.y() - minimumRadius, 2 * maximumRadius,
-                                         2 * minimumRadius),
-                                  OutlinePen(), QBrush(QColor(100, 100, 200, 160)));
+    mEllipse = mScene->addEllipse(
+        QRectF(centre.x() - maximumRadius, centre.y() - minimumRadius, 2 * maximumRadius, 2 * minimumRadius),
+        OutlinePen(), QBrush(QColor(100, 100, 200, 160)));
     // Scene y points up on the screen, so a positive turn is counter-clockwise there.
     mEllipse->setTransformOriginPoint(centre);
     mEllipse->setRotation(azimuthDegrees);

@@ -105,7 +105,7 @@ qint64 SimulationDataNeighbours::ExpectedBytes(int destinations, const SearchSet
     if (search.useWeightSet)
         return std::numeric_limits<qint64>::max();
     const int sectors = search.searchType == SearchSettings::Quadrant ? 4
-        : search.searchType == SearchSettings::Octant                 ? 8
+                        : search.searchType == SearchSettings::Octant ? 8
                                                                       : 1;
     // A start per destination, a flag, and each kept datum's index.
     return qint64(destinations) * (9 + 4 * qint64(sectors) * std::max(search.maxObservations, 0));

@@ -2,8 +2,7 @@
 
 #include <stdexcept>
 
-namespace
-{
+namespace {
 class Description
 {
 public:
@@ -61,7 +60,8 @@ QString SimulationDescription(const SimulationArguments& a, const VariogramModel
         out.Set(" Source dataset = ", Pair(sourceGeography, a.srcDatasetId));
         out.Set(" Calculate custom centroids for source geography = ", a.srcCustomCentroids);
         if (a.srcCustomCentroids)
-            out.Set(" Point dataset for custom-weighted centroids = ", Pair(sourceGeography, a.srcCentroidPointDataset));
+            out.Set(" Point dataset for custom-weighted centroids = ",
+                    Pair(sourceGeography, a.srcCentroidPointDataset));
         if (source.geoType != GeoProps::Points)
             Scheme(out,
                    { " Source discretization scheme: ", " Source discretization geography = ",
@@ -126,7 +126,8 @@ QString SimulationDescription(const SimulationArguments& a, const VariogramModel
             : a.searchType == 1 ? " Maximum observations per quadrant = "
                                 : " Maximum observations per octant= ",
             a.maxObservations);
-    out.Set(" Distance metric = ", a.distanceMetric == 0 ? QStringLiteral("Euclidean") : QStringLiteral("Variogram model"));
+    out.Set(" Distance metric = ",
+            a.distanceMetric == 0 ? QStringLiteral("Euclidean") : QStringLiteral("Variogram model"));
     if (a.distanceMetric != 0) {
         out.Set(" Radius = ", a.majorRadius);
     } else {

@@ -4,8 +4,7 @@
 #include <deque>
 #include <memory>
 
-namespace
-{
+namespace {
 // One realization's path and how far it is planned and drawn, in stretches.
 struct Lane
 {
@@ -38,15 +37,14 @@ bool SimulationLanes::Run(const KrigingSettings& k, const SearchSettings& dataSe
     // the next realization's path while its own stretches are drawn.
     const auto begin = [&] {
         for (;;) {
-            const int planning = int(std::count_if(lanes.cbegin(), lanes.cend(),
-                                                   [&](const Lane& lane) { return lane.queued < stretches; }));
+            const int planning = int(
+                std::count_if(lanes.cbegin(), lanes.cend(), [&](const Lane& lane) { return lane.queued < stretches; }));
             if (next >= count || planning >= width || int(lanes.size()) >= 2 * width)
                 return;
             const int r = next++;
-            lanes.push_back({ r,
-                              std::make_unique<SimulationPath>(k, dataSearch, cache, settings, hooks.begin(r),
-                                                               dataNeighbours),
-                              0, 0 });
+            lanes.push_back(
+                { r, std::make_unique<SimulationPath>(k, dataSearch, cache, settings, hooks.begin(r), dataNeighbours),
+                  0, 0 });
             queue(lanes.back());
         }
     };

@@ -36,6 +36,6 @@ public:
     // takes them). At most twice `width` paths are held at once. False when a hook stopped them;
     // throws as the path does.
     static bool Run(const KrigingSettings& kSettings, const SearchSettings& dataSearch, KrigingCovarianceCache& cache,
-                    const SimulationPath::Settings& settings, const SimulationDataNeighbours* dataNeighbours,
-                    int count, int width, int stretchSize, const Hooks& hooks);
+                    const SimulationPath::Settings& settings, const SimulationDataNeighbours* dataNeighbours, int count,
+                    int width, int stretchSize, const Hooks& hooks);
 };

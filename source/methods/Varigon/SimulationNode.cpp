@@ -12,15 +12,14 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 const QLatin1String LineEnd("\r\n");
 
 // The destination of the node's m-th earlier neighbour.
 int EarlierDestination(const SimulationNode& node, const QVector<int>& destinationOfRank, int m)
 {
     return node.earlierDestinations.size() == size_t(node.earlier.size()) ? node.earlierDestinations[size_t(m)]
-                                                                           : destinationOfRank[node.earlier[m]];
+                                                                          : destinationOfRank[node.earlier[m]];
 }
 
 QPointF NeighbourPoint(const KrigingSettings& k, const SimulationNode& node, const QVector<int>& destinationOfRank,
@@ -142,8 +141,8 @@ FastFill DistinctPlaceCovariances(const KrigingSettings& k, const SimulationNode
     model.CovariancesAtSquaredLags(lags.data(), values.data(), int(count));
     const double sill = model.SillSubstitute();
     bool valid = sill >= 0.0;
-    valid &= wide ? FillPairsWide(values.data(), n, sill, cov.data())
-                  : FillPairsNarrow(values.data(), n, sill, cov.data());
+    valid &=
+        wide ? FillPairsWide(values.data(), n, sill, cov.data()) : FillPairsNarrow(values.data(), n, sill, cov.data());
     const double* below = values.data() + pairs;
     for (int i = 0; i < n; ++i) {
         const bool itself = i >= nd && EarlierDestination(node, destinationOfRank, i - nd) == node.destination;
@@ -235,18 +234,12 @@ double ScaledTerm(int code, const QPointF& node, const QPointF& p)
     const double x = p.x() * (node.x() != 0.0 ? 1.0 / node.x() : 1.0);
     const double y = p.y() * (node.y() != 0.0 ? 1.0 / node.y() : 1.0);
     switch (code) {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return x * x;
-    case 3:
-        return x * y;
-    case 4:
-        return y * y;
-    default:
-        return 0.0;
+    case 0: return x;
+    case 1: return y;
+    case 2: return x * x;
+    case 3: return x * y;
+    case 4: return y * y;
+    default: return 0.0;
     }
 }
 
@@ -255,16 +248,11 @@ int BorderCount(const KrigingSettings& k)
 {
     switch (k.krigingType) {
     case SimpleKriging:
-    case LocalMeanKriging:
-        return 0;
-    case OrdinaryKriging:
-        return 1;
-    case TrendKriging:
-        return 1 + k.trendCoefficients.size();
-    case ExternalDriftKriging:
-        return 1 + k.destDriftData.size();
-    default:
-        throw std::logic_error("Invalid estimation type");
+    case LocalMeanKriging: return 0;
+    case OrdinaryKriging: return 1;
+    case TrendKriging: return 1 + k.trendCoefficients.size();
+    case ExternalDriftKriging: return 1 + k.destDriftData.size();
+    default: throw std::logic_error("Invalid estimation type");
     }
 }
 
@@ -315,8 +303,8 @@ double SimulationPointVariance(const KrigingSettings& k, int destination)
     return ConstraintScale(k);
 }
 
-void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache,
-                         const QVector<int>& destinationOfRank, bool writeMatrix, SimulationNode& node)
+void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache, const QVector<int>& destinationOfRank,
+                         bool writeMatrix, SimulationNode& node)
 {
     const int nd = node.data.size();
     const int n = nd + node.earlier.size();
@@ -389,7 +377,8 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
             for (int i = 0; i < n; ++i) {
                 double f;
                 if (k.krigingType == TrendKriging)
-                    f = c * ScaledTerm(k.trendCoefficients[q], node.point, NeighbourPoint(k, node, destinationOfRank, i));
+                    f = c
+                        * ScaledTerm(k.trendCoefficients[q], node.point, NeighbourPoint(k, node, destinationOfRank, i));
                 else
                     f = i < nd ? Drift(k.srcDriftData[q], node.data[i])
                                : Drift(k.destDriftData[q], EarlierDestination(node, destinationOfRank, i - nd));
@@ -397,8 +386,8 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
             }
             // The trend terms evaluated at the node itself: 0 on an axis, 1 elsewhere.
             b[size_t(n + 1 + q)] = k.krigingType == TrendKriging
-                ? c * ScaledTerm(k.trendCoefficients[q], node.point, node.point)
-                : Drift(k.destDriftData[q], d);
+                                       ? c * ScaledTerm(k.trendCoefficients[q], node.point, node.point)
+                                       : Drift(k.destDriftData[q], d);
         }
         system = bordered.data();
     }
@@ -439,8 +428,8 @@ void SolveSimulationNodes(const KrigingSettings& k, KrigingCovarianceCache& cach
     };
     // Only systems of points of one size without unbiasedness rows, whose covariances the
     // distinct-place fill gives, are solved side by side.
-    if (writeMatrix || k.srcSupport != 0 || k.destSupport != 0 || BorderCount(k) != 0 || k.model.IsAnisotropic() ||
-        n == 0 || second.data.size() + second.earlier.size() != n) {
+    if (writeMatrix || k.srcSupport != 0 || k.destSupport != 0 || BorderCount(k) != 0 || k.model.IsAnisotropic()
+        || n == 0 || second.data.size() + second.earlier.size() != n) {
         alone();
         return;
     }
@@ -457,8 +446,8 @@ void SolveSimulationNodes(const KrigingSettings& k, KrigingCovarianceCache& cach
         node.rhs.assign(size_t(n), 0.0);
         cov[c].resize(size_t(n) * n + QuadSlack);
         pointVariances[c] = SimulationPointVariance(k, node.destination);
-        if (DistinctPlaceCovariances(k, node, destinationOfRank, cov[c], node.rhs, floors[c]) != FastFill::Filled ||
-            pointVariances[c] < 0.0) {
+        if (DistinctPlaceCovariances(k, node, destinationOfRank, cov[c], node.rhs, floors[c]) != FastFill::Filled
+            || pointVariances[c] < 0.0) {
             alone();
             return;
         }

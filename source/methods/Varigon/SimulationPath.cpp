@@ -3,7 +3,6 @@
 #include "KrigingNeighbors.h"
 #include "PoolLoop.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -12,8 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 // The smallest tree holds the first 2^MinLevel nodes.
 constexpr int MinLevel = 6;
 // Consecutive ranks that one worker builds in turn.
@@ -79,7 +77,7 @@ public:
 
 private:
     std::promise<void>& mPromise;
-    std::atomic<bool> mSet{ false };
+    std::atomic<bool> mSet { false };
 };
 } // namespace
 
@@ -88,12 +86,8 @@ void SimulationPath::SetPlanHook(std::function<void(int)> hook) { PlanHook() = s
 SimulationPath::SimulationPath(const KrigingSettings& kSettings, const SearchSettings& dataSearch,
                                KrigingCovarianceCache& cache, const Settings& settings, const QVector<int>& order,
                                const SimulationDataNeighbours* dataNeighbours)
-    : kSettings(kSettings),
-      mDataSearch(dataSearch),
-      mCache(cache),
-      mDataNeighbours(dataNeighbours),
-      mSettings(settings),
-      mOrder(order),
+    : kSettings(kSettings), mDataSearch(dataSearch), mCache(cache), mDataNeighbours(dataNeighbours),
+      mSettings(settings), mOrder(order),
       mDataScores(settings.conditional ? SimulationDataScores(kSettings) : std::vector<double>())
 {
 }
@@ -110,8 +104,7 @@ SimulationPath::~SimulationPath()
 
 bool SimulationPath::Takes(const KrigingSettings& k, int destination)
 {
-    return destination >= 0 && destination < k.destPoints.size() &&
-        TakesAt(k, destination, k.destPoints[destination]);
+    return destination >= 0 && destination < k.destPoints.size() && TakesAt(k, destination, k.destPoints[destination]);
 }
 
 bool SimulationPath::TakesAt(const KrigingSettings& k, int destination, const QPointF& place)
@@ -218,8 +211,7 @@ void SimulationPath::FindEarlier(int rank, const QPointF& point, const QSet<int>
     };
     std::vector<Keyed> candidates;
     const auto offer = [&](const EarlierNodeGrid::Candidate& hit) {
-        const int sector =
-            sectors == 1 ? 0 : PointSector(hit.at.x() - from.x(), hit.at.y() - from.y(), s.searchType);
+        const int sector = sectors == 1 ? 0 : PointSector(hit.at.x() - from.x(), hit.at.y() - from.y(), s.searchType);
         if (counts[sector] >= mSettings.maxEarlier)
             return false;
         ++counts[sector];
@@ -319,14 +311,15 @@ bool SimulationPath::Gather(SimulationNode& node, int rank, const QSet<int>& exc
     node.hasDataEstimate = false;
     node.outcome = SimulationNode::Outcome::None;
     // The node's place, read with it, spares reading the destination's again.
-    if (node.destination < 0 || node.destination >= kSettings.destPoints.size() ||
-        !TakesAt(kSettings, node.destination, node.point)) {
+    if (node.destination < 0 || node.destination >= kSettings.destPoints.size()
+        || !TakesAt(kSettings, node.destination, node.point)) {
         node.outcome = SimulationNode::Outcome::None;
         return false;
     }
-    const bool enoughData = !mSettings.conditional ||
-        (mDataNeighbours ? mDataNeighbours->Find(node.destination, node.data)
-                         : FindKrigingNeighbors(node.destination, node.point, kSettings, mDataSearch, node.data));
+    const bool enoughData =
+        !mSettings.conditional
+        || (mDataNeighbours ? mDataNeighbours->Find(node.destination, node.data)
+                            : FindKrigingNeighbors(node.destination, node.point, kSettings, mDataSearch, node.data));
     if (!enoughData) {
         node.outcome = SimulationNode::Outcome::Failed;
         return false;
@@ -450,26 +443,26 @@ void SimulationPath::BuildStretch(int first, int last, QVector<SimulationNode>& 
     OnPool(
         runs,
         [&](int run) {
-            const int start = first + run * BuildRun;
-            const int end = std::min(last, start + BuildRun);
-            const auto gather = [&](int rank) {
-                if (rank + 2 < end)
-                    Prefetch(nodes[rank + 2 - first], rank + 2, true, grids);
-                if (rank + 1 < end)
-                    Prefetch(nodes[rank + 1 - first], rank + 1, false, grids);
-                return Gather(nodes[rank - first], rank, excluded, grids);
-            };
-            for (int rank = start; rank < end; rank += 2) {
-                SimulationNode& one = nodes[rank - first];
-                const bool oneGathered = gather(rank);
-                if (rank + 1 == end) {
-                    if (oneGathered)
-                        SolveGathered(one);
-                    break;
-                }
-                const bool twoGathered = gather(rank + 1);
-                SolveGathered(one, oneGathered, nodes[rank + 1 - first], twoGathered);
+        const int start = first + run * BuildRun;
+        const int end = std::min(last, start + BuildRun);
+        const auto gather = [&](int rank) {
+            if (rank + 2 < end)
+                Prefetch(nodes[rank + 2 - first], rank + 2, true, grids);
+            if (rank + 1 < end)
+                Prefetch(nodes[rank + 1 - first], rank + 1, false, grids);
+            return Gather(nodes[rank - first], rank, excluded, grids);
+        };
+        for (int rank = start; rank < end; rank += 2) {
+            SimulationNode& one = nodes[rank - first];
+            const bool oneGathered = gather(rank);
+            if (rank + 1 == end) {
+                if (oneGathered)
+                    SolveGathered(one);
+                break;
             }
+            const bool twoGathered = gather(rank + 1);
+            SolveGathered(one, oneGathered, nodes[rank + 1 - first], twoGathered);
+        }
         },
         handedOut);
 }
@@ -487,8 +480,7 @@ void SimulationPath::Settle(int first, int last, QVector<SimulationNode>& nodes,
         for (int j = first; j < last; ++j)
             if (tookFailed(nodes[j - first]))
                 stale.append(j);
-        OnPool(
-            stale.size(), [&](int i) { Build(nodes[stale[i] - first], stale[i], mFailed, grids); }, {});
+        OnPool(stale.size(), [&](int i) { Build(nodes[stale[i] - first], stale[i], mFailed, grids); }, {});
     }
     // A node that failed in this stretch is no neighbour of the later ones.
     const int settledBefore = mFailed.size();

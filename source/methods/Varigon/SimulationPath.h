@@ -149,5 +149,5 @@ private:
     std::unique_ptr<QVector<SimulationNode>> mTaken;
     std::vector<std::unique_ptr<QVector<SimulationNode>>> mSpare;
     // Set when the path goes: stretches queued and not yet begun are left unplanned.
-    std::atomic<bool> mAbandoned{ false };
+    std::atomic<bool> mAbandoned { false };
 };

@@ -24,8 +24,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 // Nodes whose systems are built at once; the memory of a run is bounded by it.
 constexpr int StretchSize = 4096;
 // The most that the data lists of every destination may take; beyond it each path searches its
@@ -175,19 +174,17 @@ bool Simulation::Run(QVector<int>& createdIds)
     NewDatasetList list;
     mLoop = std::make_unique<KrigingIntervalLoop>(kArgs, mModel);
     switch (mLoop->Prepare()) {
-    case KrigingIntervalLoop::Outcome::NoIntervals:
-        break;
+    case KrigingIntervalLoop::Outcome::NoIntervals: break;
     case KrigingIntervalLoop::Outcome::Refused:
         VELT_AddToLog(QStringLiteral("<b>Sequential Gaussian simulation:</b> %1").arg(mLoop->Failure()));
         return false;
-    case KrigingIntervalLoop::Outcome::Cancelled:
-        return Canceled();
-    case KrigingIntervalLoop::Outcome::Ready:
-        break;
+    case KrigingIntervalLoop::Outcome::Cancelled: return Canceled();
+    case KrigingIntervalLoop::Outcome::Ready: break;
     }
     const QVector<Interval>& intervals = mLoop->Intervals();
     if (intervals.isEmpty()) {
-        VELT_ShowWarningDialog(QStringLiteral("Method warning"), QStringLiteral("No time intervals with data were found"));
+        VELT_ShowWarningDialog(QStringLiteral("Method warning"),
+                               QStringLiteral("No time intervals with data were found"));
         VELT_AddToLog(QStringLiteral("Sequential Gaussian simulation: No valid time intervals."));
         return false;
     }
@@ -197,8 +194,8 @@ bool Simulation::Run(QVector<int>& createdIds)
         mMatrix = std::make_unique<QTextStream>(&mMatrixFile);
     }
     const GeoProps destination = VELT_GetGeographyProperties(mArgs.destGeographyId);
-    mDataset = list.AddNewOutputDataset(VarigonMethod::SGS, QVector<MethodParameter>(), destination.id, mArgs.outputName, 1,
-                                        std::max(mArgs.realizations, 1), mArgs.outputFolder);
+    mDataset = list.AddNewOutputDataset(VarigonMethod::SGS, QVector<MethodParameter>(), destination.id,
+                                        mArgs.outputName, 1, std::max(mArgs.realizations, 1), mArgs.outputFolder);
     if (mDataset < 0)
         return Refuse(QStringLiteral("The output dataset could not be created"));
     QVariant normalScores(mArgs.backTransform ? 0 : 1);
@@ -260,8 +257,8 @@ Simulation::Step Simulation::SimulateInterval(int u)
         const qint64 t = KrigingIntervalLoop::EvaluationTime(mLoop->Intervals()[u]);
         const VELT_ConstDataContainer reference(mArgs.btReferenceDatasetId, t, 0, false);
         const VELT_ConstDataContainer weights = mArgs.btWeightDatasetId != -1
-            ? VELT_ConstDataContainer(mArgs.btWeightDatasetId, t, 0, false)
-            : VELT_ConstDataContainer();
+                                                    ? VELT_ConstDataContainer(mArgs.btWeightDatasetId, t, 0, false)
+                                                    : VELT_ConstDataContainer();
         mTable = BuildCumProb2ValMap(reference, weights);
     }
     NodeCounts counts;
@@ -275,10 +272,11 @@ Simulation::Step Simulation::SimulateInterval(int u)
                               .arg(text)
                               .arg(counts.fallbacks));
         if (counts.negativeVariances > 0)
-            VELT_AddToLog(QStringLiteral("Nodes given their kriging estimate alone, for a negative kriging variance, in "
-                                         "interval %1: %2")
-                              .arg(text)
-                              .arg(counts.negativeVariances));
+            VELT_AddToLog(
+                QStringLiteral("Nodes given their kriging estimate alone, for a negative kriging variance, in "
+                               "interval %1: %2")
+                    .arg(text)
+                    .arg(counts.negativeVariances));
     }
     return step;
 }
@@ -300,7 +298,7 @@ Simulation::Step Simulation::ModeA(int u, const KrigingSettings& k, const Search
 {
     const int n = k.destPoints.size();
     const int realizations = mArgs.realizations;
-    SimulationPath::Settings settings{ mArgs.Conditional(), mArgs.maxSimulatedValues, bool(mMatrix) };
+    SimulationPath::Settings settings { mArgs.Conditional(), mArgs.maxSimulatedValues, bool(mMatrix) };
     // Every path visits the same destinations, each taking the same data: found once for all.
     const std::unique_ptr<SimulationDataNeighbours> shared = SharedData(k, data, settings.conditional);
     struct Lane
@@ -317,10 +315,13 @@ Simulation::Step Simulation::ModeA(int u, const KrigingSettings& k, const Search
     qint64 taken = 0;
     SimulationLanes::Hooks hooks;
     hooks.begin = [&](int r) {
-        Lane& lane =
-            lanes.emplace(r, Lane{ SimulationStream(mArgs.seed, u, r), {}, QVector<double>(n, 0.0), QVector<char>(n, 1),
-                                  false })
-                .first->second;
+        Lane& lane = lanes
+                         .emplace(r, Lane { SimulationStream(mArgs.seed, u, r),
+                                            {},
+                                            QVector<double>(n, 0.0),
+                                            QVector<char>(n, 1),
+                                            false })
+                         .first->second;
         lane.order = lane.stream.Path(n);
         return lane.order;
     };
@@ -356,8 +357,8 @@ Simulation::Step Simulation::ModeA(int u, const KrigingSettings& k, const Search
     // With the matrix file one realization at a time, its blocks in visiting order.
     const int width = mMatrix ? 1 : SimulationLanes::SideBySide;
     return SimulationLanes::Run(k, data, cache, settings, shared.get(), realizations, width, StretchSize, hooks)
-        ? Step::Done
-        : Step::Cancelled;
+               ? Step::Done
+               : Step::Cancelled;
 }
 
 Simulation::Step Simulation::ModeB(int u, const KrigingSettings& k, const SearchSettings& data,
@@ -367,7 +368,7 @@ Simulation::Step Simulation::ModeB(int u, const KrigingSettings& k, const Search
     const int realizations = mArgs.realizations;
     SimulationStream pathStream(mArgs.seed, u, -1);
     const QVector<int> order = pathStream.Path(n);
-    SimulationPath::Settings settings{ mArgs.Conditional(), mArgs.maxSimulatedValues, bool(mMatrix) };
+    SimulationPath::Settings settings { mArgs.Conditional(), mArgs.maxSimulatedValues, bool(mMatrix) };
     const std::unique_ptr<SimulationDataNeighbours> shared = SharedData(k, data, settings.conditional);
     SimulationPath path(k, data, cache, settings, order, shared.get());
     std::vector<SimulationSharedPath::Realization> draws;

@@ -7,7 +7,7 @@
 
 SimulationSharedPath::Realization SimulationSharedPath::Start(const SimulationStream& stream, int n)
 {
-    return Realization{ stream, QVector<double>(n, 0.0), QVector<char>(n, 1) };
+    return Realization { stream, QVector<double>(n, 0.0), QVector<char>(n, 1) };
 }
 
 void SimulationSharedPath::Draw(const KrigingSettings& k, const SimulationNode& node, const QVector<int>& order,

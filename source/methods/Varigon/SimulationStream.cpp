@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 // SplitMix64's finaliser: nearby inputs give unrelated outputs.
 quint64 Mix(quint64 z)
 {

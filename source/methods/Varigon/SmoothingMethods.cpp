@@ -7,8 +7,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 // Ranges and contributions a fitted structure has when the fit did not find one.
 bool Degenerate(const VariogramBasicModelProps& s)
 {
@@ -41,7 +40,8 @@ bool NoTimes(const QVector<Interval>& times)
 {
     if (!times.isEmpty())
         return false;
-    VELT_ShowWarningDialog(QStringLiteral("Invalid time range"), QStringLiteral("No data exist in the specified time range"));
+    VELT_ShowWarningDialog(QStringLiteral("Invalid time range"),
+                           QStringLiteral("No data exist in the specified time range"));
     return true;
 }
 } // namespace
@@ -140,9 +140,9 @@ bool RunPoissonSmoothing(const QVector<MethodParameter>& values, MethodReport* r
     if (NoTimes(times))
         return false;
     const QString name = VELT_SuggestUniqueVariogramModelName(in.rateDatasetId, in.modelName);
-    const VariogramModelProps model =
-        VELT_GenerateVariogramModel(name, in.rateDatasetId, ClosedInterval(in.startTime, in.endTime), 4,
-                                    in.populationDatasetId, in.unitsMultiplier, false, 0.0, in.arealDeconvolution, true);
+    const VariogramModelProps model = VELT_GenerateVariogramModel(
+        name, in.rateDatasetId, ClosedInterval(in.startTime, in.endTime), 4, in.populationDatasetId, in.unitsMultiplier,
+        false, 0.0, in.arealDeconvolution, true);
     if (model.id < 0) {
         VELT_AddToLog(QStringLiteral("Poisson smoothing canceled"));
         return false;

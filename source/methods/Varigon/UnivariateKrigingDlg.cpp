@@ -40,8 +40,7 @@
 
 namespace {
 
-enum Id
-{
+enum Id {
     SourceDataset = 0,
     SourceCustomCentroids = 1,
     SourceCentroidDataset = 2,
@@ -93,7 +92,6 @@ using KrigingDialogFrame::AnyArea;
 using KrigingDialogFrame::Number;
 using KrigingDialogFrame::unspecified;
 
-
 const KrigingDialogFrame::RunTexts runTexts {
     QStringLiteral("The univariate kriging method encountered an illegal internal condition and was terminated.  "
                    "We apologize for any inconvenience."),
@@ -105,13 +103,12 @@ const KrigingDialogFrame::RunTexts runTexts {
                    "was terminated"),
 };
 
-
 } // namespace
 
-UnivariateKrigingDlg::Engine UnivariateKrigingDlg::engine
-    = [](const KrigingArguments& a, const VariogramModelProps* model, MethodReport* report) {
-          return RunUnivariateKriging(a, model, report);
-      };
+UnivariateKrigingDlg::Engine UnivariateKrigingDlg::engine =
+    [](const KrigingArguments& a, const VariogramModelProps* model, MethodReport* report) {
+    return RunUnivariateKriging(a, model, report);
+};
 
 bool KrigingParameterList::allParametersValid() { return dialog && dialog->IsInputValid(); }
 
@@ -145,12 +142,14 @@ void UnivariateKrigingDlg::BuildForm()
     layout->addStretch(1);
 
     layout = form.Page("destinationPage", "Destination geography");
-    auto* destination = form.Field<GeographyParameter>("destGeoParameter", DestinationGeography, "Destination geography");
+    auto* destination =
+        form.Field<GeographyParameter>("destGeoParameter", DestinationGeography, "Destination geography");
     destination->setInfo(QStringLiteral("The output geography"));
     destination->setGeoType(AnyArea);
     destination->setSameGeoParsList(QStringLiteral("15,16,18,20,22"));
     destination->setDiffGeoParsList(QStringLiteral("8,9"));
-    auto* mask = form.Dataset("maskDatasetParameter", MaskDataset, "Raster mask dataset", GeoProps::Raster, false, true);
+    auto* mask =
+        form.Dataset("maskDatasetParameter", MaskDataset, "Raster mask dataset", GeoProps::Raster, false, true);
     mask->setSameGeoParsList(QStringLiteral("5"));
     // The mask is never offered: Run passes none.
     mask->hide();
@@ -172,24 +171,24 @@ void UnivariateKrigingDlg::BuildForm()
         form, { TrendComponents, LocalMean, LocalMeanVariance, DriftPair1Source }, "Simple kriging",
         [&] { form.Decimal("mSimpleKrigingWithNoSecInfoGlobalMeanParameter", GlobalMean, "Global mean", "", ""); },
         [&] {
-            form.YesNo("mEstimateSpatialComponentsParameter", Factorial,
-                       "Estimate spatial components (factorial kriging)");
+        form.YesNo("mEstimateSpatialComponentsParameter", Factorial, "Estimate spatial components (factorial kriging)");
         },
         true);
     mTypes.ordinary->setChecked(true);
     form.Choice("popAdjustTypeParameter", PopulationAdjustment, "Population adjustment method", "None,Poisson", "None");
-    auto* population = form.Dataset("mPopulationDatasetParameter", PopulationDataset, "Population dataset", AnyArea,
-                                    false, false);
+    auto* population =
+        form.Dataset("mPopulationDatasetParameter", PopulationDataset, "Population dataset", AnyArea, false, false);
     population->setDepParValuesList(QStringLiteral("23,Poisson"));
     population->setSameGeoParsList(QStringLiteral("0"));
-    form.Integer("mPopDenominatorParameter", PopulationDenominator, "Population dataset denominator", "100000", "[1,inf)")
+    form.Integer("mPopDenominatorParameter", PopulationDenominator, "Population dataset denominator", "100000",
+                 "[1,inf)")
         ->setDepParValuesList(QStringLiteral("23,Poisson"));
     layout->addStretch(1);
     KrigingDialogFrame::TieSecondaryDatasets(*mToolBox, AnyArea, "0", "5");
 
     layout = form.Page("variogramPage", "Variogram model");
-    variogramModelParameter = form.Field<VariogramModelParameter>("variogramModelParameter", VariogramModel,
-                                                                  "Variogram model");
+    variogramModelParameter =
+        form.Field<VariogramModelParameter>("variogramModelParameter", VariogramModel, "Variogram model");
     variogramModelParameter->setAssParIdsList(QStringLiteral("0"));
     layout->addWidget(new QLabel(QStringLiteral("Model settings:"), form.CurrentWidget()));
     mVariogramModelSettingsTextEdit = new QTextEdit(form.CurrentWidget());
@@ -201,9 +200,8 @@ void UnivariateKrigingDlg::BuildForm()
     form.Choice("mSearchTypeParameter", SearchType, "Search type", "Non-stratified,Quadrant,Octant", "Non-stratified");
     form.Integer("mMinimumObservationsParameter", MinimumObservations, "Minimum observations", "1", "[1,inf)");
     form.Integer("mMaximumObservationsParameter", MaximumObservations, "Maximum observations", "16", "[2,inf)");
-    mSearchEllipseView = KrigingDialogFrame::BuildSearchGroup(form, "Search ellipse parameters",
-                                                             { MajorRadius, "Major radius" },
-                                                             { MinorRadius, "Minor radius" }, Azimuth);
+    mSearchEllipseView = KrigingDialogFrame::BuildSearchGroup(
+        form, "Search ellipse parameters", { MajorRadius, "Major radius" }, { MinorRadius, "Minor radius" }, Azimuth);
     layout->addStretch(1);
 
     layout = form.Page("backTransformPage", "Back transform");
@@ -223,8 +221,9 @@ void UnivariateKrigingDlg::BuildForm()
     layout->addStretch(1);
 
     layout = form.Page("otherPage", "Other settings");
-    for (const auto& time : { std::make_tuple("mStartTimeParameter", int(StartTime), "Start time", TimeParameter::StartTime),
-                              std::make_tuple("mEndTimeParameter", int(EndTime), "End time", TimeParameter::EndTime) }) {
+    for (const auto& time :
+         { std::make_tuple("mStartTimeParameter", int(StartTime), "Start time", TimeParameter::StartTime),
+           std::make_tuple("mEndTimeParameter", int(EndTime), "End time", TimeParameter::EndTime) }) {
         auto* p = form.Field<TimeParameter>(std::get<0>(time), std::get<1>(time), std::get<2>(time));
         p->setUsage(std::get<3>(time));
         p->setAssParIdsList(QStringLiteral("0"));
@@ -256,8 +255,7 @@ void UnivariateKrigingDlg::ConnectControls()
         for (QSpinBox* box : { side->count, side->maxPoints })
             connect(box, &QSpinBox::editingFinished, this, &UnivariateKrigingDlg::Refresh);
     }
-    for (QRadioButton* button : { mTypes.simple, mTypes.ordinary,
-                                  mTypes.trend })
+    for (QRadioButton* button : { mTypes.simple, mTypes.ordinary, mTypes.trend })
         connect(button, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
                 NoSecondaryTypeToggled();
@@ -278,7 +276,8 @@ void UnivariateKrigingDlg::Initialize(const QList<GeoProps>& geographies,
 {
     connect(mToolBox, &ParameterList::defineNewVariogramModel, this, &UnivariateKrigingDlg::CreateNewVariogramModel);
     connect(mToolBox, &ParameterList::parameterChanged, this, &UnivariateKrigingDlg::processChangedParameter);
-    connect(mToolBox, &ParameterList::defineNewSpatialWeightSet, this, &UnivariateKrigingDlg::CreateNewSpatialWeightSet);
+    connect(mToolBox, &ParameterList::defineNewSpatialWeightSet, this,
+            &UnivariateKrigingDlg::CreateNewSpatialWeightSet);
     mToolBox->initialize(geographies, datasets, variogramModels, presets);
     static_cast<KrigingParameterList*>(mToolBox.data())->dialog = this;
     mInitialized = true;
@@ -309,8 +308,8 @@ void UnivariateKrigingDlg::SideChanged(DiscretizationSide& side, bool source)
     const GeoProps geography = SideGeography(source);
     side.Refresh(geography.geoType != GeoProps::Points);
     if (side.Kind() == 3)
-        side.gridLabel->setText(KrigingDialogFrame::GridLabel(geography.geoType == GeoProps::Raster,
-                                                              side.count->value(), KrigingDialogFrame::PixelAspect(geography)));
+        side.gridLabel->setText(KrigingDialogFrame::GridLabel(
+            geography.geoType == GeoProps::Raster, side.count->value(), KrigingDialogFrame::PixelAspect(geography)));
     else
         side.gridLabel->clear();
 }
@@ -366,19 +365,17 @@ void UnivariateKrigingDlg::DestinationChanged()
 void UnivariateKrigingDlg::UpdateVariogramName()
 {
     const bool poisson = Text(PopulationAdjustment) == QLatin1String("Poisson");
-    const bool residuals = Index(EstimationType) == 1
-        && mTypes.localMean->isChecked();
-    variogramModelParameter->setParName(poisson ? QStringLiteral("Poisson variogram model")
-                                                : residuals ? QStringLiteral("Residuals variogram model")
-                                                            : QStringLiteral("Variogram model"));
+    const bool residuals = Index(EstimationType) == 1 && mTypes.localMean->isChecked();
+    variogramModelParameter->setParName(poisson     ? QStringLiteral("Poisson variogram model")
+                                        : residuals ? QStringLiteral("Residuals variogram model")
+                                                    : QStringLiteral("Variogram model"));
 }
 
 void UnivariateKrigingDlg::UpdateEstimatorFlags()
 {
-    int flags = Text(PopulationAdjustment) == QLatin1String("Poisson") ? VariogramModelParameter::EstimatorType_Poisson
-                                                                       : 15;
-    if (Index(EstimationType) == 1
-        && mTypes.localMean->isChecked())
+    int flags =
+        Text(PopulationAdjustment) == QLatin1String("Poisson") ? VariogramModelParameter::EstimatorType_Poisson : 15;
+    if (Index(EstimationType) == 1 && mTypes.localMean->isChecked())
         flags &= VariogramModelParameter::EstimatorType_Residuals;
     variogramModelParameter->setEstimatorType(flags);
 }
@@ -458,10 +455,7 @@ void UnivariateKrigingDlg::EllipseChanged()
         azimuth->setValueText(QStringLiteral("0.0"));
 }
 
-void UnivariateKrigingDlg::ReferenceDatasetChanged()
-{
-    FillLimitsFromReference(ReferenceDataset);
-}
+void UnivariateKrigingDlg::ReferenceDatasetChanged() { FillLimitsFromReference(ReferenceDataset); }
 
 void UnivariateKrigingDlg::processChangedParameter(CustomMethodParameter* changed)
 {
@@ -473,31 +467,16 @@ void UnivariateKrigingDlg::processChangedParameter(CustomMethodParameter* change
         if (!mRestoring)
             SourceDefaults();
         break;
-    case DestinationGeography:
-        DestinationChanged();
-        break;
-    case PopulationAdjustment:
-        PopulationAdjustmentChanged();
-        break;
-    case EstimationType:
-        EstimationTypeChanged();
-        break;
-    case SearchType:
-        SearchTypeChanged();
-        break;
+    case DestinationGeography: DestinationChanged(); break;
+    case PopulationAdjustment: PopulationAdjustmentChanged(); break;
+    case EstimationType: EstimationTypeChanged(); break;
+    case SearchType: SearchTypeChanged(); break;
     case MajorRadius:
     case MinorRadius:
-    case Azimuth:
-        EllipseChanged();
-        break;
-    case VariogramModel:
-        UpdateModelDescription();
-        break;
-    case ReferenceDataset:
-        ReferenceDatasetChanged();
-        break;
-    default:
-        break;
+    case Azimuth: EllipseChanged(); break;
+    case VariogramModel: UpdateModelDescription(); break;
+    case ReferenceDataset: ReferenceDatasetChanged(); break;
+    default: break;
     }
     Refresh();
 }
@@ -514,8 +493,7 @@ void UnivariateKrigingDlg::NoSecondaryTypeToggled()
     auto* adjustment = static_cast<ComboBoxParameter*>(Par(PopulationAdjustment));
     if (!ordinary)
         adjustment->setCurrentIndex(0);
-    adjustment->setParameterEnabled(ordinary
-                                    && Index(EstimationType) == 0);
+    adjustment->setParameterEnabled(ordinary && Index(EstimationType) == 0);
     mToolBox->processChangedParameter(adjustment);
     PopulationAdjustmentChanged();
     Refresh();
@@ -545,8 +523,8 @@ void UnivariateKrigingDlg::SecondaryTypeToggled()
 
 void UnivariateKrigingDlg::DriftPairToggled(int pair)
 {
-    const bool anyChecked = mTypes.pairBoxes[0]->isChecked() || mTypes.pairBoxes[1]->isChecked()
-        || mTypes.pairBoxes[2]->isChecked();
+    const bool anyChecked =
+        mTypes.pairBoxes[0]->isChecked() || mTypes.pairBoxes[1]->isChecked() || mTypes.pairBoxes[2]->isChecked();
     // Once any pair is chosen one stays chosen: the first.
     if (!anyChecked) {
         mTypes.pairBoxes[0]->setChecked(true);
@@ -554,8 +532,7 @@ void UnivariateKrigingDlg::DriftPairToggled(int pair)
     }
     if (!mInitialized)
         return;
-    const bool withDrifts = Index(EstimationType) == 1
-        && mTypes.drifts->isChecked();
+    const bool withDrifts = Index(EstimationType) == 1 && mTypes.drifts->isChecked();
     for (int p = 0; p < 3; ++p) {
         const bool on = withDrifts && mTypes.pairBoxes[p]->isChecked();
         Par(DriftPair1Source + 2 * p)->setParameterEnabled(on);
@@ -699,9 +676,7 @@ KrigingArguments UnivariateKrigingDlg::ReadArguments() const
     a.populationDenominator = Integer(PopulationDenominator);
     a.estimationType = Index(EstimationType);
     if (a.estimationType == 0)
-        a.basicKrigingType = mTypes.simple->isChecked() ? 0
-            : mTypes.ordinary->isChecked()             ? 1
-                                                                                : 2;
+        a.basicKrigingType = mTypes.simple->isChecked() ? 0 : mTypes.ordinary->isChecked() ? 1 : 2;
     else if (a.estimationType == 1)
         a.basicKrigingType = mTypes.localMean->isChecked() ? 0 : 1;
     else
@@ -709,8 +684,8 @@ KrigingArguments UnivariateKrigingDlg::ReadArguments() const
     const bool without = a.estimationType == 0;
     a.globalMean = without && a.basicKrigingType == 0 ? Decimal(GlobalMean) : 0.0;
     if (without && a.basicKrigingType == 2) {
-        const QList<int> checked
-            = static_cast<CheckableComboBoxParameter*>(Par(TrendComponents))->combo()->checkedIndexes();
+        const QList<int> checked =
+            static_cast<CheckableComboBoxParameter*>(Par(TrendComponents))->combo()->checkedIndexes();
         bool* terms[] = { &a.trendX, &a.trendY, &a.trendXX, &a.trendXY, &a.trendYY };
         for (int i = 0; i < 5; ++i)
             *terms[i] = checked.contains(i);
@@ -768,23 +743,26 @@ bool UnivariateKrigingDlg::Run()
     const GeoProps source = SideGeography(true);
     if (source.geoType == GeoProps::Raster && arguments.majorRadius > 0) {
         const double k = arguments.minorRadius / arguments.majorRadius;
-        const double needed = source.pixelWidth
-            * MinimumSearchRadius(arguments.maxObservations, arguments.azimuth * M_PI / 180, k);
+        const double needed =
+            source.pixelWidth * MinimumSearchRadius(arguments.maxObservations, arguments.azimuth * M_PI / 180, k);
         if (needed > arguments.majorRadius
             && QMessageBox::warning(GetWidget(), QStringLiteral("Search ellipse parameters"),
                                     QStringLiteral("Warning: the search ellipse doesn't enclose sufficient area to "
                                                    "reach the desired number of nearest neighbors in all locations.  "
                                                    "Continue?"),
                                     QMessageBox::Ok | QMessageBox::Cancel)
-                != QMessageBox::Ok)
+                   != QMessageBox::Ok)
             return false;
     }
-    arguments.replaceMatrixFile = KrigingDialogFrame::ReplaceMatrixFile(arguments.writeMatrixFile, arguments.matrixFilePath);
-    const VariogramModelProps model = VELT_GetVariogramModelProperties(arguments.srcDatasetId, arguments.variogramModelId);
+    arguments.replaceMatrixFile =
+        KrigingDialogFrame::ReplaceMatrixFile(arguments.writeMatrixFile, arguments.matrixFilePath);
+    const VariogramModelProps model =
+        VELT_GetVariogramModelProperties(arguments.srcDatasetId, arguments.variogramModelId);
     return KrigingDialogFrame::CallEngine(
-        *mToolBox, runTexts, QStringLiteral("Univariate kriging completed.  See the Log view for more information"), [&] {
-            MethodReport report;
-            return engine(arguments, &model, &report);
+        *mToolBox, runTexts, QStringLiteral("Univariate kriging completed.  See the Log view for more information"),
+        [&] {
+        MethodReport report;
+        return engine(arguments, &model, &report);
         });
 }
 
@@ -796,23 +774,19 @@ void UnivariateKrigingDlg::CreateNewVariogramModel(int datasetId)
     int flags = 15;
     if (poisson)
         flags = VariogramModelParameter::EstimatorType_Poisson;
-    else if (Index(EstimationType) == 1
-             && mTypes.localMean->isChecked())
+    else if (Index(EstimationType) == 1 && mTypes.localMean->isChecked())
         flags = VariogramModelParameter::EstimatorType_Residuals;
     const bool adjusted = Text(PopulationAdjustment) != QLatin1String("None");
     const int kind = mSource.Kind();
     const int discGeography = kind == 2 ? mSource.geographyParameter->getGeographyId() : -1;
     const int scheme = kind == 1 ? 0 : kind == 2 ? (discGeography >= 0 ? 1 : 0) : 2;
-    const bool simple = Index(EstimationType) == 0
-        ? mTypes.simple->isChecked()
-        : mTypes.localMean->isChecked();
-    VELT_ShowVariogramModelDialog(QStringLiteral("Variogram model"), datasetId,
-                                  YesChosen(SourceCustomCentroids) ? DatasetId(SourceCentroidDataset) : -1, flags,
-                                  adjusted ? DatasetId(PopulationDataset) : -1,
-                                  adjusted ? Integer(PopulationDenominator) : 1, scheme, discGeography,
-                                  kind == 2 ? mSource.weightParameter->getDatasetId() : -1,
-                                  kind == 2 ? mSource.maxPoints->value() : 0, kind == 3 ? mSource.count->value() : 20,
-                                  false, !simple);
+    const bool simple = Index(EstimationType) == 0 ? mTypes.simple->isChecked() : mTypes.localMean->isChecked();
+    VELT_ShowVariogramModelDialog(
+        QStringLiteral("Variogram model"), datasetId,
+        YesChosen(SourceCustomCentroids) ? DatasetId(SourceCentroidDataset) : -1, flags,
+        adjusted ? DatasetId(PopulationDataset) : -1, adjusted ? Integer(PopulationDenominator) : 1, scheme,
+        discGeography, kind == 2 ? mSource.weightParameter->getDatasetId() : -1,
+        kind == 2 ? mSource.maxPoints->value() : 0, kind == 3 ? mSource.count->value() : 20, false, !simple);
 }
 
 void UnivariateKrigingDlg::CreateNewSpatialWeightSet(int geographyId, bool requiresEgo, bool allowEgoSpecification)

@@ -13,18 +13,14 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-namespace
-{
+namespace {
 bool Canceled()
 {
     VELT_AddToLog(QStringLiteral("Kriging canceled"));
     return false;
 }
 
-void Warn(const QString& title, const QString& text)
-{
-    VELT_ShowWarningDialog(title, text);
-}
+void Warn(const QString& title, const QString& text) { VELT_ShowWarningDialog(title, text); }
 
 // The map of one dataset at the time, a ramp from light yellow to dark red over its range.
 void ShowMap(int geography, qint64 time, const QString& title, int datasetId)
@@ -87,10 +83,8 @@ bool RunUnivariateKriging(const KrigingArguments& arguments, const VariogramMode
         case KrigingIntervalLoop::Outcome::Refused:
             VELT_AddToLog(QStringLiteral("<b>Kriging:</b> %1").arg(loop.Failure()));
             return false;
-        case KrigingIntervalLoop::Outcome::Cancelled:
-            return Canceled();
-        case KrigingIntervalLoop::Outcome::Ready:
-            break;
+        case KrigingIntervalLoop::Outcome::Cancelled: return Canceled();
+        case KrigingIntervalLoop::Outcome::Ready: break;
         }
         QFile matrixFile;
         std::unique_ptr<QTextStream> matrix;
@@ -122,13 +116,11 @@ bool RunUnivariateKriging(const KrigingArguments& arguments, const VariogramMode
                                          k.spatialComponents ? k.model.StructureCount() : 0);
             KrigingDestinationLoop kriging(k, loop.Search(), cache, areal, results);
             switch (kriging.Run(matrix.get())) {
-            case KrigingDestinationLoop::Outcome::Cancelled:
-                return Canceled();
+            case KrigingDestinationLoop::Outcome::Cancelled: return Canceled();
             case KrigingDestinationLoop::Outcome::Failed:
                 VELT_AddToLog(QStringLiteral("<b>Method error:</b> %1").arg(kriging.Failure()));
                 return false;
-            case KrigingDestinationLoop::Outcome::Finished:
-                break;
+            case KrigingDestinationLoop::Outcome::Finished: break;
             }
             someKriged = someKriged || kriging.SomeSolved();
             VELT_MissingValueChecker checker = k.destChecker;
@@ -142,9 +134,9 @@ bool RunUnivariateKriging(const KrigingArguments& arguments, const VariogramMode
             outputs.Write(interval, results.values, checker);
             if (k.crossValidation)
                 outputs.CrossValidate(interval, results.values, checker);
-            if (arguments.backTransform &&
-                !outputs.BackTransform(interval, KrigingIntervalLoop::EvaluationTime(interval), i, count, results.values,
-                                       checker))
+            if (arguments.backTransform
+                && !outputs.BackTransform(interval, KrigingIntervalLoop::EvaluationTime(interval), i, count,
+                                          results.values, checker))
                 return Canceled();
         }
         VELT_Progress::PopProgressBarSection();
@@ -153,7 +145,8 @@ bool RunUnivariateKriging(const KrigingArguments& arguments, const VariogramMode
 
         if (AllDatasetsEmpty(list)) {
             if (someKriged) {
-                const QString text = QStringLiteral("Kriging completed but could not create any valid (non-empty) datasets");
+                const QString text =
+                    QStringLiteral("Kriging completed but could not create any valid (non-empty) datasets");
                 Warn(QStringLiteral("No valid data"), text);
                 VELT_AddToLog(text);
             } else {
@@ -163,7 +156,8 @@ bool RunUnivariateKriging(const KrigingArguments& arguments, const VariogramMode
             }
             return false;
         }
-        const QString description = QString::fromLocal8Bit(UnivariateKrigingDescription(arguments, *vmProps).toLocal8Bit());
+        const QString description =
+            QString::fromLocal8Bit(UnivariateKrigingDescription(arguments, *vmProps).toLocal8Bit());
         for (int id : outputs.Created()) {
             VELT_SetLongDescription(id, description);
             VELT_SetDatasetMetaData(id, QStringLiteral("Origin"), QStringLiteral("Univariate kriging"));

@@ -14,8 +14,7 @@
 #include "UnivariateKrigingRun.h"
 #include "VarigonMethods.h"
 
-namespace
-{
+namespace {
 // The methods in the order the host lists them, with the dialogs of the tab methods.
 const MethodRow<KrigingWidget> Methods[] = {
     { KrigingMethodInfo, MakeUnivariateKrigingDlg },
@@ -39,7 +38,8 @@ bool UnivariateKriging(const QVector<MethodParameter>& values, MethodReport* rep
     KrigingArguments arguments;
     if (!ReadKrigingArguments(values, arguments))
         return false;
-    const VariogramModelProps model = VELT_GetVariogramModelProperties(arguments.srcDatasetId, arguments.variogramModelId);
+    const VariogramModelProps model =
+        VELT_GetVariogramModelProperties(arguments.srcDatasetId, arguments.variogramModelId);
     return UniKriging(arguments, &model, report);
 }
 

@@ -2,8 +2,7 @@
 
 #include "LocalMethodDescriptors.h"
 
-namespace
-{
+namespace {
 StatsMethodInfo Record(int id, const char* key, const char* menuPath, const char* name, const char* helpPath,
                        bool useTab, bool showInMenu)
 {
@@ -35,7 +34,8 @@ QVector<MethodParameterInfo> PoissonSmoothingParameters()
 {
     MethodParameterInfo rates = DatasetParameter("Rate dataset", 257, 3, "Dataset defining the rate");
     rates.sameGeoPars = { 1 };
-    MethodParameterInfo populations = DatasetParameter("Population dataset", 1795, 3, "Dataset defining the population");
+    MethodParameterInfo populations =
+        DatasetParameter("Population dataset", 1795, 3, "Dataset defining the population");
     populations.sameGeoPars = { 0 };
     MethodParameterInfo multiplier = PlainParameter("Units multiplier", ParType_Integer, "Input", "100000",
                                                     "Units multiplier.  E.g., if the rate units are \"deaths per "

@@ -4,8 +4,7 @@
 #include "OutputList.h"
 #include "ResultStore.h"
 
-namespace
-{
+namespace {
 constexpr int MethodId = 600;
 constexpr QRgb NotSignificantColor = 0xffc8c8c8;
 constexpr QRgb AboveColor = 0xffe31a1c;
@@ -27,14 +26,13 @@ void DisparityStatistic::CreateOutputs(NewDatasetList& list, const QVector<Metho
         list.AddNewOutputDataset(MethodId, values, geographyId, mAbbreviation, 1, 1, folderPath),
         list.AddNewOutputDataset(MethodId, values, geographyId, mAbbreviation + QStringLiteral(" P values"), 1, 1,
                                  folderPath),
-        list.AddNewTextOutputDataset(MethodId, values, geographyId, mAbbreviation + QStringLiteral(" significance"),
-                                     1, 1, folderPath),
+        list.AddNewTextOutputDataset(MethodId, values, geographyId, mAbbreviation + QStringLiteral(" significance"), 1,
+                                     1, folderPath),
     };
     const QByteArray pValues = (mAbbreviation + QStringLiteral(" statistic P values")).toUtf8();
     const QByteArray significance = (mAbbreviation + QStringLiteral(" statistic significance")).toUtf8();
     ListOutputs(report, mIds,
-                { statisticDescription, valueDescription, pValues.constData(),
-                  significance.constData() });
+                { statisticDescription, valueDescription, pValues.constData(), significance.constData() });
 }
 
 void DisparityStatistic::Begin(int objectCount)
@@ -47,10 +45,7 @@ void DisparityStatistic::Begin(int objectCount)
     mUndefined = 0;
 }
 
-void DisparityStatistic::SetMissing(int object)
-{
-    mMissing.insert(object);
-}
+void DisparityStatistic::SetMissing(int object) { mMissing.insert(object); }
 
 void DisparityStatistic::Set(int object, const RateDisparity::Result& result, double scale)
 {
@@ -65,15 +60,9 @@ void DisparityStatistic::Set(int object, const RateDisparity::Result& result, do
     mP[object] = result.p;
 }
 
-int DisparityStatistic::UndefinedCount() const
-{
-    return mUndefined;
-}
+int DisparityStatistic::UndefinedCount() const { return mUndefined; }
 
-const QSet<int>& DisparityStatistic::Missing() const
-{
-    return mMissing;
-}
+const QSet<int>& DisparityStatistic::Missing() const { return mMissing; }
 
 void DisparityStatistic::Label(double alpha, MultipleTesting::Correction correction, bool twoTailed)
 {
@@ -93,16 +82,13 @@ void DisparityStatistic::Label(double alpha, MultipleTesting::Correction correct
         else if (!twoTailed)
             mLabels[i] = QStringLiteral("Significant");
         else
-            mLabels[i] = QStringLiteral("Significant(%1 %2 %3)")
-                             .arg(mAbbreviation, mValues[i] < mNeutral ? QStringLiteral("<") : QStringLiteral(">"),
-                                  neutral);
+            mLabels[i] =
+                QStringLiteral("Significant(%1 %2 %3)")
+                    .arg(mAbbreviation, mValues[i] < mNeutral ? QStringLiteral("<") : QStringLiteral(">"), neutral);
     }
 }
 
-const QVector<QString>& DisparityStatistic::Labels() const
-{
-    return mLabels;
-}
+const QVector<QString>& DisparityStatistic::Labels() const { return mLabels; }
 
 void DisparityStatistic::Store(const Interval& interval) const
 {
@@ -113,10 +99,7 @@ void DisparityStatistic::Store(const Interval& interval) const
     ResultStore::StoreTexts(mIds[3], interval, mLabels, missing);
 }
 
-int DisparityStatistic::LabelDatasetId() const
-{
-    return mIds.value(3, -1);
-}
+int DisparityStatistic::LabelDatasetId() const { return mIds.value(3, -1); }
 
 ColorSchemeInfo DisparityStatistic::LabelScheme(bool twoTailed) const
 {

@@ -8,8 +8,7 @@
 class MultipleTesting
 {
 public:
-    enum Correction
-    {
+    enum Correction {
         None,
         // Step-up over the ordered p values (Hochberg's procedure).
         ExtendedSimes,

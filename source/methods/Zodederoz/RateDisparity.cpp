@@ -13,7 +13,7 @@ bool RateDisparity::Excluded(double referenceRate, double referencePopulation, d
                              double targetPopulation)
 {
     return referenceRate >= 1.0 || targetRate >= 1.0 || (referenceRate == 0.0 && targetRate == 0.0)
-        || targetPopulation == 0.0 || referencePopulation == 0.0;
+           || targetPopulation == 0.0 || referencePopulation == 0.0;
 }
 
 RateDisparity::Result RateDisparity::Difference(double referenceRate, double referencePopulation, double targetRate,
@@ -21,7 +21,7 @@ RateDisparity::Result RateDisparity::Difference(double referenceRate, double ref
 {
     const double difference = targetRate - referenceRate;
     const double pooled = (targetPopulation * targetRate + referencePopulation * referenceRate)
-        / (targetPopulation + referencePopulation);
+                          / (targetPopulation + referencePopulation);
     if (mTwoTailed)
         return Test(difference, difference,
                     (1.0 / targetPopulation + 1.0 / referencePopulation) * pooled * (1.0 - pooled));

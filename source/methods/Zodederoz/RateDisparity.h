@@ -7,8 +7,7 @@ class RateDisparity
 {
 public:
     // Why a statistic has no value for an object.
-    enum Outcome
-    {
+    enum Outcome {
         Valid,
         // A reference rate of 0 has no ratio.
         NoReferenceRate,
@@ -33,13 +32,11 @@ public:
 
     // An object is left out of both statistics when a rate is a proportion of 1 or more, both
     // rates are 0 or a population is 0.
-    static bool Excluded(double referenceRate, double referencePopulation, double targetRate,
-                         double targetPopulation);
+    static bool Excluded(double referenceRate, double referencePopulation, double targetRate, double targetPopulation);
 
     Result Difference(double referenceRate, double referencePopulation, double targetRate,
                       double targetPopulation) const;
-    Result Ratio(double referenceRate, double referencePopulation, double targetRate,
-                 double targetPopulation) const;
+    Result Ratio(double referenceRate, double referencePopulation, double targetRate, double targetPopulation) const;
 
 private:
     Result Test(double value, double numerator, double variance) const;

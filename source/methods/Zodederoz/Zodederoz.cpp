@@ -5,8 +5,7 @@
 #include "PluginEntryPoints.h"
 #include "ZodederozRun.h"
 
-namespace
-{
+namespace {
 MethodParameterInfo RateDataset(const char* name, const QVector<int>& sameGeography, bool showGeography,
                                 const char* info)
 {
@@ -32,8 +31,9 @@ StatsMethodInfo CreateZodederozMethodInfo()
     MethodParameterInfo statisticType =
         PlainParameter("Statistic type", ParType_ComboBox, "Input", "Both", "The disparity comparison type");
     statisticType.values = { QStringLiteral("Rate difference"), QStringLiteral("Rate ratio"), QStringLiteral("Both") };
-    MethodParameterInfo multiplier = PlainParameter("Rate multiplier", ParType_Integer, "Input", "100000",
-                                                    "The population denominator for the rate and target population datasets");
+    MethodParameterInfo multiplier =
+        PlainParameter("Rate multiplier", ParType_Integer, "Input", "100000",
+                       "The population denominator for the rate and target population datasets");
     multiplier.rangeString = QStringLiteral("[1,inf)");
     MethodParameterInfo alpha = PlainParameter("Alpha level", ParType_Decimal, "Advanced", "0.05",
                                                "The signficance level of the disparity statistic");
@@ -64,10 +64,7 @@ StatsMethodInfo CreateZodederozMethodInfo()
 }
 } // namespace
 
-extern "C" Q_DECL_EXPORT std::vector<StatsMethodInfo> GetStatsMethods()
-{
-    return { CreateZodederozMethodInfo() };
-}
+extern "C" Q_DECL_EXPORT std::vector<StatsMethodInfo> GetStatsMethods() { return { CreateZodederozMethodInfo() }; }
 
 extern "C" Q_DECL_EXPORT bool Zodederoz(const QVector<MethodParameter>& values, MethodReport* report)
 {

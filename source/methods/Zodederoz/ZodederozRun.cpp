@@ -7,8 +7,7 @@
 #include "ResultStore.h"
 #include "RunLog.h"
 
-namespace
-{
+namespace {
 const RunLog& Log()
 {
     static const RunLog log("Zodederoz method", "Zodederoz");
@@ -23,10 +22,7 @@ ZodederozRun::InputSlice::InputSlice(int datasetId, qint64 time)
         values.clear();
 }
 
-bool ZodederozRun::InputSlice::Has(int object) const
-{
-    return object < values.size() && !missing.contains(object);
-}
+bool ZodederozRun::InputSlice::Has(int object) const { return object < values.size() && !missing.contains(object); }
 
 ZodederozRun::ZodederozRun(const QVector<MethodParameter>& values, MethodReport* report)
     : mValues(values), mReport(report)
@@ -68,8 +64,8 @@ void ZodederozRun::CreateOutputs()
                              "Rate ratio", mReport);
     if (mDifferenceAsked && mRatioAsked) {
         // Listed with the run's datasets, but not in the report.
-        mMatchesId = mList.AddNewTextOutputDataset(MethodId, mValues, mGeographyId, QStringLiteral("RR-RD matches"),
-                                                   1, 1, folder);
+        mMatchesId = mList.AddNewTextOutputDataset(MethodId, mValues, mGeographyId, QStringLiteral("RR-RD matches"), 1,
+                                                   1, folder);
         if (mMatchesId >= 0)
             VELT_SetShortDescription(mMatchesId,
                                      QStringLiteral("Matches between the difference and ratio disparity statistics"));
@@ -127,8 +123,8 @@ bool ZodederozRun::AnalyseInterval(const Interval& interval, int index, int coun
     int missingInBoth = 0;
     int shownPercent = -1;
     for (int i = 0; i < mObjectCount; ++i) {
-        const bool read = referenceRates.Has(i) && referencePopulations.Has(i) && targetRates.Has(i)
-            && targetPopulations.Has(i);
+        const bool read =
+            referenceRates.Has(i) && referencePopulations.Has(i) && targetRates.Has(i) && targetPopulations.Has(i);
         const double rR = read ? referenceRates.values[i] / mMultiplier : 0.0;
         const double rT = read ? targetRates.values[i] / mMultiplier : 0.0;
         const double nR = read ? referencePopulations.values[i] : 0.0;
@@ -180,8 +176,8 @@ void ZodederozRun::LogUndefined(const DisparityStatistic& statistic, const char*
     if (count == 0)
         return;
     const QString why = QLatin1String(outputs) == QLatin1String("RD")
-        ? QStringLiteral("the variance of the rate difference is not positive")
-        : QStringLiteral("the rate ratio has no logarithm or its variance is not positive");
+                            ? QStringLiteral("the variance of the rate difference is not positive")
+                            : QStringLiteral("the rate ratio has no logarithm or its variance is not positive");
     VELT_AddToLog(QStringLiteral("Zodederoz method: %1 object(s) in the interval %2 are missing in the %3 outputs: %4.")
                       .arg(count)
                       .arg(intervalText, QLatin1String(outputs), why));
@@ -218,8 +214,8 @@ void ZodederozRun::ShowMaps(qint64 time) const
     const auto show = [&](int labelDatasetId, const char* title, const ColorSchemeInfo& scheme) {
         if (labelDatasetId < 0 || !VELT_HasDataAtTime(labelDatasetId, time))
             return;
-        const int window =
-            VELT_DisplayMap(mGeographyId, time, QString::fromUtf8(title), scheme, ColorSchemeInfo(), SymbolSchemeInfo());
+        const int window = VELT_DisplayMap(mGeographyId, time, QString::fromUtf8(title), scheme, ColorSchemeInfo(),
+                                           SymbolSchemeInfo());
         if (window >= 0)
             windows.append(window);
     };
@@ -229,7 +225,8 @@ void ZodederozRun::ShowMaps(qint64 time) const
         show(mRatio.LabelDatasetId(), "Zodederoz ratios", mRatio.LabelScheme(mTwoTailed));
     if (mDifferenceAsked && mRatioAsked)
         show(mMatchesId, "Zodederoz matches",
-             ClusterScheme(mMatchesId, { { "Matched", "Matched", 0xffc8c8c8 }, { "Unmatched", "Unmatched", 0xffe31a1c } }));
+             ClusterScheme(mMatchesId,
+                           { { "Matched", "Matched", 0xffc8c8c8 }, { "Unmatched", "Unmatched", 0xffe31a1c } }));
     if (windows.size() > 1)
         VELT_TimeSyncWindows(windows, time);
 }

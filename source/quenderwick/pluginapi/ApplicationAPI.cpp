@@ -16,17 +16,13 @@
 
 #include <cstdarg>
 
-namespace
-{
+namespace {
 // Seconds since 14 September 1752 of 1 January 2000 and 1 January 2001 (days between the dates
 // times 86400).
 constexpr qint64 year2000Start = 7803907200LL;
 constexpr qint64 year2001Start = 7835529600LL;
 
-ControllerBase& Controller()
-{
-    return *InstalledController();
-}
+ControllerBase& Controller() { return *InstalledController(); }
 
 // The model a request without a dataset opens: one spherical structure over the year 2000.
 VariogramModel DefaultNonConditionalModel()
@@ -76,14 +72,13 @@ void VELT_ShowSpatialWeightSetDialog(int geographyId, bool includeEgo, bool egoC
     Controller().ShowSpatialWeightSetDialog(geographyId, includeEgo, egoChoice);
 }
 
-void VELT_ShowVariogramModelDialog(const QString& name, int datasetId, int centroidWeightDatasetId,
-                                   int estimatorFlags, int estimatorDatasetId, int populationDenominator,
-                                   int discretizationScheme, int discretizationGeographyId,
-                                   int discretizationWeightDatasetId, int discretizationMaxPointCount,
-                                   int discretizationRandomPointCount, bool datasetChoice, bool tabFlag)
+void VELT_ShowVariogramModelDialog(const QString& name, int datasetId, int centroidWeightDatasetId, int estimatorFlags,
+                                   int estimatorDatasetId, int populationDenominator, int discretizationScheme,
+                                   int discretizationGeographyId, int discretizationWeightDatasetId,
+                                   int discretizationMaxPointCount, int discretizationRandomPointCount,
+                                   bool datasetChoice, bool tabFlag)
 {
-    if (datasetId < 0)
-    {
+    if (datasetId < 0) {
         VariogramModel model = DefaultNonConditionalModel();
         Controller().ShowVariogramModelDialog(model, true, 1, true);
         return;
@@ -94,10 +89,7 @@ void VELT_ShowVariogramModelDialog(const QString& name, int datasetId, int centr
     Controller().ShowVariogramModelDialog(model, datasetChoice, estimatorFlags, tabFlag);
 }
 
-void VELT_AddToLog(const QString& text)
-{
-    Controller().AddToLog(text, true);
-}
+void VELT_AddToLog(const QString& text) { Controller().AddToLog(text, true); }
 
 void VELT_AddToLog(const char* format, ...)
 {
@@ -108,10 +100,7 @@ void VELT_AddToLog(const char* format, ...)
     Controller().AddToLog(text, true);
 }
 
-void VELT_ShowHelpTopic(const char* topic)
-{
-    Controller().ShowHelpTopic(topic);
-}
+void VELT_ShowHelpTopic(const char* topic) { Controller().ShowHelpTopic(topic); }
 
 QString VELT_GetInvocationString(int methodId, const QString& methodKey, const QVector<MethodParameter>& parameters)
 {
@@ -123,10 +112,7 @@ QString VELT_GetMethodName(int methodId, const QString& methodKey)
     return Controller().GetMethodName(methodId, methodKey);
 }
 
-QString VELT_GetUniqueGeographyName(const QString& base)
-{
-    return Controller().GetUniqueGeographyName(base);
-}
+QString VELT_GetUniqueGeographyName(const QString& base) { return Controller().GetUniqueGeographyName(base); }
 
 QString VELT_GetUniqueDatasetName(int geographyId, const QString& base)
 {
@@ -145,8 +131,8 @@ bool VELT_DisplayMapLayer(int mapViewId, int geographyId, ColorSchemeInfo fill, 
     return Controller().CreateMapLayer(mapViewId, geographyId, fill, line, symbols);
 }
 
-int VELT_DisplayScatterplot(int xDatasetId, int yDatasetId, qint64 time, const QString& title,
-                            ColorSchemeInfo scheme, const QPointF* point, const QRectF* rect)
+int VELT_DisplayScatterplot(int xDatasetId, int yDatasetId, qint64 time, const QString& title, ColorSchemeInfo scheme,
+                            const QPointF* point, const QRectF* rect)
 {
     return ShowGraph(ScatterPlotGraph, { xDatasetId, yDatasetId }, time, title, scheme, point, rect);
 }
@@ -166,18 +152,14 @@ int VELT_DisplayTimePlot(int datasetId, const QString& title)
     return ShowGraph(TimePlotGraph, { datasetId }, 0, title, ColorSchemeInfo(), nullptr, nullptr);
 }
 
-void VELT_TimeSyncWindows(const QList<int>& viewIds, qint64 time)
-{
-    Controller().SyncViews(viewIds, time);
-}
+void VELT_TimeSyncWindows(const QList<int>& viewIds, qint64 time) { Controller().SyncViews(viewIds, time); }
 
 void VELT_ShowWarningDialog(const QString& title, const QString& text)
 {
     if (VELT_TestingMode::IsOn())
         return;
     // A message box needs a widget application; a process without one gets the warning on stderr.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-    {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         qWarning("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
         return;
     }

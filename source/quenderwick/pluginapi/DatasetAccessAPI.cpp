@@ -12,12 +12,8 @@
 
 #include <algorithm>
 
-namespace
-{
-MGeoData* FindGeography(int geographyId)
-{
-    return InstalledGeography(geographyId);
-}
+namespace {
+MGeoData* FindGeography(int geographyId) { return InstalledGeography(geographyId); }
 
 MDataSource* FindSource(int datasetId)
 {

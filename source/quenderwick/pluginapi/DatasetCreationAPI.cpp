@@ -18,18 +18,14 @@
 
 #include <type_traits>
 
-namespace
-{
+namespace {
 MDataSource* FindSourceOfGeography(int geographyId)
 {
     MGeoData* geography = InstalledGeography(geographyId);
     return geography ? geography->GetDataSource() : nullptr;
 }
 
-MDataSource* FindSource(int datasetId)
-{
-    return FindSourceOfGeography(VELT_GetGeographyId(datasetId));
-}
+MDataSource* FindSource(int datasetId) { return FindSourceOfGeography(VELT_GetGeographyId(datasetId)); }
 
 // Ids by geography, in ascending geography id and in list order within one geography.
 QMap<int, QList<DataId>> GroupByGeography(const QVector<int>& datasetIds)
@@ -121,17 +117,15 @@ int VELT_NewVectorDataset(int geographyId, const QString& name, MVectorDataset::
     return source ? source->NewVectorDataset(OwnedText(name), type, storage, realizationCount, hierarchyPath) : -1;
 }
 
-namespace
-{
+namespace {
 // Every image of every realization, taken at its stamp's midpoint and added under the same stamp.
 int MigrateRaster(MRasterDataSource* from, MRasterDataSource* to, int datasetId)
 {
     const MRasterDataset* dataset = from->GetRasterDataset(datasetId);
     if (!dataset)
         return -1;
-    const int id = to->NewRasterDataset(dataset->GetDisplayName(), dataset->GetDataType(),
-                                        dataset->GetRasterBitDepth(), dataset->GetRealizationCount(),
-                                        dataset->GetHierarchyPathAsString());
+    const int id = to->NewRasterDataset(dataset->GetDisplayName(), dataset->GetDataType(), dataset->GetRasterBitDepth(),
+                                        dataset->GetRealizationCount(), dataset->GetHierarchyPathAsString());
     MRasterDataset* copy = id >= 0 ? to->GetRasterDataset(id) : nullptr;
     if (!copy)
         return -1;
@@ -221,9 +215,8 @@ bool VELT_DatasetChanged(int datasetId)
 
 bool VELT_DatasetsChanged(const QVector<int>& datasetIds)
 {
-    return AnnounceGrouped(datasetIds, [](MDataSource* source, const QList<DataId>& ids) {
-        source->AnnounceChangedDatasets(ids);
-    });
+    return AnnounceGrouped(datasetIds,
+                           [](MDataSource* source, const QList<DataId>& ids) { source->AnnounceChangedDatasets(ids); });
 }
 
 bool VELT_NewDatasetCreated(int datasetId)
@@ -237,9 +230,8 @@ bool VELT_NewDatasetCreated(int datasetId)
 
 bool VELT_NewDatasetsCreated(const QVector<int>& datasetIds)
 {
-    return AnnounceGrouped(datasetIds, [](MDataSource* source, const QList<DataId>& ids) {
-        source->AnnounceNewDatasets(ids, true);
-    });
+    return AnnounceGrouped(
+        datasetIds, [](MDataSource* source, const QList<DataId>& ids) { source->AnnounceNewDatasets(ids, true); });
 }
 
 bool VELT_RemoveDataset(int datasetId)
@@ -346,28 +338,28 @@ bool VELT_GetStddev(int datasetId, int realization, qint64 time, double& stddev)
 
 bool VELT_GetMax(int datasetId, int realization, qint64 time, double& value)
 {
-    return ReadDatum(datasetId, [&](MDataSource* source, MDatum& datum) {
-        return source->GetMax(datasetId, realization, time, datum);
-    }, value);
+    return ReadDatum(
+        datasetId,
+        [&](MDataSource* source, MDatum& datum) { return source->GetMax(datasetId, realization, time, datum); }, value);
 }
 
 bool VELT_GetMin(int datasetId, int realization, qint64 time, double& value)
 {
-    return ReadDatum(datasetId, [&](MDataSource* source, MDatum& datum) {
-        return source->GetMin(datasetId, realization, time, datum);
-    }, value);
+    return ReadDatum(
+        datasetId,
+        [&](MDataSource* source, MDatum& datum) { return source->GetMin(datasetId, realization, time, datum); }, value);
 }
 
 bool VELT_GetMax(int datasetId, int realization, double& value)
 {
-    return ReadDatum(datasetId, [&](MDataSource* source, MDatum& datum) {
-        return source->GetGlobalMax(datasetId, realization, datum);
-    }, value);
+    return ReadDatum(
+        datasetId,
+        [&](MDataSource* source, MDatum& datum) { return source->GetGlobalMax(datasetId, realization, datum); }, value);
 }
 
 bool VELT_GetMin(int datasetId, int realization, double& value)
 {
-    return ReadDatum(datasetId, [&](MDataSource* source, MDatum& datum) {
-        return source->GetGlobalMin(datasetId, realization, datum);
-    }, value);
+    return ReadDatum(
+        datasetId,
+        [&](MDataSource* source, MDatum& datum) { return source->GetGlobalMin(datasetId, realization, datum); }, value);
 }

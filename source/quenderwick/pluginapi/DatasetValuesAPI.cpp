@@ -15,12 +15,12 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 MVectorDataSource* FindVectorSource(int datasetId)
 {
     ControllerBase* controller = InstalledController();
-    MGeoData* geography = controller ? controller->GetGeoData().value(VELT_GetGeographyId(datasetId), nullptr) : nullptr;
+    MGeoData* geography =
+        controller ? controller->GetGeoData().value(VELT_GetGeographyId(datasetId), nullptr) : nullptr;
     return geography ? dynamic_cast<MVectorDataSource*>(geography->GetDataSource()) : nullptr;
 }
 
@@ -51,10 +51,7 @@ bool HasRealization(const MVectorDataset& dataset, int realization)
     return realization >= 0 && realization < dataset.GetRealizationCount();
 }
 
-bool NegativeInterval(const Interval& interval)
-{
-    return interval.startTime < 0 || interval.endTime < 0;
-}
+bool NegativeInterval(const Interval& interval) { return interval.startTime < 0 || interval.endTime < 0; }
 
 template <typename T>
 bool TypedGetTimeSliceData(int datasetId, int realization, qint64 time, QVector<T>& values, QSet<int>& missing)
@@ -78,7 +75,8 @@ bool TypedGetTimeSeriesData(int datasetId, int realization, unsigned objectId, Q
     if (!dataset || dataset->GetStorageType() != MVectorDataset::TimeSeries || !HasRealization(*dataset, realization))
         return false;
     const auto* map = SeriesMap(*dataset, realization, static_cast<T*>(nullptr));
-    const TimeSeriesData<T>* stored = map && objectId <= unsigned(INT_MAX) ? map->value(int(objectId), nullptr) : nullptr;
+    const TimeSeriesData<T>* stored =
+        map && objectId <= unsigned(INT_MAX) ? map->value(int(objectId), nullptr) : nullptr;
     if (!stored)
         return false;
     ContainerCheckOut<TimeSeriesData<T>> held(*stored);
@@ -150,8 +148,8 @@ bool TypedAddSliceValues(int datasetId, int realization, const Interval& interva
 }
 
 template <typename T>
-bool TypedAddSeriesValues(int datasetId, int realization, unsigned objectId,
-                          const QVector<QPair<Interval, T>>& values, bool replace, bool update)
+bool TypedAddSeriesValues(int datasetId, int realization, unsigned objectId, const QVector<QPair<Interval, T>>& values,
+                          bool replace, bool update)
 {
     MVectorDataSource* source = FindVectorSource(datasetId);
     if (!source)
@@ -177,10 +175,7 @@ bool AddOneValue(int datasetId, int realization, unsigned objectId, const Interv
 }
 } // namespace
 
-bool operator<(const Interval& a, const Interval& b)
-{
-    return TimeStamp(a) < TimeStamp(b);
-}
+bool operator<(const Interval& a, const Interval& b) { return TimeStamp(a) < TimeStamp(b); }
 
 bool VELT_GetTimeSliceData(int datasetId, int realization, qint64 time, QVector<double>& values, QSet<int>& missing)
 {
@@ -364,7 +359,8 @@ bool VELT_AddDataValues(int datasetId, int realization, const Interval& interval
                         bool replace, bool update)
 {
     ControllerBase* controller = InstalledController();
-    MGeoData* geography = controller ? controller->GetGeoData().value(VELT_GetGeographyId(datasetId), nullptr) : nullptr;
+    MGeoData* geography =
+        controller ? controller->GetGeoData().value(VELT_GetGeographyId(datasetId), nullptr) : nullptr;
     MDataSource* source = geography ? geography->GetDataSource() : nullptr;
     if (!source || NegativeInterval(interval))
         return false;

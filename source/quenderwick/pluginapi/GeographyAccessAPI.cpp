@@ -11,12 +11,8 @@
 
 #include <cmath>
 
-namespace
-{
-MGeoData* Geography(int geographyId)
-{
-    return InstalledGeography(geographyId);
-}
+namespace {
+MGeoData* Geography(int geographyId) { return InstalledGeography(geographyId); }
 
 // Null unless the id names a vector geography with a geometry store.
 const MVectorData* VectorGeography(int geographyId)

@@ -19,8 +19,7 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 // The one open build with the box it was opened with; empty while none is open.
 struct Build
 {
@@ -68,7 +67,7 @@ bool CentreInBuildBox(const TreeObject& shape, const timeRange& range)
     const RectInT& box = TheBuild().box;
     const PtAtT centre = RectInT(shape.GetObjectBounds(), range).GetCentre();
     return box.xmin <= centre.x && centre.x <= box.xmax && box.ymin <= centre.y && centre.y <= box.ymax
-        && box.tmin <= centre.t && centre.t <= box.tmax;
+           && box.tmin <= centre.t && centre.t <= box.tmax;
 }
 
 // Hands one shape and its range to the build's chain.

@@ -18,19 +18,12 @@
 #include <memory>
 #include <new>
 
-namespace
-{
+namespace {
 constexpr int testingCacheBudget = 10000000;
 
-bool ProgressUpdate(int percent, const char* text)
-{
-    return VELT_Progress::UpdateProgress(percent, text);
-}
+bool ProgressUpdate(int percent, const char* text) { return VELT_Progress::UpdateProgress(percent, text); }
 
-ProgressCallback Progress()
-{
-    return VELT_Progress::UsingProgressBar() ? ProgressUpdate : nullptr;
-}
+ProgressCallback Progress() { return VELT_Progress::UsingProgressBar() ? ProgressUpdate : nullptr; }
 
 bool SaveTo(QDataStream& stream, ControllerBase& controller)
 {
@@ -80,8 +73,8 @@ bool LoadFrom(QDataStream& stream, ControllerBase& controller)
         if (kind != 0)
             geography = std::make_unique<MVectorData>(QString(), DateAndTime, ControllerBase::GetVELTDataPath());
         else
-            geography = std::make_unique<MRasterData>(QString(), TimeStamp(0), DateAndTime,
-                                                      ControllerBase::GetVELTDataPath());
+            geography =
+                std::make_unique<MRasterData>(QString(), TimeStamp(0), DateAndTime, ControllerBase::GetVELTDataPath());
         const bool restored = geography->RestoreFromStream(stream);
         const int id = geography->GetId();
         if (!restored || stream.status() != QDataStream::Ok || controller.GetGeoData().contains(id))

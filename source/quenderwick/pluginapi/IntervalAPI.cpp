@@ -15,8 +15,7 @@
 #include <limits>
 #include <vector>
 
-namespace
-{
+namespace {
 struct Edge
 {
     qint64 time;
@@ -115,7 +114,8 @@ Interval VELT_IntersectIntervals(const Interval& a, const Interval& b)
     return r;
 }
 
-QVector<Interval> VELT_IntervalIntersection(const QVector<Interval>& ts1, const QVector<Interval>& ts2, bool emptyMeansNone)
+QVector<Interval> VELT_IntervalIntersection(const QVector<Interval>& ts1, const QVector<Interval>& ts2,
+                                            bool emptyMeansNone)
 {
     if (ts1.isEmpty() || ts2.isEmpty()) {
         if (emptyMeansNone)
@@ -176,7 +176,8 @@ QVector<Interval> VELT_IntervalDifference(const QVector<Interval>& ts1, const QV
 
 QVector<Interval> VELT_MergeIntervals(const QVector<Interval>& ts1, const QVector<Interval>& ts2)
 {
-    const QList<TimeStamp> merged = TimeStamp::MergeTimeStamps(QList<QList<TimeStamp>>{ ToStamps(ts1), ToStamps(ts2) });
+    const QList<TimeStamp> merged =
+        TimeStamp::MergeTimeStamps(QList<QList<TimeStamp>> { ToStamps(ts1), ToStamps(ts2) });
     QVector<Interval> result;
     result.reserve(merged.size());
     for (const TimeStamp& stamp : merged)
@@ -184,8 +185,7 @@ QVector<Interval> VELT_MergeIntervals(const QVector<Interval>& ts1, const QVecto
     return result;
 }
 
-namespace
-{
+namespace {
 // Narrows the interval to a later start or an earlier end; an equal bound narrows when the new
 // one is open.
 void Narrow(Interval& interval, const TimeStamp& stamp)
@@ -200,10 +200,7 @@ void Narrow(Interval& interval, const TimeStamp& stamp)
     }
 }
 
-MGeoData* Geography(int geographyId)
-{
-    return InstalledGeography(geographyId);
-}
+MGeoData* Geography(int geographyId) { return InstalledGeography(geographyId); }
 } // namespace
 
 bool VELT_GetNoChangeInterval(const QVector<int>& datasetIds, qint64 time, Interval& interval)

@@ -30,10 +30,7 @@ bool cancelRequested(bool cancellable)
     return cancellable && VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled();
 }
 
-char solveOption(const velt_matrix& a)
-{
-    return a.transposed() ? 'T' : 'N';
-}
+char solveOption(const velt_matrix& a) { return a.transposed() ? 'T' : 'N'; }
 
 // A copy of the matrix in plain column-major layout with its own storage.
 velt_matrix plainCopy(const velt_matrix& m)
@@ -44,7 +41,7 @@ velt_matrix plainCopy(const velt_matrix& m)
     return copy;
 }
 
-}  // namespace
+} // namespace
 
 bool VELT_GetIdentityMatrix(int n, velt_diagonal_matrix& identity)
 {
@@ -104,7 +101,7 @@ bool removeLine(velt_matrix& matrix, int index, bool byColumn)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool VELT_SetMatrixRow(velt_matrix& matrix, int row, const velt_vector& values)
 {
@@ -116,15 +113,9 @@ bool VELT_SetMatrixCol(velt_matrix& matrix, int column, const velt_vector& value
     return setLine(matrix, column, values, true);
 }
 
-bool VELT_RemoveMatrixCol(velt_matrix& matrix, int column)
-{
-    return removeLine(matrix, column, true);
-}
+bool VELT_RemoveMatrixCol(velt_matrix& matrix, int column) { return removeLine(matrix, column, true); }
 
-bool VELT_RemoveMatrixRow(velt_matrix& matrix, int row)
-{
-    return removeLine(matrix, row, false);
-}
+bool VELT_RemoveMatrixRow(velt_matrix& matrix, int row) { return removeLine(matrix, row, false); }
 
 void VELT_GetMatrixTrace(velt_matrix& matrix, double& trace)
 {
@@ -191,15 +182,16 @@ bool VELT_SolveMatrixEquation(const velt_matrix& a, const velt_vector& b, velt_v
         std::vector<double> work(3 * static_cast<std::size_t>(n));
         std::vector<int> iwork(static_cast<std::size_t>(n));
         if (LAPACKE_dgerfs_work(LAPACK_COL_MAJOR, option, n, 1, coefficients.data(), n, lu, n, pivots.data(),
-                                rhs.data(), n, sol, n, &forward, &backward, work.data(), iwork.data()) != 0)
+                                rhs.data(), n, sol, n, &forward, &backward, work.data(), iwork.data())
+            != 0)
             return false;
     }
     x = solution;
     return true;
 }
 
-bool VELT_SolveMatrixEquations(const velt_matrix& a, const velt_matrix& b, velt_matrix& x,
-                               bool usePseudoInverse, bool cancellable)
+bool VELT_SolveMatrixEquations(const velt_matrix& a, const velt_matrix& b, velt_matrix& x, bool usePseudoInverse,
+                               bool cancellable)
 {
     BlasThreading::UseCallingThread();
     VELT_ASSERT_MSG(a.rows() == a.cols(), "Matrix must be square");
@@ -248,8 +240,7 @@ bool VELT_SolveMatrixEquations(const velt_matrix& a, const velt_matrix& b, velt_
     return info == 0;
 }
 
-bool VELT_SolveMatrixEquations(const velt_matrix& a, const velt_matrix& b, velt_matrix& x,
-                               QVector<double>& bounds)
+bool VELT_SolveMatrixEquations(const velt_matrix& a, const velt_matrix& b, velt_matrix& x, QVector<double>& bounds)
 {
     BlasThreading::UseCallingThread();
     VELT_ASSERT_MSG(a.rows() == a.cols(), "Matrix must be square");
@@ -273,9 +264,9 @@ bool VELT_SolveMatrixEquations(const velt_matrix& a, const velt_matrix& b, velt_
     std::vector<double> backward(forward.size());
     std::vector<double> work(3 * static_cast<std::size_t>(n));
     std::vector<int> iwork(static_cast<std::size_t>(n));
-    const int refined = LAPACKE_dgerfs_work(LAPACK_COL_MAJOR, option, n, k, coefficients.data(), n, lu, n,
-                                            pivots.data(), rhs.data(), n, sol, n, forward.data(),
-                                            backward.data(), work.data(), iwork.data());
+    const int refined =
+        LAPACKE_dgerfs_work(LAPACK_COL_MAJOR, option, n, k, coefficients.data(), n, lu, n, pivots.data(), rhs.data(), n,
+                            sol, n, forward.data(), backward.data(), work.data(), iwork.data());
     x = solution;
     bounds.resize(k);
     for (int j = 0; j < k; ++j)
@@ -301,15 +292,16 @@ bool VELT_SVD(const velt_matrix& a, velt_matrix& u, velt_matrix& v, velt_diagona
     double* wp = w.data();
 
     double optimal = 0.0;
-    if (LAPACKE_dgebrd_work(LAPACK_COL_MAJOR, m, n, wp, m, d.data(), e.data(), tauq.data(), taup.data(),
-                            &optimal, -1) != 0)
+    if (LAPACKE_dgebrd_work(LAPACK_COL_MAJOR, m, n, wp, m, d.data(), e.data(), tauq.data(), taup.data(), &optimal, -1)
+        != 0)
         return false;
     if (cancelRequested(cancellable))
         return false;
     {
         std::vector<double> work(static_cast<std::size_t>(std::max(1, static_cast<int>(optimal))));
         if (LAPACKE_dgebrd_work(LAPACK_COL_MAJOR, m, n, wp, m, d.data(), e.data(), tauq.data(), taup.data(),
-                                work.data(), static_cast<int>(work.size())) != 0)
+                                work.data(), static_cast<int>(work.size()))
+            != 0)
             return false;
     }
     if (cancelRequested(cancellable))
@@ -319,13 +311,15 @@ bool VELT_SVD(const velt_matrix& a, velt_matrix& u, velt_matrix& v, velt_diagona
     double* rp = r.data();
     if (withWorkspace([&](double* work, int length) {
             return LAPACKE_dorgbr_work(LAPACK_COL_MAJOR, 'Q', m, n, n, wp, m, tauq.data(), work, length);
-        }) != 0)
+        })
+        != 0)
         return false;
     if (cancelRequested(cancellable))
         return false;
     if (withWorkspace([&](double* work, int length) {
             return LAPACKE_dorgbr_work(LAPACK_COL_MAJOR, 'P', n, n, m, rp, m, taup.data(), work, length);
-        }) != 0)
+        })
+        != 0)
         return false;
     if (cancelRequested(cancellable))
         return false;
@@ -340,7 +334,8 @@ bool VELT_SVD(const velt_matrix& a, velt_matrix& u, velt_matrix& v, velt_diagona
     std::vector<double> work(40 * static_cast<std::size_t>(m));
     // A positive status means the bidiagonal iteration did not converge.
     if (LAPACKE_dbdsqr_work(LAPACK_COL_MAJOR, 'U', n, n, n, n, d.data(), e.data(), vtb.data(), n, ub.data(), n,
-                            c.data(), n, work.data()) != 0)
+                            c.data(), n, work.data())
+        != 0)
         return false;
     if (cancelRequested(cancellable))
         return false;
@@ -383,7 +378,7 @@ int choleskyFactor(const velt_matrix& a, char triangle, velt_matrix& factor)
     return LAPACKE_dpotrf_work(LAPACK_COL_MAJOR, triangle, n, factor.data(), std::max(1, n));
 }
 
-}  // namespace
+} // namespace
 
 bool VELT_Cholesky(const velt_matrix& a, velt_matrix& lower)
 {
@@ -434,14 +429,17 @@ bool VELT_MatrixEigenvalues(const velt_matrix& a, QVector<double>& realParts, QV
     std::vector<double> tau(static_cast<std::size_t>(n));
     if (withWorkspace([&](double* space, int length) {
             return LAPACKE_dgehrd_work(LAPACK_COL_MAJOR, n, ilo, ihi, h, n, tau.data(), space, length);
-        }) != 0)
+        })
+        != 0)
         return false;
-    std::vector<double> wr(static_cast<std::size_t>(n)), wi(static_cast<std::size_t>(n)), z(static_cast<std::size_t>(n));
+    std::vector<double> wr(static_cast<std::size_t>(n)), wi(static_cast<std::size_t>(n)),
+        z(static_cast<std::size_t>(n));
     // A positive status means the QR iteration did not converge.
     if (withWorkspace([&](double* space, int length) {
-            return LAPACKE_dhseqr_work(LAPACK_COL_MAJOR, 'E', 'N', n, ilo, ihi, h, n, wr.data(), wi.data(),
-                                       z.data(), n, space, length);
-        }) != 0)
+            return LAPACKE_dhseqr_work(LAPACK_COL_MAJOR, 'E', 'N', n, ilo, ihi, h, n, wr.data(), wi.data(), z.data(), n,
+                                       space, length);
+        })
+        != 0)
         return false;
     realParts.resize(n);
     imaginaryParts.resize(n);

@@ -21,8 +21,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 const char* const kNormalScoresTag = "Normal scores";
 const int kFrequencyLimit = 5000;
 

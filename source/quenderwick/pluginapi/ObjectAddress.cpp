@@ -11,10 +11,7 @@
 
 #include <climits>
 
-MGeoData* ObjectAddress::Geography(int geographyId)
-{
-    return InstalledGeography(geographyId);
-}
+MGeoData* ObjectAddress::Geography(int geographyId) { return InstalledGeography(geographyId); }
 
 MVectorData* ObjectAddress::Vector(int geographyId)
 {
@@ -31,7 +28,8 @@ int ObjectAddress::RecordAt(const MVectorData& vector, unsigned objectIndex, qin
     return observation.first.IsEmpty() ? -1 : observation.second;
 }
 
-std::unique_ptr<HilbertTreeRecordLoader> ObjectAddress::CheckOut(const MVectorData& vector, unsigned objectIndex, qint64 time)
+std::unique_ptr<HilbertTreeRecordLoader> ObjectAddress::CheckOut(const MVectorData& vector, unsigned objectIndex,
+                                                                 qint64 time)
 {
     const int recordId = RecordAt(vector, objectIndex, time);
     if (recordId < 0)

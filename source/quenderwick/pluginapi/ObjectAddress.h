@@ -24,7 +24,8 @@ public:
     // observed then.
     static int RecordAt(const MVectorData& vector, unsigned objectIndex, qint64 time);
     // The object's record at the time checked out; null when there is none.
-    static std::unique_ptr<HilbertTreeRecordLoader> CheckOut(const MVectorData& vector, unsigned objectIndex, qint64 time);
+    static std::unique_ptr<HilbertTreeRecordLoader> CheckOut(const MVectorData& vector, unsigned objectIndex,
+                                                             qint64 time);
     static unsigned IndexOfChain(const MVectorData& vector, int chainId);
     static unsigned IndexOfRecord(const MVectorData& vector, int recordId);
     // The object indices of the records, in their order.

@@ -13,8 +13,7 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 // The object's record at the time, checked out for the call; null when nothing is resolved.
 std::unique_ptr<HilbertTreeRecordLoader> CheckOut(int geographyId, unsigned objectIndex, qint64 time)
 {
@@ -177,8 +176,7 @@ bool VELT_GetPolygonRectIntersection(VELT_Object polygon, const QRectF& rect, QL
     return TakeResult(KRPolygon::GetIntersection({ shape, &box }), rings, &area);
 }
 
-bool VELT_GetPolygonIntersection(VELT_Object first, VELT_Object second, QList<QVector<QPointF>>& rings,
-                                 double& area)
+bool VELT_GetPolygonIntersection(VELT_Object first, VELT_Object second, QList<QVector<QPointF>>& rings, double& area)
 {
     const KRPolygon* a = SimplePolygonOf(first);
     const KRPolygon* b = SimplePolygonOf(second);

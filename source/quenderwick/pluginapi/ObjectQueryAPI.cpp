@@ -19,8 +19,7 @@
 #include <cmath>
 #include <functional>
 
-namespace
-{
+namespace {
 typedef QVector<QPair<unsigned, unsigned>> PixelList;
 
 bool IsFinite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
@@ -50,7 +49,8 @@ QVector<unsigned> PixelIndexes(const MRasterDataSource& source, const PixelList&
 }
 
 // A query of the vector geography's store whose records become the ids.
-bool VectorSearch(int geographyId, QVector<unsigned>& ids, const std::function<void(const Kestrels&, QVector<int>&)>& search)
+bool VectorSearch(int geographyId, QVector<unsigned>& ids,
+                  const std::function<void(const Kestrels&, QVector<int>&)>& search)
 {
     const MVectorData* vector = ObjectAddress::Vector(geographyId);
     if (!vector)
@@ -78,8 +78,8 @@ typedef std::function<bool(Kestrels& searched, HilbertTree* first, const QVector
 
 // The part the two object neighbour queries share: the searched store finds each observed object's
 // neighbour records, which become rows of neighbour data at the objects' indices.
-bool ObjectNeighbors(int geographyId, int searchedGeographyId, qint64 time,
-                     QVector<QVector<neighborDatum>>& neighbours, bool showProgress, const ObjectNeighborSearch& search)
+bool ObjectNeighbors(int geographyId, int searchedGeographyId, qint64 time, QVector<QVector<neighborDatum>>& neighbours,
+                     bool showProgress, const ObjectNeighborSearch& search)
 {
     neighbours.clear();
     MVectorData* first = ObjectAddress::Vector(geographyId);
@@ -245,9 +245,8 @@ bool VELT_NearestNeighborObjectQuery(int geographyId, int searchedGeographyId, q
     return ObjectNeighbors(geographyId, searchedGeographyId, time, neighbours, showProgress,
                            [&](Kestrels& searched, HilbertTree* first, const QVector<int>& records,
                                QMap<int, QVector<int>>& found, ProgressCallback progress) {
-                               return searched.CalculateNearestNeighborsToObjects(first, records, time, count, found,
-                                                                                 progress);
-                           });
+        return searched.CalculateNearestNeighborsToObjects(first, records, time, count, found, progress);
+    });
 }
 
 bool VELT_RangeObjectQuery(int geographyId, int searchedGeographyId, qint64 time, double distance,
@@ -260,9 +259,8 @@ bool VELT_RangeObjectQuery(int geographyId, int searchedGeographyId, qint64 time
     return ObjectNeighbors(geographyId, searchedGeographyId, time, neighbours, showProgress,
                            [&](Kestrels& searched, HilbertTree* first, const QVector<int>& records,
                                QMap<int, QVector<int>>& found, ProgressCallback progress) {
-                               return searched.CalculateRangeNeighborsToObjects(first, records, time, distance, found,
-                                                                               progress);
-                           });
+        return searched.CalculateRangeNeighborsToObjects(first, records, time, distance, found, progress);
+    });
 }
 
 bool VELT_GetPolygonNeighborRings(int geographyId, unsigned objectIndex, qint64 time, int ringCount, bool queen,
@@ -274,7 +272,8 @@ bool VELT_GetPolygonNeighborRings(int geographyId, unsigned objectIndex, qint64 
     const int record = ObjectAddress::RecordAt(*vector, objectIndex, time);
     if (record < 0)
         return false;
-    const QVector<QSet<int>> sets = vector->GetKestrels()->CalculatePolygonNeighborRings(record, time, queen, ringCount);
+    const QVector<QSet<int>> sets =
+        vector->GetKestrels()->CalculatePolygonNeighborRings(record, time, queen, ringCount);
     rings.resize(sets.size());
     for (int i = 0; i < sets.size(); ++i) {
         QVector<unsigned> ring = ObjectAddress::IndexesOfRecords(*vector, sets[i].values().toVector());

@@ -12,8 +12,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 QMap<int, GeoPointTree*>& Table()
 {
     static QMap<int, GeoPointTree*> table;

@@ -6,15 +6,9 @@
 
 #include <QSet>
 
-void VELT_SetRandomSeed(int seed)
-{
-    SeedRandomStreams(static_cast<quint32>(seed));
-}
+void VELT_SetRandomSeed(int seed) { SeedRandomStreams(static_cast<quint32>(seed)); }
 
-QVector<int> VELT_ShuffleIds(unsigned n)
-{
-    return VELT_ShuffleIds(n, VELT_MissingData());
-}
+QVector<int> VELT_ShuffleIds(unsigned n) { return VELT_ShuffleIds(n, VELT_MissingData()); }
 
 QVector<int> VELT_ShuffleIds(unsigned n, const VELT_MissingData& missing)
 {

@@ -29,10 +29,8 @@
 // Images keep their pixels as little-endian elements, so the plug-in's vectors are copied as they lie.
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "pixel vectors are copied into images byte for byte");
 
-namespace
-{
-enum RasterKinds : int
-{
+namespace {
+enum RasterKinds : int {
     DecimalRaster = 256,
     SignedRaster = 512,
     UnsignedRaster = 1024,
@@ -47,8 +45,8 @@ MRasterData* FindRaster(int geographyId)
     if (!controller)
         return nullptr;
     auto* raster = dynamic_cast<MRasterData*>(controller->GetGeoData().value(geographyId, nullptr));
-    if (!raster || !raster->GetRasterDataSource() ||
-        raster->GetRasterDataSource()->GetType() != MDataSource::RasterSource)
+    if (!raster || !raster->GetRasterDataSource()
+        || raster->GetRasterDataSource()->GetType() != MDataSource::RasterSource)
         return nullptr;
     return raster;
 }
@@ -60,10 +58,7 @@ MRasterDataSource* FindSource(int geographyId)
 }
 
 // A dataset id carries its geography's id in its upper 16 bits.
-MRasterDataSource* SourceOfDataset(int datasetId)
-{
-    return FindSource(datasetId >> 16);
-}
+MRasterDataSource* SourceOfDataset(int datasetId) { return FindSource(datasetId >> 16); }
 
 MRasterDataset* FindDataset(int datasetId)
 {
@@ -98,9 +93,9 @@ bool SameBits(const T& a, const T& b)
 // values, so its missing pixels are not counted; a dataset that holds images under another marker
 // refuses, since changing the marker would turn the earlier images' missing pixels into values.
 template <class T, class M>
-bool AddValues(int datasetId, int realization, const Interval& interval, const QVector<T>& values, int type,
-               int depth, const QVector<unsigned int>& colorMap, qint32 kind, M MissingFlag::*member, M missing,
-               bool replace, bool recalculate)
+bool AddValues(int datasetId, int realization, const Interval& interval, const QVector<T>& values, int type, int depth,
+               const QVector<unsigned int>& colorMap, qint32 kind, M MissingFlag::*member, M missing, bool replace,
+               bool recalculate)
 {
     MRasterDataset* dataset = FindDataset(datasetId, type, depth);
     if (!dataset)
@@ -183,8 +178,7 @@ void CollectMissingPixels(const MRasterObservation& image, int type, int depth, 
 // The image's own buffer, handed out only while the caller holds the image checked out: otherwise
 // the buffer is empty and reading it would run past its end.
 template <class T>
-bool RasterData(int datasetId, int realization, qint64 time, int type, int depth, const T*& data,
-                MissingFlag& missing)
+bool RasterData(int datasetId, int realization, qint64 time, int type, int depth, const T*& data, MissingFlag& missing)
 {
     const MRasterDataset* dataset = FindDataset(datasetId, type, depth);
     if (!dataset)
@@ -297,10 +291,9 @@ bool PixelsUnderPolygon(int geographyId, const PolygonLoan& loan, PixelList& pix
         for (const QPair<unsigned int, unsigned int>& pixel : touched) {
             QRectF cell;
             VELT_ASSERT_MSG(raster->GetPixelBounds(pixel.first, pixel.second, cell), "Invalid pixel id");
-            const KRPolygon square(QVector<QPointF> { QPointF(cell.right(), cell.bottom()),
-                                                      QPointF(cell.right(), cell.top()),
-                                                      QPointF(cell.left(), cell.top()),
-                                                      QPointF(cell.left(), cell.bottom()) });
+            const KRPolygon square(
+                QVector<QPointF> { QPointF(cell.right(), cell.bottom()), QPointF(cell.right(), cell.top()),
+                                   QPointF(cell.left(), cell.top()), QPointF(cell.left(), cell.bottom()) });
             const std::unique_ptr<KRPolygon> overlap(KRPolygon::GetIntersection({ &square, piece }));
             if (!overlap)
                 continue;
@@ -427,16 +420,18 @@ bool VELT_SetRasterValue(int datasetId, int realization, unsigned column, unsign
                          double value)
 {
     MRasterDataset* dataset = FindDataset(datasetId, DecimalRaster);
-    return dataset &&
-           dataset->SetValue(realization, value, static_cast<int>(column), static_cast<int>(row), TimeStamp(interval));
+    return dataset
+           && dataset->SetValue(realization, value, static_cast<int>(column), static_cast<int>(row),
+                                TimeStamp(interval));
 }
 
 bool VELT_SetRasterValue(int datasetId, int realization, unsigned column, unsigned row, const Interval& interval,
                          qint64 value)
 {
     MRasterDataset* dataset = FindDataset(datasetId, SignedRaster);
-    return dataset &&
-           dataset->SetValue(realization, value, static_cast<int>(column), static_cast<int>(row), TimeStamp(interval));
+    return dataset
+           && dataset->SetValue(realization, value, static_cast<int>(column), static_cast<int>(row),
+                                TimeStamp(interval));
 }
 
 bool VELT_SetRasterValue(int datasetId, int, unsigned, unsigned, const Interval&, quint64)
@@ -494,8 +489,7 @@ bool VELT_GetRasterData(int datasetId, int realization, qint64 time, const signe
     return RasterData(datasetId, realization, time, SignedRaster, 8, data, missing);
 }
 
-bool VELT_GetRasterData(int datasetId, int realization, qint64 time, const unsigned char*& data,
-                        MissingFlag& missing)
+bool VELT_GetRasterData(int datasetId, int realization, qint64 time, const unsigned char*& data, MissingFlag& missing)
 {
     return RasterData(datasetId, realization, time, UnsignedRaster, 8, data, missing);
 }
@@ -566,9 +560,10 @@ bool VELT_QueryRasterWithRect(int geographyId, const QRectF& rect, PixelList& pi
                 areas->append(fullArea);
                 continue;
             }
-            const double width = std::min(x0 + (c + 1.0) * pw, rect.x() + rect.width()) - std::max(x0 + c * pw, rect.x());
-            const double height = std::min(y0 + (rows - r) * ph, rect.y() + rect.height()) -
-                                   std::max(y0 + (rows - r - 1.0) * ph, rect.y());
+            const double width =
+                std::min(x0 + (c + 1.0) * pw, rect.x() + rect.width()) - std::max(x0 + c * pw, rect.x());
+            const double height = std::min(y0 + (rows - r) * ph, rect.y() + rect.height())
+                                  - std::max(y0 + (rows - r - 1.0) * ph, rect.y());
             areas->append(width * height);
         }
     }

@@ -21,10 +21,7 @@
 
 namespace {
 
-[[noreturn]] void ThrowInput(const std::string& text)
-{
-    throw velt_error(text, GetCallStackText(1));
-}
+[[noreturn]] void ThrowInput(const std::string& text) { throw velt_error(text, GetCallStackText(1)); }
 
 // The pattern's lower triangle in compressed columns, the diagonal first in every column, rows
 // ascending after it.
@@ -74,14 +71,13 @@ void RunOpenMPInCallingThread()
 // Below this many multiplications a supernode's selected inverse is taken by plain loops.
 constexpr double SmallSupernodeWork = 20000.0;
 
-}  // namespace
+} // namespace
 
 // One CHOLMOD workspace per instance, so that instances in different threads share no state.
 class SparseCholesky::Factorisation
 {
 public:
-    Factorisation(int n, const std::vector<SparseSymmetricEntry>& lowerPattern)
-        : m_n(n)
+    Factorisation(int n, const std::vector<SparseSymmetricEntry>& lowerPattern) : m_n(n)
     {
         if (n < 1)
             ThrowInput("A sparse matrix needs at least one row.");
@@ -277,7 +273,8 @@ private:
                     m_supernodeOf[static_cast<std::size_t>(super[s] + jj)] = static_cast<int>(s);
                     Column& column = m_columns[static_cast<std::size_t>(super[s] + jj)];
                     column.rows = rows + rowStarts[s] + jj;
-                    column.offset = static_cast<std::size_t>(valueStarts[s]) + static_cast<std::size_t>(jj) * rowCount + jj;
+                    column.offset =
+                        static_cast<std::size_t>(valueStarts[s]) + static_cast<std::size_t>(jj) * rowCount + jj;
                     column.count = rowCount - jj;
                 }
             }
@@ -385,7 +382,8 @@ private:
         if (m > 0) {
             work.Y.resize(static_cast<std::size_t>(m) * k);
             for (int j = 0; j < k; ++j)
-                std::copy_n(L + static_cast<std::size_t>(j) * height + k, m, work.Y.data() + static_cast<std::size_t>(j) * m);
+                std::copy_n(L + static_cast<std::size_t>(j) * height + k, m,
+                            work.Y.data() + static_cast<std::size_t>(j) * m);
             cblas_dtrmm(CblasColMajor, CblasRight, CblasLower, CblasNoTrans, CblasNonUnit, m, k, 1.0, inverseJJ.data(),
                         k, work.Y.data(), m);
             GatherBelow(rows + k, m, work);
@@ -393,7 +391,8 @@ private:
             cblas_dsymm(CblasColMajor, CblasLeft, CblasLower, m, k, -1.0, work.ZRR.data(), m, work.Y.data(), m, 0.0,
                         work.ZRJ.data(), m);
             for (int j = 0; j < k; ++j)
-                std::copy_n(work.ZRJ.data() + static_cast<std::size_t>(j) * m, m, Z + static_cast<std::size_t>(j) * height + k);
+                std::copy_n(work.ZRJ.data() + static_cast<std::size_t>(j) * m, m,
+                            Z + static_cast<std::size_t>(j) * height + k);
         }
         if (LAPACKE_dlauum(LAPACK_COL_MAJOR, 'L', k, inverseJJ.data(), k) != 0)
             throw velt_error("A Cholesky factor has a zero pivot.", GetCallStackText());
@@ -535,7 +534,9 @@ private:
         const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
         const double share = total / (4.0 * threads);
         // Open the largest subtree while it is more than a share, its root joining the top.
-        const auto lighter = [&](int a, int b) { return work[static_cast<std::size_t>(a)] < work[static_cast<std::size_t>(b)]; };
+        const auto lighter = [&](int a, int b) {
+            return work[static_cast<std::size_t>(a)] < work[static_cast<std::size_t>(b)];
+        };
         std::priority_queue<int, std::vector<int>, decltype(lighter)> open(lighter, roots);
         m_treeTop.clear();
         while (!open.empty() && threads > 1 && work[static_cast<std::size_t>(open.top())] > share) {
@@ -640,47 +641,20 @@ SparseCholesky::~SparseCholesky() = default;
 SparseCholesky::SparseCholesky(SparseCholesky&&) noexcept = default;
 SparseCholesky& SparseCholesky::operator=(SparseCholesky&&) noexcept = default;
 
-int SparseCholesky::Size() const
-{
-    return m_factorisation->Size();
-}
+int SparseCholesky::Size() const { return m_factorisation->Size(); }
 
-const std::vector<std::pair<int, int>>& SparseCholesky::Places() const
-{
-    return m_factorisation->Places();
-}
+const std::vector<std::pair<int, int>>& SparseCholesky::Places() const { return m_factorisation->Places(); }
 
-std::ptrdiff_t SparseCholesky::IndexOf(int row, int column) const
-{
-    return m_factorisation->IndexOf(row, column);
-}
+std::ptrdiff_t SparseCholesky::IndexOf(int row, int column) const { return m_factorisation->IndexOf(row, column); }
 
-bool SparseCholesky::Factorise(const std::vector<double>& values)
-{
-    return m_factorisation->Factorise(values);
-}
+bool SparseCholesky::Factorise(const std::vector<double>& values) { return m_factorisation->Factorise(values); }
 
-double SparseCholesky::LogDet() const
-{
-    return m_factorisation->LogDet();
-}
+double SparseCholesky::LogDet() const { return m_factorisation->LogDet(); }
 
-void SparseCholesky::Solve(double* b, int columns) const
-{
-    m_factorisation->Solve(b, columns);
-}
+void SparseCholesky::Solve(double* b, int columns) const { m_factorisation->Solve(b, columns); }
 
-std::vector<double> SparseCholesky::InverseAtPlaces()
-{
-    return m_factorisation->InverseAtPlaces();
-}
+std::vector<double> SparseCholesky::InverseAtPlaces() { return m_factorisation->InverseAtPlaces(); }
 
-double SparseCholesky::FactorEntries() const
-{
-    return m_factorisation->FactorEntries();
-}
+double SparseCholesky::FactorEntries() const { return m_factorisation->FactorEntries(); }
 
-std::size_t SparseCholesky::BytesInUse() const
-{
-    return m_factorisation->BytesInUse();
-}
+std::size_t SparseCholesky::BytesInUse() const { return m_factorisation->BytesInUse(); }

@@ -6,9 +6,7 @@ class SparseLogDeterminant::Factorisation
 {
 public:
     Factorisation(int n, const std::vector<SparseSymmetricEntry>& lowerEntries)
-        : m_cholesky(n, lowerEntries)
-        , m_values(m_cholesky.Places().size(), 0.0)
-        , m_shifted(m_values.size())
+        : m_cholesky(n, lowerEntries), m_values(m_cholesky.Places().size(), 0.0), m_shifted(m_values.size())
     {
         for (const SparseSymmetricEntry& e : lowerEntries)
             m_values[static_cast<std::size_t>(m_cholesky.IndexOf(e.row, e.column))] += e.value;
@@ -70,15 +68,9 @@ SparseLogDeterminant::~SparseLogDeterminant() = default;
 SparseLogDeterminant::SparseLogDeterminant(SparseLogDeterminant&&) noexcept = default;
 SparseLogDeterminant& SparseLogDeterminant::operator=(SparseLogDeterminant&&) noexcept = default;
 
-int SparseLogDeterminant::Size() const
-{
-    return m_factorisation->Size();
-}
+int SparseLogDeterminant::Size() const { return m_factorisation->Size(); }
 
-std::optional<double> SparseLogDeterminant::LogDet(double rho)
-{
-    return m_factorisation->LogDet(rho);
-}
+std::optional<double> SparseLogDeterminant::LogDet(double rho) { return m_factorisation->LogDet(rho); }
 
 std::optional<SparseLogDeterminant::Evaluation> SparseLogDeterminant::Evaluate(double rho)
 {

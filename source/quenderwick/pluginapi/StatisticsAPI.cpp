@@ -20,7 +20,8 @@ bool VELT_GetPoissonP(int k, double mean, double& p) { return PoissonP(k, mean, 
 bool VELT_GetBinomialP(int n, int k, double p, double& probability) { return BinomialP(n, k, p, probability); }
 bool VELT_GetCumBinomialP(int n, int k, double p, double& probability) { return CumBinomialP(n, k, p, probability); }
 
-QVector<int> VELT_PerformBonferroniCorrection(const QVector<double>& pValues, const VELT_MissingData& missing, double alpha)
+QVector<int> VELT_PerformBonferroniCorrection(const QVector<double>& pValues, const VELT_MissingData& missing,
+                                              double alpha)
 {
     return BonferroniCorrection(pValues, missing, alpha);
 }

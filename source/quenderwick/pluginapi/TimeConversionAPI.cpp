@@ -41,9 +41,7 @@ bool VELT_GetTimeComponents(qint64 t, TimeFormat format, int* c1, int* c2, int* 
         put(c6, dt.time().second());
         return true;
     }
-    case PlainNumber:
-        put(c1, int(t));
-        return true;
+    case PlainNumber: put(c1, int(t)); return true;
     }
     return false;
 }
@@ -51,24 +49,18 @@ bool VELT_GetTimeComponents(qint64 t, TimeFormat format, int* c1, int* c2, int* 
 qint64 VELT_ConstructTime(TimeFormat format, int a1, int a2, int a3, int a4, int a5, int a6)
 {
     switch (format) {
-    case DateOnly:
-        return QDate::isValid(a1, a2, a3) ? TimeAPI::ConvertFromDate(QDate(a1, a2, a3)) : -1;
-    case TimeOfDay:
-        return QTime::isValid(a1, a2, a3) ? TimeAPI::ConvertFromTime(QTime(a1, a2, a3)) : -1;
+    case DateOnly: return QDate::isValid(a1, a2, a3) ? TimeAPI::ConvertFromDate(QDate(a1, a2, a3)) : -1;
+    case TimeOfDay: return QTime::isValid(a1, a2, a3) ? TimeAPI::ConvertFromTime(QTime(a1, a2, a3)) : -1;
     case DateAndTime:
         if (!QDate::isValid(a1, a2, a3) || !QTime::isValid(a4, a5, a6))
             return -1;
         return TimeAPI::ConvertFromDateTime(QDate(a1, a2, a3), QTime(a4, a5, a6));
-    case PlainNumber:
-        return a1;
+    case PlainNumber: return a1;
     }
     return -1;
 }
 
-QString VELT_GetDateTime()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss"));
-}
+QString VELT_GetDateTime() { return QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss")); }
 
 bool VELT_GetTimeString(TimeFormat format, qint64 t, QString& text)
 {
@@ -79,10 +71,9 @@ bool VELT_GetTimeString(TimeFormat format, qint64 t, QString& text)
 bool VELT_GetIntervalString(TimeFormat format, const Interval& interval, QString& text)
 {
     text = QString(interval.inclusiveStart ? QLatin1Char('[') : QLatin1Char('('))
-        + TimeAPI::TimeToString(interval.startTime, format, "d MMM yyyy", "hh:mm:ss")
-        + QLatin1String(", ")
-        + TimeAPI::TimeToString(interval.endTime, format, "d MMM yyyy", "hh:mm:ss")
-        + (interval.inclusiveEnd ? QLatin1Char(']') : QLatin1Char(')'));
+           + TimeAPI::TimeToString(interval.startTime, format, "d MMM yyyy", "hh:mm:ss") + QLatin1String(", ")
+           + TimeAPI::TimeToString(interval.endTime, format, "d MMM yyyy", "hh:mm:ss")
+           + (interval.inclusiveEnd ? QLatin1Char(']') : QLatin1Char(')'));
     return true;
 }
 

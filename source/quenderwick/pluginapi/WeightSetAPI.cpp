@@ -9,12 +9,8 @@
 #include "TimeStamp.h"
 #include "OwnedText.h"
 
-namespace
-{
-MGeoData* Geography(int geographyId)
-{
-    return InstalledGeography(geographyId);
-}
+namespace {
+MGeoData* Geography(int geographyId) { return InstalledGeography(geographyId); }
 
 int GeographyOfSet(int setId) { return setId >> 16; }
 
@@ -36,7 +32,7 @@ MRasterData* RasterGeography(int geographyId) { return dynamic_cast<MRasterData*
 bool DistanceWeighting(spatialWeightType weighting)
 {
     return weighting == ConstantWeights || weighting == StandardizedWeights || weighting == InverseDistanceRankWeights
-        || weighting == InverseDistanceWeights;
+           || weighting == InverseDistanceWeights;
 }
 
 // The geography takes the set over and announces it.
@@ -65,8 +61,7 @@ int VELT_CreateRangeWeightSet(int geographyId, const QString& name, const QStrin
 {
     if (!DistanceWeighting(weighting))
         return -1;
-    if (MVectorData* points = VectorGeography(geographyId, GeoPoints))
-    {
+    if (MVectorData* points = VectorGeography(geographyId, GeoPoints)) {
         auto* set =
             new AdjacencySet(OwnedText(name), static_cast<MGeoData*>(points), distance, weighting, includeEgo, a, p);
         return Add(points, set, description);
@@ -83,7 +78,7 @@ int VELT_CreatePolygonWeightSet(int geographyId, const QString& name, const QStr
     // Polygon rows carry border lengths, not distances, so no distance-based weighting can be
     // computed for them.
     const bool usable = weighting == ConstantWeights || weighting == StandardizedWeights
-        || weighting == BorderLengthWeights || weighting == StandardizedBorderLengthWeights;
+                        || weighting == BorderLengthWeights || weighting == StandardizedBorderLengthWeights;
     MVectorData* polygons = VectorGeography(geographyId, GeoPolygons);
     if (!polygons || !usable)
         return -1;
@@ -92,8 +87,8 @@ int VELT_CreatePolygonWeightSet(int geographyId, const QString& name, const QStr
 }
 
 int VELT_CreateAdjacentPixelWeightSet(int geographyId, const QString& name, const QString& description,
-                                      neighborMethodType method, spatialWeightType weighting, bool includeEgo,
-                                      double a, double p)
+                                      neighborMethodType method, spatialWeightType weighting, bool includeEgo, double a,
+                                      double p)
 {
     MRasterData* raster = RasterGeography(geographyId);
     if (!raster || (method != RookPixels && method != QueenPixels) || !DistanceWeighting(weighting))
@@ -176,8 +171,8 @@ bool VELT_GetSpatialWeights(WeightsAtT handle, unsigned objectIndex, QVector<nei
     return handle.set && handle.weights && handle.set->GetSpatialWeights(handle, objectIndex, row, missing);
 }
 
-bool VELT_GetSpatialWeightRows(WeightsAtT handle, unsigned first, unsigned count,
-                               QVector<QVector<neighborDatum>>& rows, const VELT_MissingData& missing)
+bool VELT_GetSpatialWeightRows(WeightsAtT handle, unsigned first, unsigned count, QVector<QVector<neighborDatum>>& rows,
+                               const VELT_MissingData& missing)
 {
     return handle.set && handle.set->GetSpatialWeightRows(handle, first, count, rows, missing);
 }

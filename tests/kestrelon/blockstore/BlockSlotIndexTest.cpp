@@ -10,8 +10,7 @@
 #include <random>
 #include <vector>
 
-namespace
-{
+namespace {
 void ExpectSameAs(const BlockSlotIndex& index, const std::map<qint32, DataSlot*>& model)
 {
     ASSERT_EQ(index.Size(), int(model.size()));

@@ -13,8 +13,7 @@
 #include <memory>
 #include <random>
 
-namespace
-{
+namespace {
 QByteArray RandomBytes(std::mt19937& rng, int size)
 {
     QByteArray bytes(size, Qt::Uninitialized);

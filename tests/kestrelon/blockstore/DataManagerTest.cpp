@@ -16,12 +16,8 @@
 #include <sys/resource.h>
 #include <thread>
 
-namespace
-{
-QByteArray Filled(int size, char c)
-{
-    return QByteArray(size, c);
-}
+namespace {
+QByteArray Filled(int size, char c) { return QByteArray(size, c); }
 
 // A store whose budget of 100 sends every block of more than 84 bytes straight to the file.
 class SmallStore : public ::testing::Test
@@ -90,7 +86,8 @@ TEST_F(SmallStore, ShrinkStaysGrowMovesToEnd)
 
     // Growing frees the old place (merged with the free rest above it) and appends.
     store.UpdateBlock(b, Filled(150, 'G'));
-    ExpectSlots({ { a, 0, 100, true }, { -1, 100, 100, false }, { c, 200, 100, true }, { b, 300, 150, true } }, Slots());
+    ExpectSlots({ { a, 0, 100, true }, { -1, 100, 100, false }, { c, 200, 100, true }, { b, 300, 150, true } },
+                Slots());
     EXPECT_EQ(std::vector<qint64>({ 100 }), DataManagerInspector(store).FreeSizes());
 
     QByteArray read;
@@ -192,7 +189,14 @@ TEST_F(SmallStore, SaveFollowsTheGivenOrder)
     QDataStream out(&saved, QIODevice::WriteOnly);
     ASSERT_TRUE(store.SaveData(nullptr, out, { b, a }));
     // Big-endian: next id 2, count 2, id 1, length 2 "BB", id 0, length 1 "A" (laid out by hand).
-    const char expected[] = "\0\0\0\2" "\0\0\0\2" "\0\0\0\1" "\0\0\0\2" "BB" "\0\0\0\0" "\0\0\0\1" "A";
+    const char expected[] = "\0\0\0\2"
+                            "\0\0\0\2"
+                            "\0\0\0\1"
+                            "\0\0\0\2"
+                            "BB"
+                            "\0\0\0\0"
+                            "\0\0\0\1"
+                            "A";
     EXPECT_EQ(QByteArray(expected, sizeof expected - 1), saved);
 }
 
@@ -284,8 +288,8 @@ TEST(DataManager, ProgressStepsAndCancel)
     // Step 2500 / 1000 = 2: calls after blocks 0, 2, ..., 2498 with i * 100 / 2500.
     ASSERT_EQ(1250u, seen.size());
     EXPECT_EQ(0, seen[0]);
-    EXPECT_EQ(4, seen[50]);      // block 100
-    EXPECT_EQ(99, seen.back());  // block 2498
+    EXPECT_EQ(4, seen[50]);     // block 100
+    EXPECT_EQ(99, seen.back()); // block 2498
 
     DataManager other;
     other.OpenTemporaryFile();
@@ -303,8 +307,7 @@ TEST(DataManager, ProgressStepsAndCancel)
     EXPECT_EQ(2u, seen.size());
 }
 
-namespace
-{
+namespace {
 QByteArray SavedStore(const std::vector<QByteArray>& blocks, bool compress)
 {
     DataManager store;
@@ -346,7 +349,11 @@ TEST(DataManager, DamagedStreamsAreRefused)
         for (int cut = 0; cut < good.size(); ++cut)
             EXPECT_FALSE(Restores(good.left(cut), compressed)) << "cut at " << cut;
     }
-    struct Case { const char* what; QByteArray stream; };
+    struct Case
+    {
+        const char* what;
+        QByteArray stream;
+    };
     const Case cases[] = {
         { "negative next id", Be32(-1) + Be32(0) },
         { "negative count", Be32(5) + Be32(-2) },
@@ -455,7 +462,9 @@ TEST_F(SmallStore, RunOfBlocksGoesToTheFileAtOnce)
     const int first = store.AppendBlocks(run, { 10, 30, 5 });
     EXPECT_EQ(before + 1, first);
     EXPECT_EQ(first + 3, store.NextBlockId());
-    ExpectSlots({ { before, 0, 120, true }, { first, 120, 10, true }, { first + 1, 130, 30, true },
+    ExpectSlots({ { before, 0, 120, true },
+                  { first, 120, 10, true },
+                  { first + 1, 130, 30, true },
                   { first + 2, 160, 5, true } },
                 Slots());
     DataManagerInspector look(store);
@@ -477,75 +486,95 @@ TEST_F(SmallStore, RunOfBlocksGoesToTheFileAtOnce)
 // frees [0, 200) and [250, 350).
 TEST_F(SmallStore, RunOfBlocksReusesTheSmallestFreeRangeThatHoldsIt)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QVector<int> sizes;
         std::vector<SlotView> layout; // the run's ids from 100 on; kept ids as they are
     } cases[] = {
-        { "fills the smaller range exactly", { 60, 40 },
-          { { -1, 0, 200, false }, { 1, 200, 50, true }, { 100, 250, 60, true }, { 101, 310, 40, true },
+        { "fills the smaller range exactly",
+          { 60, 40 },
+          { { -1, 0, 200, false },
+            { 1, 200, 50, true },
+            { 100, 250, 60, true },
+            { 101, 310, 40, true },
             { 3, 350, 40, true } } },
-        { "part of the smaller range", { 30, 20 },
-          { { -1, 0, 200, false }, { 1, 200, 50, true }, { 100, 250, 30, true }, { 101, 280, 20, true },
-            { -1, 300, 50, false }, { 3, 350, 40, true } } },
-        { "only the larger range holds it", { 90, 60 },
-          { { 100, 0, 90, true }, { 101, 90, 60, true }, { -1, 150, 50, false }, { 1, 200, 50, true },
-            { -1, 250, 100, false }, { 3, 350, 40, true } } },
-        { "no range holds it", { 150, 60 },
-          { { -1, 0, 200, false }, { 1, 200, 50, true }, { -1, 250, 100, false }, { 3, 350, 40, true },
-            { 100, 390, 150, true }, { 101, 540, 60, true } } },
+        { "part of the smaller range",
+          { 30, 20 },
+          { { -1, 0, 200, false },
+            { 1, 200, 50, true },
+            { 100, 250, 30, true },
+            { 101, 280, 20, true },
+            { -1, 300, 50, false },
+            { 3, 350, 40, true } } },
+        { "only the larger range holds it",
+          { 90, 60 },
+          { { 100, 0, 90, true },
+            { 101, 90, 60, true },
+            { -1, 150, 50, false },
+            { 1, 200, 50, true },
+            { -1, 250, 100, false },
+            { 3, 350, 40, true } } },
+        { "no range holds it",
+          { 150, 60 },
+          { { -1, 0, 200, false },
+            { 1, 200, 50, true },
+            { -1, 250, 100, false },
+            { 3, 350, 40, true },
+            { 100, 390, 150, true },
+            { 101, 540, 60, true } } },
     };
     for (const bool reserved : { false, true })
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name << (reserved ? ", reserved first" : ", in one write"));
-        store.OpenTemporaryFile();
-        const QVector<QByteArray> kept = { Filled(200, 'p'), Filled(50, 'q'), Filled(100, 'r'), Filled(40, 's') };
-        QByteArray placed;
-        for (const QByteArray& bytes : kept)
-            placed += bytes;
-        ASSERT_EQ(0, store.AppendBlocks(placed, { 200, 50, 100, 40 }));
-        ASSERT_TRUE(store.DeleteBlock(0));
-        ASSERT_TRUE(store.DeleteBlock(2));
-        QByteArray run;
-        for (int k = 0; k < c.sizes.size(); ++k)
-            run += Filled(c.sizes[k], char('a' + k));
-        int first = -1;
-        if (reserved) {
-            // Reserved first, the blocks are written last to first, each from a thread of its own.
-            ReservedBlockRun reservation(store, c.sizes);
-            first = reservation.FirstId();
-            for (int k = c.sizes.size() - 1; k >= 0; --k) {
-                const QByteArray block = Filled(c.sizes[k], char('a' + k));
-                bool written = false;
-                std::thread([&] { written = reservation.Write(k, Pieces(block, 7)); }).join();
-                ASSERT_TRUE(written) << k;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (reserved ? ", reserved first" : ", in one write"));
+            store.OpenTemporaryFile();
+            const QVector<QByteArray> kept = { Filled(200, 'p'), Filled(50, 'q'), Filled(100, 'r'), Filled(40, 's') };
+            QByteArray placed;
+            for (const QByteArray& bytes : kept)
+                placed += bytes;
+            ASSERT_EQ(0, store.AppendBlocks(placed, { 200, 50, 100, 40 }));
+            ASSERT_TRUE(store.DeleteBlock(0));
+            ASSERT_TRUE(store.DeleteBlock(2));
+            QByteArray run;
+            for (int k = 0; k < c.sizes.size(); ++k)
+                run += Filled(c.sizes[k], char('a' + k));
+            int first = -1;
+            if (reserved) {
+                // Reserved first, the blocks are written last to first, each from a thread of its own.
+                ReservedBlockRun reservation(store, c.sizes);
+                first = reservation.FirstId();
+                for (int k = c.sizes.size() - 1; k >= 0; --k) {
+                    const QByteArray block = Filled(c.sizes[k], char('a' + k));
+                    bool written = false;
+                    std::thread([&] { written = reservation.Write(k, Pieces(block, 7)); }).join();
+                    ASSERT_TRUE(written) << k;
+                }
+                reservation.Keep();
+            } else {
+                first = store.AddBlockRun(Pieces(run, 7), c.sizes);
             }
-            reservation.Keep();
-        } else {
-            first = store.AddBlockRun(Pieces(run, 7), c.sizes);
-        }
-        ASSERT_EQ(4, first);
-        std::vector<SlotView> expected = c.layout;
-        for (SlotView& slot : expected)
-            if (slot.blockId >= 100)
-                slot.blockId = first + slot.blockId - 100;
-        ExpectSlots(expected, Slots());
-        DataManagerInspector look(store);
-        EXPECT_EQ("", look.Check());
-        EXPECT_EQ(0, look.CacheCount());
-        for (int k = 0; k < c.sizes.size(); ++k) {
+            ASSERT_EQ(4, first);
+            std::vector<SlotView> expected = c.layout;
+            for (SlotView& slot : expected)
+                if (slot.blockId >= 100)
+                    slot.blockId = first + slot.blockId - 100;
+            ExpectSlots(expected, Slots());
+            DataManagerInspector look(store);
+            EXPECT_EQ("", look.Check());
+            EXPECT_EQ(0, look.CacheCount());
+            for (int k = 0; k < c.sizes.size(); ++k) {
+                QByteArray read;
+                ASSERT_TRUE(store.ReadBlock(first + k, read));
+                EXPECT_EQ(Filled(c.sizes[k], char('a' + k)), read);
+            }
             QByteArray read;
-            ASSERT_TRUE(store.ReadBlock(first + k, read));
-            EXPECT_EQ(Filled(c.sizes[k], char('a' + k)), read);
+            ASSERT_TRUE(store.ReadBlock(3, read));
+            EXPECT_EQ(kept[3], read);
+            // Freed again, the run's blocks merge with their free neighbours.
+            EXPECT_TRUE(store.DeleteBlock(first));
+            EXPECT_TRUE(store.DeleteBlock(first + 1));
+            EXPECT_EQ("", look.Check());
         }
-        QByteArray read;
-        ASSERT_TRUE(store.ReadBlock(3, read));
-        EXPECT_EQ(kept[3], read);
-        // Freed again, the run's blocks merge with their free neighbours.
-        EXPECT_TRUE(store.DeleteBlock(first));
-        EXPECT_TRUE(store.DeleteBlock(first + 1));
-        EXPECT_EQ("", look.Check());
-    }
 }
 
 // A run gathered from more pieces than one write takes arrives whole: 1,500 pieces of one byte make
@@ -617,7 +646,8 @@ TEST(DataManagerSave, RunsOfTheOrderGiveEveryBlockInOrder)
 // the file may not grow past 64 KiB, so each run's write stops part way.
 TEST_F(SmallStore, RunTheFileCannotTakeLeavesNothing)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QVector<int> sizes;
     } cases[] = {
@@ -659,7 +689,8 @@ TEST_F(SmallStore, RunTheFileCannotTakeLeavesNothing)
 // [200, 250); the runs are of 30 + 20 bytes (fits the free range) or 60 + 40 (does not).
 TEST_F(SmallStore, AReservedRunNotKeptLeavesTheStoreAsItWas)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QVector<int> sizes;
         bool writeOne;   // the first block is written before the run is given back
@@ -667,18 +698,40 @@ TEST_F(SmallStore, AReservedRunNotKeptLeavesTheStoreAsItWas)
         std::vector<SlotView> layout;
         int nextId;
     } cases[] = {
-        { "at the end, nothing written", { 60, 40 }, false, false,
-          { { 0, 0, 200, true }, { -1, 200, 50, false }, { 2, 250, 100, true } }, 3 },
-        { "at the end, one block written", { 60, 40 }, true, false,
-          { { 0, 0, 200, true }, { -1, 200, 50, false }, { 2, 250, 100, true } }, 3 },
-        { "in the free range", { 30, 20 }, true, false,
-          { { 0, 0, 200, true }, { -1, 200, 50, false }, { 2, 250, 100, true } }, 3 },
-        { "at the end, a block stored after it", { 60, 40 }, true, true,
-          { { 0, 0, 200, true }, { -1, 200, 50, false }, { 2, 250, 100, true }, { -1, 350, 100, false },
+        { "at the end, nothing written",
+          { 60, 40 },
+          false,
+          false,
+          { { 0, 0, 200, true }, { -1, 200, 50, false }, { 2, 250, 100, true } },
+          3 },
+        { "at the end, one block written",
+          { 60, 40 },
+          true,
+          false,
+          { { 0, 0, 200, true }, { -1, 200, 50, false }, { 2, 250, 100, true } },
+          3 },
+        { "in the free range",
+          { 30, 20 },
+          true,
+          false,
+          { { 0, 0, 200, true }, { -1, 200, 50, false }, { 2, 250, 100, true } },
+          3 },
+        { "at the end, a block stored after it",
+          { 60, 40 },
+          true,
+          true,
+          { { 0, 0, 200, true },
+            { -1, 200, 50, false },
+            { 2, 250, 100, true },
+            { -1, 350, 100, false },
             { 5, 450, 70, true } },
           6 },
-        { "in the free range, a block stored after it", { 30, 20 }, false, true,
-          { { 0, 0, 200, true }, { -1, 200, 50, false }, { 2, 250, 100, true }, { 5, 350, 70, true } }, 6 },
+        { "in the free range, a block stored after it",
+          { 30, 20 },
+          false,
+          true,
+          { { 0, 0, 200, true }, { -1, 200, 50, false }, { 2, 250, 100, true }, { 5, 350, 70, true } },
+          6 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -732,7 +785,9 @@ TEST_F(SmallStore, AReservedBlockTheFileCannotTakeIsGivenBack)
     const QByteArray shorter = a.left(size - 1);
     EXPECT_THROW(run.Write(0, Pieces(shorter, 4096)), velt_error);
     run.Keep();
-    ExpectSlots({ { 0, 0, 100, true }, { 1, 100, size, true }, { 2, 100 + size, size, true },
+    ExpectSlots({ { 0, 0, 100, true },
+                  { 1, 100, size, true },
+                  { 2, 100 + size, size, true },
                   { -1, 100 + 2 * size, size, false } },
                 Slots());
     QByteArray read;

@@ -17,8 +17,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 const RectInT kBounds(Rect2D { 0, 100, 0, 100 }, timeRange(0, 100, true, true));
 
 struct BuilderAccess : VELTBuilder
@@ -28,10 +27,7 @@ struct BuilderAccess : VELTBuilder
 };
 
 // A point object whose number tells it apart.
-TreeObject* Tagged(int value)
-{
-    return new TestTreeObject(value, value, value);
-}
+TreeObject* Tagged(int value) { return new TestTreeObject(value, value, value); }
 
 int TmpFilesInCache()
 {
@@ -88,20 +84,25 @@ TEST_F(Builder, ChainIds)
 
 TEST_F(Builder, GeographyTypes)
 {
-    const struct { std::vector<int> kinds; GeoTypes expected; } cases[] = {
-        { { 1, 2 }, GeoMixed },  // a point chain and a polygon chain
+    const struct
+    {
+        std::vector<int> kinds;
+        GeoTypes expected;
+    } cases[] = {
+        { { 1, 2 }, GeoMixed }, // a point chain and a polygon chain
         { { 3 }, GeoLines },
         { { 1, 1 }, GeoPoints },
-        { { 2, 0 }, GeoNone },   // an object of no known kind resets the type
+        { { 2, 0 }, GeoNone }, // an object of no known kind resets the type
     };
     for (const auto& c : cases) {
         VELTBuilder builder(kBounds, nullptr, nullptr);
         int t = 0;
         for (int kind : c.kinds) {
-            TreeObject* object = kind == 1 ? static_cast<TreeObject*>(new KRPoint(5, 5))
-                : kind == 2 ? static_cast<TreeObject*>(UnitSquare(5, 5))
-                : kind == 3 ? static_cast<TreeObject*>(new KRLine(QVector<QPointF> { { 1, 1 }, { 2, 3 } }))
-                : Tagged(1);
+            TreeObject* object = kind == 1   ? static_cast<TreeObject*>(new KRPoint(5, 5))
+                                 : kind == 2 ? static_cast<TreeObject*>(UnitSquare(5, 5))
+                                 : kind == 3
+                                     ? static_cast<TreeObject*>(new KRLine(QVector<QPointF> { { 1, 1 }, { 2, 3 } }))
+                                     : Tagged(1);
             ASSERT_TRUE(builder.CreateChain({ object }, { timeRange(t, t + 1, true, true) }, -1));
             ++t;
         }
@@ -127,9 +128,11 @@ TEST_F(Builder, BatchesThatAreRefused)
 
     // A null entry leaves every object with the caller, untouched.
     TestTreeObject kept(1, 1, 1);
-    EXPECT_EQ(nullptr, builder.CreateChain({ &kept, nullptr }, { timeRange(0, 1, true, true), timeRange(0, 5, true, true) }, 8));
+    EXPECT_EQ(nullptr,
+              builder.CreateChain({ &kept, nullptr }, { timeRange(0, 1, true, true), timeRange(0, 5, true, true) }, 8));
     EXPECT_STREQ("Objects must be derived from TreeObject", Kestrels::KRError());
-    EXPECT_EQ(nullptr, builder.AddObjectsToChain(3, { nullptr, &kept }, { timeRange(0, 1, true, true), timeRange(0, 5, true, true) }, true));
+    EXPECT_EQ(nullptr, builder.AddObjectsToChain(3, { nullptr, &kept },
+                                                 { timeRange(0, 1, true, true), timeRange(0, 5, true, true) }, true));
     EXPECT_EQ(1, kept.value);
 }
 
@@ -172,7 +175,12 @@ TEST_F(Builder, RecordsAreNumberedInWritingOrder)
 TEST_F(Builder, IntegratingIntoAChain)
 {
     // Hand-worked: the chain holds [0,10] (value 7); a new object (value 8) comes in.
-    const struct { const char* range; bool newWins; const char* chain; } cases[] = {
+    const struct
+    {
+        const char* range;
+        bool newWins;
+        const char* chain;
+    } cases[] = {
         { "[5,15]", true, "[0,5)=7 [5,15]=8" },
         { "[5,15]", false, "[0,10]=7 (10,15]=8" },
         { "[2,3]", true, "[0,2)=7 [2,3]=8 (3,10]=7" },
@@ -258,13 +266,15 @@ TEST_F(Builder, ObjectsOfARaisingBatchAreDeletedOnce)
         EXPECT_EQ(0, CountedTreeObject::Live());
         const QVector<timeRange> times { Range("[0,10]"), Range("[3,5]"), Range("[4,6]"), Range("[20,30]") };
         EXPECT_EQ("Object not contained by tree bounds", AssertionCondition([&] {
-                      builder.CreateChain({ new CountedTreeObject(2), new CountedTreeObject(3), new CountedTreeObject(4),
-                                            new CountedTreeObject(500) }, times, -1);
+                      builder.CreateChain({ new CountedTreeObject(2), new CountedTreeObject(3),
+                                            new CountedTreeObject(4), new CountedTreeObject(500) },
+                                          times, -1);
                   }));
         EXPECT_EQ(0, CountedTreeObject::Live());
         EXPECT_EQ("Object not contained by tree bounds", AssertionCondition([&] {
-                      builder.AddObjectsToChain(7, { new CountedTreeObject(2), new CountedTreeObject(3), new CountedTreeObject(500) },
-                                                { Range("[0,10]"), Range("[3,5]"), Range("[50,60]") }, true);
+                      builder.AddObjectsToChain(
+                          7, { new CountedTreeObject(2), new CountedTreeObject(3), new CountedTreeObject(500) },
+                          { Range("[0,10]"), Range("[3,5]"), Range("[50,60]") }, true);
                   }));
         EXPECT_EQ(0, CountedTreeObject::Live());
     }

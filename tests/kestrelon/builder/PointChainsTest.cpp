@@ -25,8 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 const RectInT kBounds(Rect2D { 0, 100, 0, 100 }, timeRange(0, 100, true, true));
 
 using PointObservation = VELTBuilder::PointObservation;
@@ -45,7 +44,10 @@ Step Points(std::vector<PointObservation> points) { return Step { std::move(poin
 
 Step Objects(int id, char kind, std::vector<const char*> ranges) { return Step { {}, id, kind, std::move(ranges) }; }
 
-PointObservation At(int id, double x, double y, const char* range) { return PointObservation { id, QPointF(x, y), Range(range) }; }
+PointObservation At(int id, double x, double y, const char* range)
+{
+    return PointObservation { id, QPointF(x, y), Range(range) };
+}
 
 TreeObject* Made(char kind, int n)
 {
@@ -114,7 +116,8 @@ std::string ObservationsText(Kestrels& geography)
     for (auto it = geography.GetObjectChains().constBegin(); it != geography.GetObjectChains().constEnd(); ++it) {
         text += std::to_string(it.key()) + ":";
         for (const auto& o : it.value()->GetObservations())
-            text += " " + RangeText(o.first) + "@" + std::to_string(o.second) + "/" + std::to_string(o.first.closedEnds);
+            text +=
+                " " + RangeText(o.first) + "@" + std::to_string(o.second) + "/" + std::to_string(o.first.closedEnds);
         text += "\n";
     }
     return text;
@@ -132,21 +135,21 @@ const struct
       { Points({ At(0, 5, 5, "[0,50)"), At(0, 5, 5, "[50,75)"), At(0, 5, 5, "[75,75]"), At(0, 5, 5, "(75,100]"),
                  At(7, 6.25, 6.5, "[5,5]") }) } },
     { "the bounds' corners",
-      { Points({ At(0, 0, 0, "[0,0]"), At(1, 100, 100, "[100,100]"), At(2, 0, 100, "[0,100]"), At(3, 100, 0, "(0,100)") }) } },
-    { "a lattice of 40 x 25 points, two per place",
-      { Points([] {
-            std::vector<PointObservation> lattice;
-            for (int k = 0; k < 1000; ++k) {
-                lattice.push_back(At(2 * k, 1.25 + 2.5 * (k % 40), 98 - 4 * (k / 40), "[0,40)"));
-                lattice.push_back(At(2 * k, 1.25 + 2.5 * (k % 40), 98 - 4 * (k / 40), "[40,100]"));
-                lattice.push_back(At(2 * k + 1, 1.25 + 2.5 * (k % 40), 98 - 4 * (k / 40), "[40,40]"));
-            }
-            return lattice;
-        }()) } },
+      { Points({ At(0, 0, 0, "[0,0]"), At(1, 100, 100, "[100,100]"), At(2, 0, 100, "[0,100]"),
+                 At(3, 100, 0, "(0,100)") }) } },
+    { "a lattice of 40 x 25 points, two per place", { Points([] {
+          std::vector<PointObservation> lattice;
+          for (int k = 0; k < 1000; ++k) {
+              lattice.push_back(At(2 * k, 1.25 + 2.5 * (k % 40), 98 - 4 * (k / 40), "[0,40)"));
+              lattice.push_back(At(2 * k, 1.25 + 2.5 * (k % 40), 98 - 4 * (k / 40), "[40,100]"));
+              lattice.push_back(At(2 * k + 1, 1.25 + 2.5 * (k % 40), 98 - 4 * (k / 40), "[40,40]"));
+          }
+          return lattice;
+      }()) } },
     { "chains of other objects between and after the points",
-      { Objects(2, 'q', { "[0,10]", "(10,20]" }), Points({ At(0, 1, 1, "[0,5]"), At(1, 2, 2, "[0,5]"), At(4, 3, 3, "[0,5]") }),
-        Objects(3, 'p', { "[1,2]" }), Points({ At(5, 4, 4, "[0,5]"), At(9, 5, 5, "[6,7]") }),
-        Objects(20, 'q', { "[3,4]" }) } },
+      { Objects(2, 'q', { "[0,10]", "(10,20]" }),
+        Points({ At(0, 1, 1, "[0,5]"), At(1, 2, 2, "[0,5]"), At(4, 3, 3, "[0,5]") }), Objects(3, 'p', { "[1,2]" }),
+        Points({ At(5, 4, 4, "[0,5]"), At(9, 5, 5, "[6,7]") }), Objects(20, 'q', { "[3,4]" }) } },
     { "test objects before the points",
       { Objects(1, 't', { "[0,100]" }), Points({ At(4, 7, 7, "[0,1]"), At(8, 8, 8, "[0,1]") }) } },
 };
@@ -227,8 +230,10 @@ TEST_F(PointChains, AHandedOverGeographyIsTheOneItsFileReadsBackAs)
 
                 EXPECT_EQ(handed->GetName(), read->GetName());
                 EXPECT_EQ(handed->GetGeographyType(), read->GetGeographyType());
-                EXPECT_EQ(handed->GetProjectionSettings().GetProjectedCSName(), read->GetProjectionSettings().GetProjectedCSName());
-                EXPECT_EQ(handed->GetProjectionSettings().GetGeographicCSName(), read->GetProjectionSettings().GetGeographicCSName());
+                EXPECT_EQ(handed->GetProjectionSettings().GetProjectedCSName(),
+                          read->GetProjectionSettings().GetProjectedCSName());
+                EXPECT_EQ(handed->GetProjectionSettings().GetGeographicCSName(),
+                          read->GetProjectionSettings().GetGeographicCSName());
                 EXPECT_EQ(RangeText(handed->GetTimeBounds()), RangeText(read->GetTimeBounds()));
                 EXPECT_EQ(handed->GetTimeBounds().closedEnds, read->GetTimeBounds().closedEnds);
                 EXPECT_EQ(ObservationsText(*handed), ObservationsText(*read));
@@ -236,13 +241,14 @@ TEST_F(PointChains, AHandedOverGeographyIsTheOneItsFileReadsBackAs)
                 ASSERT_EQ(handed->GetRTree()->GetNextRecordIndex(), read->GetRTree()->GetNextRecordIndex());
                 const RectInT a = handed->GetBoundingRect();
                 const RectInT b = read->GetBoundingRect();
-                EXPECT_TRUE(a.xmin == b.xmin && a.xmax == b.xmax && a.ymin == b.ymin && a.ymax == b.ymax && a.tmin == b.tmin
-                            && a.tmax == b.tmax && a.closedEnds == b.closedEnds);
+                EXPECT_TRUE(a.xmin == b.xmin && a.xmax == b.xmax && a.ymin == b.ymin && a.ymax == b.ymax
+                            && a.tmin == b.tmin && a.tmax == b.tmax && a.closedEnds == b.closedEnds);
                 for (int id = 0; id < read->GetRTree()->GetNextRecordIndex(); ++id)
                     EXPECT_TRUE(handed->GetRTree()->GetRecordData(id) == read->GetRTree()->GetRecordData(id)) << id;
                 for (qint64 t : { 0, 5, 6, 10, 15, 40, 50, 75, 90, 100 }) {
                     EXPECT_EQ(handed->GetObservationsAtTime(t), read->GetObservationsAtTime(t)) << t;
-                    for (const Rect2D& rect : { Rect2D { 0, 100, 0, 100 }, Rect2D { 0, 12, 0, 30 }, Rect2D { 2.5, 40, 50, 99 } }) {
+                    for (const Rect2D& rect :
+                         { Rect2D { 0, 100, 0, 100 }, Rect2D { 0, 12, 0, 30 }, Rect2D { 2.5, 40, 50, 99 } }) {
                         QVector<int> fromHanded, fromRead;
                         handed->RectQuery(rect, t, fromHanded);
                         read->RectQuery(rect, t, fromRead);
@@ -342,10 +348,12 @@ TEST_F(PointChains, BatchesThatBreakTheRulesAreRefusedWhole)
         EXPECT_EQ(c.error, Kestrels::KRError());
     }
     // A point outside the bounds raises, as a KRPoint there does, and leaves the batch untaken.
-    EXPECT_EQ("Object not contained by tree bounds",
-              AssertionCondition([&] { builder.AddPointChains({ At(11, 1, 1, "[0,1]"), At(12, 500, 1, "[0,1]") }); }));
-    EXPECT_EQ("Object not contained by tree bounds",
-              AssertionCondition([&] { builder.AddPointChains({ At(11, 1, 1, "[0,1]"), At(12, 1, 1, "[200,201]") }); }));
+    EXPECT_EQ("Object not contained by tree bounds", AssertionCondition([&] {
+                  builder.AddPointChains({ At(11, 1, 1, "[0,1]"), At(12, 500, 1, "[0,1]") });
+              }));
+    EXPECT_EQ("Object not contained by tree bounds", AssertionCondition([&] {
+                  builder.AddPointChains({ At(11, 1, 1, "[0,1]"), At(12, 1, 1, "[200,201]") });
+              }));
     // A point chain's id is taken for other chains too, and new chains are numbered above it.
     EXPECT_EQ(nullptr, builder.CreateChain({}, {}, 10));
     EXPECT_TRUE(builder.AddPointChains({}));

@@ -10,8 +10,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 // Bytes that tell blocks and places within them apart.
 QByteArray Pattern(int id, int size)
 {

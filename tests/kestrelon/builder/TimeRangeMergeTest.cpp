@@ -5,8 +5,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 // "[0,10)" and the like; the brackets say which ends are included.
 timeRange R(const std::string& text)
 {
@@ -24,7 +23,8 @@ std::string Text(const timeRange& r)
             s.pop_back();
         return s;
     };
-    return std::string(r.StartIncluded() ? "[" : "(") + number(r.tmin) + "," + number(r.tmax) + (r.EndIncluded() ? "]" : ")");
+    return std::string(r.StartIncluded() ? "[" : "(") + number(r.tmin) + "," + number(r.tmax)
+           + (r.EndIncluded() ? "]" : ")");
 }
 
 std::string Text(const QVector<timeRange>& ranges)
@@ -54,21 +54,26 @@ std::string Batch(const QVector<TreeObject*>& objects, const QVector<timeRange>&
 TEST(SubtractTimeRange, Cases)
 {
     // Hand-worked: what is left of a once b is taken away, pieces without a whole second dropped.
-    const struct { const char* a; const char* b; const char* left; } cases[] = {
-        { "[0,5)", "[5,9]", "[0,5)" },               // they only touch
+    const struct
+    {
+        const char* a;
+        const char* b;
+        const char* left;
+    } cases[] = {
+        { "[0,5)", "[5,9]", "[0,5)" }, // they only touch
         { "[0,10]", "[3,5]", "[0,3) (5,10]" },
         { "[0,10]", "[1,10)", "[0,1) [10,10]" },
-        { "(0,10]", "[1,10]", "" },                   // (0,1) holds no whole second
+        { "(0,10]", "[1,10]", "" }, // (0,1) holds no whole second
         { "[0,10]", "[0,10]", "" },
         { "[0,10]", "(0,10)", "[0,0] [10,10]" },
         { "[0,10]", "[5,20]", "[0,5)" },
         { "[0,10]", "[-5,5]", "(5,10]" },
-        { "(0,10)", "[1,20]", "" },                   // (0,1) dropped
+        { "(0,10)", "[1,20]", "" }, // (0,1) dropped
         { "[0,10]", "[-5,10)", "[10,10]" },
-        { "[0,10]", "[20,30]", "[0,10]" },             // apart
-        { "[0,10)", "[2,10]", "[0,2)" },               // b covers a's end only
-        { "[0,10]", "[1,9]", "[0,1) (9,10]" },          // one-second pieces keep an included end
-        { "(0,10)", "[1,9]", "" },                      // (0,1) and (9,10) are both dropped
+        { "[0,10]", "[20,30]", "[0,10]" },     // apart
+        { "[0,10)", "[2,10]", "[0,2)" },       // b covers a's end only
+        { "[0,10]", "[1,9]", "[0,1) (9,10]" }, // one-second pieces keep an included end
+        { "(0,10)", "[1,9]", "" },             // (0,1) and (9,10) are both dropped
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.left, Text(SubtractTimeRange(R(c.a), R(c.b)))) << c.a << " - " << c.b;

@@ -9,12 +9,8 @@
 
 #include <cmath>
 
-namespace
-{
-timeRange Range(double a, double b, bool startIn, bool endIn)
-{
-    return timeRange(a, b, startIn, endIn);
-}
+namespace {
+timeRange Range(double a, double b, bool startIn, bool endIn) { return timeRange(a, b, startIn, endIn); }
 
 void ExpectRange(const timeRange& expected, const timeRange& actual, const char* what)
 {
@@ -39,7 +35,11 @@ TEST(ObjectChain, LookupsAtRangeEnds)
     // [0, 10) then [10, 20]: 10 belongs to the second only.
     const KRObjectChain chain({ { Range(0, 10, true, false), 7 }, { Range(10, 20, true, true), 8 } }, 3);
     EXPECT_EQ(3, chain.GetId());
-    struct Case { qint64 t; int record; };
+    struct Case
+    {
+        qint64 t;
+        int record;
+    };
     const Case cases[] = { { 0, 7 }, { 5, 7 }, { 10, 8 }, { 20, 8 }, { 21, -1 }, { -1, -1 } };
     for (const Case& c : cases)
         EXPECT_EQ(c.record, chain.GetObservation(c.t).second) << "t = " << c.t;
@@ -85,7 +85,8 @@ TEST(ObjectChain, ConstructionSortsAndRefusesOverlaps)
         KRObjectChain chain({ { Range(0, 10, true, true), 1 }, { Range(10, 20, true, true), 2 } }, 1);
         FAIL() << "no exception";
     } catch (const velt_error& e) {
-        EXPECT_EQ(0, std::string(e.what()).rfind("\"mObservations[i].first < mObservations[i+1].first\"", 0)) << e.what();
+        EXPECT_EQ(0, std::string(e.what()).rfind("\"mObservations[i].first < mObservations[i+1].first\"", 0))
+            << e.what();
     }
     const KRObjectChain sorted({ { Range(10, 20, true, true), 2 }, { Range(0, 5, true, true), 1 } }, 1);
     const KRObjectChain::ObservationList list = sorted.GetObservations();
@@ -101,7 +102,9 @@ TEST(ObjectChain, ConstructionSortsAndRefusesOverlaps)
 
 TEST(ObjectChain, Editing)
 {
-    EditableChain chain({ { Range(0, 1, true, true), 0 }, { Range(2, 3, true, true), 1 }, { Range(4, 5, true, true), 2 },
+    EditableChain chain({ { Range(0, 1, true, true), 0 },
+                          { Range(2, 3, true, true), 1 },
+                          { Range(4, 5, true, true), 2 },
                           { Range(6, 7, true, true), 3 } },
                         9);
     chain.Remove(Range(2.5, 3.5, true, true));

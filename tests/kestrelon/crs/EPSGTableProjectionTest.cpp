@@ -17,27 +17,23 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr double kMillimetre = 1e-3;
 
 struct ExpectedPoint
 {
-    double x = 0, y = 0;               // as the description takes them
-    double east = 0, north = 0;        // PROJ, EPSG's definition
-    bool rounded = false;              // the table holds some parameter rounded to a millionth
+    double x = 0, y = 0;                  // as the description takes them
+    double east = 0, north = 0;           // PROJ, EPSG's definition
+    bool rounded = false;                 // the table holds some parameter rounded to a millionth
     double tableEast = 0, tableNorth = 0; // PROJ, EPSG's definition with the table's values
 };
 
-std::string DataPath(const char* name)
-{
-    return TestPaths::Data().toStdString() + "/epsg_projection/" + name;
-}
+std::string DataPath(const char* name) { return TestPaths::Data().toStdString() + "/epsg_projection/" + name; }
 
 struct Expected
 {
     std::map<int, std::vector<ExpectedPoint>> points;
-    std::map<int, double> roundTrip; // degrees PROJ's own inverse misses by, where above 1e-9
+    std::map<int, double> roundTrip;    // degrees PROJ's own inverse misses by, where above 1e-9
     std::map<int, std::string> outside; // rows off EPSG's definition by more than a millimetre: cause
 };
 
@@ -90,10 +86,7 @@ double Degrees(int unit, double value)
     return sign * (whole + minutes / 60 + seconds / 3600);
 }
 
-double LongitudeDifference(double a, double b)
-{
-    return std::fabs(std::remainder(a - b, 360.0));
-}
+double LongitudeDifference(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
 
 struct RowResult
 {
@@ -138,8 +131,8 @@ TEST(EPSGTableProjection, EveryRowWithAnInitStringProjectsAsPROJDoes)
                 return std::max(std::fabs(east - x), std::fabs(north - y)) * metres;
             };
             r.fromEPSG = std::max(r.fromEPSG, distance(e.east, e.north));
-            r.fromReference = std::max(r.fromReference, e.rounded ? distance(e.tableEast, e.tableNorth)
-                                                                  : distance(e.east, e.north));
+            r.fromReference =
+                std::max(r.fromReference, e.rounded ? distance(e.tableEast, e.tableNorth) : distance(e.east, e.north));
 
             ASSERT_TRUE(Kestrels::ProjectPoint(bridge.get(), p, false, x, y));
             EXPECT_LE(LongitudeDifference(Degrees(unit, e.x), Degrees(unit, x)), back) << init.toStdString();
@@ -148,7 +141,7 @@ TEST(EPSGTableProjection, EveryRowWithAnInitStringProjectsAsPROJDoes)
     }
 
     // Methods without an init string, whose systems are reported unsupported.
-    EXPECT_EQ((std::set<int>{9803, 9808, 9816, 9817, 9824, 9826, 9828, 9831, 9833}), withoutInitString);
+    EXPECT_EQ((std::set<int> { 9803, 9808, 9816, 9817, 9824, 9826, 9828, 9831, 9833 }), withoutInitString);
 
     // Within a millimetre of PROJ for the values the table holds; the rows further than that from
     // EPSG's own values are exactly those the fixture lists, with their cause.
@@ -159,7 +152,8 @@ TEST(EPSGTableProjection, EveryRowWithAnInitStringProjectsAsPROJDoes)
         const auto listed = all.outside.find(code);
         if (r.fromEPSG > kMillimetre) {
             EXPECT_NE(all.outside.end(), listed) << "off EPSG's values by " << r.fromEPSG << " m, unlisted";
-            listing << code << " " << r.fromEPSG << " m: " << (listed == all.outside.end() ? "?" : listed->second) << "\n";
+            listing << code << " " << r.fromEPSG << " m: " << (listed == all.outside.end() ? "?" : listed->second)
+                    << "\n";
         } else {
             EXPECT_EQ(all.outside.end(), listed) << "listed, but within a millimetre of EPSG's values";
         }

@@ -77,7 +77,7 @@ TEST(HostileInput, ProjectionRecordCutAtEveryLength)
         QByteArray junk(int(random() % 400), '\0');
         for (char& c : junk)
             c = char(random());
-        for (int version : {104004, 104003, 104002, 104000}) {
+        for (int version : { 104004, 104003, 104002, 104000 }) {
             QDataStream in(junk);
             ProjectionAccess q;
             q.Restore(in, version);
@@ -103,7 +103,7 @@ TEST(HostileInput, MemberProjectionAndPrimeMeridianWrap)
     p.SetPrimeMeridian(8903);
     p.SetSemiMajorAxis(6371000);
     p.SetInverseFlattening(0);
-    for (int code : {8801, 8802, 8806, 8807})
+    for (int code : { 8801, 8802, 8806, 8807 })
         p.AddParameter(code, 0.0);
     p.AddParameter(8805, 1.0);
     double x = 179, y = 0;

@@ -7,8 +7,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 KRProjectionInfo Utm10()
 {
     KRProjectionInfo p;
@@ -73,30 +72,52 @@ TEST(ProjFields, TransverseMercatorStringInFieldOrder)
 
 TEST(ProjFields, MethodSpecificFields)
 {
-    struct Case { int method; std::vector<std::pair<int, double>> params; double rf; const char* expected; };
+    struct Case
+    {
+        int method;
+        std::vector<std::pair<int, double>> params;
+        double rf;
+        const char* expected;
+    };
     const Case cases[] = {
-        {9829, {{8832, -71}, {8833, 0}, {8806, 0}, {8807, 0}}, 298.257223563,
-         "+proj=stere +lat_ts=-71 +lat_0=-90 +lon_0=0 +x_0=0 +y_0=0 +no_defs +a=6378137  +rf=298.257223563 "},
-        {9829, {{8832, 71}, {8833, 0}, {8806, 0}, {8807, 0}}, 298.257223563,
-         "+proj=stere +lat_ts=71 +lat_0=90 +lon_0=0 +x_0=0 +y_0=0 +no_defs +a=6378137  +rf=298.257223563 "},
-        {9829, {{8832, 0}, {8833, 0}, {8806, 0}, {8807, 0}}, 298.257223563,
-         "+proj=stere +lat_ts=0 +lat_0=-90 +lon_0=0 +x_0=0 +y_0=0 +no_defs +a=6378137  +rf=298.257223563 "},
+        { 9829,
+          { { 8832, -71 }, { 8833, 0 }, { 8806, 0 }, { 8807, 0 } },
+          298.257223563,
+          "+proj=stere +lat_ts=-71 +lat_0=-90 +lon_0=0 +x_0=0 +y_0=0 +no_defs +a=6378137  +rf=298.257223563 " },
+        { 9829,
+          { { 8832, 71 }, { 8833, 0 }, { 8806, 0 }, { 8807, 0 } },
+          298.257223563,
+          "+proj=stere +lat_ts=71 +lat_0=90 +lon_0=0 +x_0=0 +y_0=0 +no_defs +a=6378137  +rf=298.257223563 " },
+        { 9829,
+          { { 8832, 0 }, { 8833, 0 }, { 8806, 0 }, { 8807, 0 } },
+          298.257223563,
+          "+proj=stere +lat_ts=0 +lat_0=-90 +lon_0=0 +x_0=0 +y_0=0 +no_defs +a=6378137  +rf=298.257223563 " },
         // Without a second parallel the first stands in for it.
-        {13, {{8821, 10}, {8822, 20}, {8823, 30}, {8806, 1}, {8807, 2}}, 298.257223563,
-         "+proj=eqdc +lat_0=10 +lat_1=30 +lat_2=30 +lon_0=20 +x_0=1 +y_0=2 +no_defs +a=6378137  +rf=298.257223563 "},
+        { 13,
+          { { 8821, 10 }, { 8822, 20 }, { 8823, 30 }, { 8806, 1 }, { 8807, 2 } },
+          298.257223563,
+          "+proj=eqdc +lat_0=10 +lat_1=30 +lat_2=30 +lon_0=20 +x_0=1 +y_0=2 +no_defs +a=6378137  +rf=298.257223563 " },
         // On a sphere the scale of a 60 degree parallel is cos 60 (the shortest form of the double).
-        {9805, {{8823, 60}, {8802, 0}, {8806, 0}, {8807, 0}}, 0,
-         "+proj=merc +k_0=0.5000000000000001 +lon_0=0 +x_0=0 +y_0=0 +no_defs +a=6378137  +b=6378137 "},
+        { 9805,
+          { { 8823, 60 }, { 8802, 0 }, { 8806, 0 }, { 8807, 0 } },
+          0,
+          "+proj=merc +k_0=0.5000000000000001 +lon_0=0 +x_0=0 +y_0=0 +no_defs +a=6378137  +b=6378137 " },
         // Oblique stereographic is PROJ's sterea; Hotine variant A keeps its natural origin and skew.
-        {9809, {{8801, 52}, {8802, 5}, {8805, 0.9999}, {8806, 1}, {8807, 2}}, 298.257223563,
-         "+proj=sterea +k=0.9999 +lat_0=52 +lon_0=5 +x_0=1 +y_0=2 +no_defs +a=6378137  +rf=298.257223563 "},
-        {9812, {{8811, 4}, {8812, 115}, {8813, 53.5}, {8814, 53.1}, {8815, 0.99984}, {8806, 0}, {8807, 0}}, 298.257223563,
-         "+proj=omerc +no_uoff +k=0.99984 +lat_0=4 +lonc=115 +alpha=53.5 +gamma=53.1 +x_0=0 +y_0=0 +no_defs +a=6378137  "
-         "+rf=298.257223563 "},
+        { 9809,
+          { { 8801, 52 }, { 8802, 5 }, { 8805, 0.9999 }, { 8806, 1 }, { 8807, 2 } },
+          298.257223563,
+          "+proj=sterea +k=0.9999 +lat_0=52 +lon_0=5 +x_0=1 +y_0=2 +no_defs +a=6378137  +rf=298.257223563 " },
+        { 9812,
+          { { 8811, 4 }, { 8812, 115 }, { 8813, 53.5 }, { 8814, 53.1 }, { 8815, 0.99984 }, { 8806, 0 }, { 8807, 0 } },
+          298.257223563,
+          "+proj=omerc +no_uoff +k=0.99984 +lat_0=4 +lonc=115 +alpha=53.5 +gamma=53.1 +x_0=0 +y_0=0 +no_defs +a=6378137  "
+          "+rf=298.257223563 " },
         // One standard parallel: the cone touches at the latitude of origin.
-        {9801, {{8801, 46.8}, {8802, 0}, {8805, 0.99987742}, {8806, 600000}, {8807, 2200000}}, 298.257223563,
-         "+proj=lcc +lat_1=46.8 +lat_0=46.8 +lon_0=0 +k=0.99987742 +x_0=600000 +y_0=2200000 +no_defs +a=6378137  "
-         "+rf=298.257223563 "},
+        { 9801,
+          { { 8801, 46.8 }, { 8802, 0 }, { 8805, 0.99987742 }, { 8806, 600000 }, { 8807, 2200000 } },
+          298.257223563,
+          "+proj=lcc +lat_1=46.8 +lat_0=46.8 +lon_0=0 +k=0.99987742 +x_0=600000 +y_0=2200000 +no_defs +a=6378137  "
+          "+rf=298.257223563 " },
     };
     for (const Case& c : cases) {
         KRProjectionInfo p;

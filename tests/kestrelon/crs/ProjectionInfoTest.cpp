@@ -8,8 +8,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr double kPi = 3.141592653589793;
 double Deg(double d) { return d * kPi / 180.0; }
 } // namespace
@@ -17,7 +16,7 @@ double Deg(double d) { return d * kPi / 180.0; }
 TEST(ProjectionInfo, ValidityNeedsDatumSpheroidAngularUnitMeridianAndLinearUnitWhenProjected)
 {
     KRProjectionInfo p;
-    EXPECT_FALSE(p.IsValid()); // datum -1
+    EXPECT_FALSE(p.IsValid());            // datum -1
     ASSERT_TRUE(p.SetGeographicCS(4326)); // datum, spheroid, meridian, angular unit
     EXPECT_TRUE(p.IsValid());
     p.SetCoordTransformation(9807);
@@ -114,21 +113,26 @@ TEST(ProjectionInfo, UnitMeridianAndSpheroidSettersKeepCodeOnFailure)
 
 TEST(ProjectionInfo, AngleConversions)
 {
-    struct Case { int unit; double angle; double radians; };
+    struct Case
+    {
+        int unit;
+        double angle;
+        double radians;
+    };
     // Hand-worked: degrees, minutes and seconds added up, times pi/180.
     const Case toRadians[] = {
-        {9102, 180, kPi},
-        {9110, 1.5, Deg(1 + 50.0 / 60)},
-        {9110, 10.3015, Deg(10 + 30.0 / 60 + 15.0 / 3600)},
-        {9110, 12, Deg(12)},
-        {9110, -1.3, Deg(-1.5)},
-        {9110, 123.301523, Deg(123 + 30.0 / 60 + 15.23 / 3600)}, // every digit of the seconds counts
-        {9110, 0.00001, Deg(0.1 / 3600)}, // 0 degrees 00 minutes 00.1 seconds
-        {9111, 10.305, Deg(10.5)},
-        {9112, 20000, kPi},
-        {9105, 100, kPi / 2},
-        {9101, 2.5, 2.5},
-        {9104, 3600, Deg(1)},
+        { 9102, 180, kPi },
+        { 9110, 1.5, Deg(1 + 50.0 / 60) },
+        { 9110, 10.3015, Deg(10 + 30.0 / 60 + 15.0 / 3600) },
+        { 9110, 12, Deg(12) },
+        { 9110, -1.3, Deg(-1.5) },
+        { 9110, 123.301523, Deg(123 + 30.0 / 60 + 15.23 / 3600) }, // every digit of the seconds counts
+        { 9110, 0.00001, Deg(0.1 / 3600) },                        // 0 degrees 00 minutes 00.1 seconds
+        { 9111, 10.305, Deg(10.5) },
+        { 9112, 20000, kPi },
+        { 9105, 100, kPi / 2 },
+        { 9101, 2.5, 2.5 },
+        { 9104, 3600, Deg(1) },
     };
     for (const Case& c : toRadians) {
         KRProjectionInfo p;
@@ -138,11 +142,8 @@ TEST(ProjectionInfo, AngleConversions)
         EXPECT_NEAR(c.radians, r, 1e-15) << c.unit << " " << c.angle;
     }
     const Case fromRadians[] = {
-        {9102, kPi, 180},
-        {9110, Deg(1.5), 1.3},
-        {9110, Deg(-1.5), -1.3},
-        {9111, Deg(1.5), 1.3},
-        {9112, kPi, 20000},
+        { 9102, kPi, 180 },      { 9110, Deg(1.5), 1.3 }, { 9110, Deg(-1.5), -1.3 },
+        { 9111, Deg(1.5), 1.3 }, { 9112, kPi, 20000 },
     };
     for (const Case& c : fromRadians) {
         KRProjectionInfo p;
@@ -185,7 +186,7 @@ TEST(ProjectionInfo, GeographicSystemsAndDatums)
     ASSERT_TRUE(p.SetGeographicCS(4617));
     EXPECT_EQ(QString("NAD83 Canadian Spatial Reference System"), p.GetDatumName());
 
-    for (int code : {6017, 0, -1}) {
+    for (int code : { 6017, 0, -1 }) {
         Kestrels::sClearKRError();
         EXPECT_FALSE(p.SetDatum(code));
         EXPECT_EQ(code, p.GetDatum());
@@ -223,10 +224,13 @@ TEST(ProjectionInfo, MethodsAndWKTParameters)
     EXPECT_EQ(9821, p.GetCoordTransformation());
     EXPECT_EQ(QString("Transverse Mercator"), p.GetProjectionName());
 
-    QMap<QString, double> wkt{{"Latitude_Of_Origin", 1}, {"Central_Meridian", 2}, {"False_Easting", 3},
-                              {"False_Northing", 4}, {"Scale_Factor", 0.5}};
+    QMap<QString, double> wkt { { "Latitude_Of_Origin", 1 },
+                                { "Central_Meridian", 2 },
+                                { "False_Easting", 3 },
+                                { "False_Northing", 4 },
+                                { "Scale_Factor", 0.5 } };
     ASSERT_TRUE(p.SetWKTParameters(9807, wkt));
-    for (int code : {8801, 8802, 8806, 8807, 8805})
+    for (int code : { 8801, 8802, 8806, 8807, 8805 })
         EXPECT_TRUE(p.GetParameters().contains(code)) << code;
     EXPECT_EQ(QString("Central_Meridian"), p.GetParameters().value(8802).mName);
 
@@ -236,43 +240,54 @@ TEST(ProjectionInfo, MethodsAndWKTParameters)
     EXPECT_EQ(4, q.GetParameters().size()); // the steps before the missing one stay
 
     // Lookup: exact key first, then letter case ignored with underscores read as spaces.
-    struct Lookup { const char* key; const char* name; bool found; };
+    struct Lookup
+    {
+        const char* key;
+        const char* name;
+        bool found;
+    };
     const Lookup lookups[] = {
-        {"central_meridian", "Central_Meridian", true},
-        {"Central Meridian", "Central_Meridian", true},
-        {"CENTRAL MERIDIAN", "Central_Meridian", true},
-        {"Central-Meridian", "Central_Meridian", false},
-        {"Initial_longitude", "Initial longitude", false},
-        {"INITIAL LONGITUDE", "Initial longitude", true},
+        { "central_meridian", "Central_Meridian", true },    { "Central Meridian", "Central_Meridian", true },
+        { "CENTRAL MERIDIAN", "Central_Meridian", true },    { "Central-Meridian", "Central_Meridian", false },
+        { "Initial_longitude", "Initial longitude", false }, { "INITIAL LONGITUDE", "Initial longitude", true },
     };
     for (const Lookup& l : lookups) {
         ProjectionAccess r;
-        EXPECT_EQ(l.found, r.InsertParameter({{l.key, 5.0}}, l.name, 8802)) << l.key;
+        EXPECT_EQ(l.found, r.InsertParameter({ { l.key, 5.0 } }, l.name, 8802)) << l.key;
         if (l.found) {
             EXPECT_EQ(QString(l.name), r.GetParameters().value(8802).mName);
         }
     }
     ProjectionAccess exact;
-    ASSERT_TRUE(exact.InsertParameter({{"central_meridian", 1.0}, {"Central_Meridian", 2.0}}, "Central_Meridian", 8802));
+    ASSERT_TRUE(
+        exact.InsertParameter({ { "central_meridian", 1.0 }, { "Central_Meridian", 2.0 } }, "Central_Meridian", 8802));
     EXPECT_EQ(2.0, exact.GetParameters().value(8802).mValue);
 
     // Defaults by method.
     ProjectionAccess merc;
-    ASSERT_TRUE(merc.SetWKTParameters(9804, {{"Standard_Parallel_1", 0}, {"Central_Meridian", 0}, {"False_Easting", 0},
-                                             {"False_Northing", 0}, {"scale_factor", 0.5}}));
+    ASSERT_TRUE(merc.SetWKTParameters(9804, { { "Standard_Parallel_1", 0 },
+                                              { "Central_Meridian", 0 },
+                                              { "False_Easting", 0 },
+                                              { "False_Northing", 0 },
+                                              { "scale_factor", 0.5 } }));
     EXPECT_EQ(1.0, merc.GetParameters().value(8805).mValue);
     ProjectionAccess eqc;
-    ASSERT_TRUE(eqc.SetWKTParameters(9823, {{"Central_Meridian", 0}, {"False_Easting", 0}, {"False_Northing", 0}}));
+    ASSERT_TRUE(
+        eqc.SetWKTParameters(9823, { { "Central_Meridian", 0 }, { "False_Easting", 0 }, { "False_Northing", 0 } }));
     EXPECT_EQ(0.0, eqc.GetParameters().value(8823).mValue);
     ProjectionAccess omerc;
-    const QMap<QString, double> skew{{"Latitude_Of_Origin", 1}, {"Central_Meridian", 2}, {"Azimuth", 3},
-                                     {"Scale_Factor", 1}, {"False_Easting", 0}, {"False_Northing", 0}};
+    const QMap<QString, double> skew {
+        { "Latitude_Of_Origin", 1 }, { "Central_Meridian", 2 }, { "Azimuth", 3 },
+        { "Scale_Factor", 1 },       { "False_Easting", 0 },    { "False_Northing", 0 }
+    };
     ASSERT_TRUE(omerc.SetWKTParameters(9815, skew));
     EXPECT_FALSE(omerc.GetParameters().contains(8814));
-    for (int method : {9820, 1027}) {
+    for (int method : { 9820, 1027 }) {
         ProjectionAccess laea;
-        ASSERT_TRUE(laea.SetWKTParameters(method, {{"Latitude_Of_Origin", 52}, {"Central_Meridian", 10},
-                                                   {"False_Easting", 0}, {"False_Northing", 0}}));
+        ASSERT_TRUE(laea.SetWKTParameters(method, { { "Latitude_Of_Origin", 52 },
+                                                    { "Central_Meridian", 10 },
+                                                    { "False_Easting", 0 },
+                                                    { "False_Northing", 0 } }));
         EXPECT_EQ(52.0, laea.GetParameters().value(8801).mValue);
         EXPECT_EQ(10.0, laea.GetParameters().value(8802).mValue);
     }
@@ -287,30 +302,42 @@ TEST(ProjectionInfo, MethodsAndWKTParameters)
 
 TEST(ProjectionInfo, HotineAzimuthFromTwoPointsCoversEveryQuadrant)
 {
-    struct Case { double lat1, lon1, lat2, lon2, azimuth; };
+    struct Case
+    {
+        double lat1, lon1, lat2, lon2, azimuth;
+    };
     // Initial great-circle bearings, hand-worked on the sphere.
     const Case cases[] = {
-        {0, 0, 0, 90, 90},
-        {0, 0, 45, 0, 0},
-        {0, 0, -45, 0, 180},
-        {0, 0, 0, -90, -90},
+        { 0, 0, 0, 90, 90 },
+        { 0, 0, 45, 0, 0 },
+        { 0, 0, -45, 0, 180 },
+        { 0, 0, 0, -90, -90 },
         // Initial bearing formula evaluated with Python's math module.
-        {0, 0, -10, -10, -135.43854858674231},
-        {0, 0, -10, 10, 135.43854858674231},
+        { 0, 0, -10, -10, -135.43854858674231 },
+        { 0, 0, -10, 10, 135.43854858674231 },
     };
     for (const Case& c : cases) {
         ProjectionAccess p;
-        const QMap<QString, double> wkt{{"Latitude_of_Center", 0}, {"Longitude_of_Center", 0}, {"False_Easting", 0},
-                                        {"False_Northing", 0}, {"Scale_Factor", 1},
-                                        {"Latitude_Of_1st_Point", c.lat1}, {"Longitude_Of_1st_Point", c.lon1},
-                                        {"Latitude_Of_2nd_Point", c.lat2}, {"Longitude_Of_2nd_Point", c.lon2}};
+        const QMap<QString, double> wkt { { "Latitude_of_Center", 0 },
+                                          { "Longitude_of_Center", 0 },
+                                          { "False_Easting", 0 },
+                                          { "False_Northing", 0 },
+                                          { "Scale_Factor", 1 },
+                                          { "Latitude_Of_1st_Point", c.lat1 },
+                                          { "Longitude_Of_1st_Point", c.lon1 },
+                                          { "Latitude_Of_2nd_Point", c.lat2 },
+                                          { "Longitude_Of_2nd_Point", c.lon2 } };
         ASSERT_TRUE(p.SetWKTParameters(9812, wkt));
         EXPECT_NEAR(c.azimuth, p.GetParameters().value(8813).mValue, 1e-7) << c.lat2 << " " << c.lon2;
         EXPECT_EQ(0.0, p.GetParameters().value(8814).mValue);
     }
     ProjectionAccess missing;
-    EXPECT_FALSE(missing.SetWKTParameters(9812, {{"Latitude_of_Center", 0}, {"Longitude_of_Center", 0},
-                                                 {"False_Easting", 0}, {"False_Northing", 0}, {"Scale_Factor", 1},
-                                                 {"Latitude_Of_1st_Point", 0}, {"Longitude_Of_1st_Point", 0},
-                                                 {"Latitude_Of_2nd_Point", 0}}));
+    EXPECT_FALSE(missing.SetWKTParameters(9812, { { "Latitude_of_Center", 0 },
+                                                  { "Longitude_of_Center", 0 },
+                                                  { "False_Easting", 0 },
+                                                  { "False_Northing", 0 },
+                                                  { "Scale_Factor", 1 },
+                                                  { "Latitude_Of_1st_Point", 0 },
+                                                  { "Longitude_Of_1st_Point", 0 },
+                                                  { "Latitude_Of_2nd_Point", 0 } }));
 }

@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 struct PointAccess : KRPoint
 {
     using KRPoint::KRPoint;
@@ -66,7 +65,7 @@ TEST(TransformVertices, ObjectsProjectEveryVertexLikePROJ)
     EXPECT_NEAR(2.35, point.x(), 1e-9);
     EXPECT_NEAR(48.85, point.y(), 1e-9);
 
-    const QVector<QPointF> path{{1, 43}, {2.5, 45}, {4, 47.5}, {5.5, 50}};
+    const QVector<QPointF> path { { 1, 43 }, { 2.5, 45 }, { 4, 47.5 }, { 5.5, 50 } };
     LineAccess line(path);
     ASSERT_TRUE(line.TransformVertices(bridge.get(), utm, true));
     const QVector<QPointF> projected = line.GetVertices().at(0);
@@ -76,7 +75,7 @@ TEST(TransformVertices, ObjectsProjectEveryVertexLikePROJ)
         EXPECT_NEAR(Reference(ref, path[i]).y(), projected[i].y(), 1e-3);
     }
 
-    const QVector<QPointF> ring{{1, 44}, {1, 46}, {3, 46}, {3, 44}, {1, 44}};
+    const QVector<QPointF> ring { { 1, 44 }, { 1, 46 }, { 3, 46 }, { 3, 44 }, { 1, 44 } };
     PolygonAccess polygon(ring);
     ASSERT_TRUE(polygon.TransformVertices(bridge.get(), utm, true));
     const QPolygonF outer = polygon.GetVertices().at(0);
@@ -95,7 +94,7 @@ TEST(TransformVertices, OneFailingVertexLeavesTheObjectUnchanged)
     ortho.AddParameter(8802, 0.0);
     std::unique_ptr<ProjBridge> bridge = MakeBridge(ortho);
     ASSERT_TRUE(bridge);
-    const QVector<QPointF> path{{0, 0}, {10, 10}, {170, 0}};
+    const QVector<QPointF> path { { 0, 0 }, { 10, 10 }, { 170, 0 } };
     LineAccess line(path);
     EXPECT_FALSE(line.TransformVertices(bridge.get(), ortho, true));
     EXPECT_EQ(path, line.GetVertices().at(0));

@@ -16,8 +16,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
+namespace {
 QByteArray Fixture(int code)
 {
     QFile f(TestPaths::Data(QStringLiteral("esri_wkt/%1.prj")).arg(code));
@@ -62,20 +61,47 @@ void ExpectSameDescription(const KRProjectionInfo& a, const KRProjectionInfo& b)
     EXPECT_EQ(a.GetParameters(), b.GetParameters());
 }
 
-struct EsriCase { int epsg; int baseGCS; int method; int linearUnit; double linearFactor; };
+struct EsriCase
+{
+    int epsg;
+    int baseGCS;
+    int method;
+    int linearUnit;
+    double linearFactor;
+};
 // Methods from the Esri projection names; base systems from `projinfo EPSG:<code>`.
 const EsriCase kEsri[] = {
-    {32631, 4326, 9807, 0, 1}, {32610, 4326, 9807, 0, 1}, {26918, 4269, 9807, 0, 1}, {27700, 4277, 9807, 0, 1},
-    {2100, 4121, 9807, 0, 1}, {2039, 4141, 9807, 0, 1}, {2193, 4167, 9807, 0, 1},
-    {2204, 4267, 9802, 0, 0.304800609601219}, {2263, 4269, 9802, 0, 0.304800609601219}, {2154, 4171, 9802, 0, 1},
-    {3347, 4269, 9802, 0, 1}, {3112, 4283, 9802, 0, 1}, {31370, 4313, 9802, 0, 1},
-    {27572, 4807, 9801, 0, 1}, {3395, 4326, 9804, 0, 1}, {3002, 4257, 9804, 0, 1}, {3388, 4284, 9804, 0, 1},
-    {28992, 4289, 9809, 0, 1}, {3078, 4269, 9812, 0, 1}, {26931, 4269, 9812, 0, 1}, {3005, 4269, 9822, 0, 1},
-    {3083, 4269, 9822, 0, 1}, {3577, 4283, 9822, 0, 1}, {3068, 4314, 9806, 0, 1}, {5514, 4156, 9819, 0, 1},
-    {3035, 4258, 9820, 0, 1}, {27200, 4272, 9811, 0, 1}, {29101, 4618, 9818, 0, 1},
-    {3410, 4053, 9835, 0, 1}, {2056, 4150, 9812, 0, 1},
+    { 32631, 4326, 9807, 0, 1 },
+    { 32610, 4326, 9807, 0, 1 },
+    { 26918, 4269, 9807, 0, 1 },
+    { 27700, 4277, 9807, 0, 1 },
+    { 2100, 4121, 9807, 0, 1 },
+    { 2039, 4141, 9807, 0, 1 },
+    { 2193, 4167, 9807, 0, 1 },
+    { 2204, 4267, 9802, 0, 0.304800609601219 },
+    { 2263, 4269, 9802, 0, 0.304800609601219 },
+    { 2154, 4171, 9802, 0, 1 },
+    { 3347, 4269, 9802, 0, 1 },
+    { 3112, 4283, 9802, 0, 1 },
+    { 31370, 4313, 9802, 0, 1 },
+    { 27572, 4807, 9801, 0, 1 },
+    { 3395, 4326, 9804, 0, 1 },
+    { 3002, 4257, 9804, 0, 1 },
+    { 3388, 4284, 9804, 0, 1 },
+    { 28992, 4289, 9809, 0, 1 },
+    { 3078, 4269, 9812, 0, 1 },
+    { 26931, 4269, 9812, 0, 1 },
+    { 3005, 4269, 9822, 0, 1 },
+    { 3083, 4269, 9822, 0, 1 },
+    { 3577, 4283, 9822, 0, 1 },
+    { 3068, 4314, 9806, 0, 1 },
+    { 5514, 4156, 9819, 0, 1 },
+    { 3035, 4258, 9820, 0, 1 },
+    { 27200, 4272, 9811, 0, 1 },
+    { 29101, 4618, 9818, 0, 1 },
+    { 3410, 4053, 9835, 0, 1 },
+    { 2056, 4150, 9812, 0, 1 },
 };
-
 
 // Projects a 4 x 4 grid inside the system's area of use both ways and compares with PROJ.
 void ExpectAgreement(const KRProjectionInfo& p, int baseGCS, int epsg, bool dmsWholeDegrees = false)
@@ -91,7 +117,8 @@ void ExpectAgreement(const KRProjectionInfo& p, int baseGCS, int epsg, bool dmsW
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
             double lon = ref.west + (east - ref.west) * (0.15 + 0.23 * i);
-            double lat = std::max(-88.0, ref.south) + (std::min(88.0, ref.north) - std::max(-88.0, ref.south)) * (0.15 + 0.23 * j);
+            double lat = std::max(-88.0, ref.south)
+                         + (std::min(88.0, ref.north) - std::max(-88.0, ref.south)) * (0.15 + 0.23 * j);
             if (lon > 180)
                 lon -= 360;
             if (dmsWholeDegrees) { // packed sexagesimal input: whole degrees read the same
@@ -146,7 +173,7 @@ TEST(WKTReading, EsriTextsGetMethodUnitsAndDatumAndProjectLikePROJ)
     EXPECT_EQ(QString("Lambert_Conformal_Conic"), tn.GetProjectionName());
 
     // Projection names outside the table leave a description that cannot be projected, cleanly.
-    for (int code : {3031, 32661, 3376, 22300}) {
+    for (int code : { 3031, 32661, 3376, 22300 }) {
         const ProjectionAccess p = Read(Fixture(code));
         EXPECT_EQ(-1, p.GetCoordTransformation()) << code;
         EXPECT_FALSE(MakeBridge(p)) << code;
@@ -200,9 +227,9 @@ TEST(WKTReading, CodesNamesAndTheWriter)
     EXPECT_FALSE(t.SetWKTProjection("transverse_mercator", {}));
     EXPECT_EQ(9807, t.GetCoordTransformation());
     // Standard parallels are counted from keys that begin with "Standard_Parallel".
-    EXPECT_TRUE(t.SetWKTProjection("Lambert_Conformal_Conic", {{"Standard_Parallel_1", 1}}));
+    EXPECT_TRUE(t.SetWKTProjection("Lambert_Conformal_Conic", { { "Standard_Parallel_1", 1 } }));
     EXPECT_EQ(9801, t.GetCoordTransformation());
-    EXPECT_TRUE(t.SetWKTProjection("Mercator", {{"Standard_Parallel_1", 1}, {"standard parallel 2", 2}}));
+    EXPECT_TRUE(t.SetWKTProjection("Mercator", { { "Standard_Parallel_1", 1 }, { "standard parallel 2", 2 } }));
     EXPECT_EQ(9805, t.GetCoordTransformation());
     EXPECT_FALSE(t.SetWKTProjection("Mercator", {}));
 
@@ -215,18 +242,19 @@ TEST(WKTReading, CodesNamesAndTheWriter)
     robin.AddParameter(8807, 0.0);
     robin.AddParameter(8802, 10.5);
     robin.AddParameter(8806, 500000.0);
-    EXPECT_EQ(QString("PROJCS[\"World_Robinson\",GEOGCS[\"WGS 84\",DATUM[\"World Geodetic System 1984\",SPHEROID["
-                      "\"WGS_1984\",6378137,298.2572236]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.017453292519943295]],"
-                      "PROJECTION[\"Robinson\"],PARAMETER[\"Longitude_of_natural_origin\",10.5],PARAMETER[\"False_easting\","
-                      "500000],PARAMETER[\"False_northing\",0],UNIT[\"Meter\",1]]"),
-              robin.ConstructWKTString());
+    EXPECT_EQ(
+        QString("PROJCS[\"World_Robinson\",GEOGCS[\"WGS 84\",DATUM[\"World Geodetic System 1984\",SPHEROID["
+                "\"WGS_1984\",6378137,298.2572236]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.017453292519943295]],"
+                "PROJECTION[\"Robinson\"],PARAMETER[\"Longitude_of_natural_origin\",10.5],PARAMETER[\"False_easting\","
+                "500000],PARAMETER[\"False_northing\",0],UNIT[\"Meter\",1]]"),
+        robin.ConstructWKTString());
     EXPECT_TRUE(ProjectionAccess::SpheroidsEqual(robin, p) == false);
     EXPECT_TRUE(ProjectionAccess::SpheroidsEqual(robin, robin));
 }
 
 TEST(WKTReading, WrittenTextReadsBackAsTheSameDescription)
 {
-    for (int code : {27572, 2204, 3078, 3410, 28992, 4807}) {
+    for (int code : { 27572, 2204, 3078, 3410, 28992, 4807 }) {
         const ProjectionAccess first = Read(Fixture(code));
         const QByteArray written = first.ConstructWKTString().toUtf8();
         const ProjectionAccess second = Read(written);
@@ -291,7 +319,7 @@ TEST(ProjectionRecord, SaveAndRestoreEveryLayout)
         ASSERT_GT(headLength, 0);
         old = full.left(headLength);
         QDataStream o(&old, QIODevice::WriteOnly | QIODevice::Append);
-        QMap<QString, double> params{{"Scale_Factor", 0.5}};
+        QMap<QString, double> params { { "Scale_Factor", 0.5 } };
         o << QString("pcs") << QString("proj") << QString("datum") << QString("sph") << QString("lin") << QString("ang")
           << 1.5 << 0.25 << 6378000.0 << 300.0 << 2.0 << QString("pm") << quint32(1) << QString("Scale_Factor") << 0.5;
         QDataStream in(old);
@@ -327,19 +355,21 @@ TEST(ProjectionRecord, RawLayoutFromHandBuiltBytes)
             b.append(t);
             b.append('\0');
         };
-        for (double v : {2.33722917, 6378249.2, 293.466021293627, 0.0157079632679489, 1.0})
+        for (double v : { 2.33722917, 6378249.2, 293.466021293627, 0.0157079632679489, 1.0 })
             dbl(v);
-        for (const char* t : {"NTF_Paris_Lambert_Zone_II", "Lambert_Conformal_Conic", "D_NTF", "Clarke_1880_IGN", "Grad",
-                              "Meter", "Paris"})
+        for (const char* t : { "NTF_Paris_Lambert_Zone_II", "Lambert_Conformal_Conic", "D_NTF", "Clarke_1880_IGN",
+                               "Grad", "Meter", "Paris" })
             text(t);
         if (badLength) {
             i32(badLength);
             return b;
         }
         i32(5);
-        const std::pair<const char*, double> params[] = {{"False_Easting", 600000}, {"False_Northing", 2200000},
-                                                         {"Central_Meridian", 0}, {"Standard_Parallel_1", 52},
-                                                         {"Scale_Factor", 0.99987742}};
+        const std::pair<const char*, double> params[] = { { "False_Easting", 600000 },
+                                                          { "False_Northing", 2200000 },
+                                                          { "Central_Meridian", 0 },
+                                                          { "Standard_Parallel_1", 52 },
+                                                          { "Scale_Factor", 0.99987742 } };
         for (const auto& pr : params) {
             text(pr.first);
             dbl(pr.second);
@@ -359,7 +389,7 @@ TEST(ProjectionRecord, RawLayoutFromHandBuiltBytes)
         EXPECT_TRUE(q.GetGeographicCSName().isEmpty());
         ExpectAgreement(q, 4807, 27572);
     }
-    for (qint32 bad : {-1, 0x7fffffff}) {
+    for (qint32 bad : { -1, 0x7fffffff }) {
         QDataStream in(raw(false, bad));
         ProjectionAccess q;
         EXPECT_FALSE(q.Restore(in, 104000)) << bad;

@@ -16,15 +16,25 @@
 
 TEST(MDatum, ConstructionSetsKindAndSignedFlag)
 {
-    struct Case { MDatum value; MDatum::DataTypes kind; bool isSigned; };
+    struct Case
+    {
+        MDatum value;
+        MDatum::DataTypes kind;
+        bool isSigned;
+    };
     const Case cases[] = {
-        { MDatum(), MDatum::Missing, false },        { MDatum("a"), MDatum::Text, false },
+        { MDatum(), MDatum::Missing, false },
+        { MDatum("a"), MDatum::Text, false },
         { MDatum(QStringLiteral("a")), MDatum::Text, false },
-        { MDatum(1.5), MDatum::Double, true },       { MDatum(-3), MDatum::Integer, true },
-        { MDatum(3u), MDatum::Integer, false },      { MDatum(qint64(-3)), MDatum::Integer, true },
+        { MDatum(1.5), MDatum::Double, true },
+        { MDatum(-3), MDatum::Integer, true },
+        { MDatum(3u), MDatum::Integer, false },
+        { MDatum(qint64(-3)), MDatum::Integer, true },
         { MDatum(quint64(3)), MDatum::Integer, false },
-        { MDatum(KRDatum(7)), MDatum::Integer, true }, { MDatum(KRDatum(0.5)), MDatum::Double, true },
-        { MDatum(KRDatum("x")), MDatum::Text, false }, { MDatum(KRDatum()), MDatum::Missing, false },
+        { MDatum(KRDatum(7)), MDatum::Integer, true },
+        { MDatum(KRDatum(0.5)), MDatum::Double, true },
+        { MDatum(KRDatum("x")), MDatum::Text, false },
+        { MDatum(KRDatum()), MDatum::Missing, false },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.kind, c.value.type());
@@ -51,17 +61,21 @@ TEST(MDatum, TextFromQStringIsUtf8CutAtTheFirstZero)
 
 TEST(MDatum, Ordering)
 {
-    struct Case { MDatum a, b; bool less, greater; };
+    struct Case
+    {
+        MDatum a, b;
+        bool less, greater;
+    };
     const Case cases[] = {
-        { MDatum(), MDatum(5), false, true },          // the missing value sorts last
+        { MDatum(), MDatum(5), false, true }, // the missing value sorts last
         { MDatum(5), MDatum(), true, false },
         { MDatum(), MDatum(), false, false },
         { MDatum(2), MDatum(2.0), false, false },
-        { MDatum("10"), MDatum(9), false, true },      // the text is read as the number 10
+        { MDatum("10"), MDatum(9), false, true }, // the text is read as the number 10
         { MDatum("abc"), MDatum("abd"), true, false },
         { MDatum("b"), MDatum("abc"), false, true },
         { MDatum(2.5), MDatum(3), true, false },
-        { MDatum(-1), MDatum(1u), true, false },       // signedness differs: -1.0 < 1.0
+        { MDatum(-1), MDatum(1u), true, false }, // signedness differs: -1.0 < 1.0
         { MDatum(-2.5), MDatum(-2.25), true, false },
         // Two unsigned integers compare as signed 64-bit numbers: 2^63 reads as -2^63.
         { MDatum(quint64(1) << 63), MDatum(1u), true, false },
@@ -78,14 +92,23 @@ TEST(MDatum, Ordering)
 
 TEST(MDatum, Equality)
 {
-    struct Case { MDatum a, b; bool equal; };
+    struct Case
+    {
+        MDatum a, b;
+        bool equal;
+    };
     const Case cases[] = {
-        { MDatum(), MDatum(), false },                 { MDatum(), MDatum(0), false },
-        { MDatum(2), MDatum(2.0), true },              { MDatum("abc"), MDatum(0), true },
-        { MDatum("2.0"), MDatum(2), true },            { MDatum("2.0"), MDatum("2"), false },
-        { MDatum("abc"), MDatum("abc"), true },        { MDatum(5u), MDatum(5), true },
-        { MDatum(qint64(-1)), MDatum(~quint64(0)), false },   // -1.0 against 1.8e19
-        { MDatum(0.0), MDatum(-0.0), true },           { MDatum(std::nan("")), MDatum(std::nan("")), false },
+        { MDatum(), MDatum(), false },
+        { MDatum(), MDatum(0), false },
+        { MDatum(2), MDatum(2.0), true },
+        { MDatum("abc"), MDatum(0), true },
+        { MDatum("2.0"), MDatum(2), true },
+        { MDatum("2.0"), MDatum("2"), false },
+        { MDatum("abc"), MDatum("abc"), true },
+        { MDatum(5u), MDatum(5), true },
+        { MDatum(qint64(-1)), MDatum(~quint64(0)), false }, // -1.0 against 1.8e19
+        { MDatum(0.0), MDatum(-0.0), true },
+        { MDatum(std::nan("")), MDatum(std::nan("")), false },
         { MDatum(quint64(1) << 63), MDatum(quint64(1) << 63), true },
     };
     for (const Case& c : cases) {
@@ -139,11 +162,20 @@ TEST(MDatum, ToDoubleAndToString)
 
 TEST(MDatum, ConvertToType)
 {
-    struct Case { MDatum value; MDatum::DataTypes kind; const char* text; bool isSigned; };
+    struct Case
+    {
+        MDatum value;
+        MDatum::DataTypes kind;
+        const char* text;
+        bool isSigned;
+    };
     const Case cases[] = {
-        { MDatum(2.9), MDatum::Integer, "2", true },       { MDatum(-2.9), MDatum::Integer, "-2", true },
-        { MDatum("123"), MDatum::Integer, "123", true },   { MDatum("abc"), MDatum::Integer, "0", true },
-        { MDatum("12.5"), MDatum::Integer, "0", true },    { MDatum(7u), MDatum::Integer, "7", false },
+        { MDatum(2.9), MDatum::Integer, "2", true },
+        { MDatum(-2.9), MDatum::Integer, "-2", true },
+        { MDatum("123"), MDatum::Integer, "123", true },
+        { MDatum("abc"), MDatum::Integer, "0", true },
+        { MDatum("12.5"), MDatum::Integer, "0", true },
+        { MDatum(7u), MDatum::Integer, "7", false },
         // Beyond the 64-bit range the truncation saturates; a NaN gives 0.
         { MDatum(1e30), MDatum::Integer, "9223372036854775807", true },
         { MDatum(-1e30), MDatum::Integer, "-9223372036854775808", true },
@@ -152,7 +184,8 @@ TEST(MDatum, ConvertToType)
         { MDatum(-7), MDatum::Text, "-7", true },
         { MDatum(~quint64(0)), MDatum::Text, "18446744073709551615", false },
         { MDatum(3.14159), MDatum::Text, "3.14159", true },
-        { MDatum("2.5"), MDatum::Double, "2.5", false },   { MDatum("x"), MDatum::Double, "0.0", false },
+        { MDatum("2.5"), MDatum::Double, "2.5", false },
+        { MDatum("x"), MDatum::Double, "0.0", false },
         { MDatum(5u), MDatum::Double, "5.0", false },
     };
     for (const Case& c : cases) {

@@ -4,8 +4,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 // The line of the check below, which the message and the stack's first frame name.
 int checkLine = 0;
 
@@ -22,13 +21,14 @@ TEST(Assertion, MessageNamesConditionSourceAndLine)
         CheckPositive(-1);
         FAIL() << "no exception";
     } catch (const velt_error& e) {
-        const std::string expected = "\"value > 0\"\n(tests/kestrelon/errors/AssertionTest.cpp, line "
-                                     + std::to_string(checkLine) + ")";
+        const std::string expected =
+            "\"value > 0\"\n(tests/kestrelon/errors/AssertionTest.cpp, line " + std::to_string(checkLine) + ")";
         EXPECT_EQ(expected, e.what());
         // The stack text starts in the checking function and names it.
         const std::string firstLine = e.callStack.substr(0, e.callStack.find('\n'));
         EXPECT_NE(std::string::npos, firstLine.find("CheckPositive")) << e.callStack;
-        EXPECT_NE(std::string::npos, firstLine.find("AssertionTest.cpp(" + std::to_string(checkLine) + ")")) << e.callStack;
+        EXPECT_NE(std::string::npos, firstLine.find("AssertionTest.cpp(" + std::to_string(checkLine) + ")"))
+            << e.callStack;
         EXPECT_EQ(0u, e.callStack.rfind("   ", 0)) << "each line starts with two spaces and the frame's space";
     }
 }

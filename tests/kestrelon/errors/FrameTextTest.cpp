@@ -4,10 +4,7 @@
 
 #include <string>
 
-__attribute__((noinline)) int FrameTextProbe(int value)
-{
-    return value * 3 + 1;
-}
+__attribute__((noinline)) int FrameTextProbe(int value) { return value * 3 + 1; }
 
 TEST(FrameText, SymbolStartHasNoDisplacement)
 {
@@ -38,10 +35,12 @@ TEST(FrameText, WhatIsTheMessageAloneAndTheStackIsApart)
     try {
         VELT_FAIL("Invalid time stamp");
     } catch (const velt_error& e) {
-        EXPECT_EQ(0u, std::string(e.what()).rfind("\"Invalid time stamp\"\n(tests/kestrelon/errors/FrameTextTest.cpp, line ", 0))
+        EXPECT_EQ(0u, std::string(e.what()).rfind(
+                          "\"Invalid time stamp\"\n(tests/kestrelon/errors/FrameTextTest.cpp, line ", 0))
             << e.what();
         EXPECT_EQ(std::string::npos, std::string(e.what()).find("FrameText_WhatIs"));
-        EXPECT_NE(std::string::npos, e.callStack.find("FrameText_WhatIsTheMessageAloneAndTheStackIsApart")) << e.callStack;
+        EXPECT_NE(std::string::npos, e.callStack.find("FrameText_WhatIsTheMessageAloneAndTheStackIsApart"))
+            << e.callStack;
         // Every line: two spaces, the frame text, a line feed.
         size_t at = 0;
         while (at < e.callStack.size()) {

@@ -8,8 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace
-{
+namespace {
 // Lets a fixed number of threads go on only when all have arrived.
 class Meeting
 {
@@ -41,7 +40,7 @@ private:
 // one text for the whole process, one of them would read the other's message.
 TEST(ThreadErrorText, EachThreadReadsTheTextOfItsOwnFailure)
 {
-    const KRPolygon bowTie(QVector<QPointF>{{0, 0}, {1, 1}, {1, 0}, {0, 1}});
+    const KRPolygon bowTie(QVector<QPointF> { { 0, 0 }, { 1, 1 }, { 1, 0 }, { 0, 1 } });
     Meeting meeting(2);
     const int rounds = 50;
     std::string readByEmpty, readByBowTie;
@@ -58,7 +57,7 @@ TEST(ThreadErrorText, EachThreadReadsTheTextOfItsOwnFailure)
     });
     std::thread notSimple([&] {
         for (int i = 0; i < rounds; ++i) {
-            EXPECT_EQ(nullptr, KRPolygon::GetUnion({&bowTie}));
+            EXPECT_EQ(nullptr, KRPolygon::GetUnion({ &bowTie }));
             meeting.Arrive();
             readByBowTie = Kestrels::KRError();
             bowTieMismatches += readByBowTie != "Input polygons must be simple";

@@ -30,10 +30,7 @@ QStringList ReadBack(const QString& gdb)
     return lines;
 }
 
-std::string Lines(const QStringList& lines)
-{
-    return lines.join(QLatin1Char('\n')).toStdString();
-}
+std::string Lines(const QStringList& lines) { return lines.join(QLatin1Char('\n')).toStdString(); }
 
 GDBOutput::Table PointTable()
 {

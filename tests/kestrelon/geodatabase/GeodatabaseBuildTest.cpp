@@ -25,8 +25,7 @@
 // CSV files beside it: the values expected here are those typed into the CSV files, and the field
 // types those the script asks for (ogrinfo -al and "GetLayerDefinition" show the same).
 
-namespace
-{
+namespace {
 const QString kSample = TestPaths::Data(QStringLiteral("geodatabase/sample.gdb"));
 
 std::string ProblemsText(const QVector<QPair<int, int>>& problems)
@@ -188,17 +187,12 @@ TEST_F(GeodatabaseBuild, RowValuesWithNulls)
             return std::string("-");
         switch (v.kind) {
         case GDBSmallInteger:
-        case GDBInteger:
-            return std::to_string(v.integer);
+        case GDBInteger: return std::to_string(v.integer);
         case GDBSingle:
-        case GDBDouble:
-            return QString::number(v.real, 'g', 10).toStdString();
-        case GDBString:
-            return v.text.toStdString();
-        case GDBDate:
-            return std::to_string(v.date) + "/" + std::to_string(v.time);
-        default:
-            return std::string("?");
+        case GDBDouble: return QString::number(v.real, 'g', 10).toStdString();
+        case GDBString: return v.text.toStdString();
+        case GDBDate: return std::to_string(v.date) + "/" + std::to_string(v.time);
+        default: return std::string("?");
         }
     };
     for (const Row& row : rows) {
@@ -242,19 +236,26 @@ TEST(GeodatabaseIdValue, EachFieldKindAsTheBuilderKeysIt)
         std::string shown;
     };
     // A date keys by its day alone; text keeps its UTF-8 bytes.
-    const Case cases[] = { { value(GDBSmallInteger), 0, "42" }, { value(GDBInteger), 0, "42" },
-                           { value(GDBSingle), 1, "2.5" },      { value(GDBDouble), 1, "2.5" },
-                           { value(GDBString), 2, "\xC3\x84" "7" }, { value(GDBDate), 0, "20010315" },
-                           { value(GDBInteger, true), -1, "" }, { value(GDBString, true), -1, "" },
-                           { value(GDBGuid), -1, "" },          { value(GDBObjectId), -1, "" } };
+    const Case cases[] = { { value(GDBSmallInteger), 0, "42" },
+                           { value(GDBInteger), 0, "42" },
+                           { value(GDBSingle), 1, "2.5" },
+                           { value(GDBDouble), 1, "2.5" },
+                           { value(GDBString), 2,
+                             "\xC3\x84"
+                             "7" },
+                           { value(GDBDate), 0, "20010315" },
+                           { value(GDBInteger, true), -1, "" },
+                           { value(GDBString, true), -1, "" },
+                           { value(GDBGuid), -1, "" },
+                           { value(GDBObjectId), -1, "" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.kind);
         const KRDatum id = GDBIdValue(c.value);
         ASSERT_EQ(id.type, c.type);
-        const std::string shown = c.type == 0 ? std::to_string(id.intValue)
-            : c.type == 1                     ? QString::number(id.dblValue).toStdString()
-            : c.type == 2                     ? id.strValue
-                                              : std::string();
+        const std::string shown = c.type == 0   ? std::to_string(id.intValue)
+                                  : c.type == 1 ? QString::number(id.dblValue).toStdString()
+                                  : c.type == 2 ? id.strValue
+                                                : std::string();
         EXPECT_EQ(shown, c.shown);
     }
 }
@@ -346,7 +347,8 @@ TEST_F(GeodatabaseBuild, PolygonsOfSingleVertexParts)
     // an empty ring once its closing vertex is dropped: a row of nothing else yields no object in
     // both builds, and beside the square such a part changes nothing of the square.
     GDBGeodatabase singles;
-    ASSERT_TRUE(singles.Open(TestPaths::Data(QStringLiteral("geodatabase/onevertex.gdb")))) << singles.Error().toStdString();
+    ASSERT_TRUE(singles.Open(TestPaths::Data(QStringLiteral("geodatabase/onevertex.gdb"))))
+        << singles.Error().toStdString();
     std::unique_ptr<GDBTable> table = singles.OpenTable(QStringLiteral("\\polygons"));
     ASSERT_TRUE(table);
     int idField = -1;
@@ -443,7 +445,8 @@ TEST_F(GeodatabaseBuild, DamagedTablesEndInAResult)
     std::mt19937 random(20261217);
     // The catalog, the table of definitions and the user tables with their indexes.
     QStringList files;
-    for (const QString& name : QDir(kSample).entryList({ QStringLiteral("*.gdbtable"), QStringLiteral("*.gdbtablx") })) {
+    for (const QString& name :
+         QDir(kSample).entryList({ QStringLiteral("*.gdbtable"), QStringLiteral("*.gdbtablx") })) {
         const int number = name.mid(1, 8).toInt(nullptr, 16);
         if (number == 1 || number == 4 || number >= 9)
             files.append(name);

@@ -11,8 +11,7 @@
 #include <algorithm>
 #include <random>
 
-namespace
-{
+namespace {
 const RectInT kBounds(Rect2D { 0, 100, 0, 100 }, timeRange(0, 100, true, true));
 
 class GeographyQuery : public ::testing::Test
@@ -34,8 +33,10 @@ protected:
             const int t = start(random);
             TreeObject* first = chain % 2 ? static_cast<TreeObject*>(new KRPoint(x, y)) : UnitSquare(x, y);
             TreeObject* second = chain % 2 ? static_cast<TreeObject*>(new KRPoint(y, x)) : UnitSquare(y, x);
-            builder.CreateChain({ first, second }, { timeRange(t, t + 10, chain % 3 == 0, chain % 4 == 0),
-                                                     timeRange(t + 10, t + 15, chain % 4 != 0, true) }, -1);
+            builder.CreateChain({ first, second },
+                                { timeRange(t, t + 10, chain % 3 == 0, chain % 4 == 0),
+                                  timeRange(t + 10, t + 15, chain % 4 != 0, true) },
+                                -1);
         }
         const std::string path = dir.filePath("geography").toStdString();
         ASSERT_TRUE(builder.Finish(path.c_str(), nullptr));
@@ -86,8 +87,9 @@ TEST_F(GeographyQuery, QueriesEqualAScanOfAllRecords)
         EXPECT_EQ(Scan([&](const timeRange& r, const KRObject&) { return r.Contains(double(t)); }), Sorted(found)) << q;
 
         geography->RectQuery(rect, t, found);
-        EXPECT_EQ(Scan([&](const timeRange& r, const KRObject& o) { return r.Contains(double(t)) && o.OverlapsRect(rect); }),
-                  Sorted(found))
+        EXPECT_EQ(
+            Scan([&](const timeRange& r, const KRObject& o) { return r.Contains(double(t)) && o.OverlapsRect(rect); }),
+            Sorted(found))
             << q;
 
         geography->CircleQuery(x, y, radius, t, found);
@@ -110,11 +112,12 @@ TEST_F(GeographyQuery, ObjectQueryEqualsAScan)
         const double y = place(random);
         std::unique_ptr<KRObject> probe(q % 2 ? static_cast<KRObject*>(new KRPoint(x, y))
                                               : static_cast<KRObject*>(new KRPolygon(QVector<QPointF> {
-                                                    { x, y }, { x + 5, y }, { x + 5, y + 4 }, { x, y + 4 } })));
+                                                  { x, y }, { x + 5, y }, { x + 5, y + 4 }, { x, y + 4 } })));
         QVector<int> found;
         geography->ObjectQuery(*probe, t, found);
-        EXPECT_EQ(Scan([&](const timeRange& r, const KRObject& o) { return r.Contains(double(t)) && probe->Overlaps(o); }),
-                  Sorted(found))
+        EXPECT_EQ(
+            Scan([&](const timeRange& r, const KRObject& o) { return r.Contains(double(t)) && probe->Overlaps(o); }),
+            Sorted(found))
             << q;
     }
 }

@@ -10,8 +10,7 @@
 
 #include <type_traits>
 
-namespace
-{
+namespace {
 const RectInT kBounds(Rect2D { 0, 100, 0, 100 }, timeRange(0, 100, true, true));
 
 struct GeographyAccess : Kestrels
@@ -73,7 +72,9 @@ TEST_F(Geography, TypesOfChains)
     geography.AddChain(Observations({ "[0,1]" }), 4, GeoNone);
     EXPECT_EQ(GeoNone, geography.GetGeographyType());
     // An overlapping list adds nothing.
-    EXPECT_FALSE(AssertionText([&] { geography.AddChain(Observations({ "[0,10]", "[10,20]" }), 5, GeoPoints); }).empty());
+    EXPECT_FALSE(AssertionText([&] {
+                     geography.AddChain(Observations({ "[0,10]", "[10,20]" }), 5, GeoPoints);
+                 }).empty());
     EXPECT_EQ(4, geography.GetChainCount());
 }
 
@@ -141,7 +142,8 @@ TEST_F(Geography, Subset)
     EXPECT_EQ("[0,10]=1", ValuesText(*part, 1));
     EXPECT_EQ(GeoPoints, part->GetGeographyType());
 
-    EXPECT_EQ("Invalid chain id", AssertionCondition([&] { geography->CreateSubsetFromIds(subset.c_str(), { 7 }, nullptr); }));
+    EXPECT_EQ("Invalid chain id",
+              AssertionCondition([&] { geography->CreateSubsetFromIds(subset.c_str(), { 7 }, nullptr); }));
     EXPECT_FALSE(geography->CreateSubsetFromIds(subset.c_str(), {}, nullptr));
     EXPECT_STREQ("The geography contains no valid objects", Kestrels::KRError());
 }

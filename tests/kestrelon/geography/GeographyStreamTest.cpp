@@ -16,8 +16,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
+namespace {
 const RectInT kBounds(Rect2D { 0, 100, 0, 100 }, timeRange(0, 100, true, true));
 
 QByteArray Saved(Kestrels& geography)
@@ -45,10 +44,7 @@ QByteArray Raw32(qint32 v)
 }
 
 // Where the tree stream of a saved geography begins.
-int TreeStart(const QByteArray& geography)
-{
-    return geography.indexOf(QByteArray::fromHex("07000000") + "1.4.000");
-}
+int TreeStart(const QByteArray& geography) { return geography.indexOf(QByteArray::fromHex("07000000") + "1.4.000"); }
 
 // The chain section at the end of a saved geography: next chain id, count and entries.
 int ChainSectionSize(const Kestrels& geography)
@@ -141,10 +137,15 @@ TEST_F(GeographyStream, RefusedOpenings)
 
 TEST_F(GeographyStream, TouchingInstantsAreRepaired)
 {
-    const struct { const char* first; const char* second; const char* opened; } cases[] = {
+    const struct
+    {
+        const char* first;
+        const char* second;
+        const char* opened;
+    } cases[] = {
         { "[5,5]", "[5,9]", "[5,5] (5,9]" },
         { "[1,5]", "[5,5]", "[1,5) [5,5]" },
-        { "[5,9]", "[5,5]", "[5,5] (5,9]" },  // stored out of order
+        { "[5,9]", "[5,5]", "[5,5] (5,9]" }, // stored out of order
         { "[0,5]", "[5,9]", "Overlapping time stamps encountered" },
         { "[0,6]", "[5,9]", "tr1.tmax == tr2.tmin" },
     };
@@ -181,7 +182,7 @@ TEST_F(GeographyStream, OlderLayout)
     old += Raw32(4) + "pond";
     old += tree;
     old += Raw32(8) + "12345678" + QByteArray::fromHex("0100000000000000") + QByteArray::fromHex("0900000000000000")
-        + QByteArray::fromHex("0100");
+           + QByteArray::fromHex("0100");
     old += Raw32(77) + Raw32(2);
     for (int chain : { 0, 1 })
         old += Raw32(chain) + "ign." + Raw32(1) + Raw32(chain) + QByteArray(18, 'x');
@@ -216,7 +217,11 @@ TEST_F(GeographyStream, DamagedStreams)
         const std::string result = OpenText(geography, good.left(cut));
         EXPECT_TRUE(result == "false" || result == "true") << cut << " " << result;
     }
-    const struct { const char* what; QByteArray bytes; } cases[] = {
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
         { "a chain naming a record the tree does not hold", OneChainOf(*source, { 0, 5 }) },
         { "a chain naming a negative record", OneChainOf(*source, { -1 }) },
         { "a huge observation count", [&] {

@@ -8,8 +8,7 @@
 
 #include <set>
 
-namespace
-{
+namespace {
 const RectInT kBounds(Rect2D { 0, 100000, 0, 100000 }, timeRange(0, 10, true, true));
 
 std::vector<quint64> Ascending(int n)
@@ -20,10 +19,7 @@ std::vector<quint64> Ascending(int n)
     return keys;
 }
 
-std::vector<int> Repeat(int value, int times)
-{
-    return std::vector<int>(size_t(times), value);
-}
+std::vector<int> Repeat(int value, int times) { return std::vector<int>(size_t(times), value); }
 
 std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b)
 {
@@ -60,7 +56,11 @@ protected:
 
 TEST_F(BulkLoad, NodeCounts)
 {
-    struct Case { int n; std::vector<std::vector<int>> shape; };
+    struct Case
+    {
+        int n;
+        std::vector<std::vector<int>> shape;
+    };
     // Leaves of 200, the last holding the rest; levels packed the same way up to one root.
     const Case cases[] = {
         { 1, { { 1 } } },
@@ -95,7 +95,11 @@ TEST_F(BulkLoad, NoRecordsIsAnError)
 
 TEST_F(BulkLoad, DuplicateKeysBecomeUnique)
 {
-    struct Case { std::vector<quint64> keys; std::vector<std::set<quint64>> expected; };
+    struct Case
+    {
+        std::vector<quint64> keys;
+        std::vector<std::set<quint64>> expected;
+    };
     // Each key becomes the larger of itself and the previous key plus one, worked by hand; records with
     // equal keys may take the new keys in either order.
     const Case cases[] = {

@@ -6,15 +6,11 @@
 #include <cmath>
 #include <set>
 
-namespace
-{
+namespace {
 // Bounds 0..2097151 on every axis make the scaled coordinates equal to the point's own.
 const RectInT kCube(Rect2D { 0, 2097151, 0, 2097151 }, timeRange(0, 2097151, true, true));
 
-quint64 Key(double x, double y, double t)
-{
-    return HilbertTree::GetIndex(kCube, PtAtT { x, y, t });
-}
+quint64 Key(double x, double y, double t) { return HilbertTree::GetIndex(kCube, PtAtT { x, y, t }); }
 
 bool RaisesOutside(const RectInT& bounds, const PtAtT& p)
 {
@@ -29,7 +25,11 @@ bool RaisesOutside(const RectInT& bounds, const PtAtT& p)
 
 TEST(HilbertKey, KeyTable)
 {
-    struct Row { double x, y, t; quint64 key; };
+    struct Row
+    {
+        double x, y, t;
+        quint64 key;
+    };
     // Reference keys of the curve, fixed bit for bit because files store them; the last rows are corners.
     const Row rows[] = {
         { 0, 0, 0, 0ULL },
@@ -61,7 +61,7 @@ TEST(HilbertKey, CurveIsABijectionWithUnitSteps)
             }
     for (int k = 1; k < 512; ++k) {
         const int steps = std::abs(byKey[k][0] - byKey[k - 1][0]) + std::abs(byKey[k][1] - byKey[k - 1][1])
-            + std::abs(byKey[k][2] - byKey[k - 1][2]);
+                          + std::abs(byKey[k][2] - byKey[k - 1][2]);
         EXPECT_EQ(1, steps) << "between keys " << k - 1 << " and " << k;
     }
 }

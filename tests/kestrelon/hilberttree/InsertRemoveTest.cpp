@@ -13,8 +13,7 @@
 #include <set>
 #include <random>
 
-namespace
-{
+namespace {
 typedef std::vector<std::vector<int>> Shape;
 
 // Keys 10, 20, ... inserted in order: 201 of them split the full leaf root into 101 and 100.
@@ -314,8 +313,8 @@ TEST(TreeProperty, GrowPastThreeLevelsAndShrinkToNothing)
             const double x = double(rng() % 900), y = double(rng() % 900), t = double(rng() % 100);
             std::map<quint64, int> expected;
             for (const auto& [id, record] : live)
-                if (record.x >= x && record.x <= x + 100 && record.y >= y && record.y <= y + 100
-                    && record.t <= t + 10 && record.t + 2 >= t)
+                if (record.x >= x && record.x <= x + 100 && record.y >= y && record.y <= y + 100 && record.t <= t + 10
+                    && record.t + 2 >= t)
                     expected[record.key] = id;
             QVector<int> found;
             tree.OverlapsMBRs(RectInT(Rect2D { x, x + 100, y, y + 100 }, timeRange(t, t + 10, true, true)), found);

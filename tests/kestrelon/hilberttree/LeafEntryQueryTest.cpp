@@ -16,8 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace {
 const RectInT kBounds(Rect2D { 0, 100, 0, 100 }, timeRange(0, 100, true, true));
 
 KRPolygon Square(double x, double y, double side)
@@ -62,7 +61,7 @@ struct Answers
     bool operator==(const Answers& o) const
     {
         return boxes == o.boxes && overlaps == o.overlaps && disc == o.disc && discContains == o.discContains
-            && rectContains == o.rectContains && nearest == o.nearest && nearestToObject == o.nearestToObject;
+               && rectContains == o.rectContains && nearest == o.nearest && nearestToObject == o.nearestToObject;
     }
 };
 

@@ -4,7 +4,8 @@
 
 TEST(RecordBlock, MadeAndSplit)
 {
-    const coreHilbertRecord core(4, 9, RectInT(Rect2D { 1, 2, 3, 4 }, timeRange(5, 6, false, true)), 0x0102030405060708ull);
+    const coreHilbertRecord core(4, 9, RectInT(Rect2D { 1, 2, 3, 4 }, timeRange(5, 6, false, true)),
+                                 0x0102030405060708ull);
     const QByteArray object("tpnt and the rest");
     const QByteArray block = coreHilbertRecord::MakeBlock(core, object);
     // 72 bytes, the big-endian length 17, then the bytes.

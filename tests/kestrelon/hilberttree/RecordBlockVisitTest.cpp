@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 const RectInT kBounds(Rect2D { 0, 100000, 0, 100000 }, timeRange(0, 10, true, true));
 }
 

@@ -11,8 +11,7 @@
 #include <random>
 #include <set>
 
-namespace
-{
+namespace {
 const RectInT kBounds(Rect2D { 0, 100, 0, 100 }, timeRange(0, 100, true, true));
 
 // A record whose box may be larger than its point object.
@@ -36,7 +35,8 @@ std::vector<int> AllNearest(TestTree& tree, const PtAtT& p)
 }
 
 // n points at random places of the bounds, with the time range the function gives the i-th.
-template <typename TimeOf> void FillRandom(TestTree& tree, int n, unsigned seed, const TimeOf& timeOf)
+template <typename TimeOf>
+void FillRandom(TestTree& tree, int n, unsigned seed, const TimeOf& timeOf)
 {
     tree.SetBounds(kBounds);
     std::mt19937 rng(seed);
@@ -160,7 +160,8 @@ TEST(TreeQuery, NearestOrderAgreesWithBruteForce)
     std::map<int, Sample> samples;
     for (int i = 0; i < 1500; ++i) {
         const int s = start(rng);
-        const Sample sample { coord(rng), coord(rng), timeRange(s, s + std::uniform_int_distribution<int>(0, 10)(rng), true, true) };
+        const Sample sample { coord(rng), coord(rng),
+                              timeRange(s, s + std::uniform_int_distribution<int>(0, 10)(rng), true, true) };
         const int id = AddPoint(tree, sample.x, sample.y, sample.time);
         if (id >= 0)
             samples[id] = sample;
@@ -170,7 +171,8 @@ TEST(TreeQuery, NearestOrderAgreesWithBruteForce)
         std::vector<double> expected;
         for (const auto& entry : samples)
             if (entry.second.time.Contains(p.t))
-                expected.push_back((entry.second.x - p.x) * (entry.second.x - p.x) + (entry.second.y - p.y) * (entry.second.y - p.y));
+                expected.push_back((entry.second.x - p.x) * (entry.second.x - p.x)
+                                   + (entry.second.y - p.y) * (entry.second.y - p.y));
         std::sort(expected.begin(), expected.end());
         const std::vector<int> order = AllNearest(tree, p);
         ASSERT_EQ(expected.size(), order.size());
@@ -191,7 +193,8 @@ TEST(TreeQuery, NearestOrderAgreesWithBruteForce)
             const timeRange& t = entry.second.time;
             if (!t.Overlaps(range))
                 continue;
-            expectedToObject.push_back((entry.second.x - p.x) * (entry.second.x - p.x) + (entry.second.y - p.y) * (entry.second.y - p.y));
+            expectedToObject.push_back((entry.second.x - p.x) * (entry.second.x - p.x)
+                                       + (entry.second.y - p.y) * (entry.second.y - p.y));
         }
         std::sort(expectedToObject.begin(), expectedToObject.end());
         std::vector<int> toObject;
@@ -256,8 +259,7 @@ TEST(TreeQuery, SearchObjectsDoNotDisturbEachOther)
     EXPECT_EQ(-1, first.FindNext()) << "a changed tree ends the search";
 }
 
-namespace
-{
+namespace {
 struct BoxRecord
 {
     Rect2D box;
@@ -270,10 +272,7 @@ bool InTime(const timeRange& r, double t)
     return (t > r.tmin || (t == r.tmin && r.StartIncluded())) && (t < r.tmax || (t == r.tmax && r.EndIncluded()));
 }
 
-std::set<int> AsSet(const QVector<int>& v)
-{
-    return std::set<int>(v.begin(), v.end());
-}
+std::set<int> AsSet(const QVector<int>& v) { return std::set<int>(v.begin(), v.end()); }
 } // namespace
 
 // Box, disc and object queries against a scan of every record, with integer times so that ranges
@@ -288,7 +287,8 @@ TEST(TreeQuery, QueriesAgreeWithAScan)
     std::map<int, BoxRecord> records;
     for (int i = 0; i < 1200; ++i) {
         const double x = coord(rng), y = coord(rng);
-        const double w = std::uniform_real_distribution<double>(0, 5)(rng), h = std::uniform_real_distribution<double>(0, 5)(rng);
+        const double w = std::uniform_real_distribution<double>(0, 5)(rng),
+                     h = std::uniform_real_distribution<double>(0, 5)(rng);
         const int s = start(rng);
         const timeRange time(s, s + std::uniform_int_distribution<int>(1, 4)(rng), rng() % 2 == 0, rng() % 2 == 0);
         const BoxRecord r { Rect2D { x, x + w, y, y + h }, time, x + w * 0.75, y + h * 0.25 };
@@ -301,18 +301,21 @@ TEST(TreeQuery, QueriesAgreeWithAScan)
     for (int q = 0; q < 60; ++q) {
         const double x = coord(rng), y = coord(rng), t = start(rng);
         const bool window = q >= 40;
-        const Rect2D plane = q == 59 ? Rect2D { -1, 101, -1, 101 }
-            : window                  ? Rect2D { x / 2, x / 2 + 50, y / 2, y / 2 + 45 }
+        const Rect2D plane = q == 59  ? Rect2D { -1, 101, -1, 101 }
+                             : window ? Rect2D { x / 2, x / 2 + 50, y / 2, y / 2 + 45 }
                                       : Rect2D { x, x + 12, y, y + 8 };
         const RectInT box(plane, window ? timeRange(t, t, true, true) : timeRange(t, t + 2, q % 2 == 0, q % 3 == 0));
         const double r = std::uniform_real_distribution<double>(0.5, 10)(rng);
         std::set<int> mbrs, overlaps, contains, discMbrs, discOverlaps, discContains;
         for (const auto& [id, rec] : records) {
             const Rect2D& b = rec.box;
-            const bool planeMeets = b.xmin <= plane.xmax && b.xmax >= plane.xmin && b.ymin <= plane.ymax && b.ymax >= plane.ymin;
-            const bool planeInside = b.xmin >= plane.xmin && b.xmax <= plane.xmax && b.ymin >= plane.ymin && b.ymax <= plane.ymax;
+            const bool planeMeets =
+                b.xmin <= plane.xmax && b.xmax >= plane.xmin && b.ymin <= plane.ymax && b.ymax >= plane.ymin;
+            const bool planeInside =
+                b.xmin >= plane.xmin && b.xmax <= plane.xmax && b.ymin >= plane.ymin && b.ymax <= plane.ymax;
             const bool timeMeets = rec.time.Overlaps(box.Time());
-            const bool pointInPlane = rec.px >= plane.xmin && rec.px <= plane.xmax && rec.py >= plane.ymin && rec.py <= plane.ymax;
+            const bool pointInPlane =
+                rec.px >= plane.xmin && rec.px <= plane.xmax && rec.py >= plane.ymin && rec.py <= plane.ymax;
             if (planeMeets && timeMeets) {
                 mbrs.insert(id);
                 if (planeInside || pointInPlane)
@@ -388,8 +391,7 @@ TEST(TreeQuery, EqualDistancesInOneLeafComeInKeyOrder)
     EXPECT_EQ(expected, AllNearest(tree, p));
 }
 
-namespace
-{
+namespace {
 // The nearest search told plainly: one queue of every entry appended, stable-sorted after each
 // opening by distance, an inner entry before a record at equal distance, then insertion order.
 // It reads the tree's nodes but measures records by the points they were made from.
@@ -442,9 +444,11 @@ private:
                 const double dt = Gap(mTarget.t, box.tmin, box.tmax);
                 d = dx * dx + dy * dy + dt * dt;
             }
-            mQueue.push_back(Element { node, i, queryNode(d, node->IsLeaf() ? queryNode::LeafRecord : queryNode::InnerEntry) });
+            mQueue.push_back(
+                Element { node, i, queryNode(d, node->IsLeaf() ? queryNode::LeafRecord : queryNode::InnerEntry) });
         }
-        std::stable_sort(mQueue.begin(), mQueue.end(), [](const Element& a, const Element& b) { return a.item < b.item; });
+        std::stable_sort(mQueue.begin(), mQueue.end(),
+                         [](const Element& a, const Element& b) { return a.item < b.item; });
     }
 
     const std::map<int, Sample>& mSamples;
@@ -469,8 +473,9 @@ TEST(TreeQuery, FirstNearestAreThoseOfThePlainQueue)
         int removeEvery;
     };
     TreeObject::RegisterObjectType(KRPoint::kTag, &KRPoint::sCreate);
-    for (const Case& c : { Case { "test objects", 2500, 0 }, Case { "points", 0, 0 }, Case { "points, every third removed", 0, 3 },
-                           Case { "test objects, then points", 1250, 0 } }) {
+    for (const Case& c :
+         { Case { "test objects", 2500, 0 }, Case { "points", 0, 0 }, Case { "points, every third removed", 0, 3 },
+           Case { "test objects, then points", 1250, 0 } }) {
         TestTree tree;
         tree.SetBounds(kBounds);
         std::mt19937 rng(29);

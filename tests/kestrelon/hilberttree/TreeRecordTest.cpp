@@ -13,8 +13,7 @@
 #include <functional>
 #include <thread>
 
-namespace
-{
+namespace {
 std::string Raised(const std::function<void()>& action)
 {
     try {
@@ -37,7 +36,8 @@ protected:
             keys.push_back(quint64(10 * (i + 1)));
         const QString name = dir.filePath("records");
         WriteRecordFile(name, keys);
-        ASSERT_TRUE(tree.BuildFromFile(RectInT(Rect2D { 0, 1000, 0, 1000 }, timeRange(0, 100, true, true)), n, name, nullptr));
+        ASSERT_TRUE(
+            tree.BuildFromFile(RectInT(Rect2D { 0, 1000, 0, 1000 }, timeRange(0, 100, true, true)), n, name, nullptr));
     }
 
     QTemporaryDir dir;
@@ -238,9 +238,9 @@ TEST_F(SmallTree, ErrorsOfTheCycle)
     EXPECT_FALSE(tree.WriteRecord(1, fine)) << "no block any more";
     EXPECT_TRUE(tree.GetRecordData(1).isEmpty());
     EXPECT_EQ("Invalid lead record id", Raised([&] {
-        coreHilbertRecord core;
-        tree.GetCoreRecord(1, core, nullptr);
-    }));
+                  coreHilbertRecord core;
+                  tree.GetCoreRecord(1, core, nullptr);
+              }));
     EXPECT_EQ(QVector<int>({ 0, 2 }), tree.GetAllRecordIds());
 }
 
@@ -373,7 +373,8 @@ TEST_F(SmallTree, ReleasedLoanHandsItsCheckOutOn)
     }
     EXPECT_EQ(1, held->GetId());
     EXPECT_EQ(QVector<int>({ 1 }), HeldRecords(tree)) << "the released check-out is still held";
-    EXPECT_EQ(object, static_cast<const HilbertTreeRecord*>(held)->GetTreeObject(&tree)) << "and the object still loaded";
+    EXPECT_EQ(object, static_cast<const HilbertTreeRecord*>(held)->GetTreeObject(&tree))
+        << "and the object still loaded";
     held->ReturnTreeObject(&tree);
     tree.CheckInRecord(1);
     EXPECT_EQ(QVector<int>(), HeldRecords(tree));

@@ -12,8 +12,7 @@
 #include <cstring>
 #include <map>
 
-namespace
-{
+namespace {
 const RectInT kBounds(Rect2D { 0, 1000, 0, 1000 }, timeRange(0, 100, true, true));
 
 // What a reopened tree must show of one record.
@@ -143,7 +142,10 @@ TEST(TreeStream, SaveThenOpenKeepsRecordsAndStructure)
     const QByteArray bytes = Saved(tree);
 
     // Header: text length 7, "1.4.000", count 450 = 0x1C2, next index 450, all little-endian.
-    const QByteArray head = QByteArray::fromHex("07000000" "312e342e303030" "c2010000" "c2010000");
+    const QByteArray head = QByteArray::fromHex("07000000"
+                                                "312e342e303030"
+                                                "c2010000"
+                                                "c2010000");
     EXPECT_EQ(head.toHex(), bytes.left(head.size()).toHex());
 
     TestTree reopened;
@@ -264,7 +266,8 @@ TEST(TreeStream, CancelWhileSaving)
     TestTree tree;
     Fill(tree, 3);
     bool saved = true;
-    Saved(tree, [](int, const char*) { return false; }, &saved);
+    Saved(
+        tree, [](int, const char*) { return false; }, &saved);
     EXPECT_FALSE(saved);
     // The tree is unchanged and saves again.
     Saved(tree, nullptr, &saved);
@@ -317,8 +320,7 @@ TEST(TreeStream, IntermediateLayout)
     }
 }
 
-namespace
-{
+namespace {
 // The oldest layout: a header pointing past a filler to the tree, "flts" records whose objects lie
 // at absolute positions before the tree, and a flag table when the version asks for one.
 QByteArray OldestLayout(const char* version, const std::vector<std::pair<RectInT, int>>& records,
@@ -392,7 +394,8 @@ TEST(TreeStream, OldestLayouts)
     TestTree badTag;
     EXPECT_EQ("Unexpected leaf type", OpenText(badTag, OldestLayout("1.2.000", { { instant, 1 } }, "fltx")));
     TestTree badDimensions;
-    EXPECT_EQ("Unexpected number of dimensions", OpenText(badDimensions, OldestLayout("1.2.000", { { instant, 1 } }, "flts", 2)));
+    EXPECT_EQ("Unexpected number of dimensions",
+              OpenText(badDimensions, OldestLayout("1.2.000", { { instant, 1 } }, "flts", 2)));
 }
 
 TEST(TreeStream, DamagedStreamsAreRefused)

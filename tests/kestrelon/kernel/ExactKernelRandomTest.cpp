@@ -11,27 +11,17 @@
 #include <random>
 #include <vector>
 
-namespace
-{
+namespace {
 struct Q
 {
     mpq_class x, y;
 };
 
-Q ToQ(const QPointF& p)
-{
-    return Q{mpq_class(p.x()), mpq_class(p.y())};
-}
+Q ToQ(const QPointF& p) { return Q { mpq_class(p.x()), mpq_class(p.y()) }; }
 
-int Sign(const mpq_class& v)
-{
-    return sgn(v);
-}
+int Sign(const mpq_class& v) { return sgn(v); }
 
-mpq_class Cross(const Q& a, const Q& b, const Q& c)
-{
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
+mpq_class Cross(const Q& a, const Q& b, const Q& c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
 
 bool Between(const mpq_class& a, const mpq_class& b, const mpq_class& v)
 {
@@ -71,7 +61,8 @@ mpq_class SegmentDistance2(const Q& a, const Q& b, const Q& c, const Q& d)
     if (Intersect(a, b, c, d))
         return 0;
     mpq_class best = PointSegmentDistance2(a, c, d);
-    for (const mpq_class& v : {PointSegmentDistance2(b, c, d), PointSegmentDistance2(c, a, b), PointSegmentDistance2(d, a, b)})
+    for (const mpq_class& v :
+         { PointSegmentDistance2(b, c, d), PointSegmentDistance2(c, a, b), PointSegmentDistance2(d, a, b) })
         if (v < best)
             best = v;
     return best;
@@ -119,7 +110,7 @@ std::vector<Q> Clip(std::vector<Q> subject, const std::vector<Q>& clip)
                 out.push_back(p);
             if ((op > 0 && oq < 0) || (op < 0 && oq > 0)) {
                 const mpq_class t = op / (op - oq);
-                out.push_back(Q{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+                out.push_back(Q { p.x + t * (q.x - p.x), p.y + t * (q.y - p.y) });
             }
         }
         subject = std::move(out);
@@ -127,10 +118,7 @@ std::vector<Q> Clip(std::vector<Q> subject, const std::vector<Q>& clip)
     return subject;
 }
 
-double Rounded(const mpq_class& v)
-{
-    return mpq_get_d(v.get_mpq_t());
-}
+double Rounded(const mpq_class& v) { return mpq_get_d(v.get_mpq_t()); }
 
 class Draw
 {
@@ -198,8 +186,8 @@ TEST(ExactKernelRandom, SmallPolygonsAgreeWithRationals)
         for (const QPointF& p : second)
             qb.push_back(ToQ(p));
         SCOPED_TRACE(i);
-        auto pa = ExactPolygon::FromRings({first}, false);
-        auto pb = ExactPolygon::FromRings({second}, false);
+        auto pa = ExactPolygon::FromRings({ first }, false);
+        auto pb = ExactPolygon::FromRings({ second }, false);
         const mpq_class areaA = TwiceArea(qa) / 2;
         EXPECT_EQ(pa->Area(), Rounded(areaA));
         EXPECT_EQ(pa->IsSimple(), areaA != 0);
@@ -214,9 +202,9 @@ TEST(ExactKernelRandom, SmallPolygonsAgreeWithRationals)
             sides += Sign(Cross(qa[k], qa[(k + 1) % 3], qp));
         }
         // Strictly inside a counter-clockwise triangle: left of all three edges.
-        const ExactSide expected = onBorder ? ExactSide::OnBoundary
-            : (sides == 3 && areaA > 0)     ? ExactSide::Inside
-                                            : ExactSide::Outside;
+        const ExactSide expected = onBorder                    ? ExactSide::OnBoundary
+                                   : (sides == 3 && areaA > 0) ? ExactSide::Inside
+                                                               : ExactSide::Outside;
         EXPECT_EQ(pa->Locate(probe), expected);
 
         auto both = ExactPolygon::Intersection(*pa, *pb);
@@ -270,7 +258,7 @@ TEST(ExactKernelRandom, RingEdgeBordersAgreeWithSegmentSets)
                 second[k] = a + t * (b - a);
             }
         }
-        const QList<QPolygonF> a{first}, b{second};
+        const QList<QPolygonF> a { first }, b { second };
         const ExactRingEdges ea(a), eb(b);
         const auto pa = ExactPolygon::FromRings(a, false), pb = ExactPolygon::FromRings(b, false);
         SCOPED_TRACE(i);

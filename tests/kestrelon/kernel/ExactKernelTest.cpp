@@ -6,8 +6,7 @@
 #include <cstring>
 #include <limits>
 
-namespace
-{
+namespace {
 const double kInf = std::numeric_limits<double>::infinity();
 
 ExactSegments Segments(std::initializer_list<QLineF> lines)
@@ -18,10 +17,7 @@ ExactSegments Segments(std::initializer_list<QLineF> lines)
     return s;
 }
 
-QPolygonF Ring(std::initializer_list<QPointF> points)
-{
-    return QPolygonF(QVector<QPointF>(points));
-}
+QPolygonF Ring(std::initializer_list<QPointF> points) { return QPolygonF(QVector<QPointF>(points)); }
 
 std::unique_ptr<ExactPolygon> Polygon(std::initializer_list<QPolygonF> rings)
 {
@@ -30,7 +26,7 @@ std::unique_ptr<ExactPolygon> Polygon(std::initializer_list<QPolygonF> rings)
 
 QPolygonF Square(double x0, double y0, double side)
 {
-    return Ring({{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}});
+    return Ring({ { x0, y0 }, { x0 + side, y0 }, { x0 + side, y0 + side }, { x0, y0 + side } });
 }
 
 QPolygonF Reversed(QPolygonF ring)
@@ -51,24 +47,24 @@ TEST(SegmentSets, CasesTable)
         bool meet, borderPoint, borderEdge;
     };
     const Case cases[] = {
-        {"empty first", Segments({}), Segments({{0, 0, 1, 0}}), kInf, false, false, false},
-        {"empty second", Segments({{0, 0, 1, 0}}), Segments({}), kInf, false, false, false},
-        {"shared end point", Segments({{0, 0, 1, 0}}), Segments({{1, 0, 1, 1}}), 0, true, true, false},
-        {"collinear common piece", Segments({{0, 0, 2, 0}}), Segments({{1, 0, 3, 0}}), 0, true, true, true},
-        {"collinear touching ends", Segments({{0, 0, 1, 0}}), Segments({{1, 0, 3, 0}}), 0, true, true, false},
-        {"X crossing", Segments({{0, 0, 2, 2}}), Segments({{0, 2, 2, 0}}), 0, true, true, false},
-        {"T junction", Segments({{0, 0, 2, 0}}), Segments({{1, 0, 1, 1}}), 0, true, true, false},
+        { "empty first", Segments({}), Segments({ { 0, 0, 1, 0 } }), kInf, false, false, false },
+        { "empty second", Segments({ { 0, 0, 1, 0 } }), Segments({}), kInf, false, false, false },
+        { "shared end point", Segments({ { 0, 0, 1, 0 } }), Segments({ { 1, 0, 1, 1 } }), 0, true, true, false },
+        { "collinear common piece", Segments({ { 0, 0, 2, 0 } }), Segments({ { 1, 0, 3, 0 } }), 0, true, true, true },
+        { "collinear touching ends", Segments({ { 0, 0, 1, 0 } }), Segments({ { 1, 0, 3, 0 } }), 0, true, true, false },
+        { "X crossing", Segments({ { 0, 0, 2, 2 } }), Segments({ { 0, 2, 2, 0 } }), 0, true, true, false },
+        { "T junction", Segments({ { 0, 0, 2, 0 } }), Segments({ { 1, 0, 1, 1 } }), 0, true, true, false },
         // (0,0)-(1,0) to (2,1)-(3,1): nearest ends (1,0) and (2,1), 1 + 1.
-        {"apart diagonally", Segments({{0, 0, 1, 0}}), Segments({{2, 1, 3, 1}}), 2, false, false, false},
+        { "apart diagonally", Segments({ { 0, 0, 1, 0 } }), Segments({ { 2, 1, 3, 1 } }), 2, false, false, false },
         // (1,2) lies above the middle of (0,0)-(4,0): 2^2.
-        {"end above middle", Segments({{0, 0, 4, 0}}), Segments({{1, 2, 3, 5}}), 4, false, false, false},
+        { "end above middle", Segments({ { 0, 0, 4, 0 } }), Segments({ { 1, 2, 3, 5 } }), 4, false, false, false },
         // The first set crosses itself; its end (1,0) lies 10 from (11,0).
-        {"self-crossing first set far away", Segments({{0, 0, 1, 1}, {0, 1, 1, 0}}), Segments({{11, 0, 12, 0}}),
-         100, false, false, false},
+        { "self-crossing first set far away", Segments({ { 0, 0, 1, 1 }, { 0, 1, 1, 0 } }),
+          Segments({ { 11, 0, 12, 0 } }), 100, false, false, false },
         // Shared edge run in opposite directions, as two counter-clockwise neighbours have it.
-        {"opposite shared edge", Segments({{1, 0, 1, 1}}), Segments({{1, 1, 1, 0}}), 0, true, true, true},
+        { "opposite shared edge", Segments({ { 1, 0, 1, 1 } }), Segments({ { 1, 1, 1, 0 } }), 0, true, true, true },
         // A zero-length segment on the other: distance 0, but a point has no piece to share.
-        {"point on segment", Segments({{1, 0, 1, 0}}), Segments({{0, 0, 2, 0}}), 0, true, false, false},
+        { "point on segment", Segments({ { 1, 0, 1, 0 } }), Segments({ { 0, 0, 2, 0 } }), 0, true, false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,16 +79,16 @@ TEST(SegmentSets, CasesTable)
 
 TEST(SegmentSets, SameListBordersItselfInBothModes)
 {
-    const ExactSegments a = Segments({{0, 0, 1, 0}, {1, 0, 1, 1}});
+    const ExactSegments a = Segments({ { 0, 0, 1, 0 }, { 1, 0, 1, 1 } });
     EXPECT_TRUE(SegmentSetsBorder(a, a, true));
     EXPECT_TRUE(SegmentSetsBorder(a, a, false));
 }
 
 TEST(SegmentSets, PolygonsSharingAnEdgeOrACorner)
 {
-    auto unit = Polygon({Square(0, 0, 1)});
-    auto right = Polygon({Square(1, 0, 1)});
-    auto corner = Polygon({Square(1, 1, 1)});
+    auto unit = Polygon({ Square(0, 0, 1) });
+    auto right = Polygon({ Square(1, 0, 1) });
+    auto corner = Polygon({ Square(1, 1, 1) });
     EXPECT_TRUE(SegmentSetsBorder(unit->Edges(), right->Edges(), false));
     EXPECT_TRUE(SegmentSetsBorder(unit->Edges(), right->Edges(), true));
     EXPECT_TRUE(SegmentSetsBorder(unit->Edges(), corner->Edges(), true));
@@ -103,7 +99,7 @@ TEST(SegmentSets, ExactAnswersWhereDoublesRound)
 {
     // Three points with equal coordinates are collinear whatever the doubles; one unit in the last
     // place off the diagonal is not on it, and its distance is tiny but not zero.
-    const ExactSegments diagonal = Segments({{0.1, 0.1, 0.7, 0.7}});
+    const ExactSegments diagonal = Segments({ { 0.1, 0.1, 0.7, 0.7 } });
     EXPECT_TRUE(diagonal.Contains(QPointF(0.35, 0.35)));
     EXPECT_FALSE(diagonal.Contains(QPointF(0.35, std::nextafter(0.35, 1.0))));
     EXPECT_EQ(diagonal.SqrDistance(QPointF(0.35, 0.35)), 0.0);
@@ -112,7 +108,7 @@ TEST(SegmentSets, ExactAnswersWhereDoublesRound)
 
 TEST(SegmentSets, MeasuresAndBoxes)
 {
-    const ExactSegments s = Segments({{0, 0, 3, 4}, {3, 4, 3, 10}});
+    const ExactSegments s = Segments({ { 0, 0, 3, 4 }, { 3, 4, 3, 10 } });
     EXPECT_EQ(s.Length(), 11.0); // 5 + 6
     EXPECT_EQ(s.SqrLength(0), 25.0);
     const Rect2D b = s.Bounds();
@@ -130,14 +126,14 @@ TEST(SegmentSets, MeasuresAndBoxes)
         bool meets;
     };
     const BoxCase boxes[] = {
-        {{1, 2, 1, 2}, true},          // crossed by the first segment
-        {{-1, 5, -1, 11}, true},        // holds everything
-        {{3, 3, 5, 6}, true},           // zero width, along the second segment
-        {{0, 3, 4, 4}, true},           // zero height through the shared vertex
-        {{1.5, 1.5, 2, 2}, true},       // a point on the first segment (1.5, 2)
-        {{1.5, 1.5, 2.5, 2.5}, false},  // a point beside it
-        {{4, 5, 0, 1}, false},          // apart
-        {{2, 1, 0, 1}, false},          // inverted
+        { { 1, 2, 1, 2 }, true },          // crossed by the first segment
+        { { -1, 5, -1, 11 }, true },       // holds everything
+        { { 3, 3, 5, 6 }, true },          // zero width, along the second segment
+        { { 0, 3, 4, 4 }, true },          // zero height through the shared vertex
+        { { 1.5, 1.5, 2, 2 }, true },      // a point on the first segment (1.5, 2)
+        { { 1.5, 1.5, 2.5, 2.5 }, false }, // a point beside it
+        { { 4, 5, 0, 1 }, false },         // apart
+        { { 2, 1, 0, 1 }, false },         // inverted
     };
     for (const BoxCase& c : boxes)
         EXPECT_EQ(s.IntersectsBox(c.box), c.meets) << c.box.xmin << " " << c.box.ymin;
@@ -165,31 +161,44 @@ TEST(ExactPolygonTest, LocationAreaAndSimplicityTable)
     const QPolygonF big = Square(0, 0, 4);
     const QPolygonF hole = Reversed(Square(1, 1, 2));
     const Case cases[] = {
-        {"centre of the unit square", {unit}, 1, true, {0.5, 0.5}, ExactSide::Inside},
-        {"edge of the unit square", {unit}, 1, true, {1, 0.25}, ExactSide::OnBoundary},
-        {"corner of the unit square", {unit}, 1, true, {0, 0}, ExactSide::OnBoundary},
-        {"beside the unit square", {unit}, 1, true, {1.5, 0.5}, ExactSide::Outside},
+        { "centre of the unit square", { unit }, 1, true, { 0.5, 0.5 }, ExactSide::Inside },
+        { "edge of the unit square", { unit }, 1, true, { 1, 0.25 }, ExactSide::OnBoundary },
+        { "corner of the unit square", { unit }, 1, true, { 0, 0 }, ExactSide::OnBoundary },
+        { "beside the unit square", { unit }, 1, true, { 1.5, 0.5 }, ExactSide::Outside },
         // A clockwise ring alone encloses nothing; its area counts negative.
-        {"clockwise square", {Reversed(unit)}, -1, true, {0.5, 0.5}, ExactSide::Outside},
+        { "clockwise square", { Reversed(unit) }, -1, true, { 0.5, 0.5 }, ExactSide::Outside },
         // 16 - 4
-        {"inside the hole", {big, hole}, 12, true, {2, 2}, ExactSide::Outside},
-        {"between ring and hole", {big, hole}, 12, true, {0.5, 2}, ExactSide::Inside},
-        {"on the hole's edge", {big, hole}, 12, true, {1, 2}, ExactSide::OnBoundary},
+        { "inside the hole", { big, hole }, 12, true, { 2, 2 }, ExactSide::Outside },
+        { "between ring and hole", { big, hole }, 12, true, { 0.5, 2 }, ExactSide::Inside },
+        { "on the hole's edge", { big, hole }, 12, true, { 1, 2 }, ExactSide::OnBoundary },
         // Bow tie (0,0),(2,2),(2,0),(0,2): the right lobe (1,1),(2,2),(2,0) runs clockwise, the left
         // lobe counter-clockwise; their areas -1 and +1 cancel.
-        {"bow tie, clockwise lobe", {Ring({{0, 0}, {2, 2}, {2, 0}, {0, 2}})}, 0, false, {1.5, 1},
-         ExactSide::Outside},
-        {"bow tie, counter-clockwise lobe", {Ring({{0, 0}, {2, 2}, {2, 0}, {0, 2}})}, 0, false, {0.5, 1},
-         ExactSide::Inside},
-        {"zero-area ring", {Ring({{0, 0}, {1, 1}, {2, 2}})}, 0, false, {1, 1}, ExactSide::OnBoundary},
-        {"two vertices", {Ring({{0, 0}, {1, 0}})}, 0, false, {0.5, 0}, ExactSide::OnBoundary},
-        {"repeated vertex", {Ring({{0, 0}, {1, 0}, {1, 0}, {1, 1}})}, 0.5, false, {0.75, 0.25}, ExactSide::Inside},
-        {"no rings", {}, 0, true, {0, 0}, ExactSide::Outside},
-        {"empty ring", {QPolygonF()}, 0, false, {0, 0}, ExactSide::Outside},
+        { "bow tie, clockwise lobe",
+          { Ring({ { 0, 0 }, { 2, 2 }, { 2, 0 }, { 0, 2 } }) },
+          0,
+          false,
+          { 1.5, 1 },
+          ExactSide::Outside },
+        { "bow tie, counter-clockwise lobe",
+          { Ring({ { 0, 0 }, { 2, 2 }, { 2, 0 }, { 0, 2 } }) },
+          0,
+          false,
+          { 0.5, 1 },
+          ExactSide::Inside },
+        { "zero-area ring", { Ring({ { 0, 0 }, { 1, 1 }, { 2, 2 } }) }, 0, false, { 1, 1 }, ExactSide::OnBoundary },
+        { "two vertices", { Ring({ { 0, 0 }, { 1, 0 } }) }, 0, false, { 0.5, 0 }, ExactSide::OnBoundary },
+        { "repeated vertex",
+          { Ring({ { 0, 0 }, { 1, 0 }, { 1, 0 }, { 1, 1 } }) },
+          0.5,
+          false,
+          { 0.75, 0.25 },
+          ExactSide::Inside },
+        { "no rings", {}, 0, true, { 0, 0 }, ExactSide::Outside },
+        { "empty ring", { QPolygonF() }, 0, false, { 0, 0 }, ExactSide::Outside },
         // Two squares sharing an edge touch: not simple.
-        {"touching rings", {unit, Square(1, 0, 1)}, 2, false, {1, 0.5}, ExactSide::OnBoundary},
+        { "touching rings", { unit, Square(1, 0, 1) }, 2, false, { 1, 0.5 }, ExactSide::OnBoundary },
         // A hole touching its ring at a corner.
-        {"hole touching ring", {big, Reversed(Square(0, 0, 1))}, 15, false, {0.5, 0.5}, ExactSide::Outside},
+        { "hole touching ring", { big, Reversed(Square(0, 0, 1)) }, 15, false, { 0.5, 0.5 }, ExactSide::Outside },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,25 +213,25 @@ TEST(ExactPolygonTest, LocationAreaAndSimplicityTable)
 
 TEST(ExactPolygonTest, DistancesBoundsAndReversal)
 {
-    auto p = Polygon({Square(0, 0, 2)});
+    auto p = Polygon({ Square(0, 0, 2) });
     EXPECT_EQ(p->SqrDistance(QPointF(1, 1)), 1.0);
     EXPECT_EQ(p->SqrDistance(QPointF(5, 6)), 9.0 + 16.0);
     EXPECT_EQ(p->Edges().Count(), 4);
     const Rect2D b = p->Bounds();
     EXPECT_EQ(b.xmax, 2);
     EXPECT_EQ(b.ymin, 0);
-    auto r = ExactPolygon::FromRings({Square(0, 0, 2)}, true);
+    auto r = ExactPolygon::FromRings({ Square(0, 0, 2) }, true);
     EXPECT_EQ(r->Area(), -4.0);
     EXPECT_EQ(r->Ring(0).first(), QPointF(0, 2));
-    EXPECT_FALSE(ExactPolygon::FromRings({Ring({{0, 0}, {kInf, 0}, {1, 1}})}, false));
-    EXPECT_FALSE(ExactPolygon::FromRings({Ring({{0, 0}, {std::nan(""), 0}, {1, 1}})}, false));
-    EXPECT_FALSE(ExactPolygon::FromRings({Ring({{0, 0}, {1e151, 0}, {1, 1}})}, false));
-    EXPECT_TRUE(ExactPolygon::FromRings({Ring({{0, 0}, {1e150, 0}, {1, 1}})}, false));
+    EXPECT_FALSE(ExactPolygon::FromRings({ Ring({ { 0, 0 }, { kInf, 0 }, { 1, 1 } }) }, false));
+    EXPECT_FALSE(ExactPolygon::FromRings({ Ring({ { 0, 0 }, { std::nan(""), 0 }, { 1, 1 } }) }, false));
+    EXPECT_FALSE(ExactPolygon::FromRings({ Ring({ { 0, 0 }, { 1e151, 0 }, { 1, 1 } }) }, false));
+    EXPECT_TRUE(ExactPolygon::FromRings({ Ring({ { 0, 0 }, { 1e150, 0 }, { 1, 1 } }) }, false));
 }
 
 TEST(ExactPolygonTest, BoundaryIntersectionsInOrderAlongTheSegment)
 {
-    auto p = Polygon({Square(0, 0, 2)});
+    auto p = Polygon({ Square(0, 0, 2) });
     const auto through = p->BoundaryIntersections(QPointF(3, 1), QPointF(-1, 1));
     ASSERT_EQ(through.size(), 2u);
     EXPECT_EQ(through[0], QPointF(2, 1));
@@ -241,25 +250,25 @@ TEST(ExactPolygonTest, BoundaryIntersectionsInOrderAlongTheSegment)
 
 TEST(ExactPolygonTest, Holes)
 {
-    auto outer = Polygon({Square(0, 0, 4)});
-    auto inner = Polygon({Square(1, 1, 2)});
+    auto outer = Polygon({ Square(0, 0, 4) });
+    auto inner = Polygon({ Square(1, 1, 2) });
     auto withHole = outer->WithHoles(*inner);
     ASSERT_TRUE(withHole);
     EXPECT_EQ(withHole->RingCount(), 2);
     EXPECT_EQ(withHole->Area(), 12.0);
     EXPECT_TRUE(withHole->Outside(QPointF(2, 2)));
     // A hole outside the ring, or crossing it, is refused.
-    EXPECT_FALSE(outer->WithHoles(*Polygon({Square(5, 5, 1)})));
-    EXPECT_FALSE(outer->WithHoles(*Polygon({Square(3, 3, 2)})));
+    EXPECT_FALSE(outer->WithHoles(*Polygon({ Square(5, 5, 1) })));
+    EXPECT_FALSE(outer->WithHoles(*Polygon({ Square(3, 3, 2) })));
 }
 
 TEST(ExactPolygonTest, SetOperations)
 {
-    auto unit = Polygon({Square(0, 0, 1)});
-    auto shifted = Polygon({Square(0.5, 0, 1)});
-    auto right = Polygon({Square(1, 0, 1)});
-    auto far = Polygon({Square(5, 5, 1)});
-    auto bowTie = Polygon({Ring({{0, 0}, {2, 2}, {2, 0}, {0, 2}})});
+    auto unit = Polygon({ Square(0, 0, 1) });
+    auto shifted = Polygon({ Square(0.5, 0, 1) });
+    auto right = Polygon({ Square(1, 0, 1) });
+    auto far = Polygon({ Square(5, 5, 1) });
+    auto bowTie = Polygon({ Ring({ { 0, 0 }, { 2, 2 }, { 2, 0 }, { 0, 2 } }) });
 
     auto i = ExactPolygon::Intersection(*unit, *shifted);
     ASSERT_TRUE(i);
@@ -283,13 +292,13 @@ TEST(ExactPolygonTest, SetOperations)
     EXPECT_FALSE(ExactPolygon::Union(*bowTie, *unit));
 
     // A ring with a hole against a square over the hole: 3x3 area of the square minus the 1x1 hole.
-    auto ring = Polygon({Square(0, 0, 4), Reversed(Square(1, 1, 1))});
-    auto over = Polygon({Square(0, 0, 3)});
+    auto ring = Polygon({ Square(0, 0, 4), Reversed(Square(1, 1, 1)) });
+    auto over = Polygon({ Square(0, 0, 3) });
     EXPECT_EQ(ExactPolygon::Intersection(*ring, *over)->Area(), 8.0);
     // Crossing points in thirds stay exact: under y = 1 - x/3 between x = 1 and 2 the area is
     // 1 - (2^2 - 1^2)/6 = 0.5, with corners (1, 2/3) and (2, 1/3).
-    auto triangle = Polygon({Ring({{0, 0}, {3, 0}, {0, 1}})});
-    auto strip = Polygon({Ring({{1, 0}, {2, 0}, {2, 3}, {1, 3}})});
+    auto triangle = Polygon({ Ring({ { 0, 0 }, { 3, 0 }, { 0, 1 } }) });
+    auto strip = Polygon({ Ring({ { 1, 0 }, { 2, 0 }, { 2, 3 }, { 1, 3 } }) });
     EXPECT_EQ(ExactPolygon::Intersection(*triangle, *strip)->Area(), 0.5);
 }
 
@@ -304,14 +313,14 @@ TEST(ExactPolygonTest, TrianglesAndConvexPieces)
         std::size_t maxPieces;
     };
     const Case cases[] = {
-        {"square", {Square(0, 0, 1)}, 1, 2, 1},
-        {"convex hexagon", {Ring({{0, 0}, {2, 0}, {3, 1}, {2, 2}, {0, 2}, {-1, 1}})}, 6, 4, 1},
+        { "square", { Square(0, 0, 1) }, 1, 2, 1 },
+        { "convex hexagon", { Ring({ { 0, 0 }, { 2, 0 }, { 3, 1 }, { 2, 2 }, { 0, 2 }, { -1, 1 } }) }, 6, 4, 1 },
         // L of three unit squares: one reflex vertex, so two or three pieces.
-        {"L shape", {Ring({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}})}, 3, 4, 3},
+        { "L shape", { Ring({ { 0, 0 }, { 2, 0 }, { 2, 1 }, { 1, 1 }, { 1, 2 }, { 0, 2 } }) }, 3, 4, 3 },
         // 16 - 4; eight triangles around the hole.
-        {"square with hole", {Square(0, 0, 4), Reversed(Square(1, 1, 2))}, 12, 8, 8},
+        { "square with hole", { Square(0, 0, 4), Reversed(Square(1, 1, 2)) }, 12, 8, 8 },
         // A vertex in the middle of an edge is kept (a straight angle is still convex).
-        {"square with straight vertex", {Ring({{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}})}, 4, 3, 1},
+        { "square with straight vertex", { Ring({ { 0, 0 }, { 1, 0 }, { 2, 0 }, { 2, 2 }, { 0, 2 } }) }, 4, 3, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,7 +330,7 @@ TEST(ExactPolygonTest, TrianglesAndConvexPieces)
         EXPECT_EQ(triangles.size(), c.triangles);
         double sum = 0;
         for (const QPolygonF& t : triangles) {
-            auto tp = ExactPolygon::FromRings({t}, false);
+            auto tp = ExactPolygon::FromRings({ t }, false);
             EXPECT_GT(tp->Area(), 0); // counter-clockwise
             sum += tp->Area();
         }
@@ -347,10 +356,10 @@ TEST(ExactPolygonTest, TrianglesAndConvexPieces)
     }
     std::vector<QPolygonF> triangles;
     std::vector<std::unique_ptr<ExactPolygon>> pieces;
-    auto bowTie = Polygon({Ring({{0, 0}, {2, 2}, {2, 0}, {0, 2}})});
+    auto bowTie = Polygon({ Ring({ { 0, 0 }, { 2, 2 }, { 2, 0 }, { 0, 2 } }) });
     EXPECT_FALSE(bowTie->Triangulate(triangles));
     EXPECT_FALSE(bowTie->ConvexPieces(pieces));
-    auto flat = Polygon({Ring({{0, 0}, {1, 1}, {2, 2}})});
+    auto flat = Polygon({ Ring({ { 0, 0 }, { 1, 1 }, { 2, 2 } }) });
     EXPECT_FALSE(flat->Triangulate(triangles));
     EXPECT_TRUE(triangles.empty());
     EXPECT_TRUE(pieces.empty());
@@ -390,16 +399,16 @@ TEST(ExactPointSetTest, CoincidentPointsAndClosedCircles)
 TEST(ExactPolygonTest, RingsReadBackAsDoubles)
 {
     const double awkward[][2] = {
-        {0.1, 1e-300},
-        {5e-324, 71.123456789012345},
-        {-0.0, 42.000000000000007},
-        {-123456.78901234567, 0.30000000000000004},
-        {-1e-17, -2.2250738585072014e-308},
+        { 0.1, 1e-300 },
+        { 5e-324, 71.123456789012345 },
+        { -0.0, 42.000000000000007 },
+        { -123456.78901234567, 0.30000000000000004 },
+        { -1e-17, -2.2250738585072014e-308 },
     };
     QPolygonF given;
     for (const auto& p : awkward)
         given << QPointF(p[0], p[1]);
-    auto polygon = Polygon({given});
+    auto polygon = Polygon({ given });
     ASSERT_TRUE(polygon);
     ASSERT_EQ(polygon->RingCount(), 1);
     const QPolygonF read = polygon->Ring(0);
@@ -420,8 +429,8 @@ TEST(ExactPolygonTest, RingsReadBackAsDoubles)
         EXPECT_TRUE(found);
     }
 
-    auto triangle = Polygon({Ring({{0, 0}, {3, 0}, {0, 1}})});
-    auto strip = Polygon({Ring({{1, 0}, {2, 0}, {2, 3}, {1, 3}})});
+    auto triangle = Polygon({ Ring({ { 0, 0 }, { 3, 0 }, { 0, 1 } }) });
+    auto strip = Polygon({ Ring({ { 1, 0 }, { 2, 0 }, { 2, 3 }, { 1, 3 } }) });
     auto piece = ExactPolygon::Intersection(*triangle, *strip);
     ASSERT_TRUE(piece);
     ASSERT_EQ(piece->RingCount(), 1);

@@ -12,9 +12,9 @@
 TEST(ConcurrentQuestions, FirstQuestionsFromSeveralThreads)
 {
     for (int round = 0; round < 20; ++round) {
-        const KRPolygon polygon(QVector<QPointF>{{0, 0}, {4, 0}, {4, 4}, {0, 4}});
-        const KRLine line(QVector<QPointF>{{-1, 2}, {5, 2}});
-        std::atomic<int> wrong{0};
+        const KRPolygon polygon(QVector<QPointF> { { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 4 } });
+        const KRLine line(QVector<QPointF> { { -1, 2 }, { 5, 2 } });
+        std::atomic<int> wrong { 0 };
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t) {
             threads.emplace_back([&] {

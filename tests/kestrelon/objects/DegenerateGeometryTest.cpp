@@ -11,12 +11,8 @@
 #include <memory>
 #include <random>
 
-namespace
-{
-QPolygonF Ring(std::initializer_list<QPointF> points)
-{
-    return QPolygonF(QVector<QPointF>(points));
-}
+namespace {
+QPolygonF Ring(std::initializer_list<QPointF> points) { return QPolygonF(QVector<QPointF>(points)); }
 
 struct Shape
 {
@@ -25,22 +21,25 @@ struct Shape
 };
 
 const Shape kShapes[] = {
-    {"bow tie", {Ring({{0, 0}, {2, 2}, {2, 0}, {0, 2}})}},
-    {"collinear", {Ring({{0, 0}, {1, 1}, {2, 2}})}},
-    {"two vertices", {Ring({{0, 0}, {1, 0}})}},
-    {"one vertex", {Ring({{0.5, 0.5}})}},
-    {"all vertices equal", {Ring({{1, 1}, {1, 1}, {1, 1}, {1, 1}})}},
-    {"repeated vertex", {Ring({{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}})}},
-    {"spike", {Ring({{0, 0}, {2, 0}, {2, 1}, {3, 1}, {2, 1}, {0, 1}})}},
-    {"ring passing a vertex twice", {Ring({{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1}})}},
-    {"figure of eight in one ring", {Ring({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}})}},
-    {"hole outside its ring", {Ring({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), Ring({{5, 5}, {5, 6}, {6, 6}, {6, 5}})}},
-    {"crossing rings", {Ring({{0, 0}, {2, 0}, {2, 2}, {0, 2}}), Ring({{1, 1}, {3, 1}, {3, 3}, {1, 3}})}},
-    {"twice the same ring", {Ring({{0, 0}, {1, 0}, {1, 1}}), Ring({{0, 0}, {1, 0}, {1, 1}})}},
-    {"clockwise only", {Ring({{0, 0}, {0, 1}, {1, 1}, {1, 0}})}},
-    {"empty ring", {QPolygonF(), Ring({{0, 0}, {1, 0}, {0, 1}})}},
-    {"tiny and large", {Ring({{0, 0}, {1e-300, 0}, {1e100, 1e100}, {0, 1e-300}})}},
-    {"beyond the kernel's range", {Ring({{0, 0}, {1, 0}, {1e300, 1e300}})}},
+    { "bow tie", { Ring({ { 0, 0 }, { 2, 2 }, { 2, 0 }, { 0, 2 } }) } },
+    { "collinear", { Ring({ { 0, 0 }, { 1, 1 }, { 2, 2 } }) } },
+    { "two vertices", { Ring({ { 0, 0 }, { 1, 0 } }) } },
+    { "one vertex", { Ring({ { 0.5, 0.5 } }) } },
+    { "all vertices equal", { Ring({ { 1, 1 }, { 1, 1 }, { 1, 1 }, { 1, 1 } }) } },
+    { "repeated vertex", { Ring({ { 0, 0 }, { 1, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } }) } },
+    { "spike", { Ring({ { 0, 0 }, { 2, 0 }, { 2, 1 }, { 3, 1 }, { 2, 1 }, { 0, 1 } }) } },
+    { "ring passing a vertex twice", { Ring({ { 0, 0 }, { 2, 0 }, { 1, 1 }, { 2, 2 }, { 0, 2 }, { 1, 1 } }) } },
+    { "figure of eight in one ring",
+      { Ring({ { 0, 0 }, { 1, 0 }, { 1, 1 }, { 2, 1 }, { 2, 2 }, { 1, 2 }, { 1, 1 }, { 0, 1 } }) } },
+    { "hole outside its ring",
+      { Ring({ { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } }), Ring({ { 5, 5 }, { 5, 6 }, { 6, 6 }, { 6, 5 } }) } },
+    { "crossing rings",
+      { Ring({ { 0, 0 }, { 2, 0 }, { 2, 2 }, { 0, 2 } }), Ring({ { 1, 1 }, { 3, 1 }, { 3, 3 }, { 1, 3 } }) } },
+    { "twice the same ring", { Ring({ { 0, 0 }, { 1, 0 }, { 1, 1 } }), Ring({ { 0, 0 }, { 1, 0 }, { 1, 1 } }) } },
+    { "clockwise only", { Ring({ { 0, 0 }, { 0, 1 }, { 1, 1 }, { 1, 0 } }) } },
+    { "empty ring", { QPolygonF(), Ring({ { 0, 0 }, { 1, 0 }, { 0, 1 } }) } },
+    { "tiny and large", { Ring({ { 0, 0 }, { 1e-300, 0 }, { 1e100, 1e100 }, { 0, 1e-300 } }) } },
+    { "beyond the kernel's range", { Ring({ { 0, 0 }, { 1, 0 }, { 1e300, 1e300 } }) } },
 };
 
 // Runs an operation; "Bad polygon" and "Bad line" are allowed answers, anything else fails.
@@ -59,9 +58,9 @@ void Survives(const char* what, const std::function<void()>& operation)
 
 TEST(DegenerateGeometry, EveryOperationOnEveryShape)
 {
-    const KRPolygon square(QVector<QPointF>{{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    const KRLine line(QVector<QPointF>{{-1, 0.5}, {3, 0.5}});
-    const KRLine point(QVector<QPointF>{{0.5, 0.5}});
+    const KRPolygon square(QVector<QPointF> { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } });
+    const KRLine line(QVector<QPointF> { { -1, 0.5 }, { 3, 0.5 } });
+    const KRLine point(QVector<QPointF> { { 0.5, 0.5 } });
     const KRPoint dot(0.5, 0.5);
     std::mt19937 engine(11);
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
@@ -78,7 +77,7 @@ TEST(DegenerateGeometry, EveryOperationOnEveryShape)
             p.GetCentroid(x, y);
             p.IsSimple();
         });
-        for (const KRObject* other : std::initializer_list<const KRObject*>{&square, &line, &point, &dot, &p}) {
+        for (const KRObject* other : std::initializer_list<const KRObject*> { &square, &line, &point, &dot, &p }) {
             Survives("predicates", [&] {
                 p.Overlaps(*other);
                 other->Overlaps(p);
@@ -107,18 +106,18 @@ TEST(DegenerateGeometry, EveryOperationOnEveryShape)
             p.ContainsPoint(0.5, 0.5);
             p.SqrDistance(0.5, 0.5);
             p.SqrDistance(QPointF(0, 0), QPointF(5, 5));
-            p.OverlapsRect(Rect2D{0.25, 0.75, 0.25, 0.75});
-            p.OverlapsRect(Rect2D{0.5, 0.5, -1, 3});
-            p.OverlapsRect(Rect2D{-HUGE_VAL, HUGE_VAL, 0.5, 0.6});
-            p.SqrDistance(Rect2D{3, 4, 3, 4});
-            p.ContainedByRect(Rect2D{-1, 3, -1, 3});
+            p.OverlapsRect(Rect2D { 0.25, 0.75, 0.25, 0.75 });
+            p.OverlapsRect(Rect2D { 0.5, 0.5, -1, 3 });
+            p.OverlapsRect(Rect2D { -HUGE_VAL, HUGE_VAL, 0.5, 0.6 });
+            p.SqrDistance(Rect2D { 3, 4, 3, 4 });
+            p.ContainedByRect(Rect2D { -1, 3, -1, 3 });
             p.ContainedByCircle(0, 0, 2);
             p.OverlapsCircle(0.0, 0.0, 1.0);
             p.GetEdgeIntersections(QPointF(-1, 0.5), QPointF(3, 0.5));
         });
         Survives("set operations", [&] {
-            std::unique_ptr<KRPolygon> a(KRPolygon::GetIntersection({&p, &square}));
-            std::unique_ptr<KRPolygon> b(KRPolygon::GetUnion({&square, &p}));
+            std::unique_ptr<KRPolygon> a(KRPolygon::GetIntersection({ &p, &square }));
+            std::unique_ptr<KRPolygon> b(KRPolygon::GetUnion({ &square, &p }));
             if (a)
                 a->GetArea();
         });
@@ -134,7 +133,7 @@ TEST(DegenerateGeometry, EveryOperationOnEveryShape)
         Survives("holes", [&] {
             KRPolygon copy(p);
             copy.AddHole(&square);
-            KRPolygon outer(QVector<QPointF>{{-5, -5}, {5, -5}, {5, 5}, {-5, 5}});
+            KRPolygon outer(QVector<QPointF> { { -5, -5 }, { 5, -5 }, { 5, 5 }, { -5, 5 } });
             outer.AddHole(&p);
         });
         Survives("record", [&] {

@@ -10,8 +10,7 @@
 #include <limits>
 #include <memory>
 
-namespace
-{
+namespace {
 // Opens the protected constructor the registry uses.
 class BarePoint : public KRPoint
 {
@@ -43,9 +42,9 @@ TEST(KRPointTest, VersionGates)
         QByteArray bytes;
     };
     const Case cases[] = {
-        {102999, RecordBytes().Tag("tnpt").Filler(4).Double(3).Double(4).Filler(18).bytes()},
-        {103000, RecordBytes().Tag("tnpt").Double(3).Double(4).bytes()},
-        {104002, RecordBytes().Tag("tnpt").Double(3).Double(4).bytes()},
+        { 102999, RecordBytes().Tag("tnpt").Filler(4).Double(3).Double(4).Filler(18).bytes() },
+        { 103000, RecordBytes().Tag("tnpt").Double(3).Double(4).bytes() },
+        { 104002, RecordBytes().Tag("tnpt").Double(3).Double(4).bytes() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -61,7 +60,7 @@ TEST(KRPointTest, VersionGates)
 TEST(KRPointTest, ShortAndWrongRecords)
 {
     const QByteArray full = RecordBytes().Tag("tnpt").Double(3).Double(4).bytes();
-    for (int n : {0, 3, 4, 12, 19}) {
+    for (int n : { 0, 3, 4, 12, 19 }) {
         SCOPED_TRACE(n);
         ReadStream in(full.left(n));
         BarePoint p;
@@ -96,10 +95,10 @@ TEST(KRPointTest, ToleranceAndExactEquality)
         bool overlaps;
     };
     const Case cases[] = {
-        {{1e-12, -1e-12}, true},
-        {{1.1e-12, 0}, false},
-        {{0, -1.1e-12}, false},
-        {{0, 0}, true},
+        { { 1e-12, -1e-12 }, true },
+        { { 1.1e-12, 0 }, false },
+        { { 0, -1.1e-12 }, false },
+        { { 0, 0 }, true },
     };
     const KRPoint origin(0, 0);
     for (const Case& c : cases) {
@@ -113,10 +112,10 @@ TEST(KRPointTest, ToleranceAndExactEquality)
 TEST(KRPointTest, Distances)
 {
     const KRPoint p(3, 4);
-    EXPECT_EQ(p.SqrDistance(Rect2D{0, 5, 0, 5}), 0);
-    EXPECT_EQ(p.SqrDistance(Rect2D{3, 6, 4, 8}), 0);      // on the border
-    EXPECT_EQ(p.SqrDistance(Rect2D{0, 0, 0, 0}), 25);     // a box of zero size is its corner
-    EXPECT_EQ(p.SqrDistance(Rect2D{5, 7, -1, 1}), 4 + 9); // corner (5, 1)
+    EXPECT_EQ(p.SqrDistance(Rect2D { 0, 5, 0, 5 }), 0);
+    EXPECT_EQ(p.SqrDistance(Rect2D { 3, 6, 4, 8 }), 0);      // on the border
+    EXPECT_EQ(p.SqrDistance(Rect2D { 0, 0, 0, 0 }), 25);     // a box of zero size is its corner
+    EXPECT_EQ(p.SqrDistance(Rect2D { 5, 7, -1, 1 }), 4 + 9); // corner (5, 1)
     EXPECT_EQ(p.SqrDistance(QPointF(0, 0)), 25);
     EXPECT_EQ(p.SqrPointDistance(KRPoint(3, 5)), 1);
     EXPECT_EQ(p.SqrDistance(QPointF(1, 1), QPointF(1, 1)), 4 + 9); // segment of zero length
@@ -141,15 +140,15 @@ TEST(KRPointTest, CirclesAndBoxes)
     EXPECT_TRUE(p.OverlapsCircle(QPointF(0, 0), 5.0));
     EXPECT_TRUE(p.ContainedByCircle(0, 0, 5));
     EXPECT_FALSE(p.ContainedByCircle(0, 0, std::nextafter(5.0, 0.0)));
-    EXPECT_TRUE(p.OverlapsRect(Rect2D{3, 3, 4, 4}));
-    EXPECT_TRUE(p.ContainedByRect(Rect2D{0, 3, 0, 4}));
-    EXPECT_FALSE(p.OverlapsRect(Rect2D{0, 2.9, 0, 10}));
+    EXPECT_TRUE(p.OverlapsRect(Rect2D { 3, 3, 4, 4 }));
+    EXPECT_TRUE(p.ContainedByRect(Rect2D { 0, 3, 0, 4 }));
+    EXPECT_FALSE(p.OverlapsRect(Rect2D { 0, 2.9, 0, 10 }));
 }
 
 TEST(KRPointTest, LinesAndPolygons)
 {
-    const KRLine line(QVector<QPointF>{{0, 0}, {2, 2}, {4, 0}});
-    const KRPolygon square(QVector<QPointF>{{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+    const KRLine line(QVector<QPointF> { { 0, 0 }, { 2, 2 }, { 4, 0 } });
+    const KRPolygon square(QVector<QPointF> { { 0, 0 }, { 2, 0 }, { 2, 2 }, { 0, 2 } });
     struct Case
     {
         QPointF p;
@@ -157,10 +156,10 @@ TEST(KRPointTest, LinesAndPolygons)
         double lineDistance, squareDistance;
     };
     const Case cases[] = {
-        {{1, 1}, true, true, true, 0, -1},        // the centre: 1 from each side, negative inside
-        {{3, 1}, true, false, false, 0, 1},       // on the line's second segment, 1 right of the square
-        {{2, 1}, false, true, false, 0.5, -0.0},  // on the square's side; 1/sqrt(2) from the line
-        {{5, 0}, false, false, false, 1, 9},
+        { { 1, 1 }, true, true, true, 0, -1 },       // the centre: 1 from each side, negative inside
+        { { 3, 1 }, true, false, false, 0, 1 },      // on the line's second segment, 1 right of the square
+        { { 2, 1 }, false, true, false, 0.5, -0.0 }, // on the square's side; 1/sqrt(2) from the line
+        { { 5, 0 }, false, false, false, 1, 9 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.p.x());
@@ -177,9 +176,9 @@ TEST(KRPointTest, LinesAndPolygons)
         EXPECT_EQ(p.SqrPolygonDistance(square), c.squareDistance);
         EXPECT_EQ(std::signbit(p.SqrPolygonDistance(square)), std::signbit(c.squareDistance));
     }
-    const KRLine empty(QVector<QPointF>{{1, 1}});
+    const KRLine empty(QVector<QPointF> { { 1, 1 } });
     EXPECT_FALSE(KRPoint(1, 1).OverlapsLine(empty));
-    const KRLine bad(QVector<QPointF>{{0, 0}, {std::nan(""), 1}});
+    const KRLine bad(QVector<QPointF> { { 0, 0 }, { std::nan(""), 1 } });
     EXPECT_THROW(KRPoint(0, 0).OverlapsLine(bad), const char*);
 }
 

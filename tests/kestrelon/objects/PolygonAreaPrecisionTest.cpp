@@ -12,12 +12,11 @@
 
 // Areas and centroids of polygons in geographic coordinates keep their digits: the expected values
 // are computed exactly in rationals from the same double vertices (the shoelace sums, with GMP).
-namespace
-{
+namespace {
 struct ExactMoments
 {
-    mpq_class area;                 // signed area
-    mpq_class sumX, sumY;           // area times the centroid
+    mpq_class area;       // signed area
+    mpq_class sumX, sumY; // area times the centroid
 };
 
 ExactMoments ExactOf(const QList<QPolygonF>& rings)
@@ -73,9 +72,10 @@ QMap<int, QList<QPolygonF>> ReadTracts()
 // lose about nine of the sixteen digits of an area of 1e-4.
 TEST(PolygonAreaPrecision, SmallSquareInDegreesKeepsItsDigits)
 {
-    const QPolygonF square(QVector<QPointF>{{-71.06, 42.35}, {-71.05, 42.35}, {-71.05, 42.36}, {-71.06, 42.36}});
+    const QPolygonF square(
+        QVector<QPointF> { { -71.06, 42.35 }, { -71.05, 42.35 }, { -71.05, 42.36 }, { -71.06, 42.36 } });
     const KRPolygon polygon(square);
-    const ExactMoments exact = ExactOf({square});
+    const ExactMoments exact = ExactOf({ square });
 
     EXPECT_LE(RelativeError(polygon.GetArea(), exact.area), 1e-15) << polygon.GetArea();
 

@@ -15,11 +15,10 @@
 #include <random>
 #include <vector>
 
-namespace
-{
+namespace {
 KRPolygon Square(double x0, double y0, double side)
 {
-    return KRPolygon(QVector<QPointF>{{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}});
+    return KRPolygon(QVector<QPointF> { { x0, y0 }, { x0 + side, y0 }, { x0 + side, y0 + side }, { x0, y0 + side } });
 }
 
 const double kInf = std::numeric_limits<double>::infinity();
@@ -39,12 +38,12 @@ TEST(PolygonRelations, PairsOfSquares)
     };
     const KRPolygon unit = Square(0, 0, 1);
     const Case cases[] = {
-        {"sharing an edge", Square(1, 0, 1), false, 0, true, true, true, 1, 0},
-        {"sharing a corner", Square(1, 1, 1), false, 0, true, true, false, 0, 0},
+        { "sharing an edge", Square(1, 0, 1), false, 0, true, true, true, 1, 0 },
+        { "sharing a corner", Square(1, 1, 1), false, 0, true, true, false, 0, 0 },
         // Overlap [0.5, 1] x [0, 1]; the bottom and top edges run together along [0.5, 1].
-        {"overlapping by half", Square(0.5, 0, 1), true, 0.5, true, true, true, 1, 0},
+        { "overlapping by half", Square(0.5, 0, 1), true, 0.5, true, true, true, 1, 0 },
         // 1 apart in x and y: squared distance 2.
-        {"apart", Square(2, 2, 1), false, 0, false, false, false, 0, 2},
+        { "apart", Square(2, 2, 1), false, 0, false, false, false, 0, 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,7 +77,7 @@ TEST(PolygonRelations, SharedBorderPieces)
     EXPECT_EQ(piece.x1(), 1);
     EXPECT_EQ(piece.x2(), 1);
     // A neighbour along two sides of an L: the step (1,1)-(1,2) and (1,1)-(2,1) of a 2x2 notch: 1 + 1.
-    const KRPolygon ell(QVector<QPointF>{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+    const KRPolygon ell(QVector<QPointF> { { 0, 0 }, { 2, 0 }, { 2, 1 }, { 1, 1 }, { 1, 2 }, { 0, 2 } });
     EXPECT_EQ(ell.GetBorderEdges(Square(1, 1, 1)), 2);
     // Nothing shared: the list stays as it was.
     QList<QLineF> none;
@@ -113,13 +112,16 @@ TEST(PolygonRelations, ContainmentIsExact)
     std::mt19937 engine(5);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     for (int i = 0; i < 50; ++i) {
-        const KRPolygon p(QVector<QPointF>{{u(engine), u(engine)}, {1 + u(engine), u(engine)}, {1 + u(engine), 1 + u(engine)}, {u(engine), 1 + u(engine)}});
+        const KRPolygon p(QVector<QPointF> { { u(engine), u(engine) },
+                                             { 1 + u(engine), u(engine) },
+                                             { 1 + u(engine), 1 + u(engine) },
+                                             { u(engine), 1 + u(engine) } });
         EXPECT_TRUE(p.ContainsPolygon(p)) << i;
         const KRPolygon copy(p);
         EXPECT_TRUE(copy.ContainsPolygon(p)) << i;
     }
     Kestrels::sClearKRError();
-    const KRPolygon bowTie(QVector<QPointF>{{0, 0}, {2, 2}, {2, 0}, {0, 2}});
+    const KRPolygon bowTie(QVector<QPointF> { { 0, 0 }, { 2, 2 }, { 2, 0 }, { 0, 2 } });
     EXPECT_FALSE(Square(-1, -1, 5).ContainsPolygon(bowTie));
     EXPECT_STREQ(Kestrels::KRError(), "Polygons must be simple");
 }
@@ -153,9 +155,9 @@ TEST(PolygonRelations, PointsAndDistances)
 TEST(PolygonRelations, Lines)
 {
     const KRPolygon unit = Square(0, 0, 2);
-    const KRLine inside(QVector<QPointF>{{0.5, 0.5}, {1.5, 0.5}});
-    const KRLine through(QVector<QPointF>{{-1, 1}, {3, 1}});
-    const KRLine outside(QVector<QPointF>{{3, 0}, {3, 2}});
+    const KRLine inside(QVector<QPointF> { { 0.5, 0.5 }, { 1.5, 0.5 } });
+    const KRLine through(QVector<QPointF> { { -1, 1 }, { 3, 1 } });
+    const KRLine outside(QVector<QPointF> { { 3, 0 }, { 3, 2 } });
     EXPECT_TRUE(unit.OverlapsLine(inside));
     EXPECT_FALSE(unit.CrossesLine(inside));
     EXPECT_TRUE(unit.ContainsLine(inside));
@@ -170,7 +172,7 @@ TEST(PolygonRelations, Lines)
 
 TEST(PolygonRelations, Boxes)
 {
-    const KRPolygon triangle(QVector<QPointF>{{0, 0}, {4, 0}, {0, 4}});
+    const KRPolygon triangle(QVector<QPointF> { { 0, 0 }, { 4, 0 }, { 0, 4 } });
     struct Case
     {
         const char* name;
@@ -178,35 +180,35 @@ TEST(PolygonRelations, Boxes)
         bool overlaps;
     };
     const Case cases[] = {
-        {"holds the bounds", {-1, 5, -1, 5}, true},
-        {"inside", {0.5, 1, 0.5, 1}, true},
-        {"beyond the long side", {3, 4, 3, 4}, false},
-        {"touching the corner (4,0) only", {4, 5, -1, 0}, false},
-        {"half infinite", {-HUGE_VAL, 0.5, -HUGE_VAL, 0.5}, true},
+        { "holds the bounds", { -1, 5, -1, 5 }, true },
+        { "inside", { 0.5, 1, 0.5, 1 }, true },
+        { "beyond the long side", { 3, 4, 3, 4 }, false },
+        { "touching the corner (4,0) only", { 4, 5, -1, 0 }, false },
+        { "half infinite", { -HUGE_VAL, 0.5, -HUGE_VAL, 0.5 }, true },
         // A box of zero width or height is a segment: it finds the polygons it touches.
-        {"zero width through", {1, 1, -1, 5}, true},
-        {"zero height along the base", {1, 2, 0, 0}, true},
-        {"zero width beyond", {5, 5, 0, 4}, false},
-        {"a point inside", {1, 1, 1, 1}, true},
-        {"a point outside", {3, 3, 3, 3}, false},
-        {"empty", {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL}, false},
+        { "zero width through", { 1, 1, -1, 5 }, true },
+        { "zero height along the base", { 1, 2, 0, 0 }, true },
+        { "zero width beyond", { 5, 5, 0, 4 }, false },
+        { "a point inside", { 1, 1, 1, 1 }, true },
+        { "a point outside", { 3, 3, 3, 3 }, false },
+        { "empty", { HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL }, false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(triangle.OverlapsRect(c.box), c.overlaps) << c.name;
     // The distance from a box: (5,0)-(6,1) is 1 right of the corner (4,0).
-    EXPECT_EQ(triangle.SqrDistance(Rect2D{5, 6, 0, 1}), 1);
-    EXPECT_TRUE(triangle.ContainedByRect(Rect2D{0, 4, 0, 4}));
-    EXPECT_FALSE(triangle.ContainedByRect(Rect2D{0, 3, 0, 4}));
+    EXPECT_EQ(triangle.SqrDistance(Rect2D { 5, 6, 0, 1 }), 1);
+    EXPECT_TRUE(triangle.ContainedByRect(Rect2D { 0, 4, 0, 4 }));
+    EXPECT_FALSE(triangle.ContainedByRect(Rect2D { 0, 3, 0, 4 }));
     // A polygon that cannot be intersected cannot answer for a box.
     Kestrels::sClearKRError();
-    const KRPolygon bowTie(QVector<QPointF>{{0, 0}, {2, 2}, {2, 0}, {0, 2}});
-    EXPECT_FALSE(bowTie.OverlapsRect(Rect2D{0.5, 1.5, 0.5, 1.5}));
+    const KRPolygon bowTie(QVector<QPointF> { { 0, 0 }, { 2, 2 }, { 2, 0 }, { 0, 2 } });
+    EXPECT_FALSE(bowTie.OverlapsRect(Rect2D { 0.5, 1.5, 0.5, 1.5 }));
     EXPECT_STREQ(Kestrels::KRError(), "Overlap couldn't be calculated (non-simple polygon)");
 }
 
 TEST(PolygonRelations, NonSimpleFallBackToBoundariesAndFirstVertices)
 {
-    const KRPolygon bowTie(QVector<QPointF>{{0, 0}, {2, 2}, {2, 0}, {0, 2}});
+    const KRPolygon bowTie(QVector<QPointF> { { 0, 0 }, { 2, 2 }, { 2, 0 }, { 0, 2 } });
     double area = 7;
     // Boundaries meet.
     EXPECT_TRUE(bowTie.OverlapsPolygon(Square(1.5, 0.5, 2), &area));
@@ -223,35 +225,35 @@ TEST(PolygonOperations, IntersectionAndUnion)
     EXPECT_EQ(KRPolygon::GetIntersection({}), nullptr);
     EXPECT_STREQ(Kestrels::KRError(), "No polygons found");
 
-    std::unique_ptr<KRPolygon> same(KRPolygon::GetIntersection({&unit}));
+    std::unique_ptr<KRPolygon> same(KRPolygon::GetIntersection({ &unit }));
     ASSERT_TRUE(same);
     EXPECT_EQ(same->GetArea(), 1);
     const KRPolygon far = Square(5, 5, 1);
-    std::unique_ptr<KRPolygon> none(KRPolygon::GetIntersection({&unit, &far}));
+    std::unique_ptr<KRPolygon> none(KRPolygon::GetIntersection({ &unit, &far }));
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->GetVertices().isEmpty());
-    EXPECT_FALSE(none->OverlapsRect(Rect2D{-10, 10, -10, 10}));
+    EXPECT_FALSE(none->OverlapsRect(Rect2D { -10, 10, -10, 10 }));
 
     const KRPolygon shifted = Square(0.5, 0, 1);
     const KRPolygon third = Square(0.75, 0.5, 1);
-    std::unique_ptr<KRPolygon> all(KRPolygon::GetIntersection({&unit, &shifted, &third}));
+    std::unique_ptr<KRPolygon> all(KRPolygon::GetIntersection({ &unit, &shifted, &third }));
     EXPECT_EQ(all->GetArea(), 0.25 * 0.5); // [0.75, 1] x [0.5, 1]
-    std::unique_ptr<KRPolygon> joined(KRPolygon::GetUnion({&unit, &shifted, &third}));
+    std::unique_ptr<KRPolygon> joined(KRPolygon::GetUnion({ &unit, &shifted, &third }));
     // 1.5 for the first two, plus the part of the third beyond x = 1.5 or above y = 1:
     // 0.25 x 0.5 (x in [1.5,1.75], y in [0.5,1]) + 1 x 0.5 (y in [1,1.5]) = 0.125 + 0.5.
     EXPECT_EQ(joined->GetArea(), 1.5 + 0.625);
     // Squares touching at a corner and then a third across both.
     const KRPolygon corner = Square(1, 1, 1);
     const KRPolygon across = Square(0.5, 0.5, 1);
-    std::unique_ptr<KRPolygon> chain(KRPolygon::GetUnion({&unit, &corner, &across}));
+    std::unique_ptr<KRPolygon> chain(KRPolygon::GetUnion({ &unit, &corner, &across }));
     ASSERT_TRUE(chain);
     EXPECT_EQ(chain->GetArea(), 3 - 0.25 - 0.25);
 
-    const KRPolygon bowTie(QVector<QPointF>{{0, 0}, {2, 2}, {2, 0}, {0, 2}});
+    const KRPolygon bowTie(QVector<QPointF> { { 0, 0 }, { 2, 2 }, { 2, 0 }, { 0, 2 } });
     Kestrels::sClearKRError();
-    EXPECT_EQ(KRPolygon::GetUnion({&unit, &bowTie}), nullptr);
+    EXPECT_EQ(KRPolygon::GetUnion({ &unit, &bowTie }), nullptr);
     EXPECT_STREQ(Kestrels::KRError(), "Input polygons must be simple");
-    EXPECT_EQ(KRPolygon::GetIntersection({&bowTie}), nullptr);
+    EXPECT_EQ(KRPolygon::GetIntersection({ &bowTie }), nullptr);
 
     double area = -1;
     EXPECT_TRUE(unit.GetIntersectionArea(&shifted, area));
@@ -262,7 +264,7 @@ TEST(PolygonOperations, IntersectionAndUnion)
 
 TEST(PolygonOperations, TrianglesAndConvexPieces)
 {
-    const KRPolygon ell(QVector<QPointF>{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+    const KRPolygon ell(QVector<QPointF> { { 0, 0 }, { 2, 0 }, { 2, 1 }, { 1, 1 }, { 1, 2 }, { 0, 2 } });
     QVector<KRPolygon*> triangles;
     ASSERT_TRUE(ell.Triangulate(triangles));
     EXPECT_EQ(triangles.size(), 4);
@@ -288,7 +290,7 @@ TEST(PolygonOperations, TrianglesAndConvexPieces)
     qDeleteAll(pieces);
     pieces.clear();
 
-    const KRPolygon hexagon(QVector<QPointF>{{0, 0}, {2, 0}, {3, 1}, {2, 2}, {0, 2}, {-1, 1}});
+    const KRPolygon hexagon(QVector<QPointF> { { 0, 0 }, { 2, 0 }, { 3, 1 }, { 2, 2 }, { 0, 2 }, { -1, 1 } });
     ASSERT_TRUE(hexagon.Decompose(pieces));
     ASSERT_EQ(pieces.size(), 1);
     EXPECT_EQ(pieces[0]->GetArea(), 6);
@@ -297,7 +299,7 @@ TEST(PolygonOperations, TrianglesAndConvexPieces)
     pieces.clear();
 
     Kestrels::sClearKRError();
-    const KRPolygon bowTie(QVector<QPointF>{{0, 0}, {2, 2}, {2, 0}, {0, 2}});
+    const KRPolygon bowTie(QVector<QPointF> { { 0, 0 }, { 2, 2 }, { 2, 0 }, { 0, 2 } });
     EXPECT_FALSE(bowTie.Triangulate(triangles));
     EXPECT_STREQ(Kestrels::KRError(), "Input polygon must be simple");
     EXPECT_FALSE(bowTie.Decompose(pieces));
@@ -330,14 +332,23 @@ TEST(PolygonOperations, RandomPointsAreUniformOverThePolygon)
         double limit;
     };
     const Case cases[] = {
-        {"L of three cells", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {1.0 / 3, 1.0 / 3, 1.0 / 3},
-         [](const QPointF& p) { return p.y() > 1 ? 1 : p.x() > 1 ? 2 : 0; }, 13.82},
-        {"thin L of unequal arms", {{0, 0}, {10, 0}, {10, 0.01}, {0.01, 0.01}, {0.01, 2}, {0, 2}},
-         {0.0999 / 0.1199, 0.02 / 0.1199}, [](const QPointF& p) { return p.x() > 0.01 && p.y() <= 0.01 ? 0 : 1; },
-         10.83},
-        {"thin L along its long arm", {{0, 0}, {10, 0}, {10, 0.01}, {0.01, 0.01}, {0.01, 10}, {0, 10}},
-         std::vector<double>(10, 0.1),
-         [](const QPointF& p) { return p.y() > 0.01 || p.x() < 0.01 ? -1 : std::min(9, int(p.x())); }, 27.88},
+        { "L of three cells",
+          { { 0, 0 }, { 2, 0 }, { 2, 1 }, { 1, 1 }, { 1, 2 }, { 0, 2 } },
+          { 1.0 / 3, 1.0 / 3, 1.0 / 3 },
+          [](const QPointF& p) { return p.y() > 1   ? 1
+                                        : p.x() > 1 ? 2
+                                                    : 0; },
+          13.82 },
+        { "thin L of unequal arms",
+          { { 0, 0 }, { 10, 0 }, { 10, 0.01 }, { 0.01, 0.01 }, { 0.01, 2 }, { 0, 2 } },
+          { 0.0999 / 0.1199, 0.02 / 0.1199 },
+          [](const QPointF& p) { return p.x() > 0.01 && p.y() <= 0.01 ? 0 : 1; },
+          10.83 },
+        { "thin L along its long arm",
+          { { 0, 0 }, { 10, 0 }, { 10, 0.01 }, { 0.01, 0.01 }, { 0.01, 10 }, { 0, 10 } },
+          std::vector<double>(10, 0.1),
+          [](const QPointF& p) { return p.y() > 0.01 || p.x() < 0.01 ? -1 : std::min(9, int(p.x())); },
+          27.88 },
     };
     for (const Case& c : cases) {
         const KRPolygon polygon(c.ring);
@@ -383,7 +394,8 @@ TEST(PolygonOperations, RandomPoints)
     EXPECT_EQ(first.y(), 0.75);
 
     // A thin L (area 2 * 0.01 * 10 - 0.0001 ~ 0.2 of a 10 x 10 box: 0.2 %) is sampled piece by piece.
-    const KRPolygon thin(QVector<QPointF>{{0, 0}, {10, 0}, {10, 0.01}, {0.01, 0.01}, {0.01, 10}, {0, 10}});
+    const KRPolygon thin(
+        QVector<QPointF> { { 0, 0 }, { 10, 0 }, { 10, 0.01 }, { 0.01, 0.01 }, { 0.01, 10 }, { 0, 10 } });
     std::mt19937 engine(3);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     const QVector<QPointF> points = thin.GetRandomPoints([&] { return u(engine); }, 200);
@@ -398,12 +410,12 @@ TEST(PolygonOperations, RandomPoints)
     EXPECT_LT(upright, 140);
 
     Kestrels::sClearKRError();
-    const KRPolygon bowTie(QVector<QPointF>{{0, 0}, {2, 2}, {2, 0}, {0, 2}});
+    const KRPolygon bowTie(QVector<QPointF> { { 0, 0 }, { 2, 2 }, { 2, 0 }, { 0, 2 } });
     EXPECT_TRUE(bowTie.GetRandomPoints([&] { return u(engine); }, 5).isEmpty());
     EXPECT_STREQ(Kestrels::KRError(), "Polygon must be simple");
     // A generator that never lands inside gives up instead of looping for ever.
-    const KRPolygon ring(QList<QPolygonF>{QPolygonF(QVector<QPointF>{{0, 0}, {4, 0}, {4, 4}, {0, 4}}),
-                                          QPolygonF(QVector<QPointF>{{1, 1}, {1, 3}, {3, 3}, {3, 1}})},
+    const KRPolygon ring(QList<QPolygonF> { QPolygonF(QVector<QPointF> { { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 4 } }),
+                                            QPolygonF(QVector<QPointF> { { 1, 1 }, { 1, 3 }, { 3, 3 }, { 3, 1 } }) },
                          -1);
     EXPECT_TRUE(ring.GetRandomPoints([] { return 0.5; }, 1).isEmpty());
 }

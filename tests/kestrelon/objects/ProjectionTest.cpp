@@ -9,8 +9,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 template <typename Object>
 class Projected : public Object
 {
@@ -48,14 +47,14 @@ TEST(ProjectionTest, VerticesForwardAndBack)
     ASSERT_TRUE(point.TransformVertices(&m.bridge, m.info, false));
     EXPECT_NEAR(point.x(), 90, 1e-9);
 
-    Projected<KRLine> line(QVector<QPointF>{{0, 0}, {90, 0}});
+    Projected<KRLine> line(QVector<QPointF> { { 0, 0 }, { 90, 0 } });
     EXPECT_EQ(line.Length(), 90);
     ASSERT_TRUE(line.TransformVertices(&m.bridge, m.info, true));
     EXPECT_TRUE(line.IsDirty());
     // The segments are rebuilt from the projected vertices.
     EXPECT_NEAR(line.Length(), kQuarter, 1e-6);
 
-    Projected<KRPolygon> polygon(QVector<QPointF>{{0, 0}, {90, 0}, {90, 10}, {0, 10}});
+    Projected<KRPolygon> polygon(QVector<QPointF> { { 0, 0 }, { 90, 0 }, { 90, 10 }, { 0, 10 } });
     const double before = polygon.GetArea();
     EXPECT_EQ(before, 900);
     ASSERT_TRUE(polygon.TransformVertices(&m.bridge, m.info, true));
@@ -72,12 +71,12 @@ TEST(ProjectionTest, AFailingVertexLeavesTheObjectUnchanged)
     EXPECT_EQ(point.y(), 95);
     EXPECT_FALSE(point.IsDirty());
 
-    Projected<KRLine> line(QVector<QPointF>{{0, 0}, {10, 95}});
+    Projected<KRLine> line(QVector<QPointF> { { 0, 0 }, { 10, 95 } });
     EXPECT_FALSE(line.TransformVertices(&m.bridge, m.info, true));
     EXPECT_EQ(line.GetVertices()[0][1].y(), 95);
     EXPECT_FALSE(line.IsDirty());
 
-    Projected<KRPolygon> polygon(QVector<QPointF>{{0, 0}, {10, 0}, {10, 95}});
+    Projected<KRPolygon> polygon(QVector<QPointF> { { 0, 0 }, { 10, 0 }, { 10, 95 } });
     EXPECT_FALSE(polygon.TransformVertices(&m.bridge, m.info, true));
     EXPECT_EQ(polygon.GetArea(), 475);
     EXPECT_FALSE(polygon.TransformVertices(nullptr, m.info, true));

@@ -15,8 +15,7 @@
 #include <algorithm>
 #include <random>
 
-namespace
-{
+namespace {
 // A grid of unit squares, one chain per cell under the cell's id, present over [0,100].
 struct Grid
 {
@@ -41,12 +40,12 @@ struct Grid
 Grid MakeGrid(const QTemporaryDir& dir, int rows, int columns, const std::set<int>& holes)
 {
     const std::string path = dir.filePath("grid.geo").toStdString();
-    VELTBuilder builder(RectInT(Rect2D{0, double(columns), 0, double(rows)}, timeRange(0, 100, true, true)), nullptr,
+    VELTBuilder builder(RectInT(Rect2D { 0, double(columns), 0, double(rows) }, timeRange(0, 100, true, true)), nullptr,
                         nullptr);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
             if (!holes.count(r * columns + c))
-                builder.CreateChain({UnitSquare(c, r)}, {Range("[0,100]")}, r * columns + c);
+                builder.CreateChain({ UnitSquare(c, r) }, { Range("[0,100]") }, r * columns + c);
     Grid grid;
     if (!builder.Finish(path.c_str(), nullptr))
         return grid;
@@ -72,7 +71,7 @@ TEST(PolygonContiguity, SmallGridsQueenAndRook)
     QTemporaryDir dir;
     Grid square = MakeGrid(dir, 2, 2, {});
     ASSERT_TRUE(square.geography);
-    for (bool queen : {true, false}) {
+    for (bool queen : { true, false }) {
         QMap<int, QVector<int>> neighbors;
         ASSERT_TRUE(square.geography->CalculatePolygonAdjacencies(queen, 50, 1, false, neighbors, nullptr));
         ASSERT_EQ(4, neighbors.size());
@@ -89,19 +88,19 @@ TEST(PolygonContiguity, SmallGridsQueenAndRook)
     const std::vector<int> middle = row.Cells(neighbors[row.recordOfCell[2]]);
     ASSERT_EQ(5u, middle.size());
     EXPECT_EQ(2, middle[0]);
-    EXPECT_EQ((std::set<int>{1, 3}), std::set<int>(middle.begin() + 1, middle.begin() + 3));
-    EXPECT_EQ((std::set<int>{0, 4}), std::set<int>(middle.begin() + 3, middle.end()));
-    EXPECT_EQ((std::vector<int>{0, 1, 2}), row.Cells(neighbors[row.recordOfCell[0]]));
+    EXPECT_EQ((std::set<int> { 1, 3 }), std::set<int>(middle.begin() + 1, middle.begin() + 3));
+    EXPECT_EQ((std::set<int> { 0, 4 }), std::set<int>(middle.begin() + 3, middle.end()));
+    EXPECT_EQ((std::vector<int> { 0, 1, 2 }), row.Cells(neighbors[row.recordOfCell[0]]));
 
     // One polygon: its rings and its flat list, without the excluded ids.
     const QVector<QSet<int>> rings = row.geography->CalculatePolygonNeighborRings(row.recordOfCell[0], 50, true, 3);
     ASSERT_EQ(3, rings.size());
-    EXPECT_EQ((std::set<int>{1}), row.CellSet(rings[0].values().toVector()));
-    EXPECT_EQ((std::set<int>{2}), row.CellSet(rings[1].values().toVector()));
-    EXPECT_EQ((std::set<int>{3}), row.CellSet(rings[2].values().toVector()));
+    EXPECT_EQ((std::set<int> { 1 }), row.CellSet(rings[0].values().toVector()));
+    EXPECT_EQ((std::set<int> { 2 }), row.CellSet(rings[1].values().toVector()));
+    EXPECT_EQ((std::set<int> { 3 }), row.CellSet(rings[2].values().toVector()));
     const QVector<int> flat =
-        row.geography->CalculatePolygonAdjacencies(row.recordOfCell[2], 50, true, 2, QSet<int>{row.recordOfCell[2]});
-    EXPECT_EQ((std::set<int>{0, 1, 3, 4}), row.CellSet(flat));
+        row.geography->CalculatePolygonAdjacencies(row.recordOfCell[2], 50, true, 2, QSet<int> { row.recordOfCell[2] });
+    EXPECT_EQ((std::set<int> { 0, 1, 3, 4 }), row.CellSet(flat));
     EXPECT_EQ(4, flat.size());
 }
 
@@ -109,13 +108,13 @@ TEST(PolygonContiguity, SmallGridsQueenAndRook)
 // tasks; the neighbours are the same on pools of every size.
 TEST(PolygonContiguity, GridsWithAHoleFollowTheGridOnEveryPoolSize)
 {
-    for (int side : {10, 24}) {
+    for (int side : { 10, 24 }) {
         SCOPED_TRACE(testing::Message() << side << " x " << side);
         QTemporaryDir dir;
-        const std::set<int> holes{44};
+        const std::set<int> holes { 44 };
         Grid grid = MakeGrid(dir, side, side, holes);
         ASSERT_TRUE(grid.geography);
-        for (bool queen : {true, false}) {
+        for (bool queen : { true, false }) {
             const QMap<int, QVector<int>> neighbors = ExpectSameOnPoolSizes([&] {
                 QMap<int, QVector<int>> found;
                 EXPECT_TRUE(grid.geography->CalculatePolygonAdjacencies(queen, 50, 2, false, found, nullptr));
@@ -141,10 +140,10 @@ TEST(PolygonContiguity, GridsWithAHoleFollowTheGridOnEveryPoolSize)
 TEST(PolygonContiguity, OnePolygonsRingsFollowTheGrid)
 {
     QTemporaryDir dir;
-    const std::set<int> holes{44, 45, 71};
+    const std::set<int> holes { 44, 45, 71 };
     Grid grid = MakeGrid(dir, 10, 10, holes);
     ASSERT_TRUE(grid.geography);
-    for (bool queen : {true, false}) {
+    for (bool queen : { true, false }) {
         const auto first = GridContiguity(10, 10, queen, holes);
         for (const auto& entry : grid.recordOfCell) {
             const QVector<QSet<int>> rings = grid.geography->CalculatePolygonNeighborRings(entry.second, 50, queen, 3);
@@ -164,17 +163,17 @@ TEST(PolygonContiguity, TJunctionsAndSingleCorners)
     // E lies apart and touches nothing.
     QTemporaryDir dir;
     const std::string path = dir.filePath("t.geo").toStdString();
-    VELTBuilder builder(RectInT(Rect2D{0, 10, 0, 10}, timeRange(0, 100, true, true)), nullptr, nullptr);
+    VELTBuilder builder(RectInT(Rect2D { 0, 10, 0, 10 }, timeRange(0, 100, true, true)), nullptr, nullptr);
     auto box = [](double x0, double y0, double x1, double y1) {
-        return new KRPolygon(QVector<QPointF>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+        return new KRPolygon(QVector<QPointF> { { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 } });
     };
-    builder.CreateChain({box(0, 0, 2, 1)}, {Range("[0,100]")}, 0);
-    builder.CreateChain({box(0, 1, 1, 2)}, {Range("[0,100]")}, 1);
-    builder.CreateChain({box(1, 1, 2, 2)}, {Range("[0,100]")}, 2);
-    builder.CreateChain({box(2, 1, 3, 2)}, {Range("[0,100]")}, 3);
-    builder.CreateChain({box(5, 5, 6, 6)}, {Range("[0,100]")}, 4);
+    builder.CreateChain({ box(0, 0, 2, 1) }, { Range("[0,100]") }, 0);
+    builder.CreateChain({ box(0, 1, 1, 2) }, { Range("[0,100]") }, 1);
+    builder.CreateChain({ box(1, 1, 2, 2) }, { Range("[0,100]") }, 2);
+    builder.CreateChain({ box(2, 1, 3, 2) }, { Range("[0,100]") }, 3);
+    builder.CreateChain({ box(5, 5, 6, 6) }, { Range("[0,100]") }, 4);
     // Present only before the time asked: takes no part.
-    builder.CreateChain({box(2, 0, 3, 1)}, {Range("[0,10]")}, 5);
+    builder.CreateChain({ box(2, 0, 3, 1) }, { Range("[0,10]") }, 5);
     ASSERT_TRUE(builder.Finish(path.c_str(), nullptr));
     auto geography = OpenGeography(path);
     std::map<int, int> chainOf;
@@ -189,9 +188,11 @@ TEST(PolygonContiguity, TJunctionsAndSingleCorners)
             ids.insert(chainOf.at(r));
         return ids;
     };
-    const std::map<int, std::set<int>> rook{{0, {1, 2}}, {1, {0, 2}}, {2, {0, 1, 3}}, {3, {2}}};
-    const std::map<int, std::set<int>> queen{{0, {1, 2, 3}}, {1, {0, 2}}, {2, {0, 1, 3}}, {3, {0, 2}}};
-    for (bool isQueen : {true, false}) {
+    const std::map<int, std::set<int>> rook { { 0, { 1, 2 } }, { 1, { 0, 2 } }, { 2, { 0, 1, 3 } }, { 3, { 2 } } };
+    const std::map<int, std::set<int>> queen {
+        { 0, { 1, 2, 3 } }, { 1, { 0, 2 } }, { 2, { 0, 1, 3 } }, { 3, { 0, 2 } }
+    };
+    for (bool isQueen : { true, false }) {
         QMap<int, QVector<int>> neighbors;
         ASSERT_TRUE(geography->CalculatePolygonAdjacencies(isQueen, 50, 1, false, neighbors, nullptr));
         std::map<int, std::set<int>> got;
@@ -202,19 +203,19 @@ TEST(PolygonContiguity, TJunctionsAndSingleCorners)
     // The isolated polygon has a list only when it is in its own list.
     QMap<int, QVector<int>> neighbors;
     ASSERT_TRUE(geography->CalculatePolygonAdjacencies(true, 50, 1, true, neighbors, nullptr));
-    EXPECT_EQ(QVector<int>{recordOf[4]}, neighbors[recordOf[4]]);
+    EXPECT_EQ(QVector<int> { recordOf[4] }, neighbors[recordOf[4]]);
 }
 
 TEST(PointAdjacencyOfGeography, KeyedByChainAtTheTime)
 {
     QTemporaryDir dir;
     // Chains 0..3 at (1,1), (2,2), (3,3), (4,4); chain 2 is absent at time 50.
-    auto points = PointGeography(dir.filePath("p.geo").toStdString(), {"[0,100]", "[0,100]", "[0,10]", "[0,100]"});
+    auto points = PointGeography(dir.filePath("p.geo").toStdString(), { "[0,100]", "[0,100]", "[0,10]", "[0,100]" });
     ASSERT_TRUE(points);
     points->SetGeographyType(GeoPoints);
     QMap<int, QVector<ptTreeQueryResult>> neighbors;
     ASSERT_TRUE(points->CalculatePointAdjacenciesByNearestNeighbor(1, 50, false, neighbors, nullptr));
-    EXPECT_EQ((QList<int>{0, 1, 3}), neighbors.keys());
+    EXPECT_EQ((QList<int> { 0, 1, 3 }), neighbors.keys());
     EXPECT_EQ(1, neighbors[0][0].id);
     EXPECT_EQ(1, neighbors[3][0].id) << "(4,4) is nearest to (2,2) with (3,3) absent";
     EXPECT_EQ(8.0, neighbors[3][0].squaredDistance);
@@ -223,14 +224,14 @@ TEST(PointAdjacencyOfGeography, KeyedByChainAtTheTime)
     std::set<int> ids;
     for (const ptTreeQueryResult& r : neighbors[3])
         ids.insert(r.id);
-    EXPECT_EQ((std::set<int>{1, 3}), ids);
+    EXPECT_EQ((std::set<int> { 1, 3 }), ids);
 
     // Not a point geography: false, the map as it was.
     QTemporaryDir other;
     Grid grid = MakeGrid(other, 1, 2, {});
     grid.geography->SetGeographyType(GeoPolygons);
     EXPECT_FALSE(grid.geography->CalculatePointAdjacenciesByNearestNeighbor(1, 50, false, neighbors, nullptr));
-    EXPECT_EQ((QList<int>{0, 1, 3}), neighbors.keys());
+    EXPECT_EQ((QList<int> { 0, 1, 3 }), neighbors.keys());
 }
 
 TEST(ObjectNeighborsOfGeography, PointsAroundPolygonsAgreeWithBruteForce)
@@ -239,23 +240,23 @@ TEST(ObjectNeighborsOfGeography, PointsAroundPolygonsAgreeWithBruteForce)
     std::mt19937 generator(17);
     std::uniform_int_distribution<int> cell(0, 9);
     // Squares on even cells of a 20 x 20 plane; points on odd half-cells, so never inside a square.
-    VELTBuilder squares(RectInT(Rect2D{0, 20, 0, 20}, timeRange(0, 100, true, true)), nullptr, nullptr);
+    VELTBuilder squares(RectInT(Rect2D { 0, 20, 0, 20 }, timeRange(0, 100, true, true)), nullptr, nullptr);
     std::map<int, QPointF> corner;
     for (int i = 0; i < 30; ++i) {
         const QPointF c(2 * cell(generator), 2 * cell(generator));
         if (std::any_of(corner.begin(), corner.end(), [&](const auto& e) { return e.second == c; }))
             continue;
         corner[i] = c;
-        squares.CreateChain({UnitSquare(c.x(), c.y())}, {Range("[0,100]")}, i);
+        squares.CreateChain({ UnitSquare(c.x(), c.y()) }, { Range("[0,100]") }, i);
     }
     const std::string squarePath = dir.filePath("s.geo").toStdString();
     ASSERT_TRUE(squares.Finish(squarePath.c_str(), nullptr));
     auto polygons = OpenGeography(squarePath);
 
-    VELTBuilder pointBuilder(RectInT(Rect2D{0, 20, 0, 20}, timeRange(0, 100, true, true)), nullptr, nullptr);
+    VELTBuilder pointBuilder(RectInT(Rect2D { 0, 20, 0, 20 }, timeRange(0, 100, true, true)), nullptr, nullptr);
     for (int i = 0; i < 15; ++i)
-        pointBuilder.CreateChain({new KRPoint(2 * cell(generator) + 1.5, 2 * cell(generator) + 1.5)},
-                                 {Range("[0,100]")}, i);
+        pointBuilder.CreateChain({ new KRPoint(2 * cell(generator) + 1.5, 2 * cell(generator) + 1.5) },
+                                 { Range("[0,100]") }, i);
     const std::string pointPath = dir.filePath("q.geo").toStdString();
     ASSERT_TRUE(pointBuilder.Finish(pointPath.c_str(), nullptr));
     auto points = OpenGeography(pointPath);
@@ -273,15 +274,15 @@ TEST(ObjectNeighborsOfGeography, PointsAroundPolygonsAgreeWithBruteForce)
     // Squared distance from a point to a unit square, by clamping.
     auto distance = [&](int square, const QPointF& p) {
         const QPointF c = corner.at(square);
-        const double dx = std::max({c.x() - p.x(), 0.0, p.x() - c.x() - 1});
-        const double dy = std::max({c.y() - p.y(), 0.0, p.y() - c.y() - 1});
+        const double dx = std::max({ c.x() - p.x(), 0.0, p.x() - c.x() - 1 });
+        const double dy = std::max({ c.y() - p.y(), 0.0, p.y() - c.y() - 1 });
         return dx * dx + dy * dy;
     };
 
-    for (int k : {1, 2, 4}) {
+    for (int k : { 1, 2, 4 }) {
         QMap<int, QVector<int>> nearest;
-        ASSERT_TRUE(polygons->CalculateNearestNeighborsToObjects(points->GetRTree(), pointRecords, 50, k, nearest,
-                                                                 nullptr));
+        ASSERT_TRUE(
+            polygons->CalculateNearestNeighborsToObjects(points->GetRTree(), pointRecords, 50, k, nearest, nullptr));
         for (int record : pointRecords) {
             std::vector<double> all;
             for (const auto& s : squareOfRecord)
@@ -295,10 +296,10 @@ TEST(ObjectNeighborsOfGeography, PointsAroundPolygonsAgreeWithBruteForce)
             EXPECT_EQ(expected, std::set<int>(got.begin(), got.end())) << "k " << k;
         }
     }
-    for (double range : {0.5, 1.5, 3.0}) {
+    for (double range : { 0.5, 1.5, 3.0 }) {
         QMap<int, QVector<int>> within;
-        ASSERT_TRUE(polygons->CalculateRangeNeighborsToObjects(points->GetRTree(), pointRecords, 50, range, within,
-                                                               nullptr));
+        ASSERT_TRUE(
+            polygons->CalculateRangeNeighborsToObjects(points->GetRTree(), pointRecords, 50, range, within, nullptr));
         ASSERT_EQ(pointRecords.size(), within.size());
         for (int record : pointRecords) {
             std::set<int> expected;
@@ -356,15 +357,15 @@ TEST(PolygonContiguity, IrregularPolygonsAgreeWithSfRelations)
 
     QTemporaryDir dir;
     const std::string path = dir.filePath("irregular.geo").toStdString();
-    VELTBuilder builder(RectInT(Rect2D{0, 13, 0, 13}, timeRange(0, 100, true, true)), nullptr, nullptr);
+    VELTBuilder builder(RectInT(Rect2D { 0, 13, 0, 13 }, timeRange(0, 100, true, true)), nullptr, nullptr);
     for (int i = 0; i < rings.size(); ++i)
-        builder.CreateChain({new KRPolygon(rings[i])}, {Range("[0,100]")}, i);
+        builder.CreateChain({ new KRPolygon(rings[i]) }, { Range("[0,100]") }, i);
     ASSERT_TRUE(builder.Finish(path.c_str(), nullptr));
     auto geography = OpenGeography(path);
     std::map<int, int> chainOf;
     for (int record : geography->GetObservationsAtTime(50))
         chainOf[record] = ChainOfRecord(*geography, record);
-    for (bool isQueen : {true, false}) {
+    for (bool isQueen : { true, false }) {
         QMap<int, QVector<int>> neighbors;
         ASSERT_TRUE(geography->CalculatePolygonAdjacencies(isQueen, 50, 1, false, neighbors, nullptr));
         std::map<int, std::set<int>> got;

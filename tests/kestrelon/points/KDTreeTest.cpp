@@ -11,8 +11,7 @@
 #include <string>
 #include <thread>
 
-namespace
-{
+namespace {
 QVector<int> PreOrderIds(const KDTree& tree)
 {
     QVector<QPointF> points;
@@ -38,40 +37,40 @@ TEST(KDTreeBuild, ShapeFollowsMediansWithTiesToTheRight)
 
     // Lengths differ: false and an empty tree, even after a full one.
     KDTree tree;
-    BuildFrom(tree, {QPointF(0, 0), QPointF(1, 1)});
-    EXPECT_FALSE(tree.Build({QPointF(0, 0)}, {}));
+    BuildFrom(tree, { QPointF(0, 0), QPointF(1, 1) });
+    EXPECT_FALSE(tree.Build({ QPointF(0, 0) }, {}));
     EXPECT_TRUE(PreOrderIds(tree).isEmpty());
     EXPECT_EQ(0, tree.Count());
 
     // Worked by hand: x-sorted, median index 2 is (2,1) but (2,0) begins its run of x = 2, so it is
     // the root; (1,0) goes left; the rest, sorted by y, is (3,0) (2,1) (2,2) with (2,1) as median.
     KDTree five;
-    BuildFrom(five, {QPointF(1, 0), QPointF(2, 0), QPointF(2, 1), QPointF(2, 2), QPointF(3, 0)});
-    EXPECT_EQ((QVector<int>{1, 0, 2, 4, 3}), PreOrderIds(five));
+    BuildFrom(five, { QPointF(1, 0), QPointF(2, 0), QPointF(2, 1), QPointF(2, 2), QPointF(3, 0) });
+    EXPECT_EQ((QVector<int> { 1, 0, 2, 4, 3 }), PreOrderIds(five));
 
     // Two records: the second goes right when it is not strictly less on x.
     KDTree two;
-    two.Build({QPointF(5, 0), QPointF(5, -3)}, {10, 11});
-    EXPECT_EQ((QVector<int>{10, 11}), PreOrderIds(two));
+    two.Build({ QPointF(5, 0), QPointF(5, -3) }, { 10, 11 });
+    EXPECT_EQ((QVector<int> { 10, 11 }), PreOrderIds(two));
     EXPECT_TRUE(two.Contains(QPointF(5, -3), 11));
 }
 
 TEST(KDTreeRemove, RebuildsOnlyTheRemovedNodesSubtree)
 {
     KDTree three;
-    BuildFrom(three, {QPointF(0, 0), QPointF(1, 0), QPointF(2, 0)});
-    EXPECT_EQ((QVector<int>{1, 0, 2}), PreOrderIds(three));
+    BuildFrom(three, { QPointF(0, 0), QPointF(1, 0), QPointF(2, 0) });
+    EXPECT_EQ((QVector<int> { 1, 0, 2 }), PreOrderIds(three));
     EXPECT_TRUE(three.Remove(QPointF(1, 0), 1));
     // The other two in pre-order, rebuilt: (0,0) is the root, (2,0) its right child.
-    EXPECT_EQ((QVector<int>{0, 2}), PreOrderIds(three));
+    EXPECT_EQ((QVector<int> { 0, 2 }), PreOrderIds(three));
 
     KDTree five;
-    BuildFrom(five, {QPointF(1, 0), QPointF(2, 0), QPointF(2, 1), QPointF(2, 2), QPointF(3, 0)});
+    BuildFrom(five, { QPointF(1, 0), QPointF(2, 0), QPointF(2, 1), QPointF(2, 2), QPointF(3, 0) });
     // (2,1) has children (3,0) and (2,2); they are rebuilt on y below the root.
     EXPECT_TRUE(five.Remove(QPointF(2, 1), 2));
-    EXPECT_EQ((QVector<int>{1, 0, 4, 3}), PreOrderIds(five));
+    EXPECT_EQ((QVector<int> { 1, 0, 4, 3 }), PreOrderIds(five));
     EXPECT_TRUE(five.Remove(QPointF(2, 2), 3));
-    EXPECT_EQ((QVector<int>{1, 0, 4}), PreOrderIds(five));
+    EXPECT_EQ((QVector<int> { 1, 0, 4 }), PreOrderIds(five));
     EXPECT_FALSE(five.Remove(QPointF(2, 2), 3));
     EXPECT_FALSE(five.Remove(QPointF(3, 0), 99));
     EXPECT_EQ(3, five.Count());
@@ -89,9 +88,9 @@ TEST(KDTreeMatch, PointsInsertedBeneathANaNNodeAreFoundAndRemoved)
         QVector<QPointF> inserted;
     };
     // Built, the middle of (1, 1), (NaN, 2), (NaN, 3) heads the tree on x; inserted, (NaN, 5) does.
-    const std::vector<Case> cases{
-        {"built", {QPointF(1, 1), QPointF(nan, 2), QPointF(nan, 3)}, {}},
-        {"inserted", {}, {QPointF(nan, 5)}},
+    const std::vector<Case> cases {
+        { "built", { QPointF(1, 1), QPointF(nan, 2), QPointF(nan, 3) }, {} },
+        { "inserted", {}, { QPointF(nan, 5) } },
     };
     for (const Case& c : cases) {
         KDTree tree;
@@ -99,7 +98,7 @@ TEST(KDTreeMatch, PointsInsertedBeneathANaNNodeAreFoundAndRemoved)
         for (int i = 0; i < c.inserted.size(); ++i)
             ASSERT_TRUE(tree.Insert(c.inserted[i], 50 + i));
         ASSERT_TRUE(std::isnan(tree.Root()->x)) << c.what;
-        const QVector<QPointF> added{QPointF(2, 2), QPointF(-4, 7), QPointF(9, -1), QPointF(2, 2.5)};
+        const QVector<QPointF> added { QPointF(2, 2), QPointF(-4, 7), QPointF(9, -1), QPointF(2, 2.5) };
         for (int i = 0; i < added.size(); ++i)
             ASSERT_TRUE(tree.Insert(added[i], 100 + i));
         for (int i = 0; i < added.size(); ++i)
@@ -108,7 +107,7 @@ TEST(KDTreeMatch, PointsInsertedBeneathANaNNodeAreFoundAndRemoved)
         QVector<int> ids;
         QVector<double> weights;
         tree.FindNearest(QPointF(2, 2), 1, {}, points, ids, weights);
-        EXPECT_EQ(QVector<int>{100}, ids) << c.what;
+        EXPECT_EQ(QVector<int> { 100 }, ids) << c.what;
         const int count = tree.Count();
         for (int i = 0; i < added.size(); ++i) {
             EXPECT_TRUE(tree.Remove(added[i], 100 + i)) << c.what << " " << i;
@@ -135,14 +134,14 @@ TEST(KDTreeRange, BoundaryIncludedAndEachExcludedIdDropsOneHit)
 {
     KDTree tree;
     // (3,4) lies exactly 5 from the origin; two points share id 5.
-    tree.Build({QPointF(3, 4), QPointF(0, 1), QPointF(1, 0), QPointF(6, 0)}, {1, 5, 5, 2});
+    tree.Build({ QPointF(3, 4), QPointF(0, 1), QPointF(1, 0), QPointF(6, 0) }, { 1, 5, 5, 2 });
     QVector<QPointF> points;
     QVector<int> ids;
     tree.FindInRange(QPointF(0, 0), 5.0, {}, points, ids);
-    EXPECT_EQ((std::set<int>{1, 5}), std::set<int>(ids.begin(), ids.end()));
+    EXPECT_EQ((std::set<int> { 1, 5 }), std::set<int>(ids.begin(), ids.end()));
     EXPECT_EQ(3, ids.size());
 
-    tree.FindInRange(QPointF(0, 0), 5.0, {5, 42}, points, ids);
+    tree.FindInRange(QPointF(0, 0), 5.0, { 5, 42 }, points, ids);
     EXPECT_EQ(2, ids.size());
     EXPECT_EQ(1, ids.count(5));
     EXPECT_EQ(1, ids.count(1));
@@ -159,14 +158,14 @@ TEST(KDTreeNearest, TiedRunSharesThePlacesLeft)
 {
     KDTree tree;
     // Squared distances from the origin: 1, 4, 4, 4 and 25.
-    tree.Build({QPointF(0, 2), QPointF(1, 0), QPointF(5, 0), QPointF(-2, 0), QPointF(0, -2)}, {2, 1, 9, 3, 4});
+    tree.Build({ QPointF(0, 2), QPointF(1, 0), QPointF(5, 0), QPointF(-2, 0), QPointF(0, -2) }, { 2, 1, 9, 3, 4 });
     QVector<QPointF> points;
     QVector<int> ids;
     QVector<double> weights;
     tree.FindNearest(QPointF(0, 0), 2, {}, points, ids, weights);
     ASSERT_EQ(4, ids.size());
     EXPECT_EQ(1, ids[0]);
-    EXPECT_EQ((std::set<int>{2, 3, 4}), std::set<int>(ids.begin() + 1, ids.end()));
+    EXPECT_EQ((std::set<int> { 2, 3, 4 }), std::set<int>(ids.begin() + 1, ids.end()));
     // k = 2 and one closer point leave one place for three tied points: 1/3 each.
     ASSERT_EQ(4, weights.size());
     EXPECT_EQ(1.0, weights[0]);
@@ -174,35 +173,35 @@ TEST(KDTreeNearest, TiedRunSharesThePlacesLeft)
         EXPECT_NEAR(1.0 / 3, weights[i], 1e-15);
 
     // An excluded id at the tied distance is passed over.
-    tree.FindNearest(QPointF(0, 0), 2, {3}, points, ids, weights);
+    tree.FindNearest(QPointF(0, 0), 2, { 3 }, points, ids, weights);
     ASSERT_EQ(3, ids.size());
-    EXPECT_EQ((QVector<double>{1.0, 0.5, 0.5}), weights);
+    EXPECT_EQ((QVector<double> { 1.0, 0.5, 0.5 }), weights);
 
     // Every point excluded: nothing; an unknown id changes nothing.
-    tree.FindNearest(QPointF(0, 0), 2, {1, 2, 3, 4, 9}, points, ids, weights);
+    tree.FindNearest(QPointF(0, 0), 2, { 1, 2, 3, 4, 9 }, points, ids, weights);
     EXPECT_TRUE(ids.isEmpty());
     EXPECT_TRUE(weights.isEmpty());
-    tree.FindNearest(QPointF(0, 0), 1, {77}, points, ids, weights);
-    EXPECT_EQ((QVector<int>{1}), ids);
+    tree.FindNearest(QPointF(0, 0), 1, { 77 }, points, ids, weights);
+    EXPECT_EQ((QVector<int> { 1 }), ids);
 }
 
 TEST(KDTreeNearest, QueryOnCoincidentPointsTakesThemAllAsTied)
 {
     KDTree tree;
-    tree.Build({QPointF(1, 1), QPointF(1, 1), QPointF(2, 1), QPointF(1, 1)}, {0, 1, 2, 3});
+    tree.Build({ QPointF(1, 1), QPointF(1, 1), QPointF(2, 1), QPointF(1, 1) }, { 0, 1, 2, 3 });
     QVector<QPointF> points;
     QVector<int> ids;
     QVector<double> weights;
     tree.FindNearest(QPointF(1, 1), 1, {}, points, ids, weights);
-    EXPECT_EQ((std::set<int>{0, 1, 3}), std::set<int>(ids.begin(), ids.end()));
+    EXPECT_EQ((std::set<int> { 0, 1, 3 }), std::set<int>(ids.begin(), ids.end()));
     ASSERT_EQ(3, weights.size());
     for (double w : weights)
         EXPECT_NEAR(1.0 / 3, w, 1e-15);
 
     // k = 0 still collects the nearest group, with weight 0.
     tree.FindNearest(QPointF(2, 1), 0, {}, points, ids, weights);
-    EXPECT_EQ((QVector<int>{2}), ids);
-    EXPECT_EQ((QVector<double>{0.0}), weights);
+    EXPECT_EQ((QVector<int> { 2 }), ids);
+    EXPECT_EQ((QVector<double> { 0.0 }), weights);
 
     KDTree empty;
     empty.FindNearest(QPointF(0, 0), 3, {}, points, ids, weights);
@@ -232,8 +231,8 @@ TEST(KDTreeNearest, EqualKeysPutNodesWithChildrenFirst)
     }
     tree.EndNearestSearch(search);
     EXPECT_EQ(nullptr, search);
-    EXPECT_EQ((QVector<int>{0, 1, 2, 3}), order);
-    EXPECT_EQ((QVector<double>{0, 1, 1, 26}), distances);
+    EXPECT_EQ((QVector<int> { 0, 1, 2, 3 }), order);
+    EXPECT_EQ((QVector<double> { 0, 1, 1, 26 }), distances);
 }
 
 TEST(KDTreeNearest, WalkOnEmptyTreeAndFullyExcludedTree)
@@ -246,7 +245,7 @@ TEST(KDTreeNearest, WalkOnEmptyTreeAndFullyExcludedTree)
     EXPECT_EQ(nullptr, search);
 
     tree.Insert(QPointF(3, 3), 4);
-    EXPECT_FALSE(tree.BeginNearestSearch(QPointF(0, 0), {4}, search, point, id));
+    EXPECT_FALSE(tree.BeginNearestSearch(QPointF(0, 0), { 4 }, search, point, id));
     ASSERT_NE(nullptr, search);
     EXPECT_FALSE(tree.NextNearest(search, point, id));
     tree.EndNearestSearch(search);
@@ -260,7 +259,7 @@ TEST(KDTreeNearest, WalkOnEmptyTreeAndFullyExcludedTree)
 TEST(KDTreeThreads, SteppingOnAnotherThreadRaisesThePoolAssertion)
 {
     KDTree tree;
-    tree.Build({QPointF(0, 0), QPointF(1, 1), QPointF(2, 2)}, {0, 1, 2});
+    tree.Build({ QPointF(0, 0), QPointF(1, 1), QPointF(2, 2) }, { 0, 1, 2 });
     KDNeighborSearch* search = nullptr;
     QPointF point;
     int id = 0;
@@ -305,7 +304,7 @@ TEST(KDTreeThreads, ManyThreadsQueryOneTree)
     }
     for (auto& thread : threads)
         thread.join();
-    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), failures);
+    EXPECT_EQ((std::vector<int> { 0, 0, 0, 0 }), failures);
 }
 
 // Random sets on a 12 x 12 grid: many coincident points and equal distances.
@@ -347,7 +346,7 @@ TEST_P(KDTreeAgainstBruteForce, QueriesAfterBuildInsertAndRemove)
 
     const QVector<QPointF> queries = GridPoints(40, 14, GetParam() + 2000);
     for (const QPointF& q : queries) {
-        for (int k : {1, 3, 8}) {
+        for (int k : { 1, 3, 8 }) {
             QVector<QPointF> points;
             QVector<int> ids;
             QVector<double> weights;
@@ -366,7 +365,7 @@ TEST_P(KDTreeAgainstBruteForce, QueriesAfterBuildInsertAndRemove)
                 EXPECT_NEAR(e.second, got[e.first], 1e-12);
             }
         }
-        for (double radius : {0.0, 1.0, 2.5, 4.0}) {
+        for (double radius : { 0.0, 1.0, 2.5, 4.0 }) {
             QVector<QPointF> points;
             QVector<int> ids;
             tree.FindInRange(q, radius, {}, points, ids);
@@ -379,8 +378,8 @@ TEST_P(KDTreeAgainstBruteForce, QueriesAfterBuildInsertAndRemove)
         tree.FindInRect(box, {}, points, ids);
         std::set<int> expected;
         for (const auto& c : content) {
-            if (c.second.x() >= box.left() && c.second.x() <= box.right() && c.second.y() >= box.top() &&
-                c.second.y() <= box.bottom())
+            if (c.second.x() >= box.left() && c.second.x() <= box.right() && c.second.y() >= box.top()
+                && c.second.y() <= box.bottom())
                 expected.insert(c.first);
         }
         EXPECT_EQ(expected, std::set<int>(ids.begin(), ids.end()));
@@ -409,8 +408,7 @@ TEST_P(KDTreeAgainstBruteForce, QueriesAfterBuildInsertAndRemove)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KDTreeAgainstBruteForce, ::testing::Values(1u, 2u, 3u, 4u));
 
-namespace
-{
+namespace {
 struct Walked
 {
     QVector<int> ids;
@@ -448,7 +446,8 @@ QVector<int> NearestFromWalk(const KDTree& tree, const QPointF& q, int k, const 
     const Walked walked = Walk(tree, q, excluded, true);
     QVector<int> ids;
     for (int i = 0; i < walked.ids.size(); ++i) {
-        if (ids.size() >= k && std::fabs(walked.distances[i] - walked.distances[k - 1]) > 1e-14 * walked.distances[k - 1])
+        if (ids.size() >= k
+            && std::fabs(walked.distances[i] - walked.distances[k - 1]) > 1e-14 * walked.distances[k - 1])
             break;
         ids.append(walked.ids[i]);
     }
@@ -460,10 +459,10 @@ void ExpectWalkOrder(const KDTree& tree, const QVector<QPointF>& queries, const 
     QVector<QPointF> points;
     QVector<int> ids;
     QVector<double> weights;
-    for (int k : {1, 4, 8}) {
+    for (int k : { 1, 4, 8 }) {
         for (int i = 0; i < queries.size(); ++i) {
             // No exclusion, a few ids (the query's neighbours by index) and more than a few.
-            for (int excludedCount : {0, 2, 7}) {
+            for (int excludedCount : { 0, 2, 7 }) {
                 QSet<int> excluded;
                 for (int e = 0; e < excludedCount; ++e)
                     excluded.insert((i + 3 * e) % 300);
@@ -510,7 +509,6 @@ TEST(KDTreeNearest, AnswersInTheWalksOrder)
     ExpectWalkOrder(tied, gridQueries, "grid");
 }
 
-
 // The walk begun by BeginNearestSearch, which takes its first points from a descent and more as it
 // goes on, gives what the walk off the queue gives, point for point with the same distances: on
 // scattered points (queries near the last one and far), on a grid full of exact ties and
@@ -556,7 +554,7 @@ TEST(KDTreeNearest, WalksBegunEitherWayAgree)
     const auto compare = [&](const Case& c) {
         for (int i = 0; i < c.queries->size(); ++i) {
             const QPointF q = (*c.queries)[i];
-            for (const QSet<int>& excluded : { QSet<int>(), QSet<int>{ i, i + 1, 17 } }) {
+            for (const QSet<int>& excluded : { QSet<int>(), QSet<int> { i, i + 1, 17 } }) {
                 // Within the first points, past them (the descent is asked again), and to the end.
                 for (int count : { 5, 21, 23, 60, 170, -1 }) {
                     ASSERT_EQ(Walk(*c.tree, q, excluded, true, count), Walk(*c.tree, q, excluded, false, count))
@@ -575,8 +573,7 @@ TEST(KDTreeNearest, WalksBegunEitherWayAgree)
     compare({ "changed", &tree, &queries });
 }
 
-namespace
-{
+namespace {
 QVector<QPointF> Scattered(int count, double side, unsigned seed)
 {
     std::mt19937 generator(seed);
@@ -604,12 +601,12 @@ QVector<int> NearestOffTheQueue(const KDTree& tree, const QPointF& q, int k, con
     for (int count = 2 * k + 8;; count *= 4) {
         const Walked walked = Walk(tree, q, excluded, true, count);
         const int n = walked.ids.size();
-        if (n < count || n <= k ||
-            std::fabs(walked.distances[n - 1] - walked.distances[k - 1]) > 1e-14 * walked.distances[k - 1]) {
+        if (n < count || n <= k
+            || std::fabs(walked.distances[n - 1] - walked.distances[k - 1]) > 1e-14 * walked.distances[k - 1]) {
             QVector<int> ids;
             for (int i = 0; i < n; ++i) {
-                if (ids.size() >= k &&
-                    std::fabs(walked.distances[i] - walked.distances[k - 1]) > 1e-14 * walked.distances[k - 1])
+                if (ids.size() >= k
+                    && std::fabs(walked.distances[i] - walked.distances[k - 1]) > 1e-14 * walked.distances[k - 1])
                     break;
                 ids.append(walked.ids[i]);
             }
@@ -666,36 +663,45 @@ TEST(KDTreeNearest, BuiltAndChangedTreesGiveTheBruteForceAnswerInTheWalksOrder)
         QVector<QPointF> queries;
         bool finite;
     };
-    const std::vector<Case> cases{
-        {"scattered", Scattered(3000, 100, 1), Scattered(60, 110, 2), true},
-        {"stacks", stacks, Scattered(40, 50, 6) + stacks.mid(0, 3), true},
-        {"line", line, {QPointF(250, 7), QPointF(250.5, 7), QPointF(100, 20), QPointF(-3, 7), QPointF(499, 0)}, true},
-        {"squares overflow", huge, {huge[0], QPointF(0.5e155, 0.5e155), QPointF(1e155, 0), QPointF(-1e155, 3e155)}, true},
-        {"squares subnormal", tiny, {tiny[0], QPointF(0.5e-160, 0.5e-160), QPointF(0, 0), QPointF(2e-160, 1e-160)}, true},
-        {"not finite", notFinite, Scattered(10, 10, 4) + QVector<QPointF>{QPointF(std::nan(""), 1)}, false},
+    const std::vector<Case> cases {
+        { "scattered", Scattered(3000, 100, 1), Scattered(60, 110, 2), true },
+        { "stacks", stacks, Scattered(40, 50, 6) + stacks.mid(0, 3), true },
+        { "line",
+          line,
+          { QPointF(250, 7), QPointF(250.5, 7), QPointF(100, 20), QPointF(-3, 7), QPointF(499, 0) },
+          true },
+        { "squares overflow",
+          huge,
+          { huge[0], QPointF(0.5e155, 0.5e155), QPointF(1e155, 0), QPointF(-1e155, 3e155) },
+          true },
+        { "squares subnormal",
+          tiny,
+          { tiny[0], QPointF(0.5e-160, 0.5e-160), QPointF(0, 0), QPointF(2e-160, 1e-160) },
+          true },
+        { "not finite", notFinite, Scattered(10, 10, 4) + QVector<QPointF> { QPointF(std::nan(""), 1) }, false },
     };
     for (const Case& c : cases) {
         KDTree built;
         BuildFrom(built, c.points);
         // Points that are not finite keep to the nodes anyway.
         KDTree changed;
-        BuildChanged(changed, c.finite ? c.points : QVector<QPointF>{QPointF(0, 0)});
+        BuildChanged(changed, c.finite ? c.points : QVector<QPointF> { QPointF(0, 0) });
         const std::map<int, QPointF> all = AsMapOf(c.points);
-        for (const KDTree* tree : {&built, &changed}) {
+        for (const KDTree* tree : { &built, &changed }) {
             if (tree == &changed && !c.finite)
                 continue;
-            for (int k : {1, 8, 16, 40}) {
+            for (int k : { 1, 8, 16, 40 }) {
                 for (int i = 0; i < c.queries.size(); ++i) {
                     const QPointF q = c.queries[i];
                     for (const QSet<int>& excluded :
-                         {QSet<int>(), QSet<int>{1, 2, 30, 400}, QSet<int>{0, 3, 5, 8, 13, 21}}) {
+                         { QSet<int>(), QSet<int> { 1, 2, 30, 400 }, QSet<int> { 0, 3, 5, 8, 13, 21 } }) {
                         QVector<QPointF> points;
                         QVector<int> ids;
                         QVector<double> weights;
                         tree->FindNearest(q, k, excluded, points, ids, weights);
-                        const std::string where = std::string(c.what) + (tree == &built ? ", built" : ", changed") +
-                                                  ": query " + std::to_string(i) + " k " + std::to_string(k) +
-                                                  " excluded " + std::to_string(excluded.size());
+                        const std::string where = std::string(c.what) + (tree == &built ? ", built" : ", changed")
+                                                  + ": query " + std::to_string(i) + " k " + std::to_string(k)
+                                                  + " excluded " + std::to_string(excluded.size());
                         ASSERT_EQ(NearestOffTheQueue(*tree, q, k, excluded), ids) << where;
                         if (!c.finite || !excluded.isEmpty())
                             continue;
@@ -727,14 +733,14 @@ TEST(KDTreeNearest, QueriesStepByStepGiveTheBruteForceAnswerAlsoAfterARebuild)
         QVector<QPointF> first;
         QVector<QPointF> second;
     };
-    const std::vector<Case> cases{
-        {"scattered", Scattered(3000, 100, 11), Scattered(2000, 100, 12)},
-        {"grid", GridPoints(3000, 60, 13), GridPoints(2000, 60, 14)},
+    const std::vector<Case> cases {
+        { "scattered", Scattered(3000, 100, 11), Scattered(2000, 100, 12) },
+        { "grid", GridPoints(3000, 60, 13), GridPoints(2000, 60, 14) },
     };
     for (const Case& c : cases) {
         KDTree tree;
-        for (int k : {4, 16}) {
-            for (const QVector<QPointF>* points : {&c.first, &c.second}) {
+        for (int k : { 4, 16 }) {
+            for (const QVector<QPointF>* points : { &c.first, &c.second }) {
                 BuildFrom(tree, *points);
                 const std::map<int, QPointF> all = AsMapOf(*points);
                 for (int i = 0; i < path.size(); ++i) {
@@ -742,8 +748,8 @@ TEST(KDTreeNearest, QueriesStepByStepGiveTheBruteForceAnswerAlsoAfterARebuild)
                     QVector<int> ids;
                     QVector<double> weights;
                     tree.FindNearest(path[i], k, QSet<int>(), found, ids, weights);
-                    const std::string where = std::string(c.what) + (points == &c.first ? ", built" : ", rebuilt") +
-                                              ": query " + std::to_string(i) + " k " + std::to_string(k);
+                    const std::string where = std::string(c.what) + (points == &c.first ? ", built" : ", rebuilt")
+                                              + ": query " + std::to_string(i) + " k " + std::to_string(k);
                     ASSERT_EQ(NearestOffTheQueue(tree, path[i], k, QSet<int>()), ids) << where;
                     ASSERT_NO_FATAL_FAILURE(ExpectBruteForceAnswer(all, path[i], k, ids, weights, found, where));
                 }
@@ -761,7 +767,7 @@ TEST(KDTreeChains, LongChainsDoNotExhaustTheStack)
     QVector<QPointF> points;
     QVector<int> ids;
     sorted.FindInRange(QPointF(19999, 0), 1.0, {}, points, ids);
-    EXPECT_EQ((std::set<int>{19998, 19999}), std::set<int>(ids.begin(), ids.end()));
+    EXPECT_EQ((std::set<int> { 19998, 19999 }), std::set<int>(ids.begin(), ids.end()));
     EXPECT_TRUE(sorted.Remove(QPointF(10000, 0), 10000));
     EXPECT_FALSE(sorted.Contains(QPointF(10000, 0), 10000));
     EXPECT_TRUE(sorted.Contains(QPointF(19999, 0), 19999));
@@ -777,8 +783,7 @@ TEST(KDTreeChains, LongChainsDoNotExhaustTheStack)
     EXPECT_EQ(299999, ids.size());
 }
 
-namespace
-{
+namespace {
 // The rebuild written out step by step: a stable sort of each range on the node's axis, the median
 // moved down to the first record of its run of equal coordinates, two-record ranges kept in order.
 // Each node is written as id, axis, children present and cell, in pre-order.
@@ -858,14 +863,14 @@ TEST(KDTreeBuild, SameShapeAsTheStepByStepRebuild)
         std::vector<LiteralRecord> records;
         double x0 = points[0].x(), y0 = points[0].y(), x1 = x0, y1 = y0;
         for (int i = 0; i < points.size(); ++i) {
-            records.push_back(LiteralRecord{points[i].x(), points[i].y(), i});
+            records.push_back(LiteralRecord { points[i].x(), points[i].y(), i });
             x0 = std::min(x0, points[i].x());
             y0 = std::min(y0, points[i].y());
             x1 = std::max(x1, points[i].x());
             y1 = std::max(y1, points[i].y());
         }
         std::vector<std::string> expected;
-        LiteralSplit(records, 0, int(records.size()) - 1, 0, {x0, y0, x1, y1}, expected);
+        LiteralSplit(records, 0, int(records.size()) - 1, 0, { x0, y0, x1, y1 }, expected);
         ASSERT_EQ(expected, DescribeTree(tree)) << "seed " << seed;
 
         // Removing the root rebuilds from the remaining points in pre-order.
@@ -879,14 +884,14 @@ TEST(KDTreeBuild, SameShapeAsTheStepByStepRebuild)
         x0 = x1 = rest[1].x();
         y0 = y1 = rest[1].y();
         for (int i = 1; i < rest.size(); ++i) {
-            records.push_back(LiteralRecord{rest[i].x(), rest[i].y(), restIds[i]});
+            records.push_back(LiteralRecord { rest[i].x(), rest[i].y(), restIds[i] });
             x0 = std::min(x0, rest[i].x());
             y0 = std::min(y0, rest[i].y());
             x1 = std::max(x1, rest[i].x());
             y1 = std::max(y1, rest[i].y());
         }
         expected.clear();
-        LiteralSplit(records, 0, int(records.size()) - 1, 0, {x0, y0, x1, y1}, expected);
+        LiteralSplit(records, 0, int(records.size()) - 1, 0, { x0, y0, x1, y1 }, expected);
         ASSERT_EQ(expected, DescribeTree(tree)) << "seed " << seed << " after removing the root";
     }
 }

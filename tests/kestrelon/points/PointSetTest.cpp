@@ -8,8 +8,7 @@
 #include <cmath>
 #include <tuple>
 
-namespace
-{
+namespace {
 using Lists = QVector<QVector<ptTreeQueryResult>>;
 
 std::map<int, double> WeightsById(const QVector<ptTreeQueryResult>& list)
@@ -55,8 +54,8 @@ class PointSetAgainstBruteForce : public ::testing::TestWithParam<unsigned>
 TEST_P(PointSetAgainstBruteForce, NearestAndRangeListsWithTiesAndCoincidentPoints)
 {
     const QVector<QPointF> points = GridPoints(120, 9, GetParam());
-    for (bool includeSelf : {false, true}) {
-        for (int k : {1, 4}) {
+    for (bool includeSelf : { false, true }) {
+        for (int k : { 1, 4 }) {
             Lists lists;
             ASSERT_TRUE(CalculateNearestNeighbors(points, k, includeSelf, lists));
             ASSERT_EQ(points.size(), lists.size());
@@ -77,7 +76,7 @@ TEST_P(PointSetAgainstBruteForce, NearestAndRangeListsWithTiesAndCoincidentPoint
                     EXPECT_EQ(SquaredDistanceBetween(points[i], points[r.id]), r.squaredDistance);
             }
         }
-        for (double distance : {1.0, 2.0, 3.5}) {
+        for (double distance : { 1.0, 2.0, 3.5 }) {
             Lists lists;
             ASSERT_TRUE(CalculateAllRangeNeighbors(points, distance, includeSelf, lists));
             ASSERT_EQ(points.size(), lists.size());
@@ -128,10 +127,10 @@ TEST(PointSetRange, PointOnTheCircleIsInsideEvenWhereFloatingSquaresSayOtherwise
     // From 0.1 the circle of radius 0.3 passes through 0.1 + 0.3, which rounds to the double 0.4.
     // The point at 0.4 lies on it exactly, yet (0.4 - 0.1)^2 > 0.3^2 in floating point.
     ASSERT_GT((0.4 - 0.1) * (0.4 - 0.1), 0.3 * 0.3);
-    const QVector<QPointF> points{QPointF(0.1, 0.0), QPointF(0.4, 0.0), QPointF(0.41, 0.0)};
+    const QVector<QPointF> points { QPointF(0.1, 0.0), QPointF(0.4, 0.0), QPointF(0.41, 0.0) };
     Lists lists;
     ASSERT_TRUE(CalculateAllRangeNeighbors(points, 0.3, false, lists));
-    EXPECT_EQ((std::set<int>{1}), IdsOf(lists[0]));
+    EXPECT_EQ((std::set<int> { 1 }), IdsOf(lists[0]));
 }
 
 TEST(PointSetEllipse, MajorAxisAlongTheAngle)
@@ -145,19 +144,19 @@ TEST(PointSetEllipse, MajorAxisAlongTheAngle)
     };
     const double quarter = std::acos(-1.0) / 4;
     const Case cases[] = {
-        {0.0, QPointF(1.9, 0), QPointF(0, 1.1)},
-        {2 * quarter, QPointF(0, 1.9), QPointF(1.1, 0)},
-        {quarter, QPointF(1.9 / std::sqrt(2.0), 1.9 / std::sqrt(2.0)), QPointF(-0.8, 0.8)},
+        { 0.0, QPointF(1.9, 0), QPointF(0, 1.1) },
+        { 2 * quarter, QPointF(0, 1.9), QPointF(1.1, 0) },
+        { quarter, QPointF(1.9 / std::sqrt(2.0), 1.9 / std::sqrt(2.0)), QPointF(-0.8, 0.8) },
     };
     for (const Case& c : cases) {
-        const QVector<QPointF> points{QPointF(0, 0), c.inside, c.outside};
+        const QVector<QPointF> points { QPointF(0, 0), c.inside, c.outside };
         Lists lists;
         ASSERT_TRUE(CalculateAllRangeNeighbors(points, 2.0, 1.0, c.angle, false, lists));
-        EXPECT_EQ((std::set<int>{1}), IdsOf(lists[0])) << "angle " << c.angle;
+        EXPECT_EQ((std::set<int> { 1 }), IdsOf(lists[0])) << "angle " << c.angle;
     }
 
     // k nearest in the same metric: (1.9,0) maps to (0.95,0), nearer than (0,1.1).
-    const QVector<QPointF> points{QPointF(0, 0), QPointF(1.9, 0), QPointF(0, 1.1)};
+    const QVector<QPointF> points { QPointF(0, 0), QPointF(1.9, 0), QPointF(0, 1.1) };
     Lists lists;
     ASSERT_TRUE(CalculateNearestNeighbors(points, 2.0, 1.0, 0.0, 1, false, lists));
     ASSERT_EQ(1, lists[0].size());
@@ -166,7 +165,7 @@ TEST(PointSetEllipse, MajorAxisAlongTheAngle)
     EXPECT_DOUBLE_EQ(0.95, lists[0][0].point.x());
 
     // A minor axis of 0 keeps only the component across the major direction.
-    const QVector<QPointF> flat{QPointF(0, 0), QPointF(100, 0.5), QPointF(0, 1)};
+    const QVector<QPointF> flat { QPointF(0, 0), QPointF(100, 0.5), QPointF(0, 1) };
     ASSERT_TRUE(CalculateNearestNeighbors(flat, 1.0, 0.0, 0.0, 1, false, lists));
     EXPECT_EQ(1, lists[0][0].id);
     EXPECT_EQ(0.25, lists[0][0].squaredDistance);
@@ -176,17 +175,16 @@ TEST(PointSetRange, MinorAxisMustBePositive)
 {
     Lists lists;
     try {
-        CalculateAllRangeNeighbors({QPointF(0, 0)}, 1.0, 0.0, 0.0, false, lists);
+        CalculateAllRangeNeighbors({ QPointF(0, 0) }, 1.0, 0.0, 0.0, false, lists);
         FAIL() << "no exception";
     } catch (const velt_error& e) {
-        EXPECT_EQ(0u, std::string(e.what()).find("\"minorAxis>0\"\n(source/kestrelon/pointset.cpp, line "))
-            << e.what();
+        EXPECT_EQ(0u, std::string(e.what()).find("\"minorAxis>0\"\n(source/kestrelon/pointset.cpp, line ")) << e.what();
     }
 }
 
 TEST(PointSetNearest, MoreNeighboursWantedThanPointsExist)
 {
-    const QVector<QPointF> points{QPointF(0, 0), QPointF(1, 0), QPointF(5, 5)};
+    const QVector<QPointF> points { QPointF(0, 0), QPointF(1, 0), QPointF(5, 5) };
     Lists lists;
     ASSERT_TRUE(CalculateNearestNeighbors(points, 10, false, lists));
     for (int i = 0; i < 3; ++i) {
@@ -204,16 +202,17 @@ TEST(PointSetProgress, CallsCancelAndEmptyInput)
     gStopAtCall = -1;
     ASSERT_TRUE(CalculateNearestNeighbors({}, 3, false, lists, Track));
     EXPECT_TRUE(lists.isEmpty());
-    EXPECT_EQ((std::vector<std::pair<int, QString>>{{0, "Creating point tree..."}, {99, "Finishing calculations..."}}),
-              gCalls);
+    EXPECT_EQ(
+        (std::vector<std::pair<int, QString>> { { 0, "Creating point tree..." }, { 99, "Finishing calculations..." } }),
+        gCalls);
 
     gCalls.clear();
     ASSERT_TRUE(CalculateAllRangeNeighbors({}, 1.0, false, lists, Track));
-    EXPECT_EQ((std::vector<std::pair<int, QString>>{{0, "Calculating point adjacencies..."},
-                                                   {99, "Finishing calculations..."}}),
+    EXPECT_EQ((std::vector<std::pair<int, QString>> { { 0, "Calculating point adjacencies..." },
+                                                      { 99, "Finishing calculations..." } }),
               gCalls);
 
-    const QVector<QPointF> points{QPointF(0, 0), QPointF(1, 0), QPointF(2, 0), QPointF(3, 0)};
+    const QVector<QPointF> points { QPointF(0, 0), QPointF(1, 0), QPointF(2, 0), QPointF(3, 0) };
     // The first per-point call of the k-nearest search is call 2 (after the tree call): one list.
     gCalls.clear();
     gStopAtCall = 2;
@@ -228,7 +227,7 @@ TEST(PointSetProgress, CallsCancelAndEmptyInput)
     gStopAtCall = 1 + 4 + 1;
     EXPECT_FALSE(CalculateAllRangeNeighbors(points, 1.0, false, lists, Track));
     ASSERT_EQ(4, lists.size());
-    EXPECT_EQ((std::set<int>{1}), IdsOf(lists[0]));
+    EXPECT_EQ((std::set<int> { 1 }), IdsOf(lists[0]));
     EXPECT_TRUE(lists[1].isEmpty());
     EXPECT_EQ(0, gCalls.back().first);
 
@@ -243,11 +242,10 @@ TEST(PointSetProgress, CallsCancelAndEmptyInput)
 
 TEST(PointSetRange, PointsOutsideThePlaneHaveNoNeighbours)
 {
-    const QVector<QPointF> points{QPointF(0, 0), QPointF(std::nan(""), 0), QPointF(1, 0),
-                                  QPointF(HUGE_VAL, 0)};
+    const QVector<QPointF> points { QPointF(0, 0), QPointF(std::nan(""), 0), QPointF(1, 0), QPointF(HUGE_VAL, 0) };
     Lists lists;
     ASSERT_TRUE(CalculateAllRangeNeighbors(points, 2.0, true, lists));
-    EXPECT_EQ((std::set<int>{0, 2}), IdsOf(lists[0]));
+    EXPECT_EQ((std::set<int> { 0, 2 }), IdsOf(lists[0]));
     EXPECT_TRUE(lists[1].isEmpty());
     EXPECT_TRUE(lists[3].isEmpty());
 }

@@ -7,8 +7,7 @@
 #include <cmath>
 #include <set>
 
-namespace
-{
+namespace {
 int gCalls = 0;
 QString gLastMessage;
 int gLastPercent = -1;
@@ -26,26 +25,26 @@ TEST(PointTree, SetPointsCallsBackThenRefusesUnequalVectors)
 {
     KR_PointTree tree;
     gCalls = 0;
-    EXPECT_FALSE(tree.SetPoints({QPointF(0, 0), QPointF(1, 1)}, {1}, RecordProgress, 37));
+    EXPECT_FALSE(tree.SetPoints({ QPointF(0, 0), QPointF(1, 1) }, { 1 }, RecordProgress, 37));
     EXPECT_EQ(1, gCalls);
     EXPECT_EQ(37, gLastPercent);
     EXPECT_EQ(QString("Creating point tree..."), gLastMessage);
-    QVector<QPointF> points{QPointF(9, 9)};
-    QVector<int> ids{9};
+    QVector<QPointF> points { QPointF(9, 9) };
+    QVector<int> ids { 9 };
     tree.GetPoints(points, ids);
     EXPECT_TRUE(points.isEmpty());
     EXPECT_TRUE(ids.isEmpty());
 
     // The callback's refusal does not stop the build.
-    EXPECT_TRUE(tree.SetPoints({QPointF(0, 0)}, {4}, RecordProgress, 0));
+    EXPECT_TRUE(tree.SetPoints({ QPointF(0, 0) }, { 4 }, RecordProgress, 0));
     EXPECT_TRUE(tree.Contains(QPointF(0, 0), 4));
 }
 
 TEST(PointTree, RecordsCarryWeightsAndDistancesByQuery)
 {
     KR_PointTree tree;
-    ASSERT_TRUE(tree.SetPoints({QPointF(0, 0), QPointF(3, 4), QPointF(1, 0), QPointF(0, 2), QPointF(2, 0)},
-                               {0, 1, 2, 3, 3}));
+    ASSERT_TRUE(tree.SetPoints({ QPointF(0, 0), QPointF(3, 4), QPointF(1, 0), QPointF(0, 2), QPointF(2, 0) },
+                               { 0, 1, 2, 3, 3 }));
 
     QVector<ptTreeQueryResult> results;
     tree.GetPointsInRect(QRectF(0, 0, 3, 4), {}, results);
@@ -71,9 +70,9 @@ TEST(PointTree, RecordsCarryWeightsAndDistancesByQuery)
     EXPECT_EQ(-1.0, results[0].squaredDistance);
 
     // The id overload drops one hit of the id: the second point with id 3 stays.
-    QVector<int> ids{42};
+    QVector<int> ids { 42 };
     tree.GetRangeNeighbors(QPointF(0, 0), 2.0, 3, ids);
-    EXPECT_EQ((std::multiset<int>{0, 2, 3}), std::multiset<int>(ids.begin(), ids.end()));
+    EXPECT_EQ((std::multiset<int> { 0, 2, 3 }), std::multiset<int>(ids.begin(), ids.end()));
 
     // Squared distances 0, 1, 4, 4 from the origin with k = 3: the 3rd and 4th share one place.
     results.clear();
@@ -81,8 +80,8 @@ TEST(PointTree, RecordsCarryWeightsAndDistancesByQuery)
     ASSERT_EQ(4, results.size());
     EXPECT_EQ(0, results[0].id);
     EXPECT_EQ(2, results[1].id);
-    EXPECT_EQ((QVector<double>{1.0, 1.0, 0.5, 0.5}),
-              (QVector<double>{results[0].weight, results[1].weight, results[2].weight, results[3].weight}));
+    EXPECT_EQ((QVector<double> { 1.0, 1.0, 0.5, 0.5 }),
+              (QVector<double> { results[0].weight, results[1].weight, results[2].weight, results[3].weight }));
     EXPECT_EQ(4.0, results[3].squaredDistance);
     // A second answer goes after the first, which stays as it was.
     tree.GetNearestNeighbors(QPointF(0, 0), 1, {}, results, false);
@@ -106,7 +105,7 @@ TEST(PointTree, NearestWalkThroughHandles)
     tree.AddPointToSet(QPointF(1, 0), 10);
     tree.AddPointToSet(QPointF(0, 3), 30);
     handle = nullptr;
-    ASSERT_TRUE(tree.GetFirstNearestNeighbor(QPointF(0, 0), {10}, result, handle));
+    ASSERT_TRUE(tree.GetFirstNearestNeighbor(QPointF(0, 0), { 10 }, result, handle));
     EXPECT_EQ(20, result.id);
     EXPECT_EQ(4.0, result.squaredDistance);
     EXPECT_EQ(-1.0, result.weight);
@@ -118,7 +117,7 @@ TEST(PointTree, NearestWalkThroughHandles)
 
     // Every point excluded: false, but the handle is set and must be ended.
     handle = nullptr;
-    EXPECT_FALSE(tree.GetFirstNearestNeighbor(QPointF(0, 0), {10, 20, 30}, result, handle));
+    EXPECT_FALSE(tree.GetFirstNearestNeighbor(QPointF(0, 0), { 10, 20, 30 }, result, handle));
     EXPECT_NE(nullptr, handle);
     tree.DoneWithNeighborSearch(handle);
 
@@ -130,12 +129,12 @@ TEST(PointTree, PolygonQueryKeepsThePointsTheExactPolygonHolds)
 {
     // An L: the square 0..4 less the part x > 1, y > 1. (3,3) and (4,4) are in its box, not in it;
     // (1,2) lies on its inner edge and counts as held.
-    const KRPolygon ell(QVector<QPointF>{QPointF(0, 0), QPointF(4, 0), QPointF(4, 1), QPointF(1, 1), QPointF(1, 4),
-                                         QPointF(0, 4)});
+    const KRPolygon ell(
+        QVector<QPointF> { QPointF(0, 0), QPointF(4, 0), QPointF(4, 1), QPointF(1, 1), QPointF(1, 4), QPointF(0, 4) });
     KR_PointTree tree;
-    const QVector<QPointF> points{QPointF(0.5, 0.5), QPointF(3, 3), QPointF(2, 0.5), QPointF(1, 2), QPointF(4, 4),
-                                  QPointF(5, 5)};
-    ASSERT_TRUE(tree.SetPoints(points, {1, 2, 3, 4, 5, 6}));
+    const QVector<QPointF> points { QPointF(0.5, 0.5), QPointF(3, 3), QPointF(2, 0.5),
+                                    QPointF(1, 2),     QPointF(4, 4), QPointF(5, 5) };
+    ASSERT_TRUE(tree.SetPoints(points, { 1, 2, 3, 4, 5, 6 }));
 
     QVector<ptTreeQueryResult> inBox;
     tree.GetPointsInRect(QRectF(0, 0, 4, 4), {}, inBox);
@@ -155,10 +154,10 @@ TEST(PointTree, PolygonQueryKeepsThePointsTheExactPolygonHolds)
     EXPECT_EQ(expected, got) << "the held points, in rectangle-query order";
 
     results.clear();
-    tree.GetPointsInPolygon(&ell, {3}, results);
+    tree.GetPointsInPolygon(&ell, { 3 }, results);
     EXPECT_EQ(2, results.size());
 
-    const KRPolygon broken(QVector<QPointF>{QPointF(0, 0), QPointF(std::nan(""), 0), QPointF(1, 1)});
+    const KRPolygon broken(QVector<QPointF> { QPointF(0, 0), QPointF(std::nan(""), 0), QPointF(1, 1) });
     try {
         tree.GetPointsInPolygon(&broken, {}, results);
         FAIL() << "no exception";
@@ -178,7 +177,7 @@ TEST(PointTree, RangeQueryAheadFindsEveryPairWithinReachOnce)
             points.append(QPointF(x, y));
             ids.append(ids.size());
         }
-    for (const QPointF& twin : {QPointF(2, 2), QPointF(2, 2), QPointF(0, 3), QPointF(4.5, 0)}) {
+    for (const QPointF& twin : { QPointF(2, 2), QPointF(2, 2), QPointF(0, 3), QPointF(4.5, 0) }) {
         points.append(twin);
         ids.append(ids.size());
     }
@@ -186,7 +185,7 @@ TEST(PointTree, RangeQueryAheadFindsEveryPairWithinReachOnce)
     ASSERT_TRUE(tree.SetPoints(points, ids));
     const double reach = std::sqrt(2.0);
     std::multiset<std::pair<int, int>> found;
-    QVector<int> near{-7};
+    QVector<int> near { -7 };
     for (int i = 0; i < points.size(); ++i) {
         ASSERT_TRUE(tree.GetRangeNeighborsAfter(points[i], reach, ids[i], near));
         for (int j : near)
@@ -198,25 +197,25 @@ TEST(PointTree, RangeQueryAheadFindsEveryPairWithinReachOnce)
             const double dx = points[j].x() - points[i].x();
             const double dy = points[j].y() - points[i].y();
             if (dx * dx + dy * dy <= 2.0)
-                expected.insert({i, j});
+                expected.insert({ i, j });
         }
     EXPECT_EQ(expected, found);
     EXPECT_GT(expected.size(), 40u);
 
     // Which points come after a query place: x, then y, then the id decide.
-    const struct {
+    const struct
+    {
         QPointF p;
         int id;
         double distance;
         std::multiset<int> ids;
     } cases[] = {
-        {QPointF(2, 2), 10, 0.0, {20, 21}},       // the doubles at (2, 2) carry higher ids
-        {QPointF(2, 2), 20, 0.0, {21}},
-        {QPointF(2, 2), 21, 0.0, {}},
-        {QPointF(2, 2), 21, 1.0, {14, 11}},       // (3, 2) ahead in x, (2, 3) ahead in y; (1, 2), (2, 1) behind
-        {QPointF(4.5, 0), 23, 5.0, {}},           // nothing lies right of x = 4.5
-        {QPointF(-1, 0), -1, 1.0, {0}},           // a place outside the tree
-        {QPointF(2, 2), 10, -1.0, {}},            // no reach
+        { QPointF(2, 2), 10, 0.0, { 20, 21 } }, // the doubles at (2, 2) carry higher ids
+        { QPointF(2, 2), 20, 0.0, { 21 } },     { QPointF(2, 2), 21, 0.0, {} },
+        { QPointF(2, 2), 21, 1.0, { 14, 11 } }, // (3, 2) ahead in x, (2, 3) ahead in y; (1, 2), (2, 1) behind
+        { QPointF(4.5, 0), 23, 5.0, {} },       // nothing lies right of x = 4.5
+        { QPointF(-1, 0), -1, 1.0, { 0 } },     // a place outside the tree
+        { QPointF(2, 2), 10, -1.0, {} },        // no reach
     };
     for (const auto& c : cases) {
         tree.GetRangeNeighborsAfter(c.p, c.distance, c.id, near);
@@ -224,7 +223,7 @@ TEST(PointTree, RangeQueryAheadFindsEveryPairWithinReachOnce)
     }
 
     KR_PointTree empty;
-    near = {3};
+    near = { 3 };
     EXPECT_TRUE(empty.GetRangeNeighborsAfter(QPointF(0, 0), 10.0, 0, near));
     EXPECT_TRUE(near.isEmpty());
 }

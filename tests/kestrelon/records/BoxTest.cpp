@@ -6,8 +6,7 @@
 #include <cmath>
 
 // Expected values are worked by hand: squared distances of small integer coordinates.
-namespace
-{
+namespace {
 RectInT Box(double xmin, double xmax, double ymin, double ymax, const timeRange& time)
 {
     return RectInT(Rect2D { xmin, xmax, ymin, ymax }, time);
@@ -17,16 +16,17 @@ RectInT Box(double xmin, double xmax, double ymin, double ymax, const timeRange&
 TEST(Rect2D, OverlapsCircleCountsTheBorder)
 {
     const Rect2D box { 0, 2, 0, 2 };
-    struct Case { double x, y, r; bool overlap; };
+    struct Case
+    {
+        double x, y, r;
+        bool overlap;
+    };
     const Case cases[] = {
-        { 3, 1, 1, true },        // touches (2, 1)
-        { 3, 1, 0.999, false },
-        { 4, 1, 2, true },
-        { 4, 1, 1.999, false },
-        { 1, 1, 0, true },        // centre inside: distance 0
-        { 3, 3, 1.4142, false },  // nearest corner (2, 2) at squared distance 2
-        { 3, 3, 1.4143, true },
-        { -1, -1, 1.4143, true },
+        { 3, 1, 1, true }, // touches (2, 1)
+        { 3, 1, 0.999, false },  { 4, 1, 2, true },
+        { 4, 1, 1.999, false },  { 1, 1, 0, true }, // centre inside: distance 0
+        { 3, 3, 1.4142, false },                    // nearest corner (2, 2) at squared distance 2
+        { 3, 3, 1.4143, true },  { -1, -1, 1.4143, true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.overlap, box.OverlapsCircle(c.x, c.y, c.r)) << c.x << "," << c.y << " r=" << c.r;
@@ -43,15 +43,19 @@ TEST(Rect2D, ContainedByCircleUsesTheFarthestCorner)
     const Rect2D box { 0, 2, 0, 2 };
     const double root2 = std::sqrt(2.0);
     const double root8 = std::sqrt(8.0);
-    struct Case { double x, y, r; bool inside; };
+    struct Case
+    {
+        double x, y, r;
+        bool inside;
+    };
     const Case cases[] = {
-        { 1, 1, root2, true },                          // every corner at squared distance 2
+        { 1, 1, root2, true }, // every corner at squared distance 2
         { 1, 1, std::nextafter(root2, 0.0), false },
-        { 0, 0, root8, true },                          // farthest corner (2, 2)
+        { 0, 0, root8, true }, // farthest corner (2, 2)
         { 0, 0, 2.8, false },
-        { 0.5, 0, 2.5, true },                          // (2, 2): 1.5² + 2² = 6.25
+        { 0.5, 0, 2.5, true }, // (2, 2): 1.5² + 2² = 6.25
         { 0.5, 0, 2.4999, false },
-        { 1.5, 2, 2.5, true },                          // (0, 0)
+        { 1.5, 2, 2.5, true }, // (0, 0)
         { 1.5, 2, 2.4999, false },
     };
     for (const Case& c : cases)
@@ -75,13 +79,17 @@ TEST(RectInT, OverlapsNeedsSpaceAndTime)
 {
     const timeRange t010(0, 10, true, true);
     const RectInT box = Box(0, 2, 0, 2, t010);
-    struct Case { RectInT other; bool overlap; };
+    struct Case
+    {
+        RectInT other;
+        bool overlap;
+    };
     const Case cases[] = {
-        { Box(2, 2, 1, 1, t010), true },                                 // a point on the border
-        { Box(2, 3, 2, 3, t010), true },                                 // corners touch
+        { Box(2, 2, 1, 1, t010), true }, // a point on the border
+        { Box(2, 3, 2, 3, t010), true }, // corners touch
         { Box(2.001, 3, 0, 2, t010), false },
-        { Box(0, 2, 0, 2, timeRange(10, 20, true, true)), true },         // shares the instant 10
-        { Box(0, 2, 0, 2, timeRange(10, 20, false, true)), false },       // touches at an excluded instant
+        { Box(0, 2, 0, 2, timeRange(10, 20, true, true)), true },   // shares the instant 10
+        { Box(0, 2, 0, 2, timeRange(10, 20, false, true)), false }, // touches at an excluded instant
         { Box(-5, 5, -5, 5, timeRange(3, 4, false, false)), true },
     };
     for (const Case& c : cases) {
@@ -93,11 +101,15 @@ TEST(RectInT, OverlapsNeedsSpaceAndTime)
 TEST(RectInT, ContainsNeedsSpaceInsideAndTimeContainedBy)
 {
     const RectInT box = Box(0, 2, 0, 2, timeRange(0, 10, false, true));
-    struct Case { RectInT inner; bool inside; };
+    struct Case
+    {
+        RectInT inner;
+        bool inside;
+    };
     const Case cases[] = {
         { Box(0, 2, 0, 2, timeRange(0, 10, false, true)), true },
         { Box(1, 1, 1, 1, timeRange(5, 5, true, true)), true },
-        { Box(0, 2, 0, 2, timeRange(0, 5, true, true)), false },          // includes 0, the box does not
+        { Box(0, 2, 0, 2, timeRange(0, 5, true, true)), false }, // includes 0, the box does not
         { Box(0, 2.5, 0, 2, timeRange(1, 5, true, true)), false },
         { Box(0, 2, 0, 2, timeRange(1, 11, true, true)), false },
     };
@@ -168,12 +180,14 @@ TEST(RectInT, CentreAndPointDistance)
 
 TEST(GeoTypes, MergingKinds)
 {
-    struct Case { GeoTypes running, next, merged; };
+    struct Case
+    {
+        GeoTypes running, next, merged;
+    };
     const Case cases[] = {
-        { GeoNone, GeoPoints, GeoPoints },  { GeoPoints, GeoNone, GeoNone },
-        { GeoPoints, GeoPoints, GeoPoints }, { GeoPoints, GeoPolygons, GeoMixed },
-        { GeoLines, GeoPolygons, GeoMixed }, { GeoMixed, GeoPoints, GeoMixed },
-        { GeoNone, GeoNone, GeoNone },       { GeoMixed, GeoMixed, GeoMixed },
+        { GeoNone, GeoPoints, GeoPoints },    { GeoPoints, GeoNone, GeoNone },     { GeoPoints, GeoPoints, GeoPoints },
+        { GeoPoints, GeoPolygons, GeoMixed }, { GeoLines, GeoPolygons, GeoMixed }, { GeoMixed, GeoPoints, GeoMixed },
+        { GeoNone, GeoNone, GeoNone },        { GeoMixed, GeoMixed, GeoMixed },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.merged, MergeGeoTypes(c.running, c.next)) << c.running << " " << c.next;

@@ -6,28 +6,33 @@
 
 // Every expected value below is worked by hand from the range rules: a range holds t when
 // tmin < t < tmax, or t equals an end that the range includes.
-namespace
-{
-timeRange R(double a, double b, bool startIn, bool endIn)
-{
-    return timeRange(a, b, startIn, endIn);
-}
+namespace {
+timeRange R(double a, double b, bool startIn, bool endIn) { return timeRange(a, b, startIn, endIn); }
 
 std::string Text(const timeRange& r)
 {
     return (r.StartIncluded() ? "[" : "(") + std::to_string(r.tmin) + "," + std::to_string(r.tmax)
-        + (r.EndIncluded() ? "]" : ")");
+           + (r.EndIncluded() ? "]" : ")");
 }
 } // namespace
 
 TEST(TimeRange, ClosedEndFlags)
 {
-    struct Case { double a, b; bool startIn, endIn; unsigned flags; };
+    struct Case
+    {
+        double a, b;
+        bool startIn, endIn;
+        unsigned flags;
+    };
     const Case cases[] = {
-        { 0, 10, true, true, 0xFF },   { 0, 10, true, false, 0xF0 }, { 0, 10, false, true, 0x0F },
+        { 0, 10, true, true, 0xFF },
+        { 0, 10, true, false, 0xF0 },
+        { 0, 10, false, true, 0x0F },
         { 0, 10, false, false, 0x00 },
         // An instant includes itself whatever was asked for.
-        { 5, 5, false, false, 0xFF },  { 5, 5, true, false, 0xFF },  { -3, -3, false, true, 0xFF },
+        { 5, 5, false, false, 0xFF },
+        { 5, 5, true, false, 0xFF },
+        { -3, -3, false, true, 0xFF },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.flags, R(c.a, c.b, c.startIn, c.endIn).closedEnds) << c.a << " " << c.b;
@@ -46,13 +51,23 @@ TEST(TimeRange, FlagTestsLookAtAnyBitOfTheNibble)
 
 TEST(TimeRange, Contains)
 {
-    struct Case { timeRange r; double t; bool in; };
+    struct Case
+    {
+        timeRange r;
+        double t;
+        bool in;
+    };
     const Case cases[] = {
-        { R(5, 5, false, false), 5, true },     { R(5, 5, false, false), 4.999, false },
-        { R(0, 10, true, false), 0, true },     { R(0, 10, true, false), 9.5, true },
-        { R(0, 10, true, false), 10, false },   { R(0, 10, true, false), -0.5, false },
-        { R(0, 10, false, true), 0, false },    { R(0, 10, false, true), 10, true },
-        { timeRange(), 0, false },              { timeRange::Unbounded(), 1e300, true },
+        { R(5, 5, false, false), 5, true },
+        { R(5, 5, false, false), 4.999, false },
+        { R(0, 10, true, false), 0, true },
+        { R(0, 10, true, false), 9.5, true },
+        { R(0, 10, true, false), 10, false },
+        { R(0, 10, true, false), -0.5, false },
+        { R(0, 10, false, true), 0, false },
+        { R(0, 10, false, true), 10, true },
+        { timeRange(), 0, false },
+        { timeRange::Unbounded(), 1e300, true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.in, c.r.Contains(c.t)) << Text(c.r) << " t=" << c.t;
@@ -60,7 +75,11 @@ TEST(TimeRange, Contains)
 
 TEST(TimeRange, OverlapsIsSymmetricAndTouchingNeedsBothEnds)
 {
-    struct Case { timeRange a, b; bool overlap; };
+    struct Case
+    {
+        timeRange a, b;
+        bool overlap;
+    };
     const Case cases[] = {
         { R(0, 10, true, false), R(10, 20, true, true), false },
         { R(0, 10, true, true), R(10, 20, true, true), true },
@@ -83,7 +102,11 @@ TEST(TimeRange, OverlapsIsSymmetricAndTouchingNeedsBothEnds)
 
 TEST(TimeRange, BeforeOrdersOnlyRangesThatDoNotOverlap)
 {
-    struct Case { timeRange a, b; bool aBeforeB, bBeforeA; };
+    struct Case
+    {
+        timeRange a, b;
+        bool aBeforeB, bBeforeA;
+    };
     const Case cases[] = {
         { R(0, 10, true, false), R(10, 20, true, true), true, false },
         { R(0, 10, true, true), R(10, 20, true, true), false, false },
@@ -100,14 +123,15 @@ TEST(TimeRange, BeforeOrdersOnlyRangesThatDoNotOverlap)
 
 TEST(TimeRange, ContainedByChecksIncludedEqualBounds)
 {
-    struct Case { timeRange inner, outer; bool inside; };
+    struct Case
+    {
+        timeRange inner, outer;
+        bool inside;
+    };
     const Case cases[] = {
-        { R(2, 3, true, true), R(0, 10, true, true), true },
-        { R(0, 3, true, true), R(0, 10, false, true), false },
-        { R(0, 3, false, true), R(0, 10, false, true), true },
-        { R(0, 10, true, true), R(0, 10, true, false), false },
-        { R(0, 10, true, false), R(0, 10, true, true), true },
-        { R(-1, 3, true, true), R(0, 10, true, true), false },
+        { R(2, 3, true, true), R(0, 10, true, true), true },   { R(0, 3, true, true), R(0, 10, false, true), false },
+        { R(0, 3, false, true), R(0, 10, false, true), true }, { R(0, 10, true, true), R(0, 10, true, false), false },
+        { R(0, 10, true, false), R(0, 10, true, true), true }, { R(-1, 3, true, true), R(0, 10, true, true), false },
         { R(4, 11, true, true), R(0, 10, true, true), false },
     };
     for (const Case& c : cases)
@@ -116,7 +140,12 @@ TEST(TimeRange, ContainedByChecksIncludedEqualBounds)
 
 TEST(TimeRange, IntersectionTakesFlagsFromTheRangeThatGaveTheBound)
 {
-    struct Case { timeRange a, b; double tmin, tmax; unsigned flags; };
+    struct Case
+    {
+        timeRange a, b;
+        double tmin, tmax;
+        unsigned flags;
+    };
     const Case cases[] = {
         // The equal-bounds rule of the constructor does not apply: (10, 10] stays open at its start.
         { R(0, 10, true, true), R(10, 20, false, true), 10, 10, 0x0F },

@@ -8,8 +8,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 // Writes the cell's bytes as given, without shapelib's formatting.
 void Direct(DBFHandle dbf, int record, int field, const char* text)
 {
@@ -61,16 +60,21 @@ TEST_F(DbfTable, CellTexts)
 {
     DBFHandle dbf = Open();
     ASSERT_TRUE(dbf);
-    const struct { int record; int field; const char* text; } cases[] = {
+    const struct
+    {
+        int record;
+        int field;
+        const char* text;
+    } cases[] = {
         { 0, 0, "'12'" },           // trimmed on both sides
         { 0, 1, "'000123456789'" }, // leading zeros stay
         { 0, 2, "'0042'" },
-        { 0, 3, "'3.50'" },         // shapelib writes two decimals
-        { 0, 4, "'20200115'" },     // a date keeps its digits
-        { 1, 1, "''" },             // a blank numeric cell is empty, not 0
-        { 1, 2, "'7'" },            // every ASCII white-space character is cut
+        { 0, 3, "'3.50'" },     // shapelib writes two decimals
+        { 0, 4, "'20200115'" }, // a date keeps its digits
+        { 1, 1, "''" },         // a blank numeric cell is empty, not 0
+        { 1, 2, "'7'" },        // every ASCII white-space character is cut
         { 1, 4, "''" },
-        { 2, 0, "null" },           // the record count is past the end
+        { 2, 0, "null" }, // the record count is past the end
         { -1, 0, "null" },
         { 0, 5, "null" },
         { 0, -1, "null" },

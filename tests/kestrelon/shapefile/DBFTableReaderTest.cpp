@@ -9,8 +9,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 // A table written with shapelib's own writer: C 20, N 12.0, N 8.0, N 10.2, D 8, L 1.
 class TableReader : public ::testing::Test
 {
@@ -56,12 +55,9 @@ TEST_F(TableReader, FieldsAndCells)
         bool fitsInt;
     };
     const Field fields[] = {
-        {"NAME", DBFTableReader::TextField, 20, 0, true},
-        {"WIDE", DBFTableReader::IntegerField, 12, 0, false},
-        {"NARROW", DBFTableReader::IntegerField, 8, 0, true},
-        {"RATE", DBFTableReader::DecimalField, 10, 2, true},
-        {"WHEN", DBFTableReader::DateField, 8, 0, true},
-        {"OK", DBFTableReader::LogicalField, 1, 0, true},
+        { "NAME", DBFTableReader::TextField, 20, 0, true },     { "WIDE", DBFTableReader::IntegerField, 12, 0, false },
+        { "NARROW", DBFTableReader::IntegerField, 8, 0, true }, { "RATE", DBFTableReader::DecimalField, 10, 2, true },
+        { "WHEN", DBFTableReader::DateField, 8, 0, true },      { "OK", DBFTableReader::LogicalField, 1, 0, true },
     };
     for (int f = 0; f < 6; ++f) {
         SCOPED_TRACE(fields[f].name);
@@ -85,7 +81,8 @@ TEST_F(TableReader, OutsideTheTableGivesNothing)
 {
     const DBFTableReader table(path);
     ASSERT_TRUE(table.IsOpen());
-    for (const auto& cell : {std::make_pair(-1, 0), std::make_pair(2, 0), std::make_pair(0, -1), std::make_pair(0, 6)})
+    for (const auto& cell :
+         { std::make_pair(-1, 0), std::make_pair(2, 0), std::make_pair(0, -1), std::make_pair(0, 6) })
         EXPECT_TRUE(table.Text(cell.first, cell.second).isNull()) << cell.first << ", " << cell.second;
     EXPECT_EQ(QString(), table.FieldName(6));
     EXPECT_EQ(DBFTableReader::OtherField, table.Kind(-1));

@@ -20,8 +20,7 @@
 #include <map>
 #include <set>
 
-namespace
-{
+namespace {
 struct Field
 {
     const char* name;
@@ -141,10 +140,7 @@ protected:
     QMap<KRDatum, int> ids;
 };
 
-Shape Point(double x, double y)
-{
-    return { { QPointF(x, y) } };
-}
+Shape Point(double x, double y) { return { { QPointF(x, y) } }; }
 
 // A closed square ring, clockwise as shapefiles keep outer rings.
 std::vector<QPointF> Square(double x, double y, double side)
@@ -188,8 +184,8 @@ int WholeRecords(const std::string& extension, const QByteArray& cut, int record
 
 TEST_F(ShapefileImport, PointsGroupedById)
 {
-    const std::string shp = Write("points", SHPT_POINT, { Point(1, 1), Point(2, 2), Point(3, 3), Point(4, 4) }, kIdField,
-                                  { { " 10 " }, { "20" }, { "10" }, { "" } });
+    const std::string shp = Write("points", SHPT_POINT, { Point(1, 1), Point(2, 2), Point(3, 3), Point(4, 4) },
+                                  kIdField, { { " 10 " }, { "20" }, { "10" }, { "" } });
     gTimes = { { 0, Range("[0,10]") }, { 1, Range("[0,5]") }, { 2, Range("[5,20]") } };
     ASSERT_TRUE(Import(shp)) << Kestrels::KRError();
     EXPECT_EQ("s10->0 s20->1", MapText(ids));
@@ -204,16 +200,24 @@ TEST_F(ShapefileImport, PointsGroupedById)
 
 TEST_F(ShapefileImport, IdKinds)
 {
-    const std::vector<Field> fields { { "TEXT", 'C', 8, 0 }, { "WIDE", 'N', 12, 0 }, { "NARROW", 'N', 8, 0 },
-                                      { "RATE", 'N', 10, 2 }, { "FLAG", 'L', 1, 0 } };
-    const std::string shp = Write("kinds", SHPT_POINT, { Point(1, 1), Point(2, 2) }, fields,
-                                  { { "12", "000123456789", "0042", "3.50", "T" }, { " 12", "7", "-8", "-1.25", "F" } });
-    const struct { int field; const char* map; } cases[] = {
-        { 0, "s12->0" },                           // trimmed cells fall in one group
-        { 1, "s000123456789->0 s7->1" },           // N wider than 10: text
-        { 2, "i-8->0 i42->1" },                    // groups take chain ids in id order
+    const std::vector<Field> fields { { "TEXT", 'C', 8, 0 },
+                                      { "WIDE", 'N', 12, 0 },
+                                      { "NARROW", 'N', 8, 0 },
+                                      { "RATE", 'N', 10, 2 },
+                                      { "FLAG", 'L', 1, 0 } };
+    const std::string shp =
+        Write("kinds", SHPT_POINT, { Point(1, 1), Point(2, 2) }, fields,
+              { { "12", "000123456789", "0042", "3.50", "T" }, { " 12", "7", "-8", "-1.25", "F" } });
+    const struct
+    {
+        int field;
+        const char* map;
+    } cases[] = {
+        { 0, "s12->0" },                 // trimmed cells fall in one group
+        { 1, "s000123456789->0 s7->1" }, // N wider than 10: text
+        { 2, "i-8->0 i42->1" },          // groups take chain ids in id order
         { 3, "d-1.25->0 d3.5->1" },
-        { 4, "d0->0" },                            // logical cells read as doubles: both 0
+        { 4, "d0->0" }, // logical cells read as doubles: both 0
     };
     for (const auto& c : cases) {
         ids.clear();
@@ -224,8 +228,8 @@ TEST_F(ShapefileImport, IdKinds)
 
 TEST_F(ShapefileImport, RecordProblems)
 {
-    const std::string shp = Write("problems", SHPT_POINT, { Point(1, 1), Point(2, 2), Point(3, 3) }, kIdField,
-                                  { { "" }, { "" }, { "a" } });
+    const std::string shp =
+        Write("problems", SHPT_POINT, { Point(1, 1), Point(2, 2), Point(3, 3) }, kIdField, { { "" }, { "" }, { "a" } });
     gNoTime = { 0 };
     ASSERT_TRUE(Import(shp));
     // Record 0 has no time and is reported for that alone; record 1 has a time but no id.
@@ -236,8 +240,8 @@ TEST_F(ShapefileImport, RecordsBeyondTheTableHaveNoTime)
 {
     // Four shapes and a table of two rows: the callback's times are those of rows, so it is never
     // asked about records 2 and 3, which are reported as without a time.
-    const std::string shp = Write("short", SHPT_POINT, { Point(1, 1), Point(2, 2), Point(3, 3), Point(4, 4) },
-                                  kIdField, { { "a" }, { "b" } });
+    const std::string shp = Write("short", SHPT_POINT, { Point(1, 1), Point(2, 2), Point(3, 3), Point(4, 4) }, kIdField,
+                                  { { "a" }, { "b" } });
     ASSERT_TRUE(Import(shp)) << Kestrels::KRError();
     EXPECT_EQ((std::set<int> { 0, 1 }), gAsked);
     EXPECT_EQ("2:0 3:0", ProblemsText(recordProblems));
@@ -247,9 +251,9 @@ TEST_F(ShapefileImport, RecordsBeyondTheTableHaveNoTime)
 
 TEST_F(ShapefileImport, MultiPointRecords)
 {
-    const std::string shp = Write("multi", SHPT_MULTIPOINT,
-                                  { { { QPointF(1, 1), QPointF(2, 2), QPointF(3, 3) } }, { { QPointF(5, 5) } } }, kIdField,
-                                  { { "a" }, { "b" } });
+    const std::string shp =
+        Write("multi", SHPT_MULTIPOINT, { { { QPointF(1, 1), QPointF(2, 2), QPointF(3, 3) } }, { { QPointF(5, 5) } } },
+              kIdField, { { "a" }, { "b" } });
     ASSERT_TRUE(Import(shp));
     // A record of several points cannot be one observation: it is reported, not cut to its first point.
     EXPECT_EQ("0:1", ProblemsText(recordProblems));
@@ -358,9 +362,10 @@ TEST_F(ShapefileImport, CoordinateSystemFromPrj)
     QFile prj(QString::fromStdString(Path("crs", "prj")));
     ASSERT_TRUE(prj.open(QIODevice::WriteOnly));
     // The text GDAL writes for EPSG 4326 (gdalsrsinfo -o wkt1 EPSG:4326).
-    prj.write("GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563,AUTHORITY[\"EPSG\",\"7030\"]],"
-              "AUTHORITY[\"EPSG\",\"6326\"]],PRIMEM[\"Greenwich\",0,AUTHORITY[\"EPSG\",\"8901\"]],"
-              "UNIT[\"degree\",0.0174532925199433,AUTHORITY[\"EPSG\",\"9122\"]],AUTHORITY[\"EPSG\",\"4326\"]]");
+    prj.write(
+        "GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563,AUTHORITY[\"EPSG\",\"7030\"]],"
+        "AUTHORITY[\"EPSG\",\"6326\"]],PRIMEM[\"Greenwich\",0,AUTHORITY[\"EPSG\",\"8901\"]],"
+        "UNIT[\"degree\",0.0174532925199433,AUTHORITY[\"EPSG\",\"9122\"]],AUTHORITY[\"EPSG\",\"4326\"]]");
     prj.close();
     ASSERT_TRUE(Import(shp));
     EXPECT_EQ("WGS 84", Result()->GetProjectionSettings().GetGeographicCSName());
@@ -383,7 +388,12 @@ TEST_F(ShapefileImport, OpeningFailures)
     QFile::copy(QString::fromStdString(shp), QString::fromStdString(Path("upper", "shp")));
     QFile::copy(QString::fromStdString(Path("open", "shx")), QString::fromStdString(Path("upper", "shx")));
     QFile::copy(QString::fromStdString(Path("open", "dbf")), QString::fromStdString(Path("upper", "dbf")));
-    const struct { std::string path; int field; const char* error; } cases[] = {
+    const struct
+    {
+        std::string path;
+        int field;
+        const char* error;
+    } cases[] = {
         { Path("absent"), 0, "Shape file could not be opened." },
         { Path("empty"), 0, "Shape file contains no objects." },
         { Path("upper", "Shp"), 0, "DBF file could not be opened." },
@@ -402,7 +412,9 @@ TEST_F(ShapefileImport, OpeningFailures)
 TEST_F(ShapefileImport, DamagedFilesAreRefused)
 {
     const std::vector<Shape> squares { { Square(0, 0, 1) }, { Square(2, 0, 1) }, { Square(4, 0, 1) } };
-    auto fresh = [&](const char* name) { return Write(name, SHPT_POLYGON, squares, kIdField, { { "a" }, { "b" }, { "c" } }); };
+    auto fresh = [&](const char* name) {
+        return Write(name, SHPT_POLYGON, squares, kIdField, { { "a" }, { "b" }, { "c" } });
+    };
     auto rewrite = [](const std::string& path, const std::function<void(QByteArray&)>& change) {
         QFile file(QString::fromStdString(path));
         file.open(QIODevice::ReadOnly);
@@ -428,7 +440,10 @@ TEST_F(ShapefileImport, DamagedFilesAreRefused)
 
     const std::string badTable = fresh("badtable");
     // A record length (bytes 10-11) too short for the id field.
-    rewrite(Path("badtable", "dbf"), [](QByteArray& b) { b[10] = 4; b[11] = 0; });
+    rewrite(Path("badtable", "dbf"), [](QByteArray& b) {
+        b[10] = 4;
+        b[11] = 0;
+    });
     EXPECT_FALSE(Import(badTable));
     EXPECT_TRUE(std::strcmp("DBF file is damaged.", Kestrels::KRError()) == 0
                 || std::strcmp("DBF file could not be opened.", Kestrels::KRError()) == 0)
@@ -441,9 +456,12 @@ TEST_F(ShapefileImport, DamagedFilesAreRefused)
 
     // Every cut of the shapes, the index or the table either fails with one of the import's error
     // texts or imports exactly the records that are whole in the cut file.
-    const std::set<std::string> errorTexts { "Shape file could not be opened.", "Shape file contains no objects.",
-                                             "Shape file is damaged.",          "DBF file could not be opened.",
-                                             "DBF file is damaged.",            "No valid objects" };
+    const std::set<std::string> errorTexts { "Shape file could not be opened.",
+                                             "Shape file contains no objects.",
+                                             "Shape file is damaged.",
+                                             "DBF file could not be opened.",
+                                             "DBF file is damaged.",
+                                             "No valid objects" };
     const char* const idTexts[] = { "sa->0", "sb->1", "sc->2" };
     const std::string good = fresh("good");
     int imports = 0;
@@ -499,8 +517,8 @@ TEST_F(ShapefileImport, AddingToATarget)
 
     // "a" is known and gets a new observation that wins its overlap; "c" is new; every record of
     // the known "b" is refused, so its chain stays as it was.
-    const std::string second = Write("second", SHPT_POINT, { Point(5, 5), Point(6, 6), Point(7, 7) }, kIdField,
-                                     { { "a" }, { "" }, { "c" } });
+    const std::string second =
+        Write("second", SHPT_POINT, { Point(5, 5), Point(6, 6), Point(7, 7) }, kIdField, { { "a" }, { "" }, { "c" } });
     gTimes = { { 0, Range("[5,20]") }, { 2, Range("[0,3]") } };
     recordProblems.clear();
     ASSERT_TRUE(Import(second, 0, target.get(), true)) << Kestrels::KRError();
@@ -512,7 +530,8 @@ TEST_F(ShapefileImport, AddingToATarget)
     EXPECT_EQ("[0,3]=7", ValuesText(*merged, 2));
 
     // A known id whose only record is refused is skipped with its problem, not an internal error.
-    const std::string third = Write("third", SHPT_MULTIPOINT, { { { QPointF(1, 1), QPointF(2, 2) } } }, kIdField, { { "b" } });
+    const std::string third =
+        Write("third", SHPT_MULTIPOINT, { { { QPointF(1, 1), QPointF(2, 2) } } }, kIdField, { { "b" } });
     recordProblems.clear();
     EXPECT_TRUE(Import(third, 0, merged.get(), true)) << Kestrels::KRError();
     EXPECT_EQ("0:1", ProblemsText(recordProblems));
@@ -526,9 +545,9 @@ TEST_F(ShapefileImport, AddingToATarget)
 TEST_F(ShapefileImport, OneRangeWithFusedGroups)
 {
     const std::vector<Field> fields { { "ZONE", 'N', 4, 0 } };
-    const std::string shp = Write("fuse", SHPT_POLYGON,
-                                  { { Square(0, 0, 1) }, { Square(5, 5, 1) }, { Square(2, 0, 1) }, { Square(4, 0, 1) } },
-                                  fields, { { "7" }, { "3" }, { "7" }, { "7" } });
+    const std::string shp = Write(
+        "fuse", SHPT_POLYGON, { { Square(0, 0, 1) }, { Square(5, 5, 1) }, { Square(2, 0, 1) }, { Square(4, 0, 1) } },
+        fields, { { "7" }, { "3" }, { "7" }, { "7" } });
     ASSERT_TRUE(ImportOneRange(shp, -1, 0));
     // Without a target a group's id is the number of its first record: group 3 is record 1
     // (chain 0), group 7 records 0, 2 and 3 fused (chain 1).
@@ -556,8 +575,8 @@ TEST_F(ShapefileImport, OneRangeWithFusedGroups)
 TEST_F(ShapefileImport, OneRangeIntoATarget)
 {
     const std::vector<Field> fields { { "CODE", 'N', 12, 0 }, { "NAME", 'C', 8, 0 } };
-    const std::string first = Write("base", SHPT_POINT, { Point(1, 1), Point(2, 2) }, fields,
-                                    { { "000123456789", "a" }, { "7", "b" } });
+    const std::string first =
+        Write("base", SHPT_POINT, { Point(1, 1), Point(2, 2) }, fields, { { "000123456789", "a" }, { "7", "b" } });
     ASSERT_TRUE(ImportOneRange(first, -1, -1));
     auto target = Result();
     // Without a target the ids are record numbers; the caller maps its own ids for the next import.
@@ -597,24 +616,27 @@ TEST_F(ShapefileImport, OneRangeProgressFollowsRecordNumbers)
     EXPECT_EQ(75, gProgress[150]);
 
     // Every record without an object: no chain at all.
-    const std::string nothing = Write("nothing", SHPT_POLYGON, { { { { 0, 0 }, { 1, 1 }, { 0, 1 } } } }, kIdField, { { "x" } });
+    const std::string nothing =
+        Write("nothing", SHPT_POLYGON, { { { { 0, 0 }, { 1, 1 }, { 0, 1 } } } }, kIdField, { { "x" } });
     EXPECT_FALSE(ImportOneRange(nothing, -1, -1));
     EXPECT_STREQ("No valid objects were found", Kestrels::KRError());
 }
 
 TEST(ShapefileIds, ConvertDatum)
 {
-    const struct { int kind; KRDatum value; const char* text; } cases[] = {
+    const struct
+    {
+        int kind;
+        KRDatum value;
+        const char* text;
+    } cases[] = {
         // Doubles as text keep 15 significant digits without trailing zeros, as printf's %.15g
         // writes them, so that 7.25 matches the text id "7.25".
-        { 2, KRDatum(7.25), "s7.25" },
-        { 2, KRDatum(123456789.5), "s123456789.5" },
-        { 2, KRDatum(3.0), "s3" },
-        { 2, KRDatum(-42), "s-42" },
-        { 0, KRDatum(-3.7), "i-3" },            // cut toward zero
-        { 0, KRDatum("42abc"), "i42" },         // the leading number, as atoi reads it
-        { 1, KRDatum(5), "d5" },
-        { 1, KRDatum(" 2.5e1x"), "d25" },
+        { 2, KRDatum(7.25), "s7.25" },  { 2, KRDatum(123456789.5), "s123456789.5" },
+        { 2, KRDatum(3.0), "s3" },      { 2, KRDatum(-42), "s-42" },
+        { 0, KRDatum(-3.7), "i-3" },    // cut toward zero
+        { 0, KRDatum("42abc"), "i42" }, // the leading number, as atoi reads it
+        { 1, KRDatum(5), "d5" },        { 1, KRDatum(" 2.5e1x"), "d25" },
         { 0, KRDatum(9), "i9" },
     };
     for (const auto& c : cases)
@@ -622,8 +644,7 @@ TEST(ShapefileIds, ConvertDatum)
     EXPECT_EQ(-1, ConvertDatum(5, KRDatum(1)).type);
 }
 
-namespace
-{
+namespace {
 // Copies a triple of the damaged shapefiles into the folder and returns its .shp path.
 std::string DamagedCopy(const QTemporaryDir& dir, const char* name)
 {
@@ -713,8 +734,8 @@ TEST_F(ShapefileImport, PolygonsOfSingleVertexParts)
 
 TEST_F(ShapefileImport, RefusedRecordsLeaveTheTargetAsItWas)
 {
-    const std::string first = Write("first", SHPT_POINT, { Point(1, 1), Point(2, 2) }, { { "ID", 'C', 10, 0 } },
-                                    { { "10" }, { "12" } });
+    const std::string first =
+        Write("first", SHPT_POINT, { Point(1, 1), Point(2, 2) }, { { "ID", 'C', 10, 0 } }, { { "10" }, { "12" } });
     ASSERT_TRUE(Import(first));
     const std::string targetPath = output;
     auto target = Result();

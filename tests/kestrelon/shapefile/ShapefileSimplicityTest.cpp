@@ -20,8 +20,7 @@
 #include <memory>
 #include <set>
 
-namespace
-{
+namespace {
 const QString kData = TestPaths::Data(QStringLiteral("simplicity/"));
 
 struct Verdict
@@ -43,8 +42,9 @@ std::vector<Verdict> ReadVerdicts()
         const QList<QByteArray> cells = file.readLine().trimmed().split(',');
         if (cells.size() != 7)
             continue;
-        verdicts.push_back(Verdict{cells[0].toInt(), cells[1].mid(1, cells[1].size() - 2).toStdString(),
-                                   cells[2] == "TRUE", cells[4].toDouble(), cells[5].toDouble(), cells[6].toDouble()});
+        verdicts.push_back(Verdict { cells[0].toInt(), cells[1].mid(1, cells[1].size() - 2).toStdString(),
+                                     cells[2] == "TRUE", cells[4].toDouble(), cells[5].toDouble(),
+                                     cells[6].toDouble() });
     }
     return verdicts;
 }
@@ -77,7 +77,7 @@ TEST(ShapefileSimplicity, TouchingRingsAsGeosJudgesThem)
         SHPOpen((kData + "touching.shp").toLocal8Bit().constData(), "rb"), SHPClose);
     ASSERT_TRUE(file);
     SHPHandle shp = file.get();
-    const KRPolygon box(QVector<QPointF>{{-10, -10}, {10, -10}, {10, 10}, {-10, 10}});
+    const KRPolygon box(QVector<QPointF> { { -10, -10 }, { 10, -10 }, { 10, 10 }, { -10, 10 } });
     for (const Verdict& v : verdicts) {
         SCOPED_TRACE(v.name);
         const std::unique_ptr<KRPolygon> polygon = ReadPolygon(shp, v.record);
@@ -109,10 +109,10 @@ TEST(ShapefileSimplicity, TouchingRingsAsGeosJudgesThem)
         }
         EXPECT_NEAR(sum, v.area, 1e-12);
 
-        std::unique_ptr<KRPolygon> common(KRPolygon::GetIntersection({polygon.get(), &box}));
+        std::unique_ptr<KRPolygon> common(KRPolygon::GetIntersection({ polygon.get(), &box }));
         ASSERT_TRUE(common);
         EXPECT_NEAR(common->GetArea(), v.area, 1e-12);
-        std::unique_ptr<KRPolygon> joined(KRPolygon::GetUnion({polygon.get(), &box}));
+        std::unique_ptr<KRPolygon> joined(KRPolygon::GetUnion({ polygon.get(), &box }));
         ASSERT_TRUE(joined);
         EXPECT_NEAR(joined->GetArea(), 400, 1e-12);
         double shared = 0;
@@ -136,8 +136,8 @@ TEST(ShapefileSimplicity, NewYorkTractsAsGeosJudgesThem)
         QByteArray written;
         bool operator==(const Imported& o) const
         {
-            return chainProblems == o.chainProblems && recordProblems == o.recordProblems && ids == o.ids &&
-                   written == o.written;
+            return chainProblems == o.chainProblems && recordProblems == o.recordProblems && ids == o.ids
+                   && written == o.written;
         }
     };
     const Imported imported = ExpectSameOnPoolSizes([&](int threads) {
@@ -170,5 +170,5 @@ TEST(ShapefileSimplicity, NewYorkTractsAsGeosJudgesThem)
         EXPECT_EQ(problem.second, int(ShapeNotSimple));
         notSimple.insert(recordOfChain.at(problem.first));
     }
-    EXPECT_EQ(notSimple, (std::set<int>{23, 27, 172, 209, 223}));
+    EXPECT_EQ(notSimple, (std::set<int> { 23, 27, 172, 209, 223 }));
 }

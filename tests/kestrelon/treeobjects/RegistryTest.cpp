@@ -7,8 +7,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 // A tree object whose record is its tag, a marker naming the creator that made it, and one int.
 class TaggedValue : public TreeObject
 {

@@ -28,7 +28,7 @@ int ThreadsNamedAsMain()
     return count;
 }
 
-}  // namespace
+} // namespace
 
 TEST(BlasThreads, NoPoolAfterLoadingNorAfterAProduct)
 {

@@ -14,12 +14,11 @@
 // (tests/data/jenks: fisher.R made fisher.txt). Both minimise the same within-class sum of squares,
 // so every value must fall in the same class.
 
-namespace
-{
+namespace {
 struct DataSet
 {
     int classes = 0;
-    QVector<double> values; // ascending
+    QVector<double> values;   // ascending
     std::vector<int> classOf; // 1-based, as R numbers them
 };
 

@@ -7,8 +7,7 @@
 #include <random>
 #include <vector>
 
-namespace
-{
+namespace {
 // Within-class sum of squared deviations by the two-pass definition: mean first, then deviations.
 double ClassCost(const std::vector<double>& v, size_t first, size_t end)
 {
@@ -52,26 +51,26 @@ bool monotonic = true;
 bool CountingProgress(int percent, const char* text)
 {
     ++calls;
-    monotonic = monotonic && percent >= lastPercent && percent <= 100 && std::string(text) == "Creating Jenks classes...";
+    monotonic =
+        monotonic && percent >= lastPercent && percent <= 100 && std::string(text) == "Creating Jenks classes...";
     lastPercent = percent;
     return true;
 }
 
-bool CancelAtOnce(int, const char*)
-{
-    return false;
-}
+bool CancelAtOnce(int, const char*) { return false; }
 
 int cancelAfter = 0;
-bool CancelLater(int, const char*)
-{
-    return --cancelAfter > 0;
-}
+bool CancelLater(int, const char*) { return --cancelAfter > 0; }
 } // namespace
 
 TEST(JenksBreaks, WorkedExamples)
 {
-    struct Case { int breakCount; QVector<double> values; QList<double> breaks; };
+    struct Case
+    {
+        int breakCount;
+        QVector<double> values;
+        QList<double> breaks;
+    };
     const Case cases[] = {
         // Two clear groups: the break is the mean of 3 and 10.
         { 3, { 1, 2, 3, 10, 11, 12 }, { 1, 6.5, 12 } },
@@ -141,5 +140,5 @@ TEST(JenksBreaks, LargeListsNeedNoSquareTable)
     std::sort(values.begin(), values.end());
     const QList<double> breaks = CalculateJenksBreaks(3, values);
     ASSERT_EQ(3, breaks.size());
-    EXPECT_EQ(504.5, breaks[1]);   // between the groups 0..9 and 1000..1009
+    EXPECT_EQ(504.5, breaks[1]); // between the groups 0..9 and 1000..1009
 }

@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 QList<double> Repeat(std::initializer_list<std::pair<double, int>> runs)
 {
     QList<double> values;
@@ -35,7 +34,13 @@ using Pairs = QList<QPair<double, double>>;
 // j n / classCount, taking at least one run and leaving one for each later class.
 TEST(QuantileClasses, WorkedExamples)
 {
-    struct Case { QList<double> values; int classCount; bool result; Pairs classes; };
+    struct Case
+    {
+        QList<double> values;
+        int classCount;
+        bool result;
+        Pairs classes;
+    };
     const Case cases[] = {
         // Runs end at 3, 4, 6, 7, 10; the cuts at 10/3 and 20/3 fall after the 1s and the 3s.
         { { 1, 1, 1, 2, 3, 3, 4, 5, 5, 5 }, 3, true, { { 1, 1 }, { 2, 3 }, { 4, 5 } } },

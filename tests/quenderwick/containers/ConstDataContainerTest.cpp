@@ -26,7 +26,7 @@ int CheckOuts(MVectorDataset& dataset, qint64 time)
     return it == slices.end() ? -1 : it.value()->GetCheckOutCount();
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ConstDataContainer, EmptyContainerHoldsNothingAndRefusesReads)
 {
@@ -58,7 +58,7 @@ TEST_F(ConstDataContainer, LoadsADecimalSliceAndChecksItOutForItsLife)
         EXPECT_EQ(-1.0, c[3]);
         EXPECT_EQ("Missing data value", AssertionCondition([&] { c.value(1); }));
         EXPECT_EQ("id>=0 and id<nObjects", AssertionCondition([&] { c.value(5); }));
-        EXPECT_EQ("Invalid data type", AssertionCondition([&] { c.intvalue(1); }));  // the kind before the mark
+        EXPECT_EQ("Invalid data type", AssertionCondition([&] { c.intvalue(1); })); // the kind before the mark
         EXPECT_EQ("Invalid data type", AssertionCondition([&] { c.strvalue(0); }));
 
         QVector<int> order;
@@ -66,7 +66,7 @@ TEST_F(ConstDataContainer, LoadsADecimalSliceAndChecksItOutForItsLife)
         // Missing 1 and NaN 2 are left out; -1 first, the two 3.0 in either order.
         ASSERT_EQ(3, order.size());
         EXPECT_EQ(3, order[0]);
-        EXPECT_EQ((QSet<int>{ 0, 4 }), (QSet<int>{ order[1], order[2] }));
+        EXPECT_EQ((QSet<int> { 0, 4 }), (QSet<int> { order[1], order[2] }));
         EXPECT_EQ(1, c.compareValues(1, 0));
         EXPECT_EQ(-1, c.compareValues(0, 1));
         EXPECT_EQ(1, c.compareValues(0, 3));
@@ -120,7 +120,7 @@ TEST_F(ConstDataContainer, IntegerAndTextDatasets)
     EXPECT_EQ(nullptr, words.getNumericDataPtr());
     QVector<int> order;
     words.getSortedIndices(order);
-    EXPECT_EQ((QVector<int>{ 1, 2, 0 }), order);  // UTF-16 order: 'B' < 'a' < 'b'
+    EXPECT_EQ((QVector<int> { 1, 2, 0 }), order); // UTF-16 order: 'B' < 'a' < 'b'
     EXPECT_FALSE(words.compareData(ints));
 }
 

@@ -17,18 +17,15 @@ DC FourOf(DC::DataType code)
 {
     static const quint64 zeros[4] = {};
     if (code == DC::RasterColor8)
-        return DC(code, zeros, 4, QVector<quint32>{ 0xFF000000u });
+        return DC(code, zeros, 4, QVector<quint32> { 0xFF000000u });
     if ((code & 0x07000000u) != 0)
         return DC(code, zeros, 4);
     return DC(code, 4);
 }
 
-bool Raises(std::function<void()> body)
-{
-    return AssertionCondition(body) == "Invalid data type";
-}
+bool Raises(std::function<void()> body) { return AssertionCondition(body) == "Invalid data type"; }
 
-}  // namespace
+} // namespace
 
 // Which operations each code takes; a refusal is "Invalid data type". The 8- and 16-bit vector
 // codes are usable throughout (their constructors make vector records too).
@@ -100,24 +97,24 @@ TEST(DataContainer, StoresConvertToTheElementType)
 {
     DC int8s(DC::RasterInt8, 4);
     EXPECT_TRUE(int8s.setValue(2, 300));
-    EXPECT_EQ(44.0, int8s.value(2));  // 300 - 256
+    EXPECT_EQ(44.0, int8s.value(2)); // 300 - 256
     EXPECT_TRUE(int8s.setValue(1, -2.7));
-    EXPECT_EQ(-2.0, int8s.value(1));  // truncation toward zero
+    EXPECT_EQ(-2.0, int8s.value(1)); // truncation toward zero
 
     DC int32s(DC::VectorInt32, 4);
     EXPECT_TRUE(int32s.setValue(0, -2.7));
     EXPECT_EQ(-2, int32s.int32Data[0]);
     EXPECT_TRUE(int32s.setValue(1, qint64(0x100000005LL)));
-    EXPECT_EQ(5, int32s.int32Data[1]);  // low 32 bits of 2^32 + 5
+    EXPECT_EQ(5, int32s.int32Data[1]); // low 32 bits of 2^32 + 5
     EXPECT_FALSE(int32s.setValue(4, 1.0));
 
     DC halves(DC::VectorHalf, 2);
     EXPECT_TRUE(halves.setValue(0, 1.5));
-    EXPECT_EQ(0x3E00, halves.halfData[0]);  // binary16 of 1.5: sign 0, exponent 15, mantissa 0x200
+    EXPECT_EQ(0x3E00, halves.halfData[0]); // binary16 of 1.5: sign 0, exponent 15, mantissa 0x200
     EXPECT_EQ(1.5, halves.value(0));
 
     DC int64s(DC::RasterInt64, 1);
-    EXPECT_TRUE(int64s.setValue(0, qint64(9007199254740993LL)));  // 2^53 + 1, not a double
+    EXPECT_TRUE(int64s.setValue(0, qint64(9007199254740993LL))); // 2^53 + 1, not a double
     EXPECT_EQ(9007199254740993LL, int64s.int64Data[0]);
 
     DC floats(DC::RasterFloat, 1);
@@ -147,9 +144,9 @@ TEST(DataContainer, StoresClearMarksAndIncrementsSkipMissingPositions)
     DC bytes(DC::RasterInt8, 1);
     bytes.setValue(0, 127);
     EXPECT_TRUE(bytes.incValue(0, char(1)));
-    EXPECT_EQ(-128.0, bytes.value(0));  // wraps in 8 bits
+    EXPECT_EQ(-128.0, bytes.value(0)); // wraps in 8 bits
     EXPECT_TRUE(bytes.incValue(0, -0.5));
-    EXPECT_EQ(-128.0, bytes.value(0));  // -128.5 truncated toward zero
+    EXPECT_EQ(-128.0, bytes.value(0)); // -128.5 truncated toward zero
     DC halves(DC::RasterHalf, 1);
     halves.setValue(0, 1.0);
     EXPECT_TRUE(halves.incValue(0, 2));
@@ -167,13 +164,13 @@ TEST(DataContainer, FillMissingValuesKeepsTheMarks)
     EXPECT_EQ(0.0, floats.value(0));
     EXPECT_TRUE(floats.isMissing(1) && floats.isMissing(3));
 
-    DC pixels(DC::RasterUInt8, QVector<quint8>{ 1, 2, 3 }.constData(), 3);
+    DC pixels(DC::RasterUInt8, QVector<quint8> { 1, 2, 3 }.constData(), 3);
     pixels.missing.setAllMissing(3);
     pixels.fillMissingValues(0.5, 0x1FF);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(255.0, pixels.value(i));  // low 8 bits of 0x1FF
+        EXPECT_EQ(255.0, pixels.value(i)); // low 8 bits of 0x1FF
 
-    DC texts(QVector<QString>{ "a", "b" });
+    DC texts(QVector<QString> { "a", "b" });
     texts.setMissing(0);
     texts.fillMissingValues(1.0, 1);
     EXPECT_EQ(QStringLiteral("a"), texts.strvalue(0));
@@ -182,20 +179,20 @@ TEST(DataContainer, FillMissingValuesKeepsTheMarks)
 TEST(DataContainer, SortedIndicesLeaveOutMissingAndNonFiniteValues)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    DC c(DC::VectorDouble, QVector<double>{ 3.0, nan, 1.0, 5.0, 2.0, HUGE_VAL });
+    DC c(DC::VectorDouble, QVector<double> { 3.0, nan, 1.0, 5.0, 2.0, HUGE_VAL });
     c.setMissing(3);
-    QVector<int> order{ 9, 9 };
+    QVector<int> order { 9, 9 };
     c.getSortedIndices(order);
-    EXPECT_EQ((QVector<int>{ 2, 4, 0 }), order);
+    EXPECT_EQ((QVector<int> { 2, 4, 0 }), order);
 
     // 64-bit values order by their whole value, beyond the doubles' exact range.
-    DC big(DC::RasterInt64, QVector<qint64>{ 9007199254740993LL, 9007199254740992LL, -1 });
+    DC big(DC::RasterInt64, QVector<qint64> { 9007199254740993LL, 9007199254740992LL, -1 });
     big.getSortedIndices(order);
-    EXPECT_EQ((QVector<int>{ 2, 1, 0 }), order);
+    EXPECT_EQ((QVector<int> { 2, 1, 0 }), order);
 
-    DC texts(QVector<QString>{ "b", "B", "a" });
+    DC texts(QVector<QString> { "b", "B", "a" });
     texts.getSortedIndices(order);
-    EXPECT_EQ((QVector<int>{ 1, 2, 0 }), order);  // UTF-16 order: 'B' (0x42) < 'a' (0x61) < 'b'
+    EXPECT_EQ((QVector<int> { 1, 2, 0 }), order); // UTF-16 order: 'B' (0x42) < 'a' (0x61) < 'b'
 
     quint16 halfWords[3];
     for (int i = 0; i < 3; ++i) {
@@ -204,7 +201,7 @@ TEST(DataContainer, SortedIndicesLeaveOutMissingAndNonFiniteValues)
     }
     DC halves(DC::RasterHalf, halfWords, 3);
     halves.getSortedIndices(order);
-    EXPECT_EQ((QVector<int>{ 1, 2, 0 }), order);
+    EXPECT_EQ((QVector<int> { 1, 2, 0 }), order);
 
     DC allMissing(DC::VectorInt32, 3);
     allMissing.missing.setAllMissing(3);
@@ -214,7 +211,7 @@ TEST(DataContainer, SortedIndicesLeaveOutMissingAndNonFiniteValues)
 
 TEST(DataContainer, CopiesShareUntilOneWrites)
 {
-    DC original(DC::VectorDouble, QVector<double>{ 1.0, 2.0 });
+    DC original(DC::VectorDouble, QVector<double> { 1.0, 2.0 });
     DC copy = original;
     const DC& readOriginal = original;
     const DC& readCopy = copy;
@@ -234,9 +231,9 @@ TEST(DataContainer, CopiesShareUntilOneWrites)
 
 TEST(DataContainer, ConstructorsFromValues)
 {
-    EXPECT_TRUE(Raises([] { DC(DC::RasterColor8, QVector<quint8>{ 1 }.constData(), 1); }));
-    const QVector<quint32> table{ 0xFF102030u, 0x80FFFFFFu };
-    DC colours(DC::RasterColor8, QVector<quint8>{ 1, 0 }.constData(), 2, table);
+    EXPECT_TRUE(Raises([] { DC(DC::RasterColor8, QVector<quint8> { 1 }.constData(), 1); }));
+    const QVector<quint32> table { 0xFF102030u, 0x80FFFFFFu };
+    DC colours(DC::RasterColor8, QVector<quint8> { 1, 0 }.constData(), 2, table);
     EXPECT_EQ(table, colours.getColorTable());
     EXPECT_EQ(MissingData::Raster, colours.getMissingData().kind());
 
@@ -245,18 +242,18 @@ TEST(DataContainer, ConstructorsFromValues)
     EXPECT_EQ(QStringLiteral("\u00e9t\u00e9"), copied.strvalue(1));
     EXPECT_EQ(MissingData::Vector, copied.getMissingData().kind());
 
-    VELT_MissingData marks(QSet<int>{ 1 });
-    DC shared(DC::VectorInt32, QVector<int>{ 4, 5, 6 }, marks);
+    VELT_MissingData marks(QSet<int> { 1 });
+    DC shared(DC::VectorInt32, QVector<int> { 4, 5, 6 }, marks);
     EXPECT_TRUE(shared.isMissing(1));
     EXPECT_EQ(2, shared.validCount());
-    EXPECT_TRUE(Raises([] { DC(DC::VectorFloat, QVector<double>{ 1.0 }); }));
+    EXPECT_TRUE(Raises([] { DC(DC::VectorFloat, QVector<double> { 1.0 }); }));
 
-    DC bytes(DC::VectorInt8, QVector<signed char>{ -3, 4 });
+    DC bytes(DC::VectorInt8, QVector<signed char> { -3, 4 });
     EXPECT_EQ(MissingData::Vector, bytes.getMissingData().kind());
     EXPECT_EQ(-3.0, bytes.value(0));
 
-    DC wide(QVector<quint64>{ std::numeric_limits<quint64>::max() });
+    DC wide(QVector<quint64> { std::numeric_limits<quint64>::max() });
     EXPECT_EQ(DC::RasterColor64, wide.type());
     DC unsignedWide(DC::RasterUInt64, wide.uint64Data.constData(), 1);
-    EXPECT_DOUBLE_EQ(18446744073709551615.0, unsignedWide.value(0));  // 2^64 - 1 rounds to 2^64
+    EXPECT_DOUBLE_EQ(18446744073709551615.0, unsignedWide.value(0)); // 2^64 - 1 rounds to 2^64
 }

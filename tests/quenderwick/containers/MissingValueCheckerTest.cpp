@@ -12,12 +12,9 @@ VELT_DataContainer VectorMarking(const QSet<int>& ids, int count = 10)
     return VELT_DataContainer(VELT_DataContainer::VectorDouble, QVector<double>(count), VELT_MissingData(ids));
 }
 
-VELT_DataContainer RasterOf(int pixels)
-{
-    return VELT_DataContainer(VELT_DataContainer::RasterDouble, pixels);
-}
+VELT_DataContainer RasterOf(int pixels) { return VELT_DataContainer(VELT_DataContainer::RasterDouble, pixels); }
 
-}  // namespace
+} // namespace
 
 TEST(MissingValueChecker, UnitesTheMarksOfVectorDatasets)
 {
@@ -30,7 +27,7 @@ TEST(MissingValueChecker, UnitesTheMarksOfVectorDatasets)
         EXPECT_EQ(id != 1 && id != 4 && id != 7, checker.checkId(id)) << id;
     const VELT_MissingData united = checker;
     EXPECT_EQ(3, united.missingCount());
-    EXPECT_EQ((QSet<int>{ 1, 4, 7 }), united.missingIds());
+    EXPECT_EQ((QSet<int> { 1, 4, 7 }), united.missingIds());
 }
 
 TEST(MissingValueChecker, MasksMustHaveTheSameLength)
@@ -39,19 +36,19 @@ TEST(MissingValueChecker, MasksMustHaveTheSameLength)
     raster.geoType = GeoProps::Raster;
     raster.objectCount = 100;
     VELT_MissingValueChecker checker(raster);
-    VELT_DataContainer same = RasterOf(100);  // 13 bytes: ceil(100 / 8)
+    VELT_DataContainer same = RasterOf(100); // 13 bytes: ceil(100 / 8)
     same.setMissing(99);
     EXPECT_TRUE(checker.addDataset(same));
     EXPECT_FALSE(checker.checkId(99));
-    EXPECT_FALSE(checker.addDataset(RasterOf(120)));  // 15 bytes
+    EXPECT_FALSE(checker.addDataset(RasterOf(120))); // 15 bytes
     EXPECT_FALSE(checker.addDataset(VectorMarking({ 2 })));
     EXPECT_TRUE(checker.checkId(2));
     EXPECT_TRUE(checker.checkId(-1));
-    EXPECT_TRUE(checker.checkId(104));  // inside the last byte's padding, beyond the positions
+    EXPECT_TRUE(checker.checkId(104)); // inside the last byte's padding, beyond the positions
     EXPECT_TRUE(checker.checkId(1000));
 
     VELT_MissingValueChecker byCount(10);
-    EXPECT_TRUE(byCount.addDataset(RasterOf(16)));  // also 2 bytes
+    EXPECT_TRUE(byCount.addDataset(RasterOf(16))); // also 2 bytes
     EXPECT_FALSE(byCount.addDataset(RasterOf(17)));
 
     VELT_MissingValueChecker ids;
@@ -94,6 +91,6 @@ TEST(MissingValueChecker, CopiesAreIndependentAndDefaultRefusesMarks)
 
     VELT_MissingValueChecker fromContainer(VectorMarking({ 6 }));
     EXPECT_FALSE(fromContainer.checkId(6));
-    fromContainer.addMissingData(VELT_MissingData(QSet<int>{ 8 }));
+    fromContainer.addMissingData(VELT_MissingData(QSet<int> { 8 }));
     EXPECT_FALSE(fromContainer.checkId(8));
 }

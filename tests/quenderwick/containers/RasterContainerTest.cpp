@@ -48,7 +48,7 @@ protected:
     int Grid(unsigned rows, unsigned columns)
     {
         const int id = VELT_CreateNewRasterGeography(QStringLiteral("r"), rows, columns, QRectF(0, 0, columns, rows),
-                                                     Interval{ 0, 100, true, false }, DateOnly, QString(), QString());
+                                                     Interval { 0, 100, true, false }, DateOnly, QString(), QString());
         EXPECT_GE(id, 0);
         return id;
     }
@@ -139,7 +139,7 @@ TEST_F(RasterContainer, DecimalPixelsAreReadInPlaceWithTheMissingMarker)
         // Missing 1 and NaN 3 left out: -0.5, 1.5, 2.0, 4.0.
         QVector<int> order;
         c.getSortedIndices(order);
-        EXPECT_EQ((QVector<int>{ 5, 0, 2, 4 }), order);
+        EXPECT_EQ((QVector<int> { 5, 0, 2, 4 }), order);
         EXPECT_EQ(1, c.compareValues(1, 0));
         EXPECT_EQ(-1, c.compareValues(5, 0));
         EXPECT_EQ(0, c.compareValues(1, 1));
@@ -168,7 +168,7 @@ TEST_F(RasterContainer, DecimalPixelsAreReadInPlaceWithTheMissingMarker)
     EXPECT_TRUE(later.getMissingData().isAllMissing());
     EXPECT_EQ(0, later.validCount());
     EXPECT_EQ("Missing data value", AssertionCondition([&] { later.value(0); }));
-    QVector<int> none{ 9 };
+    QVector<int> none { 9 };
     later.getSortedIndices(none);
     EXPECT_TRUE(none.isEmpty());
 }
@@ -251,7 +251,7 @@ TEST_F(RasterContainer, IntegerPixelsWidenByTheirSign)
     EXPECT_EQ(-1, small.compareValues(0, 3));
     QVector<int> order;
     small.getSortedIndices(order);
-    EXPECT_EQ((QVector<int>{ 0, 3, 2 }), order);
+    EXPECT_EQ((QVector<int> { 0, 3, 2 }), order);
 
     MRasterDataset* int64 = Dataset(geography, 512, 64);
     MissingFlag flag64;
@@ -262,8 +262,8 @@ TEST_F(RasterContainer, IntegerPixelsWidenByTheirSign)
     const VELT_ConstDataContainer wide(int64, 5, 0);
     EXPECT_EQ(4294967296LL, wide.intvalue(0));
     EXPECT_EQ((qint64(1) << 53) + 1, wide.intvalue(3));
-    EXPECT_EQ(1, wide.compareValues(0, 1));  // whole 64-bit values
-    EXPECT_EQ(1, wide.compareValues(2, 1));  // missing orders last
+    EXPECT_EQ(1, wide.compareValues(0, 1)); // whole 64-bit values
+    EXPECT_EQ(1, wide.compareValues(2, 1)); // missing orders last
     EXPECT_EQ(0, wide.compareValues(2, 2));
     EXPECT_EQ(-1, wide.compareValues(1, 2));
     EXPECT_EQ("id1>=0 and id1<nObjects", AssertionCondition([&] { wide.compareValues(4, 0); }));
@@ -271,7 +271,7 @@ TEST_F(RasterContainer, IntegerPixelsWidenByTheirSign)
     MRasterDataset* uint16 = Dataset(geography, 1024, 16);
     MissingFlag flag16;
     flag16.kind = 1024;
-    flag16.valueInt32 = 7;  // unsigned 16-bit pixels compare with the 32-bit member
+    flag16.valueInt32 = 7; // unsigned 16-bit pixels compare with the 32-bit member
     uint16->SetMissingFlag(flag16);
     AddImage<quint16>(*uint16, Over(0, 100), { 65535, 7, 3, 0 });
     const VELT_ConstDataContainer unsigned16(uint16, 5, 0);
@@ -283,13 +283,13 @@ TEST_F(RasterContainer, IntegerPixelsWidenByTheirSign)
     EXPECT_FALSE(unsigned16.hasColorTable());
     // Ordered as unsigned numbers: 0, 3, 65535.
     unsigned16.getSortedIndices(order);
-    EXPECT_EQ((QVector<int>{ 3, 2, 0 }), order);
+    EXPECT_EQ((QVector<int> { 3, 2, 0 }), order);
 
     MRasterDataset* uint64 = Dataset(geography, 1024, 64);
     AddImage<quint64>(*uint64, Over(0, 100), { ~quint64(0), 0, 1, 2 });
     const VELT_ConstDataContainer unsigned64(uint64, 5, 0);
     EXPECT_EQ(~quint64(0), unsigned64.uintvalue(0));
-    EXPECT_DOUBLE_EQ(1.8446744073709552e19, unsigned64.value(0));  // 2^64 - 1 rounds to 2^64
+    EXPECT_DOUBLE_EQ(1.8446744073709552e19, unsigned64.value(0)); // 2^64 - 1 rounds to 2^64
 }
 
 TEST_F(RasterContainer, HalfPixelsAndTheirMarkerUseTheBitPattern)
@@ -298,7 +298,7 @@ TEST_F(RasterContainer, HalfPixelsAndTheirMarkerUseTheBitPattern)
     MRasterDataset* dataset = Dataset(geography, 256, 16);
     MissingFlag flag;
     flag.kind = 256;
-    flag.valueInt32 = 0x7C00;  // +infinity's pattern
+    flag.valueInt32 = 0x7C00; // +infinity's pattern
     dataset->SetMissingFlag(flag);
     // 1.5, +infinity (missing), -2.0 (0xC000: sign 1, exponent 16 - 15 = 1, mantissa 0).
     AddImage<quint16>(*dataset, Over(0, 100), { 0x3E00, 0x7C00, 0xC000 });
@@ -310,7 +310,7 @@ TEST_F(RasterContainer, HalfPixelsAndTheirMarkerUseTheBitPattern)
     EXPECT_EQ(1, c.compareValues(0, 2));
     QVector<int> order;
     c.getSortedIndices(order);
-    EXPECT_EQ((QVector<int>{ 2, 0 }), order);
+    EXPECT_EQ((QVector<int> { 2, 0 }), order);
 }
 
 TEST_F(RasterContainer, ColourPixelsDecodeIntoChannels)
@@ -435,12 +435,12 @@ TEST_F(RasterContainer, CompareDataByImageOrByPixels)
         e(varying, 45, 0), gone(varying, 70, 0);
     EXPECT_FALSE(a.compareData(b));
     EXPECT_TRUE(a.compareData(a));
-    EXPECT_FALSE(a.compareData(c));  // missing counts differ
+    EXPECT_FALSE(a.compareData(c)); // missing counts differ
     EXPECT_TRUE(c.compareData(d));
     EXPECT_FALSE(d.compareData(e));
     EXPECT_FALSE(e.compareData(gone));
     EXPECT_TRUE(gone.compareData(VELT_ConstDataContainer(varying, 80, 0)));
-    EXPECT_FALSE(a.compareData(at10));  // another dataset
+    EXPECT_FALSE(a.compareData(at10)); // another dataset
 }
 
 TEST_F(RasterContainer, WideRastersAreSampledOnTheDisplayGrid)

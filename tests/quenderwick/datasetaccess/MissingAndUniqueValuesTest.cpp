@@ -7,8 +7,7 @@
 // Expected values are worked by hand from the fixture; the normal quantiles are R's
 // qnorm(c(1, 3, 5) / 6) = -0.9674216, 0, 0.9674216.
 
-namespace
-{
+namespace {
 QVector<double> Decimals(const VELT_DataContainer& values)
 {
     QVector<double> out;
@@ -77,8 +76,7 @@ TEST_F(MissingAndUniqueValues, UniqueCountStopsAtTheTableLimit)
     const int id = source->NewVectorDataset(QStringLiteral("many"), 1, MVectorDataset::TimeSlice, 1);
     for (int s = 0; s < 1700; ++s)
         ASSERT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(s, s + 1, true, false),
-                                               QVector<double> { 3.0 * s, 3.0 * s + 1, 3.0 * s + 2 }, {}, true,
-                                               true));
+                                               QVector<double> { 3.0 * s, 3.0 * s + 1, 3.0 * s + 2 }, {}, true, true));
     bool atLimit = false;
     EXPECT_EQ(VELT_GetUniqueDataCount(id, atLimit), 5000);
     EXPECT_TRUE(atLimit);

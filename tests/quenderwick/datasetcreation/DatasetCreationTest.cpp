@@ -16,8 +16,7 @@
 #include <functional>
 #include <vector>
 
-namespace
-{
+namespace {
 // The id lists of every emission of one of the data source's list signals, and the flag of the
 // added signal.
 struct Calls
@@ -54,8 +53,8 @@ TEST_F(DatasetCreation, NewVectorDatasetOnlyInVectorGeographies)
 {
     Calls added;
     SpyAdded(source, added);
-    const int id = VELT_NewVectorDataset(vector, QStringLiteral("out"), MVectorDataset::TimeSeries, DataTypeCode::Integer, 4,
-                                         QStringLiteral("results"));
+    const int id = VELT_NewVectorDataset(vector, QStringLiteral("out"), MVectorDataset::TimeSeries,
+                                         DataTypeCode::Integer, 4, QStringLiteral("results"));
     ASSERT_GE(id, 0);
     // The next id of the source, in the geography's high 16 bits; the fixture made four before it.
     EXPECT_EQ(VELT_GetGeographyId(id), vector);
@@ -71,8 +70,12 @@ TEST_F(DatasetCreation, NewVectorDatasetOnlyInVectorGeographies)
     EXPECT_EQ(path, QStringLiteral("/results"));
     EXPECT_EQ(added.count(), 0); // the caller announces
 
-    EXPECT_EQ(VELT_NewVectorDataset(raster, QStringLiteral("out"), MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString()), -1);
-    EXPECT_EQ(VELT_NewVectorDataset(999, QStringLiteral("out"), MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString()), -1);
+    EXPECT_EQ(VELT_NewVectorDataset(raster, QStringLiteral("out"), MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1,
+                                    QString()),
+              -1);
+    EXPECT_EQ(VELT_NewVectorDataset(999, QStringLiteral("out"), MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1,
+                                    QString()),
+              -1);
 }
 
 TEST_F(DatasetCreation, SuggestUniqueDatasetName)
@@ -89,7 +92,8 @@ TEST_F(DatasetCreation, SuggestUniqueDatasetName)
     EXPECT_EQ(VELT_SuggestUniqueDatasetName(vector, QStringLiteral("Beta")), QStringLiteral("Beta"));
     EXPECT_EQ(VELT_SuggestUniqueDatasetName(vector, QStringLiteral("pop")), QStringLiteral("pop 2"));
     // Letters outside ASCII stay as they are.
-    const QString accented = QString::fromUtf8("D\xC3\xA9" "c\xC3\xA8s");
+    const QString accented = QString::fromUtf8("D\xC3\xA9"
+                                               "c\xC3\xA8s");
     ASSERT_GE(source->NewVectorDataset(accented, 1, MVectorDataset::TimeSlice, 1), 0);
     EXPECT_EQ(VELT_SuggestUniqueDatasetName(vector, accented), accented + QStringLiteral(" 2"));
     // An unknown geography gives the base back.
@@ -267,8 +271,8 @@ protected:
         const std::string path = dir.filePath(name).toStdString();
         VELTBuilder builder(RectInT(Rect2D { -10, 110, -10, 110 }, timeRange(0, 100, true, true)), nullptr, nullptr);
         for (int chain = 0; chain < count; ++chain)
-            builder.CreateChain({ new KRPolygon(QVector<QPointF> { { chain * 10.0, 0 }, { chain * 10.0 + 5, 0 },
-                                                                   { chain * 10.0 + 5, 5 } }) },
+            builder.CreateChain({ new KRPolygon(QVector<QPointF> {
+                                    { chain * 10.0, 0 }, { chain * 10.0 + 5, 0 }, { chain * 10.0 + 5, 5 } }) },
                                 { Range("[0,100]") }, chain);
         if (!builder.Finish(path.c_str(), nullptr))
             return -1;

@@ -19,10 +19,7 @@ class DataSourceById : public FreshBlockStore
 {
 };
 
-TimeStamp S(qint64 a, qint64 b)
-{
-    return TimeStamp(a, b, true, false);
-}
+TimeStamp S(qint64 a, qint64 b) { return TimeStamp(a, b, true, false); }
 
 // Global statistics that hold the missing value as minimum and maximum.
 class MissingExtremesDataset : public MVectorDataset
@@ -45,8 +42,8 @@ public:
     MissingExtremesSource() : MVectorDataSource(QString(), 2, 3 << 16)
     {
         id = GetNewDatasetId();
-        StoreDataset(new MissingExtremesDataset(this, MVectorDataset::TimeSlice, id, 1, QStringLiteral("m"), QString(),
-                                                2, 1));
+        StoreDataset(
+            new MissingExtremesDataset(this, MVectorDataset::TimeSlice, id, 1, QStringLiteral("m"), QString(), 2, 1));
     }
     int id = -1;
 };
@@ -203,9 +200,8 @@ TEST_F(DataSourceById, SourceBoundsCoverTheDatasetsThatAreNotStatic)
     const int slices = vector.NewVectorDataset(QStringLiteral("a"), 1, MVectorDataset::TimeSlice, 1, QString());
     ASSERT_TRUE(vector.AddTimeSliceValues(slices, 0, S(5, 10), QVector<double> { 1, 2 }, {}, true, true));
     const int series = vector.NewVectorDataset(QStringLiteral("b"), 2, MVectorDataset::TimeSeries, 1, QString());
-    ASSERT_TRUE(vector.AddTimeSeriesValues(series, 0, 1,
-                                           QVector<QPair<TimeStamp, int>> { { TimeStamp(20, 30, false, true), 4 } },
-                                           true, true));
+    ASSERT_TRUE(vector.AddTimeSeriesValues(
+        series, 0, 1, QVector<QPair<TimeStamp, int>> { { TimeStamp(20, 30, false, true), 4 } }, true, true));
     // [5, 10) joined with (20, 30]: the covering span [5, 30].
     EXPECT_EQ(TimeStamp(5, 30, true, true), source.GetTimeBounds());
 }

@@ -61,8 +61,10 @@ TEST_F(DataSourceConversion, EachTypeConvertsToTheOtherTwoOnly)
         const int old = Make(c.from);
         const int before = source.GetDatasetIds().size();
         QList<QPair<QList<DataId>, bool>> added;
-        const auto connection = QObject::connect(&source, &MDataSource::DatasetsAddedSignal,
-                                                 [&](const QList<DataId>& ids, bool visible) { added.append({ ids, visible }); });
+        const auto connection =
+            QObject::connect(&source, &MDataSource::DatasetsAddedSignal, [&](const QList<DataId>& ids, bool visible) {
+                added.append({ ids, visible });
+            });
         const QString earliest = QLocale::c().toString(QDateTime::currentDateTime(), "d MMM yyyy hh:mm:ss");
         const int made = source.ConvertDataset(old, "converted", c.to, 1);
         QObject::disconnect(connection);

@@ -63,7 +63,11 @@ TEST_F(DataSourceForwarding, CountsTimesAndChangesComeFromTheDataset)
     slices.insert(first, new TimeSliceData<int>({ 1, 2, 3, 0 }, { 3 }));
     slices.insert(second, new TimeSliceData<int>({ 5, 6, 7, 8 }, {}));
 
-    struct Case { qint64 time; int count; };
+    struct Case
+    {
+        qint64 time;
+        int count;
+    };
     const Case cases[] = { { 12, 3 }, { 20, 4 }, { 29, 4 }, { 30, 0 }, { 5, 0 } };
     for (const Case& c : cases) {
         EXPECT_EQ(c.count, source.GetDataCount(source.id, 0, c.time)) << c.time;

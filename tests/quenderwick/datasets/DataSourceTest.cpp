@@ -61,8 +61,6 @@ private:
     }
 };
 
-
-
 QByteArray Record(MDataSource& source)
 {
     QByteArray bytes;
@@ -81,7 +79,7 @@ TEST(DataSource, IdsCountUpAndAreNeverReused)
     EXPECT_EQ(196609, source.NewDataset(QStringLiteral("b")));
     source.RemoveDataset(DataId(196608));
     EXPECT_EQ(196610, source.NewDataset(QStringLiteral("c")));
-    EXPECT_EQ((QList<DataId>{ DataId(196609), DataId(196610) }), source.GetDatasetIds());
+    EXPECT_EQ((QList<DataId> { DataId(196609), DataId(196610) }), source.GetDatasetIds());
     int type = 0;
     EXPECT_TRUE(source.GetDataType(196609, type));
     EXPECT_EQ(2, type);
@@ -106,8 +104,8 @@ TEST(DataSource, NumbersGoBackOnlyWhenNothingHoldsThem)
     const int c = source.NewDataset(QStringLiteral("c"));
     EXPECT_FALSE(source.RestoreNextDatasetId(b)); // b and c still there
     source.RemoveDatasets({ DataId(b), DataId(c) });
-    EXPECT_FALSE(source.RestoreNextDatasetId(a)); // a still there
-    EXPECT_FALSE(source.RestoreNextDatasetId(c + 2)); // past the next number
+    EXPECT_FALSE(source.RestoreNextDatasetId(a));             // a still there
+    EXPECT_FALSE(source.RestoreNextDatasetId(c + 2));         // past the next number
     EXPECT_FALSE(source.RestoreNextDatasetId((4 << 16) + 1)); // another geography's
     EXPECT_EQ(c + 1, source.GetNextDatasetId());
     EXPECT_TRUE(source.RestoreNextDatasetId(b));
@@ -138,18 +136,19 @@ TEST(DataSource, SignalsAndForwarding)
     EXPECT_TRUE(source.RemoveDataset(DataId(12345)));
     EXPECT_TRUE(source.RemoveDatasets({ DataId(b), DataId(777) }));
     EXPECT_TRUE(source.RemoveDatasets({}));
-    const QStringList expected{ QStringLiteral("added 65536 0"),  QStringLiteral("changed 65536,65537"),
-                                QStringLiteral("suspend"),        QStringLiteral("resume"),
-                                QStringLiteral("renamed 65536 new"), QStringLiteral("dying 65537,777"),
-                                QStringLiteral("dying ") };
+    const QStringList expected {
+        QStringLiteral("added 65536 0"), QStringLiteral("changed 65536,65537"), QStringLiteral("suspend"),
+        QStringLiteral("resume"),        QStringLiteral("renamed 65536 new"),   QStringLiteral("dying 65537,777"),
+        QStringLiteral("dying ")
+    };
     EXPECT_EQ(expected, listener.heard);
-    EXPECT_EQ((QList<DataId>{ DataId(a) }), source.GetDatasetIds());
+    EXPECT_EQ((QList<DataId> { DataId(a) }), source.GetDatasetIds());
 
     source.RemoveListener(&listener);
     listener.heard.clear();
     source.AnnounceNewDataset(DataId(a));
     source.SuspendDataUsage();
-    EXPECT_EQ(QStringList{ QStringLiteral("suspend") }, listener.heard);
+    EXPECT_EQ(QStringList { QStringLiteral("suspend") }, listener.heard);
 
     QObject plain;
     EXPECT_EQ("Can't connect signals", QuotedAssertion([&] { source.AddListener(&plain); }));
@@ -230,7 +229,7 @@ TEST(DataSource, SaveAndReadReportProgressAndStopWhenCancelled)
         Source back(0);
         QDataStream in(whole);
         EXPECT_FALSE(back.RestoreFromStream(in));
-        EXPECT_EQ(QList<DataId>{ DataId(3 << 16) }, back.GetDatasetIds()) << "datasets read before the cancel stay";
+        EXPECT_EQ(QList<DataId> { DataId(3 << 16) }, back.GetDatasetIds()) << "datasets read before the cancel stay";
     }
 }
 
@@ -245,7 +244,7 @@ TEST(DataSource, OldLayoutNeedsANameForEveryDataset)
         QMap<int, QString> names;
         if (withName)
             names.insert(7, QStringLiteral("seven"));
-        out << names << QMap<int, QString>{ { 7, QStringLiteral("short") } } << QMap<int, QString>();
+        out << names << QMap<int, QString> { { 7, QStringLiteral("short") } } << QMap<int, QString>();
         out << qint32(12) << qint32(1) << qint32(7);
         // The dataset's own old part: path (none), one statistics record without a count.
         out << qint32(0) << quint32(0) << 0.0 << 0.0;
@@ -270,7 +269,6 @@ TEST(DataSource, OldLayoutNeedsANameForEveryDataset)
     EXPECT_EQ("Can't find dataset name", QuotedAssertion([&] { source.RestoreFromStream(in); }));
 }
 
-
 namespace {
 
 // Records the variogram-model signals that leave a data source.
@@ -293,7 +291,7 @@ struct ModelLog
 
 VariogramModel Model(const char* name, int dataset)
 {
-    VariogramModel model{ DataId(dataset) };
+    VariogramModel model { DataId(dataset) };
     model.name = QString::fromUtf8(name);
     return model;
 }
@@ -323,7 +321,7 @@ TEST(DataSource, VariogramModelIdsAndSignals)
     EXPECT_TRUE(source.DuplicateVariogramModel(DataId(a), 0));
     QList<QString> names;
     EXPECT_TRUE(source.GetVariogramModelNames(DataId(a), names));
-    EXPECT_EQ((QList<QString>{ QStringLiteral("Fit"), QStringLiteral("Other"), QStringLiteral("Fit copy") }), names);
+    EXPECT_EQ((QList<QString> { QStringLiteral("Fit"), QStringLiteral("Other"), QStringLiteral("Fit copy") }), names);
 
     // Replacing under the same id keeps the id and still announces an addition.
     second.name = QStringLiteral("Renamed");
@@ -335,17 +333,17 @@ TEST(DataSource, VariogramModelIdsAndSignals)
     EXPECT_TRUE(source.ReplaceVariogramModel(DataId(a), first));
     QList<int> ids;
     EXPECT_TRUE(source.GetVariogramModelIds(DataId(b), ids));
-    EXPECT_EQ(QList<int>{ 0 }, ids);
+    EXPECT_EQ(QList<int> { 0 }, ids);
 
     source.RemoveAllVariogramModels(DataId(a));
     VariogramModel fresh = Model("Fresh", a);
     source.AddVariogramModel(DataId(a), fresh);
     EXPECT_EQ(3, fresh.id); // ids are never handed out again
 
-    const QStringList expected{
-        QStringLiteral("added 65536 0"),   QStringLiteral("added 65536 1"),   QStringLiteral("added 65536 2"),
-        QStringLiteral("added 65536 1"),   QStringLiteral("changed 65536 1"), QStringLiteral("removed 65536 0"),
-        QStringLiteral("added 65537 0"),   QStringLiteral("removed 65536 1"), QStringLiteral("removed 65536 2"),
+    const QStringList expected {
+        QStringLiteral("added 65536 0"), QStringLiteral("added 65536 1"),   QStringLiteral("added 65536 2"),
+        QStringLiteral("added 65536 1"), QStringLiteral("changed 65536 1"), QStringLiteral("removed 65536 0"),
+        QStringLiteral("added 65537 0"), QStringLiteral("removed 65536 1"), QStringLiteral("removed 65536 2"),
         QStringLiteral("added 65536 3"),
     };
     EXPECT_EQ(expected, log.heard);
@@ -361,7 +359,7 @@ TEST(DataSource, VariogramModelIdsAndSignals)
     VariogramModel read;
     EXPECT_TRUE(back.GetVariogramModel(DataId(b), 0, read));
     EXPECT_EQ(QStringLiteral("Fit"), read.name);
-    EXPECT_EQ((QList<int>{ 3, 4 }), back.GetDataset(a)->GetProperties(nullptr).variogramModels.keys());
+    EXPECT_EQ((QList<int> { 3, 4 }), back.GetDataset(a)->GetProperties(nullptr).variogramModels.keys());
 
     // A model moved to a dataset the source does not hold is an internal error.
     next.datasetId = DataId(12345);
@@ -389,11 +387,11 @@ TEST(DataSource, RemovingADatasetRemovesTheModelsMadeFromIt)
     Listener listener;
     source.AddListener(&listener);
     EXPECT_TRUE(source.RemoveDataset(DataId(a)));
-    EXPECT_EQ(QStringList{ QStringLiteral("dying 65536") }, listener.heard);
-    EXPECT_EQ((QStringList{ QStringLiteral("removed 65536 0"), QStringLiteral("removed 65537 0") }), log.heard);
+    EXPECT_EQ(QStringList { QStringLiteral("dying 65536") }, listener.heard);
+    EXPECT_EQ((QStringList { QStringLiteral("removed 65536 0"), QStringLiteral("removed 65537 0") }), log.heard);
     QList<int> ids;
     source.GetVariogramModelIds(DataId(b), ids);
-    EXPECT_EQ(QList<int>{ 1 }, ids);
+    EXPECT_EQ(QList<int> { 1 }, ids);
 }
 
 TEST(DataSource, RemovingSeveralDatasetsRemovesTheModelsMadeFromAnyOfThem)
@@ -418,11 +416,11 @@ TEST(DataSource, RemovingSeveralDatasetsRemovesTheModelsMadeFromAnyOfThem)
     source.AddListener(&listener);
     // An id twice and one the source does not hold change nothing more.
     EXPECT_TRUE(source.RemoveDatasets({ DataId(c), DataId(a), DataId(777), DataId(c) }));
-    EXPECT_EQ(QStringList{ QStringLiteral("dying 65538,65536,777,65538") }, listener.heard);
-    EXPECT_EQ(QList<DataId>{ DataId(b) }, source.GetDatasetIds());
+    EXPECT_EQ(QStringList { QStringLiteral("dying 65538,65536,777,65538") }, listener.heard);
+    EXPECT_EQ(QList<DataId> { DataId(b) }, source.GetDatasetIds());
     QList<int> ids;
     source.GetVariogramModelIds(DataId(b), ids);
-    EXPECT_EQ(QList<int>{ 1 }, ids);
+    EXPECT_EQ(QList<int> { 1 }, ids);
     EXPECT_FALSE(source.HasAssociatedVariogramModels(DataId(a)));
     EXPECT_FALSE(source.HasAssociatedVariogramModels(DataId(c)));
 }

@@ -72,16 +72,20 @@ public:
 TEST(DatasetBase, FolderPathText)
 {
     CountingDataset dataset(nullptr, 1, 2, QStringLiteral("d"), QString(), 1);
-    dataset.SetHierarchyPath(QList<MDataset::pathLevel>{ Named("A"), Numbered(3), Named("B") });
+    dataset.SetHierarchyPath(QList<MDataset::pathLevel> { Named("A"), Numbered(3), Named("B") });
     EXPECT_EQ(QStringLiteral("/A/<3>/B"), dataset.GetHierarchyPathAsString());
-    dataset.SetHierarchyPath(QList<MDataset::pathLevel>{});
+    dataset.SetHierarchyPath(QList<MDataset::pathLevel> {});
     EXPECT_TRUE(dataset.GetHierarchyPathAsString().isNull());
 
-    struct Case { const char* text; const char* levels; };
+    struct Case
+    {
+        const char* text;
+        const char* levels;
+    };
     const Case cases[] = {
-        { "a/b//c", "a|b/c" }, { "/x/<12>/y", "x|12:|y" }, { "<7>z", "7:" }, { "<7", "" }, { "a/", "a" },
-        { "//x", "|x" }, { "/<<x>", "<x>" }, { "/a//b", "a/b" }, { "", "" }, { "/", "" }, { "<q>/b", "0:|b" },
-        { "<1>/<2>/", "1:|2:" },
+        { "a/b//c", "a|b/c" }, { "/x/<12>/y", "x|12:|y" }, { "<7>z", "7:" },   { "<7", "" }, { "a/", "a" },
+        { "//x", "|x" },       { "/<<x>", "<x>" },         { "/a//b", "a/b" }, { "", "" },   { "/", "" },
+        { "<q>/b", "0:|b" },   { "<1>/<2>/", "1:|2:" },
     };
     for (const Case& c : cases) {
         dataset.SetHierarchyPath(QString::fromUtf8(c.text));
@@ -91,13 +95,13 @@ TEST(DatasetBase, FolderPathText)
     EXPECT_FALSE(dataset.GetHierarchyPath()[0].name.isNull()); // empty, not numbered
 
     // Names with "/" and a leading "<" survive the text form.
-    const QList<MDataset::pathLevel> tricky{ Named("<x>"), Named("a/b"), Numbered(-4), Named("c//") };
+    const QList<MDataset::pathLevel> tricky { Named("<x>"), Named("a/b"), Numbered(-4), Named("c//") };
     dataset.SetHierarchyPath(tricky);
     EXPECT_EQ(QStringLiteral("/<<x>/a//b/<-4>/c////"), dataset.GetHierarchyPathAsString());
     dataset.SetHierarchyPath(dataset.GetHierarchyPathAsString());
     EXPECT_EQ(Levels(tricky), Levels(dataset.GetHierarchyPath()));
 
-    dataset.SetHierarchyPath(QList<MDataset::pathLevel>{ Named("a"), Named("") });
+    dataset.SetHierarchyPath(QList<MDataset::pathLevel> { Named("a"), Named("") });
     EXPECT_EQ("Dataset path is empty", QuotedAssertion([&] { dataset.GetHierarchyPathAsString(); }));
     EXPECT_EQ("Dataset path is empty", QuotedAssertion([&] { dataset.GetProperties(nullptr); }));
 }
@@ -266,7 +270,12 @@ TEST(DatasetBase, OlderRecordLayoutsFromHandBuiltBytes)
         EXPECT_EQ(0, dataset.computations);
     }
     // Data type codes between 201001 and 306014.
-    struct Case { int version; qint32 stored; int read; };
+    struct Case
+    {
+        int version;
+        qint32 stored;
+        int read;
+    };
     const Case cases[] = { { 250000, 64, 2048 }, { 250000, 16, 256 }, { 250000, 2, 2 }, { 306014, 64, 64 } };
     for (const Case& c : cases) {
         CountingDataset source(nullptr, 9, c.stored, QStringLiteral("n"), QString(), 1);
@@ -304,7 +313,9 @@ TEST(DatasetBase, OlderRecordLayoutsFromHandBuiltBytes)
         QByteArray bytes;
         QDataStream out(&bytes, QIODevice::WriteOnly);
         source.SaveToStream(out);
-        const int pathCount = bytes.lastIndexOf(QByteArray::fromHex("00000000" "00000001" "00000001"));
+        const int pathCount = bytes.lastIndexOf(QByteArray::fromHex("00000000"
+                                                                    "00000001"
+                                                                    "00000001"));
         ASSERT_GT(pathCount, 0);
         QByteArray damaged = bytes;
         damaged.replace(pathCount, 4, QByteArray::fromHex("7FFFFFFF"));

@@ -24,7 +24,10 @@ const int sourceGeography = 1 << 16;
 class CancellingSource : public MVectorDataSource
 {
 public:
-    CancellingSource(int cancelAfter) : MVectorDataSource(QStringLiteral("target"), 2, 2 << 16), mCancelAfter(cancelAfter) {}
+    CancellingSource(int cancelAfter)
+        : MVectorDataSource(QStringLiteral("target"), 2, 2 << 16), mCancelAfter(cancelAfter)
+    {
+    }
     int ImportDatasetFromDataSource(MDataSource* source, int datasetId, const QVector<int>& objectMap,
                                     bool announce) override
     {

@@ -98,8 +98,8 @@ TEST_F(SliceAddingModel, RandomSlicesAgreeWithTheInstantModel)
             // On the exact stamp of a stored slice a single value is set in place, always true.
             const bool exact = single >= 0 && before.contains(stamp) && before.find(stamp).key() == stamp;
             const bool result = single >= 0
-                ? dataset.AddTimeSliceValue(0, single, stamp, MDatum(values[single]), replace, true)
-                : dataset.AddTimeSliceValues(0, stamp, values, missing, replace, true);
+                                    ? dataset.AddTimeSliceValue(0, single, stamp, MDatum(values[single]), replace, true)
+                                    : dataset.AddTimeSliceValues(0, stamp, values, missing, replace, true);
             if (!replace && !exact) {
                 EXPECT_EQ(changes, result) << "filling reports whether a value was added";
             }

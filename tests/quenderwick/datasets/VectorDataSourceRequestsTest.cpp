@@ -13,10 +13,7 @@ class VectorSourceRequests : public FreshBlockStore
 {
 };
 
-TimeStamp S(qint64 a, qint64 b)
-{
-    return TimeStamp(a, b, true, false);
-}
+TimeStamp S(qint64 a, qint64 b) { return TimeStamp(a, b, true, false); }
 
 } // namespace
 

@@ -19,18 +19,15 @@ class VectorDataSource : public FreshBlockStore
 {
 };
 
-TimeStamp S(qint64 a, qint64 b)
-{
-    return TimeStamp(a, b, true, false);
-}
+TimeStamp S(qint64 a, qint64 b) { return TimeStamp(a, b, true, false); }
 
 // Writes the order of the resize calls it receives into a shared log; refuses when told to.
 class LoggingDataset : public MVectorDataset
 {
 public:
     LoggingDataset(MDataSource* source, int id, QStringList* log, bool refuse)
-        : MVectorDataset(source, MVectorDataset::TimeSlice, id, 2, QStringLiteral("d"), QString(), 5, 1),
-          mLog(log), mRefuse(refuse)
+        : MVectorDataset(source, MVectorDataset::TimeSlice, id, 2, QStringLiteral("d"), QString(), 5, 1), mLog(log),
+          mRefuse(refuse)
     {
     }
     bool Resize(int objectCount) override
@@ -222,7 +219,11 @@ TEST_F(VectorDataSource, TodaysRecordEndsWithTheObjectCount)
     MVectorDataSource source(QString(), 7, 3 << 16);
     const QByteArray bytes = StreamBytes([&](QDataStream& out) { ASSERT_TRUE(source.SaveToStream(out)); });
     // Type 1, next id 3 << 16 = 0x30000, no dataset, then 7 objects.
-    EXPECT_EQ(QByteArray::fromHex("00000001" "00030000" "00000000" "00000007"), bytes);
+    EXPECT_EQ(QByteArray::fromHex("00000001"
+                                  "00030000"
+                                  "00000000"
+                                  "00000007"),
+              bytes);
 
     LoadingVersionScope version(serializationVersionNumber);
     MVectorDataSource back { QString() };
@@ -238,7 +239,10 @@ TEST_F(VectorDataSource, TodaysRecordEndsWithTheObjectCount)
         EXPECT_FALSE(shortened.RestoreFromStream(part)) << cut;
     }
     MVectorDataSource negative { QString() };
-    QDataStream damaged(QByteArray::fromHex("00000001" "00030000" "00000000" "FFFFFFFF"));
+    QDataStream damaged(QByteArray::fromHex("00000001"
+                                            "00030000"
+                                            "00000000"
+                                            "FFFFFFFF"));
     EXPECT_FALSE(negative.RestoreFromStream(damaged)) << "a negative object count";
 }
 
@@ -256,8 +260,12 @@ TEST_F(VectorDataSource, OldRecordsCarryTheObjectCountInTheCommonPartAndMayHoldA
                 out << quint32(2) << qint32(1) << qint32(2) << qint32(3) << qint32(4);
         });
     };
-    struct Case { int version; bool map; };
-    const Case cases[] = { { 101000, true }, { 102000, true }, { 102500, true }, { 102999, true },
+    struct Case
+    {
+        int version;
+        bool map;
+    };
+    const Case cases[] = { { 101000, true },  { 102000, true },  { 102500, true }, { 102999, true },
                            { 103000, false }, { 120001, false }, { 129999, false } };
     for (const Case& c : cases) {
         LoadingVersionScope version(c.version);
@@ -283,12 +291,12 @@ TEST_F(VectorDataSource, ValueRequestsForAnUnknownIdChangeNothing)
     const int id = source.NewVectorDataset(QStringLiteral("t"), 4, MVectorDataset::TimeSeries, 1);
     const int unknown = id + 1;
     EXPECT_FALSE(source.AddDataValue(unknown, 0, 0, S(0, 5), MDatum("a"), true, true));
-    EXPECT_FALSE(source.AddTimeSeriesValues(unknown, 0, 0, QVector<QPair<TimeStamp, QString>> { { S(0, 5), "a" } },
-                                            true, true));
-    EXPECT_FALSE(source.AddTimeSeriesValues(unknown, 0, 0, QVector<QPair<TimeStamp, int>> { { S(0, 5), 1 } }, true,
-                                            true));
-    EXPECT_FALSE(source.AddTimeSeriesValues(unknown, 0, 0, QVector<QPair<TimeStamp, double>> { { S(0, 5), 1.5 } },
-                                            true, true));
+    EXPECT_FALSE(
+        source.AddTimeSeriesValues(unknown, 0, 0, QVector<QPair<TimeStamp, QString>> { { S(0, 5), "a" } }, true, true));
+    EXPECT_FALSE(
+        source.AddTimeSeriesValues(unknown, 0, 0, QVector<QPair<TimeStamp, int>> { { S(0, 5), 1 } }, true, true));
+    EXPECT_FALSE(
+        source.AddTimeSeriesValues(unknown, 0, 0, QVector<QPair<TimeStamp, double>> { { S(0, 5), 1.5 } }, true, true));
     QVector<double> decimals { 9 };
     QVector<int> integers { 9 };
     QVector<QString> texts { "kept" };

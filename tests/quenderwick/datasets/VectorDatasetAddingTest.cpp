@@ -18,10 +18,7 @@ class AddingValues : public FreshBlockStore
 {
 };
 
-TimeStamp S(qint64 a, qint64 b, bool ia = true, bool ib = true)
-{
-    return TimeStamp(a, b, ia, ib);
-}
+TimeStamp S(qint64 a, qint64 b, bool ia = true, bool ib = true) { return TimeStamp(a, b, ia, ib); }
 
 template <typename T>
 QVector<QPair<TimeStamp, T>> Pairs(MVectorDataset& dataset, int objectId)
@@ -49,7 +46,8 @@ TEST_F(AddingValues, SeriesValuesMakeOrMergeTheObjectSeries)
     // Replacing inside it splits the old pair: [10, 12) = 5, [12, 18] = 7, (18, 20] = 5.
     EXPECT_TRUE(dataset.AddTimeSeriesValue(0, 1, S(12, 18), MDatum(7), true, true));
     typedef QVector<QPair<TimeStamp, int>> P;
-    EXPECT_EQ((P { { S(10, 12, true, false), 5 }, { S(12, 18), 7 }, { S(18, 20, false, true), 5 } }), Pairs<int>(dataset, 1));
+    EXPECT_EQ((P { { S(10, 12, true, false), 5 }, { S(12, 18), 7 }, { S(18, 20, false, true), 5 } }),
+              Pairs<int>(dataset, 1));
     EXPECT_EQ((QMap<int, int> { { 5, 2 }, { 7, 1 } }), *dataset.GetIntegerFrequencies());
     // Filling only the free times: (20, 30] = 9.
     EXPECT_TRUE(dataset.AddTimeSeriesValue(0, 1, S(15, 30), MDatum(9), false, true));
@@ -113,22 +111,48 @@ TEST_F(AddingValues, SeveralPairsIntoANewSeries)
         TimeStamp bounds;
     } cases[] = {
         { "in order, open ends touching, an instant last",
-          { { S(0, 10, true, false), 1 }, { S(10, 20, true, false), 2 }, { S(20, 20), 3 } }, true,
           { { S(0, 10, true, false), 1 }, { S(10, 20, true, false), 2 }, { S(20, 20), 3 } },
-          { { 1, 1 }, { 2, 1 }, { 3, 1 } }, S(0, 20) },
-        { "in order with a gap, one value twice", { { S(0, 5), 4 }, { S(8, 9), 4 } }, false,
-          { { S(0, 5), 4 }, { S(8, 9), 4 } }, { { 4, 2 } }, S(0, 9) },
-        { "out of order", { { S(10, 20), 2 }, { S(0, 9), 1 } }, true, { { S(0, 9), 1 }, { S(10, 20), 2 } },
-          { { 1, 1 }, { 2, 1 } }, S(0, 20) },
+          true,
+          { { S(0, 10, true, false), 1 }, { S(10, 20, true, false), 2 }, { S(20, 20), 3 } },
+          { { 1, 1 }, { 2, 1 }, { 3, 1 } },
+          S(0, 20) },
+        { "in order with a gap, one value twice",
+          { { S(0, 5), 4 }, { S(8, 9), 4 } },
+          false,
+          { { S(0, 5), 4 }, { S(8, 9), 4 } },
+          { { 4, 2 } },
+          S(0, 9) },
+        { "out of order",
+          { { S(10, 20), 2 }, { S(0, 9), 1 } },
+          true,
+          { { S(0, 9), 1 }, { S(10, 20), 2 } },
+          { { 1, 1 }, { 2, 1 } },
+          S(0, 20) },
         // Closed ends that touch share the instant 10: the later pair takes it, or only what is free.
-        { "closed ends touching, replacing", { { S(0, 10), 1 }, { S(10, 20), 2 } }, true,
-          { { S(0, 10, true, false), 1 }, { S(10, 20), 2 } }, { { 1, 1 }, { 2, 1 } }, S(0, 20) },
-        { "closed ends touching, filling", { { S(0, 10), 1 }, { S(10, 20), 2 } }, false,
-          { { S(0, 10), 1 }, { S(10, 20, false, true), 2 } }, { { 1, 1 }, { 2, 1 } }, S(0, 20) },
-        { "overlapping, replacing", { { S(0, 10), 1 }, { S(5, 15), 2 } }, true,
-          { { S(0, 5, true, false), 1 }, { S(5, 15), 2 } }, { { 1, 1 }, { 2, 1 } }, S(0, 15) },
-        { "overlapping, filling", { { S(0, 10), 1 }, { S(5, 15), 2 } }, false,
-          { { S(0, 10), 1 }, { S(10, 15, false, true), 2 } }, { { 1, 1 }, { 2, 1 } }, S(0, 15) },
+        { "closed ends touching, replacing",
+          { { S(0, 10), 1 }, { S(10, 20), 2 } },
+          true,
+          { { S(0, 10, true, false), 1 }, { S(10, 20), 2 } },
+          { { 1, 1 }, { 2, 1 } },
+          S(0, 20) },
+        { "closed ends touching, filling",
+          { { S(0, 10), 1 }, { S(10, 20), 2 } },
+          false,
+          { { S(0, 10), 1 }, { S(10, 20, false, true), 2 } },
+          { { 1, 1 }, { 2, 1 } },
+          S(0, 20) },
+        { "overlapping, replacing",
+          { { S(0, 10), 1 }, { S(5, 15), 2 } },
+          true,
+          { { S(0, 5, true, false), 1 }, { S(5, 15), 2 } },
+          { { 1, 1 }, { 2, 1 } },
+          S(0, 15) },
+        { "overlapping, filling",
+          { { S(0, 10), 1 }, { S(5, 15), 2 } },
+          false,
+          { { S(0, 10), 1 }, { S(10, 15, false, true), 2 } },
+          { { 1, 1 }, { 2, 1 } },
+          S(0, 15) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,12 +211,14 @@ QString ShowSlices(const IntSlices& slices)
     return parts.join(QLatin1Char(' '));
 }
 
-std::unique_ptr<MVectorDataset> IntegerSlices(const QList<QPair<TimeStamp, QVector<int>>>& slices, QSet<int> missing = {})
+std::unique_ptr<MVectorDataset> IntegerSlices(const QList<QPair<TimeStamp, QVector<int>>>& slices,
+                                              QSet<int> missing = {})
 {
     std::unique_ptr<MVectorDataset> dataset(
         new MVectorDataset(nullptr, MVectorDataset::TimeSlice, 1, 2, QStringLiteral("s"), QString(), 3, 1));
     for (const auto& slice : slices) {
-        dataset->GetRealizationData(0)->timeSliceIntegerData.insert(slice.first, new TimeSliceData<int>(slice.second, missing));
+        dataset->GetRealizationData(0)->timeSliceIntegerData.insert(slice.first,
+                                                                    new TimeSliceData<int>(slice.second, missing));
         for (int id = 0; id < slice.second.size(); ++id) {
             if (!missing.contains(id))
                 dataset->UpdateFrequencies(slice.second[id], true);
@@ -220,7 +246,8 @@ TEST_F(AddingValues, SliceValuesCutTheOverlappedSlices)
     EXPECT_EQ("[0,10]={1,2,3}", ShowSlices(kept->GetRealizationData(0)->timeSliceIntegerData));
     auto filled = IntegerSlices({ { whole, { 1, 2, 3 } } }, { 1 });
     EXPECT_TRUE(filled->AddTimeSliceValue(0, 1, S(3, 5), MDatum(9), false, true));
-    EXPECT_EQ("[0,3)={1,-,3} [3,5]={1,9,3} (5,10]={1,-,3}", ShowSlices(filled->GetRealizationData(0)->timeSliceIntegerData));
+    EXPECT_EQ("[0,3)={1,-,3} [3,5]={1,9,3} (5,10]={1,-,3}",
+              ShowSlices(filled->GetRealizationData(0)->timeSliceIntegerData));
 
     // The exact stamp of a stored slice: set in place.
     auto same = IntegerSlices({ { whole, { 1, 2, 3 } } });
@@ -249,7 +276,8 @@ TEST_F(AddingValues, SliceValuesCutTheOverlappedSlices)
     EXPECT_EQ((QMap<int, int> { { 7, 1 }, { 8, 1 }, { 9, 1 } }), *over->GetIntegerFrequencies());
     auto sides = IntegerSlices({ { S(5, 10), { 1, 2, 3 } } });
     EXPECT_TRUE(sides->AddTimeSliceValues(0, S(0, 20), QVector<int> { 7, 8, 9 }, {}, false, false));
-    EXPECT_EQ("[0,5)={7,8,9} [5,10]={1,2,3} (10,20]={7,8,9}", ShowSlices(sides->GetRealizationData(0)->timeSliceIntegerData));
+    EXPECT_EQ("[0,5)={7,8,9} [5,10]={1,2,3} (10,20]={7,8,9}",
+              ShowSlices(sides->GetRealizationData(0)->timeSliceIntegerData));
 
     // Two instants leave no time of [2000, 2001] uncovered.
     auto instants = IntegerSlices({ { S(2000, 2000), { 1, 2, 3 } }, { S(2001, 2001), { 1, 2, 3 } } });
@@ -267,8 +295,8 @@ TEST_F(AddingValues, WholeSlicesOfDecimalsAndStaticDatasets)
     MVectorDataset dataset(nullptr, MVectorDataset::TimeSlice, 1, 1, QStringLiteral("d"), QString(), 2, 1);
     VariogramModel model { DataId(1) };
     ASSERT_TRUE(dataset.AddVariogramModel(model, true));
-    EXPECT_TRUE(dataset.AddTimeSliceValues(0, S(0, 1), QVector<double> { nan, std::numeric_limits<double>::infinity() }, {},
-                                           true, true));
+    EXPECT_TRUE(dataset.AddTimeSliceValues(0, S(0, 1), QVector<double> { nan, std::numeric_limits<double>::infinity() },
+                                           {}, true, true));
     EXPECT_TRUE(dataset.GetRealizationData(0)->timeSliceDecimalData.isEmpty());
     EXPECT_EQ(1, dataset.GetVariogramModelIds().size()); // nothing ran
     EXPECT_TRUE(dataset.AddTimeSliceValues(0, S(0, 1), QVector<double> { 1.5, nan }, {}, true, true));
@@ -294,9 +322,11 @@ TEST_F(AddingValues, WholeSlicesFromPluginContainers)
     EXPECT_TRUE(integers.AddTimeSliceValues(0, S(0, 1), wide, true, true));
     EXPECT_EQ("[0,1]={-,-,2147483647,-2147483648}", ShowSlices(integers.GetRealizationData(0)->timeSliceIntegerData));
     EXPECT_STREQ("2 values outside the integer range were stored as missing", Kestrels::KRError());
-    VELT_DataContainer bytes(VELT_DataContainer::VectorInt8, QVector<signed char> { -1, 2, 3, 4 }, VELT_MissingData(QSet<int> { 3 }));
+    VELT_DataContainer bytes(VELT_DataContainer::VectorInt8, QVector<signed char> { -1, 2, 3, 4 },
+                             VELT_MissingData(QSet<int> { 3 }));
     EXPECT_TRUE(integers.AddTimeSliceValues(0, S(5, 6), bytes, true, true));
-    EXPECT_EQ("[5,6]={-1,2,3,-}", ShowSlices(integers.GetRealizationData(0)->timeSliceIntegerData).section(QLatin1Char(' '), 1));
+    EXPECT_EQ("[5,6]={-1,2,3,-}",
+              ShowSlices(integers.GetRealizationData(0)->timeSliceIntegerData).section(QLatin1Char(' '), 1));
     VELT_DataContainer shortOne(VELT_DataContainer::VectorInt32, QVector<int> { 1, 2, 3 });
     EXPECT_FALSE(integers.AddTimeSliceValues(0, S(8, 9), shortOne, true, true));
     VELT_DataContainer decimals(VELT_DataContainer::VectorFloat, QVector<float> { 0.5f, 1, 2, 3 });
@@ -304,7 +334,8 @@ TEST_F(AddingValues, WholeSlicesFromPluginContainers)
 
     MVectorDataset decimal(nullptr, MVectorDataset::TimeSlice, 2, 1, QStringLiteral("d"), QString(), 4, 1);
     EXPECT_TRUE(decimal.AddTimeSliceValues(0, S(0, 1), decimals, true, true));
-    EXPECT_EQ((QVector<double> { 0.5, 1, 2, 3 }), decimal.GetRealizationData(0)->timeSliceDecimalData.first()->GetValues());
+    EXPECT_EQ((QVector<double> { 0.5, 1, 2, 3 }),
+              decimal.GetRealizationData(0)->timeSliceDecimalData.first()->GetValues());
 }
 
 // A container whose record marks every object missing (as one read at a time without values is)
@@ -314,13 +345,15 @@ TEST_F(AddingValues, AContainerMarkedAllMissingStoresNoValue)
 {
     VELT_MissingData none(MissingData::Vector, 3);
     none.setAllMissing(3);
-    const struct {
+    const struct
+    {
         const char* name;
         DataType type;
         VELT_DataContainer values;
         const char* slices;
     } cases[] = {
-        { "decimals", 1, VELT_DataContainer(VELT_DataContainer::VectorDouble, QVector<double> { 1.5, 2, 3 }, none), "" },
+        { "decimals", 1, VELT_DataContainer(VELT_DataContainer::VectorDouble, QVector<double> { 1.5, 2, 3 }, none),
+          "" },
         { "integers", 2, VELT_DataContainer(VELT_DataContainer::VectorInt32, QVector<int> { 1, 2, 3 }, none),
           "[0,1]={-,-,-}" },
     };

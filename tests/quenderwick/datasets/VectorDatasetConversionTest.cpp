@@ -17,10 +17,7 @@ class DatasetConversion : public FreshBlockStore
 {
 };
 
-TimeStamp S(qint64 a, qint64 b)
-{
-    return TimeStamp(a, b, true, false);
-}
+TimeStamp S(qint64 a, qint64 b) { return TimeStamp(a, b, true, false); }
 
 template <typename T>
 MVectorDataset* SliceDataset(DataType type, const QVector<T>& values, const QSet<int>& missing)
@@ -104,9 +101,9 @@ TEST_F(DatasetConversion, SubsetsOfAnotherDataset)
 TEST_F(DatasetConversion, NormalScores)
 {
     // qnorm((i - 0.5) / 10) for i = 1..10, as R gives them, in a shuffled object order.
-    QVector<double> scores { 1.0364333894937898, -1.6448536269514729, -0.6744897501960817, 0.38532046640756773,
-                             -0.12566134685507402, 0.12566134685507402, 1.6448536269514722, -0.38532046640756773,
-                             0.6744897501960817, -1.0364333894937898 };
+    QVector<double> scores { 1.0364333894937898,   -1.6448536269514729, -0.6744897501960817, 0.38532046640756773,
+                             -0.12566134685507402, 0.12566134685507402, 1.6448536269514722,  -0.38532046640756773,
+                             0.6744897501960817,   -1.0364333894937898 };
     std::unique_ptr<MVectorDataset> dataset(SliceDataset<double>(1, scores, {}));
     EXPECT_TRUE(dataset->IsNormalScoreDataset(5, 0));
     for (double& v : scores)

@@ -30,10 +30,7 @@ void Stamp(QDataStream& out, qint64 start, qint64 end, bool startIncluded, bool 
 }
 
 // A byte array holding an inner stream.
-void Wrapped(QDataStream& out, const Writer& inner)
-{
-    out << StreamBytes(inner);
-}
+void Wrapped(QDataStream& out, const Writer& inner) { out << StreamBytes(inner); }
 
 void NoMaps(QDataStream& out, int count)
 {
@@ -77,10 +74,7 @@ QVector<QPair<TimeStamp, T>> Pairs(const MVectorDataset& dataset, int realizatio
     return series ? series->GetValues() : QVector<QPair<TimeStamp, T>>();
 }
 
-TimeStamp S(qint64 a, qint64 b, bool ia = true, bool ib = true)
-{
-    return TimeStamp(a, b, ia, ib);
-}
+TimeStamp S(qint64 a, qint64 b, bool ia = true, bool ib = true) { return TimeStamp(a, b, ia, ib); }
 
 } // namespace
 
@@ -106,7 +100,10 @@ TEST_F(VectorDatasetRecord, TodaysLayoutFieldByFieldAndBackThroughTheProjectStor
     ASSERT_TRUE(whole.startsWith(base));
     const QByteArray expected = StreamBytes([&](QDataStream& out) {
         out << qint32(1) << qint32(3);
-        Wrapped(out, [](QDataStream& f) { f << quint32(2) << qint32(6) << qint32(2) << qint32(1) << qint32(1); NoMaps(f, 2); });
+        Wrapped(out, [](QDataStream& f) {
+            f << quint32(2) << qint32(6) << qint32(2) << qint32(1) << qint32(1);
+            NoMaps(f, 2);
+        });
         out << quint32(2);
         out << qint32(1);
         Wrapped(out, [](QDataStream& r) { NoMaps(r, 6); }); // an empty realization: six empty maps
@@ -219,7 +216,8 @@ TEST_F(VectorDatasetRecord, InlineDecimalsBefore103000BecomeSeriesWithTheSliceVa
     EXPECT_EQ((P { { a, 1.0 }, { b, 5.0 } }), Pairs<double>(*dataset, 0, 0));
     EXPECT_EQ((P { { b, 6.0 } }), Pairs<double>(*dataset, 0, 1)); // missing in the first slice
     EXPECT_EQ((P { { a, 3.0 }, { b, 7.0 } }), Pairs<double>(*dataset, 0, 2));
-    EXPECT_EQ((P { { a, 4.0 }, { b, 8.0 }, { S(20, 30, true, false), 9.0 }, { S(30, 40), 10.0 } }), Pairs<double>(*dataset, 0, 3));
+    EXPECT_EQ((P { { a, 4.0 }, { b, 8.0 }, { S(20, 30, true, false), 9.0 }, { S(30, 40), 10.0 } }),
+              Pairs<double>(*dataset, 0, 3));
     EXPECT_EQ((QMap<double, int> { { 4.0, 2 } }), *dataset->GetDoubleFrequencies());
     DataSetStats stats;
     ASSERT_TRUE(dataset->GetGlobalDataSetStats(0, stats));
@@ -242,7 +240,7 @@ TEST_F(VectorDatasetRecord, InlineIntegerSlicesOf110000StaySlices)
         out << quint32(1);
         Stamp(out, 5, 5, true, true);
         out << quint32(2) << qint32(7) << qint32(8) << quint32(0);
-        out << quint32(0);                                                 // no series
+        out << quint32(0);                                                     // no series
         out << quint32(2) << qint32(8) << qint32(1) << qint32(7) << qint32(1); // counts
     });
     bool ok = false;
@@ -266,7 +264,10 @@ TEST_F(VectorDatasetRecord, InlineTextRealizationsOf160000And170002KeepEveryReal
     for (const int version : { 160000, 170002 }) {
         const bool nested = version >= 170001;
         const auto counts = [&](QDataStream& out, const QMap<QString, int>& texts) {
-            const Writer maps = [&](QDataStream& m) { NoMaps(m, 2); m << texts; };
+            const Writer maps = [&](QDataStream& m) {
+                NoMaps(m, 2);
+                m << texts;
+            };
             if (nested)
                 Wrapped(out, maps);
             else
@@ -374,8 +375,15 @@ TEST_F(VectorDatasetRecord, PerRealizationCountsMergeUntilATablePassesTenThousan
 // Layouts 180083 to 201000 carry the old type code; text keys are byte strings before 201006.
 TEST_F(VectorDatasetRecord, BlockLayoutsWithTypeCodesAndByteStringCounts)
 {
-    struct Case { int version; bool typeCode; QString key; };
-    const Case cases[] = { { 190000, true, "x" }, { 201003, false, "x" }, { 201006, false, QString::fromUtf8("x\0y", 3) } };
+    struct Case
+    {
+        int version;
+        bool typeCode;
+        QString key;
+    };
+    const Case cases[] = { { 190000, true, "x" },
+                           { 201003, false, "x" },
+                           { 201006, false, QString::fromUtf8("x\0y", 3) } };
     for (const Case& c : cases) {
         const QByteArray bytes = StreamBytes([&](QDataStream& out) {
             if (c.typeCode) {
@@ -443,7 +451,8 @@ TEST_F(VectorDatasetRecord, DamagedRecordsAreRefusedWithoutCrashOrLeak)
     QByteArray whole;
     {
         MVectorDataset original(nullptr, MVectorDataset::TimeSlice, 5, 4, QStringLiteral("d"), QString(), 2, 2);
-        original.GetRealizationData(1)->timeSliceStringData.insert(S(0, 9), new TimeSliceData<QString>({ "p", "q" }, {}));
+        original.GetRealizationData(1)->timeSliceStringData.insert(S(0, 9),
+                                                                   new TimeSliceData<QString>({ "p", "q" }, {}));
         original.UpdateFrequencies(QStringLiteral("p"), true);
         original.UpdateFrequencies(QStringLiteral("q"), true);
         QDataStream out(&whole, QIODevice::WriteOnly);
@@ -475,33 +484,33 @@ TEST_F(VectorDatasetRecord, DamagedRecordsAreRefusedWithoutCrashOrLeak)
     const Writer damaged[] = {
         [](QDataStream& r) { r << quint32(0x7FFFFFFF); },
         [](QDataStream& r) {
-            r << quint32(2);
-            Stamp(r, 0, 1, true, true);
-            r << qint32(800);
-            Stamp(r, 5, 6, true, true);
-            r << qint32(800);
-            NoMaps(r, 5);
+        r << quint32(2);
+        Stamp(r, 0, 1, true, true);
+        r << qint32(800);
+        Stamp(r, 5, 6, true, true);
+        r << qint32(800);
+        NoMaps(r, 5);
         },
         [](QDataStream& r) {
-            r << quint32(2);
-            Stamp(r, 0, 10, true, true);
-            r << qint32(800);
-            Stamp(r, 5, 6, true, true);
-            r << qint32(801);
-            NoMaps(r, 5);
-        },
+        r << quint32(2);
+        Stamp(r, 0, 10, true, true);
+        r << qint32(800);
+        Stamp(r, 5, 6, true, true);
+        r << qint32(801);
+        NoMaps(r, 5);
+    },
+                 [](QDataStream& r) {
+        NoMaps(r, 4);
+        r << quint32(1) << qint32(0) << qint32(800); // a decimal series in an integer slice dataset
+        NoMaps(r, 1);
+    },
         [](QDataStream& r) {
-            NoMaps(r, 4);
-            r << quint32(1) << qint32(0) << qint32(800); // a decimal series in an integer slice dataset
-            NoMaps(r, 1);
+        r << quint32(1);
+        Stamp(r, 0, 1, true, true);
+        r << qint32(-3);
+        NoMaps(r, 5);
         },
-        [](QDataStream& r) {
-            r << quint32(1);
-            Stamp(r, 0, 1, true, true);
-            r << qint32(-3);
-            NoMaps(r, 5);
-        },
-    };
+        };
     int index = 0;
     for (const Writer& realization : damaged) {
         bool ok = true;
@@ -511,6 +520,10 @@ TEST_F(VectorDatasetRecord, DamagedRecordsAreRefusedWithoutCrashOrLeak)
         ++index;
     }
     bool ok = true;
-    Read(StreamBytes([](QDataStream& out) { out << qint32(0) << qint32(1); out << quint32(0x7FFFFFFF); }), 100000, &ok);
+    Read(StreamBytes([](QDataStream& out) {
+             out << qint32(0) << qint32(1);
+             out << quint32(0x7FFFFFFF);
+         }),
+         100000, &ok);
     EXPECT_FALSE(ok);
 }

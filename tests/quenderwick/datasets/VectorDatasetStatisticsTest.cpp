@@ -16,10 +16,7 @@ class VectorStatistics : public FreshBlockStore
 {
 };
 
-TimeStamp S(qint64 a, qint64 b, bool ia = true, bool ib = false)
-{
-    return TimeStamp(a, b, ia, ib);
-}
+TimeStamp S(qint64 a, qint64 b, bool ia = true, bool ib = false) { return TimeStamp(a, b, ia, ib); }
 
 // A decimal time-slice dataset with one slice per entry.
 std::unique_ptr<MVectorDataset> Decimals(const QList<QPair<TimeStamp, QVector<double>>>& slices, int objects,
@@ -30,7 +27,8 @@ std::unique_ptr<MVectorDataset> Decimals(const QList<QPair<TimeStamp, QVector<do
     bool first = true;
     for (const auto& slice : slices) {
         const QSet<int> missing = first ? missingInFirst : QSet<int>();
-        dataset->GetRealizationData(0)->timeSliceDecimalData.insert(slice.first, new TimeSliceData<double>(slice.second, missing));
+        dataset->GetRealizationData(0)->timeSliceDecimalData.insert(slice.first,
+                                                                    new TimeSliceData<double>(slice.second, missing));
         first = false;
         for (int id = 0; id < slice.second.size(); ++id) {
             if (!missing.contains(id))
@@ -68,7 +66,8 @@ TEST_F(VectorStatistics, MeanOverAllTimesIsWeightedByStampLength)
 
     // The whole time axis as one stamp does not overflow the weights.
     MVectorDataset wide(nullptr, MVectorDataset::TimeSeries, 3, 2, QStringLiteral("w"), QString(), 1, 1);
-    wide.GetRealizationData(0)->timeSeriesIntegerData.insert(0, new TimeSeriesData<int>(MVectorDataset::WholeTime(), 2000000000));
+    wide.GetRealizationData(0)->timeSeriesIntegerData.insert(
+        0, new TimeSeriesData<int>(MVectorDataset::WholeTime(), 2000000000));
     ASSERT_TRUE(wide.CalcMinMaxMean(0));
     ASSERT_TRUE(wide.GetGlobalDataSetStats(0, stats));
     EXPECT_DOUBLE_EQ(2e9, stats.mean);
@@ -85,7 +84,8 @@ TEST_F(VectorStatistics, MeanOverAllTimesIsWeightedByStampLength)
 TEST_F(VectorStatistics, StatisticsAtOneTimeAndThePopulationDeviation)
 {
     // 2, 4, 4, 4, 5, 5, 7, 9: mean 5, population standard deviation 2 (sum of squares 32 over 8).
-    auto dataset = Decimals({ { S(0, 10), { 2, 4, 4, 4, 5, 5, 7, 9, 100 } }, { S(10, 20), { 1, 1, 1, 1, 1, 1, 1, 1, 1 } } }, 8);
+    auto dataset =
+        Decimals({ { S(0, 10), { 2, 4, 4, 4, 5, 5, 7, 9, 100 } }, { S(10, 20), { 1, 1, 1, 1, 1, 1, 1, 1, 1 } } }, 8);
     DataSetStats stats;
     ASSERT_TRUE(dataset->GetDataSetStats(0, 5, stats)); // object 8 lies past the object count
     EXPECT_DOUBLE_EQ(5.0, stats.mean);
@@ -106,7 +106,7 @@ TEST_F(VectorStatistics, StatisticsAtOneTimeAndThePopulationDeviation)
     EXPECT_DOUBLE_EQ(std::sqrt(5.0), deviation);
 
     EXPECT_FALSE(dataset->GetStdDev(0, 25, deviation)); // no slice
-    EXPECT_FALSE(dataset->CalcMinMaxMean(0, 20));      // [10, 20) ends before 20
+    EXPECT_FALSE(dataset->CalcMinMaxMean(0, 20));       // [10, 20) ends before 20
 
     // The slice goes: the kept entry loses its extremes and gives no deviation.
     ASSERT_TRUE(dataset->CalcMinMaxMean(0, 15));
@@ -134,7 +134,8 @@ TEST_F(VectorStatistics, SeriesAtOneTimeOnlyCountObjectsBelowTheObjectCount)
 
 TEST_F(VectorStatistics, ClassBreaksFromTheValueCounts)
 {
-    auto dataset = Decimals({ { S(0, 1), { 0, 1, 2, 3, 4, 5, 6, 7, 8, std::numeric_limits<double>::infinity() } } }, 10);
+    auto dataset =
+        Decimals({ { S(0, 1), { 0, 1, 2, 3, 4, 5, 6, 7, 8, std::numeric_limits<double>::infinity() } } }, 10);
     EXPECT_EQ((QList<double> { 0, 2, 4, 6, 8 }), dataset->GetIntervalBreaks(0, 5, MDataset::EqualIntervals, false));
     EXPECT_EQ((QList<double> { 8 }), dataset->GetIntervalBreaks(0, 1, MDataset::EqualIntervals, false));
     // Eight distinct values in two classes of four: {0..3} and {4..7}; the list is every lower
@@ -157,14 +158,19 @@ TEST_F(VectorStatistics, ClassBreaksFromTheValueCounts)
 
 TEST_F(VectorStatistics, WidthsKeepEverySignificantDecimal)
 {
-    struct Case { double low; double high; int width; int decimals; };
+    struct Case
+    {
+        double low;
+        double high;
+        int width;
+        int decimals;
+    };
     const Case cases[] = {
-        { 0.05, 0.5, 4, 3 },   // below 1: trunc(|log10 x| + 3) wide, one decimal less
-        { 1, 1000, 7, 1 },     // whole: trunc(3 + 3 + 1)
-        { 2.5, 2.5, 18, 15 },  // the larger with a fraction keeps 15 decimals
-        { -3.25, 120, 6, 2 },  // -3.25 needs two decimals
-        { 0.123456, 0.5, 7, 6 },
-        { 0, 0, 2, 1 },
+        { 0.05, 0.5, 4, 3 },  // below 1: trunc(|log10 x| + 3) wide, one decimal less
+        { 1, 1000, 7, 1 },    // whole: trunc(3 + 3 + 1)
+        { 2.5, 2.5, 18, 15 }, // the larger with a fraction keeps 15 decimals
+        { -3.25, 120, 6, 2 }, // -3.25 needs two decimals
+        { 0.123456, 0.5, 7, 6 }, { 0, 0, 2, 1 },
     };
     for (const Case& c : cases) {
         auto dataset = Decimals({ { S(0, 1), { c.low, c.high } } }, 2);
@@ -182,7 +188,8 @@ TEST_F(VectorStatistics, WidthsKeepEverySignificantDecimal)
     EXPECT_EQ(0, decimals);
     MVectorDataset texts(nullptr, MVectorDataset::TimeSeries, 3, 4, QStringLiteral("t"), QString(), 2, 1);
     texts.GetRealizationData(0)->timeSeriesStringData.insert(
-        1, new TimeSeriesData<QString>(QVector<QPair<TimeStamp, QString>> { { S(0, 1), "abc" }, { S(1, 2), "abcdefg" } }));
+        1,
+        new TimeSeriesData<QString>(QVector<QPair<TimeStamp, QString>> { { S(0, 1), "abc" }, { S(1, 2), "abcdefg" } }));
     texts.GetDataWidths(width, decimals);
     EXPECT_EQ(7, width);
     EXPECT_EQ(0, decimals);
@@ -192,14 +199,18 @@ TEST_F(VectorStatistics, WidthsKeepEverySignificantDecimal)
     EXPECT_EQ(0, decimals);
 }
 
-
 TEST_F(VectorStatistics, WidthsKeepTheDecimalsOfValuesBetweenTheExtremes)
 {
     // A value between the smallest and the largest may need more decimals than either: 1.125
     // between 0 and 10 needs 3, and its field then holds "-10.125" (7 characters); 0.123456 between
     // 0.1 and 0.75 needs 6 ("-0.123456", 9); 7.0625 between -3.25 and 120 needs 4 ("-120.0000", 9).
     // A value that needs no more leaves the extremes' figures: 2.5 between 1 and 1000 gives 7 and 1.
-    struct Case { QVector<double> values; int width; int decimals; };
+    struct Case
+    {
+        QVector<double> values;
+        int width;
+        int decimals;
+    };
     const Case cases[] = {
         { { 0, 1.125, 10 }, 7, 3 },
         { { 0.1, 0.123456, 0.75 }, 9, 6 },

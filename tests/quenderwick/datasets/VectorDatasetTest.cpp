@@ -28,12 +28,11 @@ int LiveBlocks()
     return live;
 }
 
-
 // An integer time-slice dataset of 3 objects with slices [10, 20), [20, 30) and [30, 40) in realization 0.
 MVectorDataset* SliceDataset(MDataSource* source, int realizations = 1)
 {
-    auto* dataset = new MVectorDataset(source, MVectorDataset::TimeSlice, 1, 2, QStringLiteral("d"), QString(), 3,
-                                       realizations);
+    auto* dataset =
+        new MVectorDataset(source, MVectorDataset::TimeSlice, 1, 2, QStringLiteral("d"), QString(), 3, realizations);
     auto& slices = dataset->GetRealizationData(0)->timeSliceIntegerData;
     for (int k = 1; k <= 3; ++k)
         slices.insert(TimeStamp(k * 10, k * 10 + 10, true, false), new TimeSliceData<int>({ k, k, k }, {}));
@@ -62,7 +61,7 @@ TEST_F(VectorDataset, NestedCheckOutsShareOneLoadedSliceAndTheLastCheckInWritesI
     // Values survive the trip through the file.
     for (int k = 0; k < 5; ++k)
         dataset->GetRealizationData(0)->timeSliceIntegerData.first()->GetValues();
-    EXPECT_EQ((QVector<int>{ 2, 99, 2 }), slice->GetValues());
+    EXPECT_EQ((QVector<int> { 2, 99, 2 }), slice->GetValues());
 
     EXPECT_FALSE(dataset->CheckOutTimeSlice(0, 40, 0)); // no slice there
     EXPECT_FALSE(dataset->CheckInTimeSlice(0, 5, 0));
@@ -84,8 +83,13 @@ TEST_F(VectorDataset, RealizationsWithoutRecordsOrContainers)
     EXPECT_FALSE(empty.CheckOutAllRealizations(0));
     EXPECT_FALSE(empty.CheckOutRealization(-1, 0));
 
-    struct Kind { int type; bool numeric, decimal, integer; };
-    for (const Kind& k : { Kind{ 1, true, true, false }, Kind{ 2, true, false, true }, Kind{ 4, false, false, false } }) {
+    struct Kind
+    {
+        int type;
+        bool numeric, decimal, integer;
+    };
+    for (const Kind& k :
+         { Kind { 1, true, true, false }, Kind { 2, true, false, true }, Kind { 4, false, false, false } }) {
         MVectorDataset typed(nullptr, MVectorDataset::TimeSlice, 1, k.type, QStringLiteral("d"), QString(), 1, 1);
         EXPECT_EQ(k.numeric, typed.IsNumeric()) << k.type;
         EXPECT_EQ(k.decimal, typed.IsDecimal()) << k.type;
@@ -120,7 +124,7 @@ TEST_F(VectorDataset, SeriesCheckOutAndObjectRemoval)
 
     dataset.RemoveObjects({ 1, 3, 17 });
     EXPECT_EQ(3, dataset.GetObjectCount());
-    EXPECT_EQ((QList<int>{ 0, 1, 2 }), series.keys());
+    EXPECT_EQ((QList<int> { 0, 1, 2 }), series.keys());
     EXPECT_EQ(0.5, series[0]->GetValues()[0].second);
     EXPECT_TRUE(series[1]->GetValues().isEmpty()); // the old object 2
     EXPECT_EQ(4.5, series[2]->GetValues()[0].second);
@@ -133,7 +137,7 @@ TEST_F(VectorDataset, SliceObjectRemovalAndStatistics)
     dataset->GetRealizationData(0)->timeSliceIntegerData.first()->SetValue(2, 7);
     dataset->RemoveObjects({ 0 });
     EXPECT_EQ(2, dataset->GetObjectCount());
-    EXPECT_EQ((QVector<int>{ 1, 7 }), dataset->GetRealizationData(0)->timeSliceIntegerData.first()->GetValues());
+    EXPECT_EQ((QVector<int> { 1, 7 }), dataset->GetRealizationData(0)->timeSliceIntegerData.first()->GetValues());
     dataset->RemoveObjects({});
     EXPECT_EQ(2, dataset->GetObjectCount());
 }
@@ -163,7 +167,7 @@ TEST_F(VectorDataset, StaticSwitchKeepsValues)
 
     EXPECT_TRUE(dataset->SetStatic(false, TimeStamp(100, 200, true, true)));
     EXPECT_EQ(TimeStamp(100, 200, true, true), slices.firstKey());
-    EXPECT_EQ((QVector<int>{ 1, 1, 1 }), slices.first()->GetValues());
+    EXPECT_EQ((QVector<int> { 1, 1, 1 }), slices.first()->GetValues());
     EXPECT_TRUE(dataset->GetTimeBounds(bounds));
     EXPECT_EQ(TimeStamp(100, 200, true, true), bounds);
     EXPECT_EQ(blocks, LiveBlocks());

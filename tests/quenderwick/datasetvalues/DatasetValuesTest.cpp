@@ -43,7 +43,7 @@ TEST_F(DatasetValues, TimeSlicesAndValuesAtATime)
     EXPECT_EQ(values.size(), 3);
     EXPECT_EQ(values[0], 4);
     EXPECT_EQ(values[2], 6);
-    EXPECT_EQ(missing, QSet<int> { 1 }); // replaced, not added to
+    EXPECT_EQ(missing, QSet<int> { 1 });                                 // replaced, not added to
     EXPECT_FALSE(VELT_GetTimeSliceData(slices, 0, 25, values, missing)); // no slice holds 25
 
     // GetDataValues adds the missing ids to the set.
@@ -96,11 +96,11 @@ TEST_F(DatasetValues, OneValueKeepsItsType)
     ASSERT_TRUE(VELT_GetDataValue(slices, 0, 2, 15, decimal));
     EXPECT_EQ(decimal, 6);
     EXPECT_FALSE(VELT_GetDataValue(slices, 0, 1, 15, value)); // missing
-    EXPECT_FALSE(VELT_GetDataValue(slices, 0, 3, 5, value)); // only three objects
+    EXPECT_FALSE(VELT_GetDataValue(slices, 0, 3, 5, value));  // only three objects
 
     const int names = source->NewVectorDataset(QStringLiteral("names"), 4, MVectorDataset::TimeSlice, 1);
-    ASSERT_TRUE(VELT_AddDataValues(names, 0, Span(0, 10), QVector<QString> { "abcdef", QString::fromUtf8("é"), "" },
-                                   {}, true, false));
+    ASSERT_TRUE(VELT_AddDataValues(names, 0, Span(0, 10), QVector<QString> { "abcdef", QString::fromUtf8("é"), "" }, {},
+                                   true, false));
     char buffer[6];
     std::memset(buffer, 'x', sizeof buffer);
     ASSERT_TRUE(VELT_GetDataValue(names, 0, 0, 5, 4, buffer));
@@ -204,7 +204,8 @@ TEST_F(DatasetValues, StaticDatasetAnswersEveryTimeWithItsSlice)
 
 TEST_F(DatasetValues, ContainerAddNeedsOneValuePerObjectAndNoNegativeTime)
 {
-    VELT_DataContainer three(VELT_DataContainer::VectorDouble, QVector<double> { 7, 8, 9 }, VELT_MissingData(QSet<int> { 1 }));
+    VELT_DataContainer three(VELT_DataContainer::VectorDouble, QVector<double> { 7, 8, 9 },
+                             VELT_MissingData(QSet<int> { 1 }));
     VELT_DataContainer two(VELT_DataContainer::VectorDouble, QVector<double> { 7, 8 });
     EXPECT_FALSE(VELT_AddDataValues(slices, 0, Span(30, 40), two, true, false));
     EXPECT_FALSE(VELT_AddDataValues(slices, 0, Span(-2, 40), three, true, false));

@@ -17,10 +17,7 @@
 #include <gtest/gtest.h>
 
 // Font configuration keeps a cache for the life of the process that it never frees.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 // Takes the URLs that the dialog asks the desktop to open, in place of a mail program.
 class MailCatcher : public QObject
@@ -66,9 +63,10 @@ QString RawField(const QUrl& url, const QString& field)
     return QStringLiteral("<no field>");
 }
 
-const QString kLeadIn = QStringLiteral("If possible please describe what steps led up to the exception you observed:\n\n\n\n\n");
+const QString kLeadIn =
+    QStringLiteral("If possible please describe what steps led up to the exception you observed:\n\n\n\n\n");
 
-}  // namespace
+} // namespace
 
 TEST_F(ExceptionDialog, ShowsTheFormWithTheGivenTexts)
 {
@@ -143,11 +141,12 @@ TEST_F(ExceptionDialog, DetailsCannotBeEditedButCanBeCopied)
 // quote 0x22, line feed 0x0A, "&" 0x26, "#" 0x23, "%" 0x25, "?" 0x3F, "+" 0x2B, "é" C3 A9.
 TEST_F(ExceptionDialog, ReportUrlEscapesSubjectAndBody)
 {
-    struct Case {
+    struct Case
+    {
         QString error;
         QString details;
-        QString rawSubjectTail;  // after "Quorvanta(4.00.021)%20exception:%20"
-        QString rawBodyTail;     // after the escaped lead-in
+        QString rawSubjectTail; // after "Quorvanta(4.00.021)%20exception:%20"
+        QString rawBodyTail;    // after the escaped lead-in
     };
     const Case cases[] = {
         { QStringLiteral("bad thing"), QStringLiteral("a \"b\"\nc"), QStringLiteral("bad%20thing"),

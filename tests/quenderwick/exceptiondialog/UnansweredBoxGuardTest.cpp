@@ -100,7 +100,8 @@ TEST(UnansweredBoxGuard, ABoxTheTestAnswersIsLeftToIt)
         QStringList answered;
         ModalAnswerer answerer([&](QWidget* modal) {
             answered << UnansweredBoxGuard::Describe(modal);
-            QMetaObject::invokeMethod(modal, [modal] { modal->close(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                modal, [modal] { modal->close(); }, Qt::QueuedConnection);
         });
         c.open();
         ASSERT_EQ(answered.size(), 1);

@@ -116,10 +116,11 @@ TEST_F(DatasetExport, RowsFollowTheMergedStampsWithinTheInterval)
     ASSERT_EQ(4, dbf.records.size());
     QList<QByteArray> rows;
     for (int r = 0; r < 4; ++r)
-        rows << dbf.Cell(r, "ObjectId") + ',' + dbf.Cell(r, "Start") + ',' + dbf.Cell(r, "End") + ','
-                    + dbf.Cell(r, "a") + ',' + dbf.Cell(r, "b");
+        rows << dbf.Cell(r, "ObjectId") + ',' + dbf.Cell(r, "Start") + ',' + dbf.Cell(r, "End") + ',' + dbf.Cell(r, "a")
+                    + ',' + dbf.Cell(r, "b");
     EXPECT_EQ((QList<QByteArray> { "0,3,5,1,0.000000000000000", "0,5,10,1,0.000000000000000",
-                                   "1,5,10,0,2.500000000000000", "1,10,12,0,2.500000000000000" }), rows);
+                                   "1,5,10,0,2.500000000000000", "1,10,12,0,2.500000000000000" }),
+              rows);
 }
 
 // In dates the rest of a day after a stamp that ends on it inclusively holds no date: a result
@@ -219,8 +220,8 @@ TEST_F(DatasetExport, TextCellsAreQuotedAsEachFormatNeeds)
 TEST_F(DatasetExport, NamesAndTheMissingTextAreCellsToo)
 {
     MVectorDataSource source(QStringLiteral("g"), 2, 1 << 16);
-    const int id = AddSlices<int>(source, "rate, \"per\"\n1000", DataTypeCode::Integer,
-                                  { { S(0, 1), { 4, 0 }, { 1 } } });
+    const int id =
+        AddSlices<int>(source, "rate, \"per\"\n1000", DataTypeCode::Integer, { { S(0, 1), { 4, 0 }, { 1 } } });
     const int b = AddSlices<int>(source, "b", DataTypeCode::Integer, { { S(0, 1), { 7, 8 }, {} } });
     const QString csv = File("names.csv");
     ASSERT_TRUE(Export(Writer::Csv, source, csv, { id, b }, PlainNumber, "n/a, none"));
@@ -245,8 +246,8 @@ TEST_F(DatasetExport, DecimalsAreTheShortestTextThatReadsBack)
         // form only where it is shorter.
         const char separator = writer == Writer::Csv ? ',' : '\t';
         QList<QByteArray> wanted;
-        for (const char* row : { "0,0,1,12345678.9", "1,0,1,0.5", "2,0,1,-3.14159265", "3,0,1,1e-05", "4,0,1,100",
-                                 "5,0,1,54.521965" })
+        for (const char* row :
+             { "0,0,1,12345678.9", "1,0,1,0.5", "2,0,1,-3.14159265", "3,0,1,1e-05", "4,0,1,100", "5,0,1,54.521965" })
             wanted << QByteArray(row).replace(',', separator);
         EXPECT_EQ(wanted, DataLines(Contents(file), writer == Writer::Csv ? 1 : 6)) << WriterName(writer);
     }
@@ -262,19 +263,19 @@ TEST_F(DatasetExport, DbaseFieldsHoldEveryValueAndTheMissingCode)
     const int wide = AddSlices<double>(source, "wide", DataTypeCode::Decimal,
                                        { { S(0, 1), { 3.14159265358979, 123456789.123, 0 }, { 2 } } });
     // A print width of 18 with 15 decimals: "-9999" with its decimals takes 21 characters.
-    const int fine = AddSlices<double>(source, "fine", DataTypeCode::Decimal,
-                                       { { S(0, 1), { 1.5, 2.25, 0 }, { 2 } } });
+    const int fine = AddSlices<double>(source, "fine", DataTypeCode::Decimal, { { S(0, 1), { 1.5, 2.25, 0 }, { 2 } } });
     // Values below 1: the sign and the leading zero need room as well.
-    const int small = AddSlices<double>(source, "small", DataTypeCode::Decimal,
-                                        { { S(0, 1), { -0.5, 0.25, 0 }, { 2 } } });
-    const int count = AddSlices<int>(source, "count", DataTypeCode::Integer, { { S(0, 1), { -7, 2147483647, 0 }, { 2 } } });
+    const int small =
+        AddSlices<double>(source, "small", DataTypeCode::Decimal, { { S(0, 1), { -0.5, 0.25, 0 }, { 2 } } });
+    const int count =
+        AddSlices<int>(source, "count", DataTypeCode::Integer, { { S(0, 1), { -7, 2147483647, 0 }, { 2 } } });
     const int label = AddSlices<QString>(source, "label", DataTypeCode::Text,
                                          { { S(0, 1), { "ab", QString::fromUtf8("Zürich"), "" }, { 2 } } });
     // Object 2, missing in every dataset above, keeps its row through this one.
     const int keep = AddSlices<int>(source, "keep", DataTypeCode::Integer, { { S(0, 1), { 1, 1, 1 }, {} } });
     const QString table = File("fields.dbf");
-    ASSERT_TRUE(Export(Writer::Dbf, source, table, { whole, wide, fine, small, count, label, keep }, PlainNumber,
-                       "-9999"));
+    ASSERT_TRUE(
+        Export(Writer::Dbf, source, table, { whole, wide, fine, small, count, label, keep }, PlainNumber, "-9999"));
     const DbfBytes dbf = DbfBytes::Read(table);
     ASSERT_TRUE(dbf.ok);
     ASSERT_EQ(3, dbf.records.size());
@@ -333,7 +334,8 @@ TEST_F(DatasetExport, DbaseFieldNamesStayApartAfterTheCut)
 {
     MVectorDataSource source(QStringLiteral("g"), 1, 1 << 16);
     QList<DataId> ids;
-    for (const char* name : { "population 1990", "population 2000", "Population_x", "start", "", "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4" })
+    for (const char* name : { "population 1990", "population 2000", "Population_x", "start", "",
+                              "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4" })
         ids << AddSlices<int>(source, QString::fromUtf8(name), DataTypeCode::Integer, { { S(0, 1), { 1 }, {} } });
     const QString table = File("names.dbf");
     ASSERT_TRUE(Export(Writer::Dbf, source, table, ids, PlainNumber, "-9"));
@@ -371,7 +373,8 @@ TEST_F(DatasetExport, MissingCodesFitTheirDbaseFields)
     const int keep = AddSlices<int>(source, "keep", DataTypeCode::Integer, { { S(0, 1), { 1, 1 }, {} } });
     for (const Case& c : cases) {
         const QString table = File("missing.dbf");
-        ASSERT_TRUE(Export(Writer::Dbf, source, table, { count, rate, name, keep }, PlainNumber, c.missing)) << c.missing;
+        ASSERT_TRUE(Export(Writer::Dbf, source, table, { count, rate, name, keep }, PlainNumber, c.missing))
+            << c.missing;
         const DbfBytes dbf = DbfBytes::Read(table);
         ASSERT_EQ(2, dbf.records.size()) << c.missing;
         EXPECT_EQ(c.integerWidth, dbf.fields[dbf.Field("count")].width) << c.missing;

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QTimer>
 
-
 using namespace ExportTest;
 
 namespace {
@@ -35,11 +34,7 @@ protected:
 class Canceller
 {
 public:
-    enum When
-    {
-        AtOpening,
-        AtFirstUpdate
-    };
+    enum When { AtOpening, AtFirstUpdate };
     explicit Canceller(When when)
     {
         QObject::connect(&mTimer, &QTimer::timeout, [this, when] {
@@ -64,12 +59,7 @@ TEST_F(ExportFailures, NothingIsLeftWhenAnExportCannotFinish)
 {
     MVectorDataSource source(QStringLiteral("g"), 20000, 1 << 16);
     const int id = LargeDataset(source);
-    enum Situation
-    {
-        CancelAtOpening,
-        CancelAtFirstUpdate,
-        DiskFullMidway
-    };
+    enum Situation { CancelAtOpening, CancelAtFirstUpdate, DiskFullMidway };
     struct Case
     {
         const char* what;

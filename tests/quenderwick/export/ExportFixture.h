@@ -19,22 +19,14 @@
 
 namespace ExportTest {
 
-enum class Writer
-{
-    Csv,
-    Geoeas,
-    Dbf
-};
+enum class Writer { Csv, Geoeas, Dbf };
 
 inline const char* WriterName(Writer writer)
 {
     return writer == Writer::Csv ? "CSV" : writer == Writer::Geoeas ? "GEO-EAS" : "dBASE";
 }
 
-inline TimeStamp S(qint64 start, qint64 end)
-{
-    return TimeStamp(start, end, true, false);
-}
+inline TimeStamp S(qint64 start, qint64 end) { return TimeStamp(start, end, true, false); }
 
 template <typename T>
 struct Slice
@@ -49,7 +41,8 @@ int AddSlices(MVectorDataSource& source, const QString& name, DataType type, con
 {
     const int id = source.NewVectorDataset(name, type, MVectorDataset::TimeSlice, 1, QString());
     for (const Slice<T>& slice : slices)
-        EXPECT_TRUE(source.AddTimeSliceValues(id, 0, slice.stamp, slice.values, slice.missing, true, true)) << qPrintable(name);
+        EXPECT_TRUE(source.AddTimeSliceValues(id, 0, slice.stamp, slice.values, slice.missing, true, true))
+            << qPrintable(name);
     return id;
 }
 

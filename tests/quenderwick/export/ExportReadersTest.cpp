@@ -41,14 +41,20 @@ struct FormatCase
 
 const FormatCase formatCases[] = {
     // A stamp that starts a year before the epoch.
-    { DateOnly, { S(-31536000, 31622400), S(31622400, 63158400) }, { { 17510915, 17530915 }, { 17530915, 17540915 } },
+    { DateOnly,
+      { S(-31536000, 31622400), S(31622400, 63158400) },
+      { { 17510915, 17530915 }, { 17530915, 17540915 } },
       "Integer64 (11.0)" },
     { TimeOfDay, { S(-1, 43200), S(43200, 86399) }, { { 235959, 120000 }, { 120000, 235959 } }, "Integer64 (11.0)" },
-    { DateAndTime, { S(-1, 86400), S(86400, 8640003661LL) },
-      { { 17520913, 235959, 17520915, 0 }, { 17520915, 0, 20260630, 10101 } }, "Integer64 (11.0)" },
+    { DateAndTime,
+      { S(-1, 86400), S(86400, 8640003661LL) },
+      { { 17520913, 235959, 17520915, 0 }, { 17520915, 0, 20260630, 10101 } },
+      "Integer64 (11.0)" },
     // Plain numbers beyond 2^31.
-    { PlainNumber, { S(-5, 2147483653LL), S(2147483653LL, 4398046511104LL) },
-      { { -5, 2147483653LL }, { 2147483653LL, 4398046511104LL } }, "Real (20.0)" },
+    { PlainNumber,
+      { S(-5, 2147483653LL), S(2147483653LL, 4398046511104LL) },
+      { { -5, 2147483653LL }, { 2147483653LL, 4398046511104LL } },
+      "Real (20.0)" },
 };
 
 const QStringList labels = { QStringLiteral("plain"), QStringLiteral("a,b"), QStringLiteral("say \"hi\""),
@@ -154,8 +160,9 @@ protected:
             tens[i] = columbus.neig[i] * 10;
         }
         ids = {
-            AddSlices<double>(source, "crime rate", DataTypeCode::Decimal,
-                              { { c.stamps[0], columbus.crime, { 4, 17, 40 } }, { c.stamps[1], columbus.hoval, { 30, 40 } } }),
+            AddSlices<double>(
+                source, "crime rate", DataTypeCode::Decimal,
+                { { c.stamps[0], columbus.crime, { 4, 17, 40 } }, { c.stamps[1], columbus.hoval, { 30, 40 } } }),
             AddSlices<int>(source, "NEIG", DataTypeCode::Integer,
                            { { c.stamps[0], columbus.neig, {} }, { c.stamps[1], tens, { 7, 40 } } }),
             AddSlices<QString>(source, "label", DataTypeCode::Text,
@@ -252,21 +259,27 @@ TEST_F(ExportReaders, IndependentReadersSeeTheProjectsValues)
         for (const QString& file : { csv, geoeas, dbf, File("columbus" + format + ".cpg") })
             Record(QFileInfo(file).fileName(), Contents(file));
 
-        QStringList textNames = QStringList { "ObjectId" } + (c.format == DateAndTime
-                                                                  ? QStringList { "StartDate", "StartTime", "EndDate", "EndTime" }
-                                                                  : QStringList { "Start", "End" });
+        QStringList textNames =
+            QStringList { "ObjectId" }
+            + (c.format == DateAndTime ? QStringList { "StartDate", "StartTime", "EndDate", "EndTime" }
+                                       : QStringList { "Start", "End" });
         QStringList dbfNames = textNames;
-        textNames << "crime rate" << "NEIG" << "label";
-        dbfNames << "crime_rate" << "NEIG" << "label";
+        textNames << "crime rate"
+                  << "NEIG"
+                  << "label";
+        dbfNames << "crime_rate"
+                 << "NEIG"
+                 << "label";
 
-        const QList<QJsonObject> fromPython = RunReader("python3", { scripts + "/read_csv.py", csv },
-                                                             "columbus" + format + "-python-csv.json");
+        const QList<QJsonObject> fromPython =
+            RunReader("python3", { scripts + "/read_csv.py", csv }, "columbus" + format + "-python-csv.json");
         ASSERT_EQ(1, fromPython.size());
         Compare(python, fromPython[0], textNames, "CSV");
 
-        const QList<QJsonObject> fromR = RunReader("Rscript", { scripts + "/read_export.R", "csv", csv, missingText, "geoeas",
-                                                                geoeas, missingText, "dbf", dbf, "-" },
-                                                    "columbus" + format + "-R.json");
+        const QList<QJsonObject> fromR = RunReader(
+            "Rscript",
+            { scripts + "/read_export.R", "csv", csv, missingText, "geoeas", geoeas, missingText, "dbf", dbf, "-" },
+            "columbus" + format + "-R.json");
         ASSERT_EQ(3, fromR.size());
         Compare(readCsv, fromR[0], textNames, "CSV");
         Compare(readTable, fromR[1], textNames, "GEO-EAS");
@@ -290,7 +303,9 @@ TEST_F(ExportReaders, IndependentReadersSeeTheProjectsValues)
         QStringList wanted { "ObjectId: Integer64 (11.0)" };
         for (int t = 1; t < dbfNames.size() - 3; ++t)
             wanted << dbfNames[t] + ": " + QString::fromLatin1(c.timeField);
-        wanted << "crime_rate: Real (21.15)" << "NEIG: Integer64 (11.0)" << "label: String (9.0)";
+        wanted << "crime_rate: Real (21.15)"
+               << "NEIG: Integer64 (11.0)"
+               << "label: String (9.0)";
         EXPECT_EQ(wanted, fields) << qPrintable(info);
         EXPECT_TRUE(info.contains(QStringLiteral("Feature Count: %1").arg(expected.size()))) << qPrintable(info);
     }
@@ -300,14 +315,24 @@ TEST_F(ExportReaders, DecimalsReadBackToTheSameDoubles)
 {
     // Values that seven significant digits would change: survey coordinates, large ids kept as
     // decimals, sums with a tail in the last bit, the range's ends and a negative zero.
-    const QVector<double> values = { 0.1 + 0.2,        1.0 / 3.0,         4517038.271953,          612345.08765432,
-                                     987654321012345., 2.5e-310,          std::numeric_limits<double>::denorm_min(),
-                                     std::numeric_limits<double>::max(), -0.0, 100.0, -7.25e-12, 0.0 };
-    const QVector<double> others = { -1.0 / 7.0, 1e22, 123.456, 2.0 / 3.0, 5e-7, 0.1, 6.02214076e23, 42.0,
-                                     -9998.999999999998, 1e-300, 3.0, 0.7 };
+    const QVector<double> values = { 0.1 + 0.2,
+                                     1.0 / 3.0,
+                                     4517038.271953,
+                                     612345.08765432,
+                                     987654321012345.,
+                                     2.5e-310,
+                                     std::numeric_limits<double>::denorm_min(),
+                                     std::numeric_limits<double>::max(),
+                                     -0.0,
+                                     100.0,
+                                     -7.25e-12,
+                                     0.0 };
+    const QVector<double> others = { -1.0 / 7.0,         1e22,   123.456, 2.0 / 3.0, 5e-7, 0.1, 6.02214076e23, 42.0,
+                                     -9998.999999999998, 1e-300, 3.0,     0.7 };
     MVectorDataSource source(QStringLiteral("g"), values.size(), 1 << 16);
     const QList<DataId> datasets = { AddSlices<double>(source, "x", DataTypeCode::Decimal, { { S(0, 1), values, {} } }),
-                                     AddSlices<double>(source, "y", DataTypeCode::Decimal, { { S(0, 1), others, { 11 } } }) };
+                                     AddSlices<double>(source, "y", DataTypeCode::Decimal,
+                                                       { { S(0, 1), others, { 11 } } }) };
     const QString csv = File("decimals.csv");
     const QString geoeas = File("decimals.txt");
     ASSERT_TRUE(Export(Writer::Csv, source, csv, datasets, PlainNumber, missingText));
@@ -321,7 +346,8 @@ TEST_F(ExportReaders, DecimalsReadBackToTheSameDoubles)
     EXPECT_EQ("8,0,1,-0,-9998.999999999998", lines[8]);
 
     const QList<QJsonObject> tables =
-        RunReader("Rscript", { TestPaths::Data("export/read_decimals.R"), "csv", csv, missingText, "geoeas", geoeas, missingText },
+        RunReader("Rscript",
+                  { TestPaths::Data("export/read_decimals.R"), "csv", csv, missingText, "geoeas", geoeas, missingText },
                   "decimals-R.json");
     ASSERT_EQ(2, tables.size());
     for (int t = 0; t < 2; ++t) {

@@ -21,8 +21,7 @@
 
 // Expected values are worked by hand from the fixtures' observation ranges and grid sizes.
 
-namespace
-{
+namespace {
 class CountingController : public ControllerBase
 {
 public:
@@ -154,9 +153,10 @@ TEST_F(GeographyAccess, VectorTypeCodes)
 {
     const int points = AddPoints();
     const int lines = AddLines();
-    const int polygons = AddVector(QStringLiteral("polygons"),
-                                   { { new KRPolygon(QVector<QPointF> { { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 4 }, { 0, 0 } }) } },
-                                   { { Range("[0,100]") } });
+    const int polygons =
+        AddVector(QStringLiteral("polygons"),
+                  { { new KRPolygon(QVector<QPointF> { { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 4 }, { 0, 0 } }) } },
+                  { { Range("[0,100]") } });
     EXPECT_EQ(VELT_GetGeographyProperties(points).geoType, 2);
     EXPECT_EQ(VELT_GetGeographyProperties(lines).geoType, 4);
     EXPECT_EQ(VELT_GetGeographyProperties(polygons).geoType, 1);
@@ -181,15 +181,9 @@ TEST_F(GeographyAccess, ObjectCountsAndExistenceAtTimes)
     };
     // Object 0: [5,9) [20,30]; object 1: [0,12); object 2: (8,25].
     const Case cases[] = {
-        { -1, 0, { false, false, false } },
-        { 0, 1, { false, true, false } },
-        { 5, 2, { true, true, false } },
-        { 8, 2, { true, true, false } },
-        { 9, 2, { false, true, true } },
-        { 12, 1, { false, false, true } },
-        { 20, 2, { true, false, true } },
-        { 30, 1, { true, false, false } },
-        { 31, 0, { false, false, false } },
+        { -1, 0, { false, false, false } }, { 0, 1, { false, true, false } },  { 5, 2, { true, true, false } },
+        { 8, 2, { true, true, false } },    { 9, 2, { false, true, true } },   { 12, 1, { false, false, true } },
+        { 20, 2, { true, false, true } },   { 30, 1, { true, false, false } }, { 31, 0, { false, false, false } },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VELT_GetObjectCount(points, c.time), c.count) << c.time;

@@ -19,8 +19,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 class GeographyBuilding : public InstalledController
 {
 protected:
@@ -72,7 +71,7 @@ TEST_F(GeographyBuilding, IntervalsBecomeRangesWithTheirBracketCodes)
         unsigned char code;
     };
     const Case cases[] = {
-        { 10, 20, true, true, 0xFF },   { 10, 20, true, false, 0xF0 }, { 10, 20, false, true, 0x0F },
+        { 10, 20, true, true, 0xFF },   { 10, 20, true, false, 0xF0 },  { 10, 20, false, true, 0x0F },
         { 10, 20, false, false, 0x00 }, { 15, 15, false, false, 0xFF }, { 15, 15, true, false, 0xFF },
     };
     for (const Case& c : cases) {
@@ -235,9 +234,11 @@ TEST_F(GeographyBuilding, BuiltObjectsComeBackAsTheyWereAdded)
         const unsigned line = unsigned(VELT_CreateNewObjectChain());
         const unsigned polygon = unsigned(VELT_CreateNewObjectChain());
         return VELT_AddPointToChain(point, QPointF(1, 2), Span(0, 10, true, false))
-            && VELT_AddPointToChain(point, QPointF(4, 6), Span(10, 20))
-            && VELT_AddLineToChain(line, line1, Span(5, 15)) && VELT_AddLineToChain(line, line2, Span(30, 40, false, true))
-            && VELT_AddPolygonToChain(polygon, holed, Span(0, 50)) && VELT_AddPolygonToChain(polygon, triangle, Span(60, 60));
+               && VELT_AddPointToChain(point, QPointF(4, 6), Span(10, 20))
+               && VELT_AddLineToChain(line, line1, Span(5, 15))
+               && VELT_AddLineToChain(line, line2, Span(30, 40, false, true))
+               && VELT_AddPolygonToChain(polygon, holed, Span(0, 50))
+               && VELT_AddPolygonToChain(polygon, triangle, Span(60, 60));
     });
     ASSERT_GE(id, 0);
     EXPECT_EQ(GeoProps::Mixed, VELT_GetGeographyProperties(id).geoType);
@@ -249,8 +250,8 @@ TEST_F(GeographyBuilding, BuiltObjectsComeBackAsTheyWereAdded)
         qint64 start, end;
         bool inclusiveStart, inclusiveEnd;
     };
-    const Observed observed[] = { { 0, 0, 10, true, false }, { 0, 10, 20, true, true }, { 1, 5, 15, true, true },
-                                  { 1, 30, 40, false, true }, { 2, 0, 50, true, true }, { 2, 60, 60, true, true } };
+    const Observed observed[] = { { 0, 0, 10, true, false },  { 0, 10, 20, true, true }, { 1, 5, 15, true, true },
+                                  { 1, 30, 40, false, true }, { 2, 0, 50, true, true },  { 2, 60, 60, true, true } };
     QMap<unsigned, QVector<Interval>> times;
     for (unsigned object = 0; object < 3; ++object)
         ASSERT_TRUE(VELT_GetObservationTimes(id, object, times[object]));

@@ -66,11 +66,11 @@ TEST(ControllerBase, PlainHooksReportThatNothingWasDone)
     EXPECT_FALSE(controller.ShowSpatialWeightsInMap(1, 2, 3));
     EXPECT_TRUE(controller.GetMethodName(1, QStringLiteral("m")).isEmpty());
     VariogramModel model;
-    EXPECT_FALSE(controller.GenerateVariogramModel(model, DataId(0), Interval(), VariogramModel::Traditional,
-                                                   DataId(0), 0, false, 0, false));
+    EXPECT_FALSE(controller.GenerateVariogramModel(model, DataId(0), Interval(), VariogramModel::Traditional, DataId(0),
+                                                   0, false, 0, false));
     EXPECT_EQ("Can't open file", QuotedAssertion([&] {
-        controller.AddNewVectorGeography(QString(), QString(), QString(), DateOnly, -1, nullptr);
-    }));
+                  controller.AddNewVectorGeography(QString(), QString(), QString(), DateOnly, -1, nullptr);
+              }));
     controller.AddToLog(QStringLiteral("ignored"), true);
     EXPECT_TRUE(controller.GetGeoData().isEmpty());
 }

@@ -81,7 +81,11 @@ TEST(GeographyBase, IdsPastTheSixteenBitRangeAreRefusedNotWrapped)
     EXPECT_EQ(32768, MGeoData::GetNextId());
 
     // A stored id or counter outside that range is a damaged record.
-    const struct { qint32 id; qint32 nextId; } damaged[] = { { 32768, 32769 }, { -2, 1 }, { 3, -7 }, { 3, 40000 } };
+    const struct
+    {
+        qint32 id;
+        qint32 nextId;
+    } damaged[] = { { 32768, 32769 }, { -2, 1 }, { 3, -7 }, { 3, 40000 } };
     for (const auto& c : damaged) {
         MGeoData::SetNextId(0);
         TestGeography saved(QStringLiteral("g"));

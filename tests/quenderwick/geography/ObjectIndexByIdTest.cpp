@@ -12,8 +12,7 @@
 #include <random>
 #include <vector>
 
-namespace
-{
+namespace {
 void ExpectSameAs(const ObjectIndexById& index, const QHash<int, int>& model, const char* what)
 {
     SCOPED_TRACE(what);

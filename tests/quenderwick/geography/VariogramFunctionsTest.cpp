@@ -96,8 +96,8 @@ TEST(VariogramFunctions, GeneratedModelsAreStoredOnlyWhenAskedTo)
     EXPECT_EQ(0, added.count());
     EXPECT_EQ(2, dataset->GetVariogramModelIds().size());
 
-    VariogramModelProps stored = GenerateVariogramModelWith(f.controller, QStringLiteral("mine"), f.dataset,
-                                                            Interval(), 0, f.dataset, 0, true, 0, false, true);
+    VariogramModelProps stored = GenerateVariogramModelWith(f.controller, QStringLiteral("mine"), f.dataset, Interval(),
+                                                            0, f.dataset, 0, true, 0, false, true);
     EXPECT_EQ(2, stored.id);
     EXPECT_EQ(QStringLiteral("fitted"), stored.name); // the summary is made before the model is renamed
     EXPECT_EQ(1, added.count());
@@ -105,9 +105,11 @@ TEST(VariogramFunctions, GeneratedModelsAreStoredOnlyWhenAskedTo)
 
     f.controller.succeed = false;
     EXPECT_EQ(-1, GenerateVariogramModelWith(f.controller, QStringLiteral("x"), f.dataset, Interval(), 0, f.dataset, 0,
-                                             true, 0, false, true).id);
+                                             true, 0, false, true)
+                      .id);
     EXPECT_EQ(-1, GenerateVariogramModelWith(f.controller, QStringLiteral("x"), 9 << 16, Interval(), 0, 0, 0, true, 0,
-                                             false, true).id);
+                                             false, true)
+                      .id);
     f.controller.succeed = true;
     EXPECT_EQ("Invalid dataset id", QuotedAssertion([&] {
                   GenerateVariogramModelWith(f.controller, QStringLiteral("x"), f.dataset + 5, Interval(), 0, 0, 0,
@@ -146,8 +148,8 @@ TEST(VariogramFunctions, GenerationRunsInsideAProgressDisplay)
 
     // Cancelling its display makes the generation fail: an empty summary and nothing stored.
     f.controller.cancel = true;
-    EXPECT_EQ(-1, GenerateVariogramModelWith(f.controller, QStringLiteral("m"), f.dataset, Interval(), 0, f.dataset,
-                                             0, true, 0, false, true)
+    EXPECT_EQ(-1, GenerateVariogramModelWith(f.controller, QStringLiteral("m"), f.dataset, Interval(), 0, f.dataset, 0,
+                                             true, 0, false, true)
                       .id);
     EXPECT_EQ(2, f.geography->Source()->GetDataset(f.dataset)->GetVariogramModelIds().size());
     EXPECT_FALSE(VELT_Progress::UsingProgressBar());
@@ -157,8 +159,8 @@ TEST(VariogramFunctions, GenerationRunsInsideAProgressDisplay)
         VELT_Progress outer("Outer", "Working...", "Cancel");
         f.controller.cancel = false;
         VELT_Progress::RequestCancel();
-        EXPECT_EQ(-1, GenerateVariogramModelWith(f.controller, QStringLiteral("m"), f.dataset, Interval(), 0,
-                                                 f.dataset, 0, true, 0, false, true)
+        EXPECT_EQ(-1, GenerateVariogramModelWith(f.controller, QStringLiteral("m"), f.dataset, Interval(), 0, f.dataset,
+                                                 0, true, 0, false, true)
                           .id);
         EXPECT_TRUE(f.controller.progressOpen);
         EXPECT_TRUE(VELT_Progress::UsingProgressBar());

@@ -125,11 +125,7 @@ protected:
     ControllerBase controller;
 };
 
-
-TimeStamp Closed(qint64 start, qint64 end)
-{
-    return TimeStamp(start, end, true, true);
-}
+TimeStamp Closed(qint64 start, qint64 end) { return TimeStamp(start, end, true, true); }
 
 QMap<TimeStamp, double> Series(qint64 start, qint64 end, double value)
 {
@@ -214,7 +210,8 @@ TEST_F(VectorGeography, RemovingObjectsRenumbersEverything)
               listener.heard);
     EXPECT_EQ(MDatum(3), dataset->GetValue(1, 0, 0));
     EXPECT_EQ(0, layers->GetStateCount(1, true)); // the selection is cleared
-    EXPECT_EQ(QList<bool>({ false, false, true }), layers->GetObjectAttributes(1).mid(0, 3)); // old 3 keeps layers 0 and 2
+    EXPECT_EQ(QList<bool>({ false, false, true }),
+              layers->GetObjectAttributes(1).mid(0, 3)); // old 3 keeps layers 0 and 2
     EXPECT_TRUE(layers->GetAttribute(0, 2));
     EXPECT_TRUE(layers->GetAttribute(2, 1));
     EXPECT_FALSE(layers->GetAttribute(2, 0));
@@ -403,8 +400,8 @@ TEST_F(VectorGeography, TheOldestRecordHoldsTheIdsAndNamedWeightSetsAfterTheStor
     out << QStringLiteral("far");
     setRecord(0, NearestNeighbors, 3);
     out << quint32(2) << qint32(4) << qint32(9);
-    out << qint32(1) << qint32(6 << 16) << quint32(0) << quint32(0) << quint32(0) << quint32(0) << qint32(2) << qint32(0)
-        << quint32(0);
+    out << qint32(1) << qint32(6 << 16) << quint32(0) << quint32(0) << quint32(0) << quint32(0) << qint32(2)
+        << qint32(0) << quint32(0);
 
     LoadingVersionScope old(102000);
     AdjacencySet::SetNextId(20);
@@ -451,8 +448,8 @@ TEST_F(VectorGeography, ControllerAddsAGeographyFromAStoreFile)
         builder.CreateChain({ new KRPoint(2, 2) }, { Range("[0,100]") }, 6);
         ASSERT_TRUE(builder.Finish(path.toStdString().c_str(), nullptr));
     }
-    const int id = controller.AddNewVectorGeography(path, QStringLiteral("sites"), QStringLiteral("made here"), DateOnly,
-                                                    -1, nullptr);
+    const int id = controller.AddNewVectorGeography(path, QStringLiteral("sites"), QStringLiteral("made here"),
+                                                    DateOnly, -1, nullptr);
     ASSERT_GE(id, 0);
     ASSERT_TRUE(controller.GetGeoData().contains(id));
     auto* geography = dynamic_cast<MVectorData*>(controller.GetGeoData().value(id));
@@ -489,7 +486,8 @@ TEST_F(VectorGeography, AddedGeographiesTakeTheirUnitFromTheStore)
     ASSERT_TRUE(utm.SetProjectedCS(32633));
     KRProjectionInfo wgs84;
     ASSERT_TRUE(wgs84.SetGeographicCS(4326));
-    struct Case {
+    struct Case
+    {
         const char* file;
         const KRProjectionInfo* projection;
         const char* projectionTag;
@@ -649,8 +647,8 @@ TEST_F(VectorGeographyProject, WeightSetsTravelWithTheProjectAndKeepTheirRows)
     const int nearest = geography->GetSpatialWeightsIds().first();
     ASSERT_TRUE(geography->GetSpatialWeightSet(nearest)->PrecalculateSpatialWeights(5, false));
     auto* imported = new AdjacencySet(QStringLiteral("imported"), geography, false, false);
-    ASSERT_TRUE(imported->AddToSpatialWeights(2, { Neighbor(0, 0.25f), Neighbor(5, 0.75f) }, TimeStamp(0, 100, true, true),
-                                              false));
+    ASSERT_TRUE(imported->AddToSpatialWeights(2, { Neighbor(0, 0.25f), Neighbor(5, 0.75f) },
+                                              TimeStamp(0, 100, true, true), false));
     geography->AddSpatialWeightSet(imported);
     const int custom = imported->GetId();
     QStringList rows;

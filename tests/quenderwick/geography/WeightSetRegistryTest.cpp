@@ -95,7 +95,8 @@ TEST_F(WeightSetRegistry, SetsAreAddedRemovedAndReplacedWithTheirSignals)
     EXPECT_TRUE(geography.AddSpatialWeightSet(second));
     EXPECT_TRUE(geography.AddSpatialWeightSet(first));
     EXPECT_EQ(QList<int>({ base + 5, base + 6 }), geography.GetSpatialWeightsIds());
-    EXPECT_EQ(QList<QString>({ QStringLiteral("first"), QStringLiteral("second") }), geography.GetSpatialWeightsNames());
+    EXPECT_EQ(QList<QString>({ QStringLiteral("first"), QStringLiteral("second") }),
+              geography.GetSpatialWeightsNames());
     EXPECT_EQ(first.data(), geography.GetSpatialWeightSet(base + 5));
     EXPECT_EQ(nullptr, geography.GetSpatialWeightSet(base + 7));
     EXPECT_FALSE(geography.AddSpatialWeightSet(nullptr));
@@ -159,7 +160,8 @@ TEST_F(WeightSetRegistry, RenamesAndDuplicates)
     EXPECT_TRUE(geography.DuplicateSpatialWeightSet(base + 1));
     ASSERT_EQ(QList<int>({ base + 1, base + 2 }), geography.GetSpatialWeightsIds());
     EXPECT_EQ(QStringLiteral("wells copy"), geography.GetSpatialWeightSet(base + 2)->GetName());
-    EXPECT_EQ(QStringList({ QStringLiteral("renamed %1 wells copy").arg(base + 2), QStringLiteral("added %1").arg(base + 2) }),
+    EXPECT_EQ(QStringList(
+                  { QStringLiteral("renamed %1 wells copy").arg(base + 2), QStringLiteral("added %1").arg(base + 2) }),
               listener.heard);
     // The copy's rows are its own: clearing the source leaves them.
     geography.GetSpatialWeightSet(base + 1)->ClearSpatialWeights();
@@ -296,8 +298,8 @@ TEST_F(WeightSetRegistry, RecordsBefore402DropCustomAndClusterSetsWithANote)
     const int base = saved.GetId() << 16;
     auto* computed = new AdjacencySet(QStringLiteral("contiguity"), &saved, 1, true, StandardizedWeights, false);
     computed->AddToSpatialWeights(0, { Neighbor(1, 1.0f) }, TimeStamp(0, 5, true, true), false);
-    saved.AddSpatialWeightSet(computed);                                      // base + 1
-    saved.AddSpatialWeightSet(CustomSet(saved, QStringLiteral("imported")));  // base + 2
+    saved.AddSpatialWeightSet(computed);                                           // base + 1
+    saved.AddSpatialWeightSet(CustomSet(saved, QStringLiteral("imported")));       // base + 2
     saved.AddSpatialWeightSet(CustomSet(saved, QStringLiteral("hotspots"), true)); // base + 3
     const QByteArray bytes = Saved(saved);
 
@@ -308,13 +310,15 @@ TEST_F(WeightSetRegistry, RecordsBefore402DropCustomAndClusterSetsWithANote)
         WeightSetListener listener;
         restored.AddSpatialWeightSetListener(&listener);
         ASSERT_TRUE(Restore(restored, bytes));
-        EXPECT_EQ(QStringList({ QStringLiteral("Note: the custom spatial-weight set, imported, was deleted because of "
-                                               "incompatibility with Quorvanta 4.  You'll need to re-import it."),
-                                QStringLiteral("Note: the cluster set, hotspots, was deleted because of incompatibility "
-                                               "with Quorvanta 4.  You'll need to recreate it.") }),
-                  controller.log);
-        EXPECT_EQ(QStringList({ QStringLiteral("removed %1").arg(base + 2), QStringLiteral("removed %1").arg(base + 3) }),
-                  listener.heard);
+        EXPECT_EQ(
+            QStringList({ QStringLiteral("Note: the custom spatial-weight set, imported, was deleted because of "
+                                         "incompatibility with Quorvanta 4.  You'll need to re-import it."),
+                          QStringLiteral("Note: the cluster set, hotspots, was deleted because of incompatibility "
+                                         "with Quorvanta 4.  You'll need to recreate it.") }),
+            controller.log);
+        EXPECT_EQ(
+            QStringList({ QStringLiteral("removed %1").arg(base + 2), QStringLiteral("removed %1").arg(base + 3) }),
+            listener.heard);
         ASSERT_EQ(QList<int>({ base + 1 }), restored.GetSpatialWeightsIds());
         EXPECT_TRUE(restored.GetSpatialWeightSet(base + 1)->IsEmpty()); // computed rows are dropped
     }

@@ -13,8 +13,7 @@
 // Files of older versions, built field by field as those versions wrote them, with no geography:
 // what differs between them is which sections follow the geography count.
 
-namespace
-{
+namespace {
 class HeadlessOldFiles : public InstalledController
 {
 protected:
@@ -25,7 +24,8 @@ protected:
         InstalledController::TearDown();
     }
 
-    struct Layout {
+    struct Layout
+    {
         const char* text;
         int v;
         int stream;
@@ -74,10 +74,10 @@ TEST_F(HeadlessOldFiles, EachVersionReadsTheSectionsItWrote)
 {
     // Sections by version: blocks from 1.80.05, compressed from 1.80.50; models from 1.50.
     const Layout layouts[] = {
-        { "1.02.0", 102000, 6, false, false, false },  { "1.06.0", 106000, 6, false, false, false },
-        { "1.40.0", 140000, 8, false, false, false },  { "1.60.0", 160000, 8, false, false, true },
-        { "1.80.5", 180005, 8, true, false, true },    { "1.80.49", 180049, 10, true, false, true },
-        { "1.80.50", 180050, 10, true, true, true },   { "4.00.021", 400021, 16, true, true, true },
+        { "1.02.0", 102000, 6, false, false, false }, { "1.06.0", 106000, 6, false, false, false },
+        { "1.40.0", 140000, 8, false, false, false }, { "1.60.0", 160000, 8, false, false, true },
+        { "1.80.5", 180005, 8, true, false, true },   { "1.80.49", 180049, 10, true, false, true },
+        { "1.80.50", 180050, 10, true, true, true },  { "4.00.021", 400021, 16, true, true, true },
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.text);

@@ -24,8 +24,7 @@
 
 // Round trips compare what was put in with what comes back; damaged files are cut copies of a good one.
 
-namespace
-{
+namespace {
 class HeadlessProject : public InstalledController
 {
 protected:

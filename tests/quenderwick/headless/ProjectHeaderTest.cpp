@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 // A big-endian UTF-16 QString record of Latin-1 text: byte length, then the characters.
 QByteArray StringRecord(const char* text)
 {
@@ -53,8 +52,13 @@ TEST(HeadlessProjectHeader, FrontBytes)
     // "4.00.021", "Quorvanta"; colour: spec 1 (RGB), alpha, red, green, blue as 16-bit values
     // (146 * 257 = 0x9292), 16-bit padding; flags 1 1 0 0; three zero counts.
     const QByteArray expected = StringRecord("4.00.021") + StringRecord("Quorvanta")
-        + QByteArray::fromHex("01" "FFFF" "FFFF" "9292" "0000" "0000") + QByteArray::fromHex("01010000")
-        + QByteArray::fromHex("000000000000000000000000");
+                                + QByteArray::fromHex("01"
+                                                      "FFFF"
+                                                      "FFFF"
+                                                      "9292"
+                                                      "0000"
+                                                      "0000")
+                                + QByteArray::fromHex("01010000") + QByteArray::fromHex("000000000000000000000000");
     EXPECT_EQ(expected.toHex(), bytes.toHex());
 
     QDataStream in(bytes + kMarker);
@@ -69,12 +73,14 @@ TEST(HeadlessProjectHeader, FrontBytes)
 
 TEST(HeadlessProjectHeader, StreamVersionTable)
 {
-    struct Case { int v, stream; };
+    struct Case
+    {
+        int v, stream;
+    };
     const Case cases[] = {
-        { 100000, 6 }, { 112000, 6 }, { 112001, 7 }, { 129999, 7 }, { 130000, 8 }, { 170099, 8 },
-        { 170100, 12 }, { 179999, 12 }, { 180000, 8 }, { 180021, 8 }, { 180022, 10 }, { 180062, 10 },
-        { 180063, 11 }, { 180087, 11 }, { 180088, 12 }, { 201037, 12 }, { 201038, 14 }, { 400018, 14 },
-        { 400019, 16 }, { 400021, 16 },
+        { 100000, 6 },  { 112000, 6 },  { 112001, 7 },  { 129999, 7 },  { 130000, 8 },  { 170099, 8 },  { 170100, 12 },
+        { 179999, 12 }, { 180000, 8 },  { 180021, 8 },  { 180022, 10 }, { 180062, 10 }, { 180063, 11 }, { 180087, 11 },
+        { 180088, 12 }, { 201037, 12 }, { 201038, 14 }, { 400018, 14 }, { 400019, 16 }, { 400021, 16 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.stream, HeadlessProjectHeader::StreamVersionFor(c.v)) << c.v;
@@ -82,7 +88,12 @@ TEST(HeadlessProjectHeader, StreamVersionTable)
 
 TEST(HeadlessProjectHeader, OlderFronts)
 {
-    struct Case { const char* text; int v; int stream; };
+    struct Case
+    {
+        const char* text;
+        int v;
+        int stream;
+    };
     // 1.02 has no header text and one more count; 1.06 has neither; 1.80.49 has the header text.
     const Case cases[] = { { "1.02.0", 102000, 6 }, { "1.06.0", 106000, 6 }, { "1.80.49", 180049, 10 } };
     for (const Case& c : cases) {

@@ -21,10 +21,7 @@
 #include <ctime>
 
 // Font configuration keeps a cache for the life of the process that it never frees.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 namespace {
 
@@ -51,8 +48,7 @@ TEST(Hookup, InstallingSeedsFromTheClockInWholeSeconds)
     ControllerBase first;
     ControllerBase second;
     // Retried when the clock turns a second between the two installs.
-    for (int attempt = 0; attempt < 5; ++attempt)
-    {
+    for (int attempt = 0; attempt < 5; ++attempt) {
         const std::time_t before = std::time(nullptr);
         InitializeCInterface(&first);
         const auto a = Draws(4);
@@ -61,7 +57,7 @@ TEST(Hookup, InstallingSeedsFromTheClockInWholeSeconds)
         const std::time_t after = std::time(nullptr);
         if (before != after)
             continue;
-        EXPECT_EQ(InstalledController(), &second);  // the first one is simply replaced
+        EXPECT_EQ(InstalledController(), &second); // the first one is simply replaced
         EXPECT_EQ(a, b);
         VELT_SetRandomSeed(static_cast<int>(static_cast<quint32>(before)));
         EXPECT_EQ(Draws(4), a);
@@ -84,7 +80,7 @@ TEST(Hookup, TestingSetUpInstallsAPlainControllerAndTheCacheFolder)
     const QString cache = ControllerBase::GetVELTDataPath() + "/.cache";
     EXPECT_TRUE(QDir(cache).exists());
     EXPECT_EQ(QDir(ProjectDataManager().TemporaryFolder()).canonicalPath(), QDir(cache).canonicalPath());
-    EXPECT_EQ(ProjectDataManager().CacheBudget(), 10000000);  // ten million, not 10 MiB
+    EXPECT_EQ(ProjectDataManager().CacheBudget(), 10000000); // ten million, not 10 MiB
     // The store works in its new folder.
     const int block = SaveDataBlock(QByteArray("abc"));
     QByteArray back;
@@ -122,7 +118,7 @@ TEST(Hookup, TestingSetUpInstallsAPlainControllerAndTheCacheFolder)
 TEST(Hookup, RepeatedTestingSetUpReplacesItsOwnController)
 {
     VELT_InitializeForTesting();
-    VELT_InitializeForTesting();  // the first controller is deleted, not leaked (LSan)
+    VELT_InitializeForTesting(); // the first controller is deleted, not leaked (LSan)
     EXPECT_NE(InstalledController(), nullptr);
     VELT_DoneWithTesting();
     EXPECT_EQ(InstalledController(), nullptr);
@@ -134,7 +130,7 @@ TEST(Hookup, TestingTeardownLeavesAHostControllerAlone)
     VELT_InitializeForTesting();
     ControllerBase host;
     InitializeCInterface(&host);
-    VELT_DoneWithTesting();  // deleting the host's controller would be a double free at scope end
+    VELT_DoneWithTesting(); // deleting the host's controller would be a double free at scope end
     EXPECT_EQ(InstalledController(), nullptr);
     EXPECT_FALSE(VELT_TestingMode::IsOn());
     ResetDataManager();
@@ -166,4 +162,4 @@ TEST(Hookup, WarningOutsideTestingModeIsAModalBoxWithOneOkButton)
     EXPECT_FALSE(hasParent);
 }
 
-}  // namespace
+} // namespace

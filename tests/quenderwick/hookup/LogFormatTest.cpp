@@ -32,12 +32,12 @@ TEST(LogFormat, DirectivesFollowTheCRules)
     EXPECT_EQ(Format("%5.2f|", 3.14159), " 3.14|");
     EXPECT_EQ(Format("%-8s|", "ab"), "ab      |");
     EXPECT_EQ(Format("%*d|", 4, 7), "   7|");
-    EXPECT_EQ(Format("%*d|", -4, 7), "7   |");  // a negative * width left-aligns
+    EXPECT_EQ(Format("%*d|", -4, 7), "7   |"); // a negative * width left-aligns
     EXPECT_EQ(Format("%.*f", 2, 3.14159), "3.14");
-    EXPECT_EQ(Format("%.*f", -1, 1.5), "1.500000");  // a negative * precision counts as none
-    EXPECT_EQ(Format("%lld", 1099511627776LL), "1099511627776");  // 2^40
+    EXPECT_EQ(Format("%.*f", -1, 1.5), "1.500000");              // a negative * precision counts as none
+    EXPECT_EQ(Format("%lld", 1099511627776LL), "1099511627776"); // 2^40
     EXPECT_EQ(Format("%ld %lu", -5L, 5UL), "-5 5");
-    EXPECT_EQ(Format("%hhd %hd", 300, 70000), "44 4464");  // 300-256, 70000-65536
+    EXPECT_EQ(Format("%hhd %hd", 300, 70000), "44 4464"); // 300-256, 70000-65536
     EXPECT_EQ(Format("%x %X %#o %+d %05d", 255, 255, 8, 5, 42), "ff FF 010 +5 00042");
     EXPECT_EQ(Format("%zu %jd %td", static_cast<size_t>(5), static_cast<intmax_t>(-6), static_cast<ptrdiff_t>(7)),
               "5 -6 7");
@@ -46,17 +46,19 @@ TEST(LogFormat, DirectivesFollowTheCRules)
     EXPECT_EQ(Format("%a", 1.0), "0x1p+0");
     EXPECT_EQ(Format("%c%-3c|", 'A', 'x'), "Ax  |");
     EXPECT_EQ(Format("%p", static_cast<void*>(nullptr)), "(nil)");
-    EXPECT_EQ(Format("%'d", 1234567), "1234567");  // no grouping in the C locale
+    EXPECT_EQ(Format("%'d", 1234567), "1234567"); // no grouping in the C locale
 }
 
 TEST(LogFormat, TextDirectives)
 {
     EXPECT_EQ(Format("%.3s", "abcdef"), "abc");
-    EXPECT_EQ(Format("%s", "gr\xC3\xB6\xC3\x9F" "e"), QString::fromUtf8("größe"));
+    EXPECT_EQ(Format("%s", "gr\xC3\xB6\xC3\x9F"
+                           "e"),
+              QString::fromUtf8("größe"));
     EXPECT_EQ(Format("%ls", u"grüße"), QString::fromUtf8("grüße"));
     EXPECT_EQ(Format("%.2ls", u"abc"), "ab");
     EXPECT_EQ(Format("%lc", static_cast<int>(u'é')), QString::fromUtf8("é"));
-    EXPECT_EQ(Format("%5ls|", u"ü"), QString::fromUtf8("    ü|"));  // width counts characters
+    EXPECT_EQ(Format("%5ls|", u"ü"), QString::fromUtf8("    ü|")); // width counts characters
     EXPECT_EQ(Format("%s|%.3s|", static_cast<const char*>(nullptr), static_cast<const char*>(nullptr)), "(null)||");
     // The precision bounds the read: no terminator is needed within it.
     const char unterminated[3] = { 'x', 'y', 'z' };
@@ -124,4 +126,4 @@ TEST(LogFormat, EntryPointLogsTheTextAtOnce)
     EXPECT_EQ(controller.logNow, QList<bool>({ true, true }));
 }
 
-}  // namespace
+} // namespace

@@ -30,8 +30,7 @@ TEST_F(Requests, MethodLogHelpAndNameRequestsReachTheControllerUnchanged)
     EXPECT_EQ(VELT_GetUniqueGeographyName("Counties"), "Counties (g)");
     EXPECT_EQ(VELT_GetUniqueDatasetName(3, "Rate"), "Rate (3)");
     EXPECT_EQ(controller.calls, QStringList({ "ShowMethod 5 Moran 3", "ExecuteMethod 6 Geary 3",
-                                              "ShowSpatialWeightSetDialog 65536 1 0",
-                                              "ShowHelpTopic kriging.html" }));
+                                              "ShowSpatialWeightSetDialog 65536 1 0", "ShowHelpTopic kriging.html" }));
 
     VELT_AddToLog(QStringLiteral("<b>done</b>"));
     EXPECT_EQ(controller.log, QStringList({ "<b>done</b>" }));
@@ -49,9 +48,9 @@ TEST_F(Requests, MapRequestsPassTheSchemesAndTheAnswer)
     EXPECT_EQ(VELT_DisplayMap(4, 1000, "Rings", fill, line, symbols), 11);
     EXPECT_TRUE(VELT_DisplayMapLayer(11, 5, fill, line, symbols));
     VELT_TimeSyncWindows({ 11, 21 }, 77);
-    EXPECT_EQ(controller.calls, QStringList({ QStringLiteral("CreateMapWindow 4 1000 Rings 3 %1 99").arg(0xFF102030u),
-                                              QStringLiteral("CreateMapLayer 11 5 3 %1 99").arg(0xFF102030u),
-                                              "SyncViews 77" }));
+    EXPECT_EQ(controller.calls,
+              QStringList({ QStringLiteral("CreateMapWindow 4 1000 Rings 3 %1 99").arg(0xFF102030u),
+                            QStringLiteral("CreateMapLayer 11 5 3 %1 99").arg(0xFF102030u), "SyncViews 77" }));
     EXPECT_EQ(controller.syncedIds, QList<int>({ 11, 21 }));
 }
 
@@ -69,7 +68,7 @@ TEST_F(Requests, GraphRequestsNameTheKindTheDatasetsAndTheDefaultScheme)
     ASSERT_EQ(controller.graphs.size(), 4u);
     const auto& scatter = controller.graphs[0];
     EXPECT_EQ(scatter.type, 0);
-    EXPECT_EQ(scatter.ids, QVector<int>({ 101, 202 }));  // x first
+    EXPECT_EQ(scatter.ids, QVector<int>({ 101, 202 })); // x first
     EXPECT_EQ(scatter.time, 5);
     EXPECT_EQ(scatter.scheme.type, 1);
     EXPECT_EQ(scatter.point, &point);
@@ -83,8 +82,7 @@ TEST_F(Requests, GraphRequestsNameTheKindTheDatasetsAndTheDefaultScheme)
         const char* title;
     };
     const Expected expected[] = { { 1, 303, 6, "box" }, { 2, 404, 7, "hist" }, { 4, 505, 0, "time" } };
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         const auto& graph = controller.graphs[static_cast<size_t>(i) + 1];
         SCOPED_TRACE(expected[i].title);
         EXPECT_EQ(graph.type, expected[i].kind);
@@ -139,11 +137,10 @@ TEST_F(Requests, VariogramRequestBuildsTheModelWithTheEstimatorOfTheFlags)
     const int flags[] = { 11, 4, 0x14, 0x15, 0x2 };
     const int codes[] = { 0, 2, 4, 0, 0 };
     for (int i = 0; i < 5; ++i)
-        VELT_ShowVariogramModelDialog("Rate model", 65537, 65538, flags[i], 65539, 2, 1, 3, 65540, 500, 50,
-                                      i % 2 == 0, i % 2 == 1);
+        VELT_ShowVariogramModelDialog("Rate model", 65537, 65538, flags[i], 65539, 2, 1, 3, 65540, 500, 50, i % 2 == 0,
+                                      i % 2 == 1);
     ASSERT_EQ(controller.variogramRequests.size(), 5u);
-    for (int i = 0; i < 5; ++i)
-    {
+    for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(flags[i]);
         const auto& request = controller.variogramRequests[static_cast<size_t>(i)];
         EXPECT_EQ(request.model.estimator, codes[i]);
@@ -164,4 +161,4 @@ TEST_F(Requests, VariogramRequestBuildsTheModelWithTheEstimatorOfTheFlags)
     }
 }
 
-}  // namespace
+} // namespace

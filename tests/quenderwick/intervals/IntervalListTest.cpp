@@ -7,8 +7,7 @@
 #include <random>
 #include <string>
 
-namespace
-{
+namespace {
 // "[1, 5)"-style text of an interval list, for readable expectations.
 std::string Text(const QVector<Interval>& list)
 {
@@ -17,7 +16,7 @@ std::string Text(const QVector<Interval>& list)
         if (!s.empty())
             s += " ";
         s += (i.inclusiveStart ? "[" : "(") + std::to_string(i.startTime) + "," + std::to_string(i.endTime)
-            + (i.inclusiveEnd ? "]" : ")");
+             + (i.inclusiveEnd ? "]" : ")");
     }
     return s;
 }
@@ -52,7 +51,7 @@ QVector<Interval> RandomList(std::mt19937& random)
         int a = bound(random), b = bound(random);
         if (a > b)
             std::swap(a, b);
-        Interval candidate = a == b ? Closed(a, a) : Interval{ a, b, flag(random) == 1, flag(random) == 1 };
+        Interval candidate = a == b ? Closed(a, a) : Interval { a, b, flag(random) == 1, flag(random) == 1 };
         bool overlaps = false;
         for (qint64 x2 = -2; x2 <= 42 && !overlaps; ++x2)
             overlaps = Contains(candidate, x2) && Contains(list, x2);
@@ -80,7 +79,8 @@ TEST(IntervalLists, Intersection)
     EXPECT_EQ("[3,3]", Text(VELT_IntervalIntersection({ Closed(1, 3) }, { Closed(3, 5) }, false)));
     EXPECT_EQ("", Text(VELT_IntervalIntersection({ ClosedOpen(1, 3) }, { Closed(3, 5) }, false)));
     EXPECT_EQ("(2,3)", Text(VELT_IntervalIntersection({ Open(1, 3) }, { Open(2, 4) }, false)));
-    EXPECT_EQ("[2,3) [6,7]", Text(VELT_IntervalIntersection({ Closed(6, 9), ClosedOpen(0, 3) }, { Closed(2, 7) }, false)));
+    EXPECT_EQ("[2,3) [6,7]",
+              Text(VELT_IntervalIntersection({ Closed(6, 9), ClosedOpen(0, 3) }, { Closed(2, 7) }, false)));
 
     const QVector<Interval> some = { Closed(4, 6), Closed(1, 2) };
     EXPECT_EQ("[4,6] [1,2]", Text(VELT_IntervalIntersection(some, {}, false))) << "the other list as given";
@@ -127,9 +127,13 @@ TEST(IntervalLists, OnePointIntervals)
 
 TEST(IntervalLists, RefusedLists)
 {
-    EXPECT_THAT(AssertionText([] { VELT_IntervalIntersection({ Closed(1, 5), Closed(2, 3) }, { Closed(2, 4) }, false); }),
+    EXPECT_THAT(AssertionText([] {
+                    VELT_IntervalIntersection({ Closed(1, 5), Closed(2, 3) }, { Closed(2, 4) }, false);
+                }),
                 ::testing::HasSubstr("Invalid time stamp containment"));
-    EXPECT_THAT(AssertionText([] { VELT_IntervalUnion({ Closed(1, 5), Closed(2, 3) }, { Closed(2, 4) }); }),
+    EXPECT_THAT(AssertionText([] {
+                    VELT_IntervalUnion({ Closed(1, 5), Closed(2, 3) }, { Closed(2, 4) });
+                }),
                 ::testing::HasSubstr("Invalid time stamp containment"));
     EXPECT_THAT(AssertionText([] { VELT_IntervalIntersection({ Closed(5, 1) }, { Closed(2, 4) }, false); }),
                 ::testing::HasSubstr("ts1[i].startTime <= ts1[i].endTime"));

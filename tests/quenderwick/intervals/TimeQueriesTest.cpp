@@ -21,8 +21,7 @@
 
 // Expected intervals are worked by hand from the objects' and values' ranges.
 
-namespace
-{
+namespace {
 class Geography : public MVectorData
 {
 public:
@@ -67,7 +66,6 @@ public:
 class TimeQueries : public InstalledController
 {
 protected:
-
     // A geography of two points observed over the range, owned by the controller.
     Geography* Add(const char* range)
     {

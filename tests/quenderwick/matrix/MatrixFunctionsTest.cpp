@@ -26,10 +26,7 @@ velt_matrix Hilbert(int n)
     return h;
 }
 
-velt_matrix A23()
-{
-    return MatrixFromRows({ { 1, 2, 3 }, { 4, 5, 6 } });
-}
+velt_matrix A23() { return MatrixFromRows({ { 1, 2, 3 }, { 4, 5, 6 } }); }
 
 velt_matrix Identity(int n)
 {
@@ -39,7 +36,7 @@ velt_matrix Identity(int n)
     return m;
 }
 
-}  // namespace
+} // namespace
 
 TEST(MatrixFunctions, SolveOneRightHandSide)
 {
@@ -125,7 +122,8 @@ TEST(MatrixFunctions, SolveSeveralRightHandSides)
         EXPECT_FALSE(VELT_SolveMatrixEquations(velt_matrix(2, 2), MatrixFromRows({ { 1 }, { 1 } }), x, pseudo, false));
     }
     EXPECT_FALSE(VELT_SolveMatrixEquations(Singular, MatrixFromRows({ { 1 }, { 1 } }), x, bounds));
-    ExpectVeltError([&] { VELT_SolveMatrixEquations(Spd, velt_matrix(2, 1), x, false, false); }, "Matrix size mismatch");
+    ExpectVeltError([&] { VELT_SolveMatrixEquations(Spd, velt_matrix(2, 1), x, false, false); },
+                    "Matrix size mismatch");
     ExpectVeltError([&] { VELT_SolveMatrixEquations(Spd, velt_matrix(2, 1), x, bounds); }, "Matrix size mismatch");
     ExpectVeltError([&] { VELT_SolveMatrixEquations(velt_matrix(3, 2), velt_matrix(2, 1), x, bounds); },
                     "Matrix must be square");
@@ -301,7 +299,11 @@ TEST(MatrixFunctions, Eigenvalues)
     EXPECT_NEAR(-1.0, im[1], 1e-15);
 
     // Characteristic polynomial l^2 + 3l + 2: eigenvalues -1 and -2; a triangular matrix has its diagonal.
-    struct Case { velt_matrix matrix; std::vector<double> values; };
+    struct Case
+    {
+        velt_matrix matrix;
+        std::vector<double> values;
+    };
     const Case cases[] = {
         { MatrixFromRows({ { 0, 1 }, { -2, -3 } }), { -2, -1 } },
         { MatrixFromRows({ { 2, 1, 0 }, { 0, 3, 1 }, { 0, 0, 5 } }), { 2, 3, 5 } },

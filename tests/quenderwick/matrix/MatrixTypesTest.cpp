@@ -19,7 +19,7 @@ const velt_matrix A23 = MatrixFromRows({ { 1, 2, 3 }, { 4, 5, 6 } });
 const velt_matrix B32 = MatrixFromRows({ { 7, 8 }, { 9, 10 }, { 11, 12 } });
 const velt_matrix AB = MatrixFromRows({ { 58, 64 }, { 139, 154 } });
 
-}  // namespace
+} // namespace
 
 TEST(MatrixTypes, ShapeAndTransposedViewSharesUntilWritten)
 {
@@ -37,7 +37,7 @@ TEST(MatrixTypes, ShapeAndTransposedViewSharesUntilWritten)
     EXPECT_TRUE(view.transposed());
     EXPECT_EQ(constA.data(), static_cast<const velt_matrix&>(view).data());
 
-    view(2, 1) = 7.0;  // logical (2, 1) of the view is (1, 2) of a
+    view(2, 1) = 7.0; // logical (2, 1) of the view is (1, 2) of a
     EXPECT_NE(constA.data(), static_cast<const velt_matrix&>(view).data());
     EXPECT_EQ(0.0, constA(1, 2));
     EXPECT_EQ(7.0, view(2, 1));
@@ -50,7 +50,7 @@ TEST(MatrixTypes, ShapeAndTransposedViewSharesUntilWritten)
 
 TEST(MatrixTypes, ReposeKeepsTheLogicalMatrix)
 {
-    velt_matrix t = TransposedStorageOf(A23);  // stored 3 x 2, logical 2 x 3
+    velt_matrix t = TransposedStorageOf(A23); // stored 3 x 2, logical 2 x 3
     ASSERT_EQ(3, t.firstDim());
     const velt_matrix before = t;
     t.repose();
@@ -157,8 +157,11 @@ TEST(MatrixTypes, DiagonalProductsSumsAndDifferences)
     ExpectMatrixNear(MatrixFromRows({ { 10, 0, 0 }, { 0, 40, 0 }, { 0, 0, 90 } }), d1 * d2, 0.0);
 
     velt_diagonal_matrix rowScale(2), colScale(3);
-    rowScale(0) = 2; rowScale(1) = -1;
-    colScale(0) = 1; colScale(1) = 0; colScale(2) = 10;
+    rowScale(0) = 2;
+    rowScale(1) = -1;
+    colScale(0) = 1;
+    colScale(1) = 0;
+    colScale(2) = 10;
     const velt_matrix t = TransposedStorageOf(A23);
     ExpectMatrixNear(MatrixFromRows({ { 2, 4, 6 }, { -4, -5, -6 } }), rowScale * t, 0.0);
     ExpectMatrixNear(MatrixFromRows({ { 1, 0, 30 }, { 4, 0, 60 } }), t * colScale, 0.0);
@@ -168,7 +171,8 @@ TEST(MatrixTypes, DiagonalProductsSumsAndDifferences)
 
     const velt_matrix square = MatrixFromRows({ { 5, 1 }, { 2, 7 } });
     velt_diagonal_matrix d(2);
-    d(0) = 1; d(1) = 3;
+    d(0) = 1;
+    d(1) = 3;
     ExpectMatrixNear(MatrixFromRows({ { 4, 1 }, { 2, 4 } }), square - d, 0.0);
     ExpectMatrixNear(MatrixFromRows({ { -4, -1 }, { -2, -4 } }), d - square, 0.0);
 
@@ -210,7 +214,7 @@ TEST(MatrixTypes, VectorOperations)
 
 TEST(MatrixTypes, AdoptedArrayIsCopiedOnWrite)
 {
-    double* elements = new double[3]{ 1, 2, 3 };
+    double* elements = new double[3] { 1, 2, 3 };
     sharedDataPtr<double> adopted(elements, 3);
     sharedDataPtr<double> copy = adopted;
     copy[0] = 10.0;
@@ -230,7 +234,7 @@ TEST(MatrixTypes, MatrixTooLargeToCountIsAnAllocationFailure)
 TEST(MatrixTypes, SharedStorageSurvivesConcurrentCopies)
 {
     const velt_matrix original(8, 8, 1.5);
-    std::atomic<int> wrong{ 0 };
+    std::atomic<int> wrong { 0 };
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&original, &wrong, t] {

@@ -18,10 +18,7 @@ namespace {
 
 // M = [4 1 0; 1 3 1; 0 1 2]: det M = 18 and M^-1 = [5 -2 1; -2 8 -4; 1 -4 11] / 18 by cofactors.
 // Its lower pattern, diagonal first in each column: (0,0) (1,0) (1,1) (2,1) (2,2).
-SparseCholesky TridiagonalThree()
-{
-    return SparseCholesky(3, { { 2, 1, 0.0 }, { 1, 0, 0.0 } });
-}
+SparseCholesky TridiagonalThree() { return SparseCholesky(3, { { 2, 1, 0.0 }, { 1, 0, 0.0 } }); }
 
 const std::vector<double> TridiagonalValues = { 4.0, 1.0, 3.0, 1.0, 2.0 };
 
@@ -145,7 +142,7 @@ TEST(SparseCholesky, InversesTakenInPooledTasksEndOnAnyPool)
     for (const int threads : { 1, 2, QThread::idealThreadCount() }) {
         const PoolThreads pool(threads);
         const std::string what = "three selected inverses in pooled tasks on a pool of " + std::to_string(threads)
-            + (threads == 1 ? " thread" : " threads");
+                                 + (threads == 1 ? " thread" : " threads");
         const Deadline bound(std::chrono::seconds(120), what);
         std::vector<double> inverses[3];
         QVector<int> tasks { 0, 1, 2 };

@@ -85,15 +85,9 @@ double SlopeOfLogs(const std::vector<double>& eigenvalues, double rho)
     return sum;
 }
 
-double Largest(const std::vector<double>& values)
-{
-    return *std::max_element(values.begin(), values.end());
-}
+double Largest(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
 
-double Smallest(const std::vector<double>& values)
-{
-    return *std::min_element(values.begin(), values.end());
-}
+double Smallest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 void ExpectRelativelyNear(double expected, double actual, const std::string& what)
 {
@@ -131,7 +125,7 @@ std::vector<GraphCase> GraphCases()
     return cases;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SparseLogDeterminant, MatchesTheClosedFormInsideThePositiveDefiniteRange)
 {
@@ -219,8 +213,7 @@ TEST(SparseLogDeterminant, FailsOutsideThePositiveDefiniteRangeAndRecoversInside
     const double nan = std::nan("");
     const double infinity = std::numeric_limits<double>::infinity();
     for (Case& c : cases) {
-        for (double rho : { 1.01 * c.bound, -1.01 * c.bound, 2.0 * c.bound, 100.0, -100.0, nan,
-                            infinity, -infinity }) {
+        for (double rho : { 1.01 * c.bound, -1.01 * c.bound, 2.0 * c.bound, 100.0, -100.0, nan, infinity, -infinity }) {
             EXPECT_FALSE(c.logDet.LogDet(rho).has_value()) << c.name << " at rho " << rho;
             // A failed rho leaves the instance ready for the next one.
             const std::optional<double> inside = c.logDet.LogDet(0.5 * c.bound);
@@ -299,6 +292,6 @@ TEST(SparseLogDeterminant, RookLatticeOfTenThousandCells)
         ExpectRelativelyNear(SumOfLogs(eigenvalues, fraction * bound), *value,
                              "rho " + std::to_string(fraction * bound));
     }
-    std::printf("n = %d: analysis %.1f ms, %.2f ms per log-determinant, factor entries %.0f\n", m * m,
-                analysisMs, factorisationMs / fractions.size(), logDet.GetStatistics().factorEntries);
+    std::printf("n = %d: analysis %.1f ms, %.2f ms per log-determinant, factor entries %.0f\n", m * m, analysisMs,
+                factorisationMs / fractions.size(), logDet.GetStatistics().factorEntries);
 }

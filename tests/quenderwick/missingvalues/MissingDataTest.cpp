@@ -4,8 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 QSet<int> MissingAmong(const VELT_MissingData& record, int n)
 {
     QSet<int> ids;
@@ -41,7 +40,7 @@ TEST(MissingValueRecord, DefaultRecordMarksNothingAndRefusesMarks)
 
 TEST(MissingValueRecord, VectorAllMissingExpandsOnUnset)
 {
-    VELT_MissingData record(QSet<int>{ 3, 7 });
+    VELT_MissingData record(QSet<int> { 3, 7 });
     EXPECT_EQ(2, record.missingCount());
     record.setAllMissing(50);
     EXPECT_TRUE(record.isAllMissing());
@@ -76,8 +75,9 @@ TEST(MissingValueRecord, RasterMaskBits)
     EXPECT_FALSE(record.isMissing(-1));
     EXPECT_TRUE(record.isMissing(9));
     EXPECT_THAT(AssertionText([&] { record.missingIds(); }), ::testing::HasSubstr("md->type == MissingData::Vector"));
-    VELT_MissingData vector(QSet<int>{ 1 });
-    EXPECT_THAT(AssertionText([&] { vector.missingPixels(); }), ::testing::HasSubstr("md->type == MissingData::Raster"));
+    VELT_MissingData vector(QSet<int> { 1 });
+    EXPECT_THAT(AssertionText([&] { vector.missingPixels(); }),
+                ::testing::HasSubstr("md->type == MissingData::Raster"));
 }
 
 TEST(MissingValueRecord, RasterAllMissingExpandsWithinTheObjects)
@@ -103,7 +103,7 @@ TEST(MissingValueRecord, Unions)
     invalid += raster20;
     EXPECT_TRUE(invalid.isValid());
     EXPECT_EQ(2, invalid.missingCount());
-    EXPECT_EQ((QSet<int>{ 4, 19 }), MissingAmong(invalid, 24));
+    EXPECT_EQ((QSet<int> { 4, 19 }), MissingAmong(invalid, 24));
 
     VELT_MissingData raster30(MissingData::Raster, 30);
     raster30.setMissing(0);
@@ -118,13 +118,13 @@ TEST(MissingValueRecord, Unions)
     EXPECT_EQ(3, united.missingCount());
     EXPECT_EQ(2, raster20.missingCount()) << "+ leaves its operands unchanged";
 
-    VELT_MissingData vector(QSet<int>{ 1 });
+    VELT_MissingData vector(QSet<int> { 1 });
     EXPECT_THAT(AssertionText([&] { raster20 += vector; }), ::testing::HasSubstr("md->type != MissingData::Raster"));
     EXPECT_THAT(AssertionText([&] { vector += raster20; }), ::testing::HasSubstr("md->type != MissingData::Vector"));
 
-    VELT_MissingData all(QSet<int>{});
+    VELT_MissingData all(QSet<int> {});
     all.setAllMissing(12);
-    VELT_MissingData target(QSet<int>{ 1 });
+    VELT_MissingData target(QSet<int> { 1 });
     target += all;
     EXPECT_TRUE(target.isAllMissing());
     EXPECT_EQ(12, target.missingCount());
@@ -132,20 +132,20 @@ TEST(MissingValueRecord, Unions)
     all += vector;
     EXPECT_EQ(12, all.missingCount()) << "a union into an all-missing record changes nothing";
 
-    VELT_MissingData ids(QSet<int>{ 1, 2 });
-    ids += VELT_MissingData(QSet<int>{ 2, 8 });
-    EXPECT_EQ((QSet<int>{ 1, 2, 8 }), ids.missingIds());
+    VELT_MissingData ids(QSet<int> { 1, 2 });
+    ids += VELT_MissingData(QSet<int> { 2, 8 });
+    EXPECT_EQ((QSet<int> { 1, 2, 8 }), ids.missingIds());
     EXPECT_EQ(3, ids.missingCount());
 }
 
 TEST(MissingValueRecord, ChangingACopyLeavesTheOriginal)
 {
-    VELT_MissingData original(QSet<int>{ 1 });
+    VELT_MissingData original(QSet<int> { 1 });
     VELT_MissingData copy = original;
     copy.setMissing(5);
     copy.unsetMissing(1, 10);
-    EXPECT_EQ((QSet<int>{ 1 }), original.missingIds());
-    EXPECT_EQ((QSet<int>{ 5 }), copy.missingIds());
+    EXPECT_EQ((QSet<int> { 1 }), original.missingIds());
+    EXPECT_EQ((QSet<int> { 5 }), copy.missingIds());
 
     VELT_MissingData raster(MissingData::Raster, 8);
     raster.setMissing(3);
@@ -154,7 +154,7 @@ TEST(MissingValueRecord, ChangingACopyLeavesTheOriginal)
     EXPECT_TRUE(raster.isMissing(3));
     EXPECT_FALSE(rasterCopy.isMissing(3));
 
-    VELT_MissingData all(QSet<int>{ 2 });
+    VELT_MissingData all(QSet<int> { 2 });
     all.setAllMissing(5);
     all.clearMissing();
     EXPECT_TRUE(all.noneMissing());

@@ -16,8 +16,7 @@
 #include <cmath>
 #include <functional>
 
-namespace
-{
+namespace {
 class HostileCalls : public InstalledController
 {
 protected:
@@ -26,7 +25,7 @@ protected:
         InstalledController::SetUp();
         polygons = BuildGeography(QRectF(0, 0, 10, 10), 0, 100, [] {
             return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 1, 1), Span(0, 100))
-                && VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(1, 0, 1, 1), Span(0, 100));
+                   && VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(1, 0, 1, 1), Span(0, 100));
         });
         points = PointGeography({ { 1, 1 }, { 2, 2 }, { 3, 3 } });
         ASSERT_GE(polygons, 0);
@@ -36,7 +35,7 @@ protected:
     bool Balanced() const
     {
         return HeldRecords(*VectorGeography(polygons)->GetKestrels()->GetRTree()).isEmpty()
-            && HeldRecords(*VectorGeography(points)->GetKestrels()->GetRTree()).isEmpty();
+               && HeldRecords(*VectorGeography(points)->GetKestrels()->GetRTree()).isEmpty();
     }
 
     int polygons = -1;
@@ -167,18 +166,51 @@ TEST_F(HostileCalls, EveryQueryGivesBackWhatItCheckedOut)
 {
     // Successful calls of every kind, each followed by the check.
     const std::function<bool()> calls[] = {
-        [&] { QPointF p; return VELT_GetPointVertex(points, 1, 50, p); },
-        [&] { QRectF r; return VELT_GetObjectBounds(polygons, 1, 50, r); },
-        [&] { QVector<unsigned> ids; return VELT_CircleQuery(polygons, QPointF(1, 0.5), 3, 50, ids) && ids.size() == 2; },
-        [&] { QVector<unsigned> ids; return VELT_RectQuery(points, QRectF(0, 0, 5, 5), 50, ids) && ids.size() == 3; },
-        [&] { QVector<unsigned> ids; return VELT_MBRQuery(polygons, QRectF(0, 0, 5, 5), 50, ids) && ids.size() == 2; },
-        [&] { QVector<unsigned> ids; return VELT_RectTimeQuery(points, QRectF(0, 0, 5, 5), 0, 9, ids) && ids.size() == 3; },
-        [&] { QVector<unsigned> ids; return VELT_ObjectQuery(polygons, 0, polygons, 50, ids); },
-        [&] { QVector<neighborDatum> n; return VELT_NearestNeighborQuery(points, QPointF(0, 0), 50, 2, n) && n.size() == 2; },
-        [&] { QVector<QVector<neighborDatum>> r; return VELT_NearestNeighborObjectQuery(polygons, points, 50, 2, r, true); },
-        [&] { QVector<QVector<neighborDatum>> r; return VELT_RangeObjectQuery(points, polygons, 50, 1.5, r, true); },
-        [&] { QVector<QVector<unsigned>> r; return VELT_GetPolygonNeighborRings(polygons, 0, 50, 2, true, r); },
-    };
+        [&] {
+        QPointF p;
+        return VELT_GetPointVertex(points, 1, 50, p);
+        },
+        [&] {
+        QRectF r;
+        return VELT_GetObjectBounds(polygons, 1, 50, r);
+    },
+                                [&] {
+        QVector<unsigned> ids;
+        return VELT_CircleQuery(polygons, QPointF(1, 0.5), 3, 50, ids) && ids.size() == 2;
+    },
+        [&] {
+        QVector<unsigned> ids;
+        return VELT_RectQuery(points, QRectF(0, 0, 5, 5), 50, ids) && ids.size() == 3;
+        },
+        [&] {
+        QVector<unsigned> ids;
+        return VELT_MBRQuery(polygons, QRectF(0, 0, 5, 5), 50, ids) && ids.size() == 2;
+        },
+        [&] {
+        QVector<unsigned> ids;
+        return VELT_RectTimeQuery(points, QRectF(0, 0, 5, 5), 0, 9, ids) && ids.size() == 3;
+        },
+        [&] {
+        QVector<unsigned> ids;
+        return VELT_ObjectQuery(polygons, 0, polygons, 50, ids);
+        },
+        [&] {
+        QVector<neighborDatum> n;
+        return VELT_NearestNeighborQuery(points, QPointF(0, 0), 50, 2, n) && n.size() == 2;
+        },
+        [&] {
+        QVector<QVector<neighborDatum>> r;
+        return VELT_NearestNeighborObjectQuery(polygons, points, 50, 2, r, true);
+        },
+        [&] {
+        QVector<QVector<neighborDatum>> r;
+        return VELT_RangeObjectQuery(points, polygons, 50, 1.5, r, true);
+        },
+        [&] {
+        QVector<QVector<unsigned>> r;
+        return VELT_GetPolygonNeighborRings(polygons, 0, 50, 2, true, r);
+        },
+        };
     int i = 0;
     for (const auto& call : calls) {
         EXPECT_TRUE(call()) << i;

@@ -19,8 +19,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 // Signed area of rings by the shoelace formula: counter-clockwise rings positive, holes negative.
 double ShoelaceArea(const QList<QVector<QPointF>>& rings)
 {
@@ -37,8 +36,8 @@ double ShoelaceArea(const QList<QVector<QPointF>>& rings)
 
 void ExpectClose(double expected, double actual, const std::string& what)
 {
-    EXPECT_LE(std::fabs(expected - actual), 1e-9 * std::max(1.0, std::fabs(expected))) << what << ": " << expected
-                                                                                        << " vs " << actual;
+    EXPECT_LE(std::fabs(expected - actual), 1e-9 * std::max(1.0, std::fabs(expected)))
+        << what << ": " << expected << " vs " << actual;
 }
 
 class PolygonGeometry : public InstalledController
@@ -58,7 +57,7 @@ protected:
             }
             return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()),
                                           QList<QPointF> { { 0, 0 }, { 4, 4 }, { 4, 0 }, { 0, 4 } }, Span(0, 100))
-                && VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), QPointF(1, 1), Span(0, 100));
+                   && VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), QPointF(1, 1), Span(0, 100));
         });
         ASSERT_GE(geography, 0);
         const QStringList names = shapes.polygons.keys();
@@ -149,8 +148,8 @@ TEST_F(PolygonGeometry, ASelfIntersectingPolygonHasNoAreaAndItsBoxCentre)
     area = 7;
     const QList<QVector<QPointF>> before = rings;
     EXPECT_FALSE(VELT_GetPolygonRectIntersection(handles[QStringLiteral("bowtie")], QRectF(0, 0, 1, 1), rings, area));
-    EXPECT_FALSE(VELT_GetPolygonIntersection(handles[QStringLiteral("P1")], handles[QStringLiteral("bowtie")], rings,
-                                             area));
+    EXPECT_FALSE(
+        VELT_GetPolygonIntersection(handles[QStringLiteral("P1")], handles[QStringLiteral("bowtie")], rings, area));
     EXPECT_FALSE(VELT_GetPolygonUnion(Group(QStringLiteral("P1+bowtie")), rings));
     EXPECT_EQ(7, area);
     EXPECT_EQ(before, rings);
@@ -185,7 +184,8 @@ TEST_F(PolygonGeometry, RandomPointsLieInsideAndRepeatWithTheSeed)
             for (int i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
                 const QPointF& a = ring[i];
                 const QPointF& b = ring[j];
-                if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+                if ((a.y() > p.y()) != (b.y() > p.y())
+                    && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
                     in = !in;
             }
         }
@@ -212,8 +212,8 @@ TEST_F(PolygonGeometry, CommonBorderOfTwoSquares)
     // Squares side by side share the edge x = 1 from y = 0 to 1; a third square touches at a corner.
     const int squares = BuildGeography(QRectF(0, 0, 5, 5), 0, 10, [] {
         return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 1, 1), Span(0, 10))
-            && VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(1, 0, 1, 1), Span(0, 10))
-            && VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(2, 1, 1, 1), Span(0, 10));
+               && VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(1, 0, 1, 1), Span(0, 10))
+               && VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(2, 1, 1, 1), Span(0, 10));
     });
     ASSERT_GE(squares, 0);
     const VELT_Object a = VELT_GetObject(squares, 0, 5);

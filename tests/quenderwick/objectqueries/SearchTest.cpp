@@ -20,8 +20,7 @@
 #include <cmath>
 #include <random>
 
-namespace
-{
+namespace {
 // One observation of an object as the test added it: a point, or a triangle when it has three
 // vertices.
 struct Observation
@@ -223,7 +222,8 @@ TEST_F(Searches, CircleRectangleAndBoxQueriesEqualScans)
             const QRectF rect(u(rng), u(rng), u(rng) / 4, u(rng) / 4);
             QVector<unsigned> ids;
             ASSERT_TRUE(VELT_CircleQuery(pointId, centre, radius, t, ids));
-            EXPECT_EQ(Scan(points, t, [&](const Observation& o) { return SquaredDistance(centre, o.shape) < radius * radius; }),
+            EXPECT_EQ(Scan(points, t,
+                           [&](const Observation& o) { return SquaredDistance(centre, o.shape) < radius * radius; }),
                       Sorted(ids));
             ASSERT_TRUE(VELT_CircleQuery(triangleId, centre, radius, t, ids));
             EXPECT_EQ(Scan(triangles, t,
@@ -232,11 +232,11 @@ TEST_F(Searches, CircleRectangleAndBoxQueriesEqualScans)
             ASSERT_TRUE(VELT_RectQuery(pointId, rect, t, ids));
             EXPECT_EQ(Scan(points, t, [&](const Observation& o) { return rect.contains(o.shape[0]); }), Sorted(ids));
             ASSERT_TRUE(VELT_RectQuery(triangleId, rect, t, ids));
-            EXPECT_EQ(Scan(triangles, t, [&](const Observation& o) { return ConvexOverlapArea(o.shape, Box(rect)) > 0; }),
-                      Sorted(ids));
+            EXPECT_EQ(
+                Scan(triangles, t, [&](const Observation& o) { return ConvexOverlapArea(o.shape, Box(rect)) > 0; }),
+                Sorted(ids));
             ASSERT_TRUE(VELT_MBRQuery(triangleId, rect, t, ids));
-            EXPECT_EQ(Scan(triangles, t, [&](const Observation& o) { return BoxesMeet(o.shape, rect); }),
-                      Sorted(ids));
+            EXPECT_EQ(Scan(triangles, t, [&](const Observation& o) { return BoxesMeet(o.shape, rect); }), Sorted(ids));
         }
     }
 }
@@ -260,8 +260,9 @@ TEST_F(Searches, SpaceTimeBoxesListEveryObservation)
     // An object observed twice within the period is listed twice.
     const int moving = BuildGeography(QRectF(0, 0, 10, 10), 0, 100, [] {
         const unsigned chain = unsigned(VELT_CreateNewObjectChain());
-        return VELT_AddPointToChain(chain, QPointF(1, 1), Span(0, 10)) && VELT_AddPointToChain(chain, QPointF(2, 2), Span(11, 20))
-            && VELT_AddPointToChain(chain, QPointF(3, 3), Span(21, 30));
+        return VELT_AddPointToChain(chain, QPointF(1, 1), Span(0, 10))
+               && VELT_AddPointToChain(chain, QPointF(2, 2), Span(11, 20))
+               && VELT_AddPointToChain(chain, QPointF(3, 3), Span(21, 30));
     });
     QVector<unsigned> ids;
     ASSERT_TRUE(VELT_RectTimeQuery(moving, QRectF(0, 0, 5, 5), 5, 15, ids));
@@ -331,7 +332,8 @@ TEST_F(Searches, NearestNeighboursOfPointsEqualScans)
             const int k = 1 + q % 6;
             // The geometry library ranks the polygons that hold the point by how deep it lies in them;
             // outside every polygon the nearest are the nearest boundaries.
-            const bool covered = !Scan(triangles, t, [&](const Observation& o) { return InsideTriangle(p, o.shape); }).isEmpty();
+            const bool covered =
+                !Scan(triangles, t, [&](const Observation& o) { return InsideTriangle(p, o.shape); }).isEmpty();
             for (const auto& geography : { std::make_pair(pointId, &points), std::make_pair(triangleId, &triangles) }) {
                 if (covered && geography.second == &triangles)
                     continue;
@@ -382,8 +384,8 @@ TEST_F(Searches, ObjectNeighboursEqualScans)
                         return p.object == unsigned(d.id) && p.HoldsAt(t);
                     });
                     ASSERT_NE(points.end(), n);
-                    EXPECT_FLOAT_EQ(float(std::atan2(o.shape[0].y() - n->shape[0].y(), o.shape[0].x() - n->shape[0].x())),
-                                    d.angle);
+                    EXPECT_FLOAT_EQ(
+                        float(std::atan2(o.shape[0].y() - n->shape[0].y(), o.shape[0].x() - n->shape[0].x())), d.angle);
                 }
                 for (int i = 0; i < expected.size(); ++i) {
                     EXPECT_EQ(expected[i].second, got[i].second);
@@ -405,9 +407,10 @@ TEST_F(Searches, ObjectNeighboursEqualScans)
             QVector<unsigned> ids;
             for (const neighborDatum& d : rows[int(o.object)])
                 ids.append(unsigned(d.id));
-            EXPECT_EQ(Scan(triangles, t,
-                           [&](const Observation& n) { return SquaredDistance(o.shape[0], n.shape) <= distance * distance; }),
-                      Sorted(ids));
+            EXPECT_EQ(
+                Scan(triangles, t,
+                     [&](const Observation& n) { return SquaredDistance(o.shape[0], n.shape) <= distance * distance; }),
+                Sorted(ids));
         }
     }
 }
@@ -458,7 +461,8 @@ TEST_F(Searches, ContiguityRingsOnAGridOfSquares)
     const int grid = BuildGeography(QRectF(0, 0, 5, 5), 0, 10, [] {
         for (int row = 0; row < 5; ++row) {
             for (int column = 0; column < 5; ++column) {
-                if (!VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(column, row, 1, 1), Span(0, 10)))
+                if (!VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(column, row, 1, 1),
+                                            Span(0, 10)))
                     return false;
             }
         }
@@ -517,8 +521,9 @@ TEST_F(Searches, RasterCircleAndPolygonQueriesGivePixelIndices)
         QVector<unsigned> ids;
         // Any time: the raster has no time for the search.
         ASSERT_TRUE(VELT_CircleQuery(raster, centre, radius, 1000 + q, ids));
-        EXPECT_EQ(scan([&](const QPointF& p) { return QPointF::dotProduct(p - centre, p - centre) <= radius * radius; }),
-                  Sorted(ids));
+        EXPECT_EQ(
+            scan([&](const QPointF& p) { return QPointF::dotProduct(p - centre, p - centre) <= radius * radius; }),
+            Sorted(ids));
     }
     for (const Observation& q : triangles) {
         if (!q.HoldsAt(37))

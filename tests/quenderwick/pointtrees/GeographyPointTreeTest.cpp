@@ -19,8 +19,7 @@
 
 // Expected points and ids are worked by hand from the fixtures' coordinates.
 
-namespace
-{
+namespace {
 const PT_RotationMatrix kIdentity;
 
 class GeographyPointTree : public InstalledController
@@ -59,12 +58,15 @@ QVector<QPair<int, QPointF>> Content(int handle)
 TEST_F(GeographyPointTree, RasterGivesPixelCentresTopRowFirst)
 {
     // 2 columns by 2 rows over (0, 0)-(2, 1): pixels 1 x 0.5; the top row (r = 0) has y = 1 - 0.25.
-    const int raster = controller.AddNewRasterGeography(QStringLiteral("grid"), 2, 2, QRectF(0, 0, 2, 1),
-                                                        TimeStamp(10, 20, true, false), DateAndTime, QString(), QString());
+    const int raster =
+        controller.AddNewRasterGeography(QStringLiteral("grid"), 2, 2, QRectF(0, 0, 2, 1),
+                                         TimeStamp(10, 20, true, false), DateAndTime, QString(), QString());
     const int handle = VELT_CreatePointTreeFromGeography(raster, 15, kIdentity);
     ASSERT_GE(handle, 0);
-    EXPECT_EQ(Content(handle), (QVector<QPair<int, QPointF>> { { 0, QPointF(0.5, 0.75) }, { 1, QPointF(1.5, 0.75) },
-                                                               { 2, QPointF(0.5, 0.25) }, { 3, QPointF(1.5, 0.25) } }));
+    EXPECT_EQ(Content(handle), (QVector<QPair<int, QPointF>> { { 0, QPointF(0.5, 0.75) },
+                                                               { 1, QPointF(1.5, 0.75) },
+                                                               { 2, QPointF(0.5, 0.25) },
+                                                               { 3, QPointF(1.5, 0.25) } }));
     EXPECT_TRUE(VELT_DeletePointTree(handle));
 }
 
@@ -142,8 +144,9 @@ TEST_F(GeographyPointTree, FlatPolygonWithoutCentroidRaisesInvalidPointBounds)
 
 TEST_F(GeographyPointTree, CancelRegistersNothing)
 {
-    const int raster = controller.AddNewRasterGeography(QStringLiteral("grid"), 2, 2, QRectF(0, 0, 2, 1),
-                                                        TimeStamp(10, 20, true, false), DateAndTime, QString(), QString());
+    const int raster =
+        controller.AddNewRasterGeography(QStringLiteral("grid"), 2, 2, QRectF(0, 0, 2, 1),
+                                         TimeStamp(10, 20, true, false), DateAndTime, QString(), QString());
     const int before = VELT_CreatePointTree();
     {
         VELT_Progress progress("Point tree", "Building point tree...", "Cancel");

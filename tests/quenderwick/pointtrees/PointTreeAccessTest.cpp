@@ -8,8 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace {
 const PT_RotationMatrix kIdentity;
 
 // A 7 x 5 lattice with unit spacing and a few off-lattice points; ids are 10 + index.
@@ -18,9 +17,9 @@ QVector<QPair<QPointF, int>> Points()
     QVector<QPair<QPointF, int>> points;
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 7; ++c)
-            points.append({QPointF(c, r), 10 + points.size()});
-    points.append({QPointF(2.3, 1.7), 10 + points.size()});
-    points.append({QPointF(-1.5, 4.2), 10 + points.size()});
+            points.append({ QPointF(c, r), 10 + points.size() });
+    points.append({ QPointF(2.3, 1.7), 10 + points.size() });
+    points.append({ QPointF(-1.5, 4.2), 10 + points.size() });
     return points;
 }
 
@@ -41,7 +40,7 @@ QVector<int> SortedIds(const QVector<ptTreeQueryResult>& results)
 // The stored point of a one-point tree, found by a query over everything.
 QPointF StoredPoint(const PT_RotationMatrix& matrix)
 {
-    const int handle = VELT_CreatePointTreeFromPoints({{QPointF(1, 1), 7}}, matrix);
+    const int handle = VELT_CreatePointTreeFromPoints({ { QPointF(1, 1), 7 } }, matrix);
     QVector<ptTreeQueryResult> results;
     EXPECT_TRUE(VELT_QueryPointTreeWithRect(handle, QRectF(-10, -10, 20, 20), results));
     EXPECT_TRUE(VELT_DeletePointTree(handle));
@@ -87,13 +86,13 @@ TEST(PointTreeAccess, MatrixIsAppliedToStoredPoints)
 {
     // Worked by hand: (2*1 + 0*1, 0*1 + 1*1) = (2, 1); the rotation [[0, 1], [-1, 0]] gives
     // (0*1 + 1*1, -1*1 + 0*1) = (1, -1).
-    EXPECT_EQ(StoredPoint({2, 0, 0, 1}), QPointF(2, 1));
+    EXPECT_EQ(StoredPoint({ 2, 0, 0, 1 }), QPointF(2, 1));
     EXPECT_EQ(StoredPoint(kIdentity), QPointF(1, 1));
-    EXPECT_EQ(StoredPoint({0, 1, -1, 0}), QPointF(1, -1));
+    EXPECT_EQ(StoredPoint({ 0, 1, -1, 0 }), QPointF(1, -1));
 
     // Adding goes through the matrix; removing takes the stored point.
     const int handle = VELT_CreatePointTree();
-    EXPECT_TRUE(VELT_AddToPointTree(handle, QPointF(1, 3), 4, {2, 0, 0, 1}));
+    EXPECT_TRUE(VELT_AddToPointTree(handle, QPointF(1, 3), 4, { 2, 0, 0, 1 }));
     EXPECT_FALSE(VELT_RemoveFromPointTree(handle, QPointF(1, 3), 4));
     EXPECT_TRUE(VELT_RemoveFromPointTree(handle, QPointF(2, 3), 4));
     QVector<ptTreeQueryResult> results;
@@ -107,15 +106,15 @@ TEST(PointTreeAccess, QueriesMatchBruteForce)
     const QVector<QPair<QPointF, int>> points = Points();
     const int handle = VELT_CreatePointTreeFromPoints(points, kIdentity);
     ASSERT_GE(handle, 0);
-    const QSet<int> excluded{10 + 9, 10 + 35};
-    const QPointF queries[] = {QPointF(2.2, 1.6), QPointF(-3, 5), QPointF(3, 2), QPointF(6.5, 0.1)};
+    const QSet<int> excluded { 10 + 9, 10 + 35 };
+    const QPointF queries[] = { QPointF(2.2, 1.6), QPointF(-3, 5), QPointF(3, 2), QPointF(6.5, 0.1) };
     for (const QPointF& q : queries) {
         SCOPED_TRACE(testing::Message() << q.x() << "," << q.y());
         // Brute force: distances of the points whose ids are not excluded, sorted.
         QVector<QPair<double, int>> byDistance;
         for (const auto& p : points)
             if (!excluded.contains(p.second))
-                byDistance.append({Squared(p.first, q), p.second});
+                byDistance.append({ Squared(p.first, q), p.second });
         std::sort(byDistance.begin(), byDistance.end());
 
         const double distance = 1.5;
@@ -178,7 +177,7 @@ TEST(PointTreeAccess, QueriesMatchBruteForce)
     // (2.3, 1.7); no exclusions apply.
     QVector<ptTreeQueryResult> inRect;
     EXPECT_TRUE(VELT_QueryPointTreeWithRect(handle, QRectF(1, 1, 2, 1), inRect));
-    EXPECT_EQ(SortedIds(inRect), (QVector<int>{10 + 8, 10 + 9, 10 + 10, 10 + 15, 10 + 16, 10 + 17, 10 + 35}));
+    EXPECT_EQ(SortedIds(inRect), (QVector<int> { 10 + 8, 10 + 9, 10 + 10, 10 + 15, 10 + 16, 10 + 17, 10 + 35 }));
     for (const ptTreeQueryResult& r : inRect) {
         EXPECT_EQ(r.weight, 1.0);
         EXPECT_EQ(r.squaredDistance, -1.0);
@@ -195,7 +194,7 @@ TEST(PointTreeAccess, TreesChangeOnSeveralThreadsAtOnce)
     std::vector<int> handles;
     for (int t = 0; t < Trees; ++t)
         handles.push_back(VELT_CreatePointTree());
-    std::atomic<int> wrong{0};
+    std::atomic<int> wrong { 0 };
     std::vector<std::thread> threads;
     for (int t = 0; t < Trees; ++t) {
         threads.emplace_back([&, t] {
@@ -207,7 +206,7 @@ TEST(PointTreeAccess, TreesChangeOnSeveralThreadsAtOnce)
             for (int round = 0; round < 200; ++round) {
                 QVector<ptTreeQueryResult> nearest;
                 VELT_GetPointTreeNearestNeighbors(handle, QPointF(101.2, t), 3, {}, nearest);
-                wrong += SortedIds(nearest) != QVector<int>({99, 101, 103});
+                wrong += SortedIds(nearest) != QVector<int>({ 99, 101, 103 });
                 // A point put in, found as the nearest to itself and taken out again.
                 const QPointF added(1000 + round, t);
                 VELT_AddToPointTree(handle, added, 1000 + round, kIdentity);

@@ -19,7 +19,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Progress, BaseSectionShowsThePercentTruncatedAfterTheDoubleProduct)
 {
@@ -65,12 +65,12 @@ TEST_F(Progress, NegativePercentChangesOnlyTheLabel)
 TEST_F(Progress, MisuseRaisesTheConditionTexts)
 {
     EXPECT_EQ("lower <= upper", AssertionCondition([] { VELT_Progress::SetProgressBarSubSection(60, 40); }));
-    for (auto call : { +[] { VELT_Progress::SetProgressText("x"); }, +[] { VELT_Progress::UpdateProgress(1, nullptr); },
-                       +[] { VELT_Progress::SetProgressButtonText("Skip", true); },
-                       +[] { VELT_Progress::SetProgressBarSubSection(1, 2); },
-                       +[] { VELT_Progress::SetNextProgressBarSubSection(2); },
-                       +[] { VELT_Progress::PushProgressBarSection(); }, +[] { VELT_Progress::PopProgressBarSection(); },
-                       +[] { VELT_Progress::ProgressBarCanceled(); } })
+    for (auto call :
+         { +[] { VELT_Progress::SetProgressText("x"); }, +[] { VELT_Progress::UpdateProgress(1, nullptr); },
+           +[] { VELT_Progress::SetProgressButtonText("Skip", true); },
+           +[] { VELT_Progress::SetProgressBarSubSection(1, 2); },
+           +[] { VELT_Progress::SetNextProgressBarSubSection(2); }, +[] { VELT_Progress::PushProgressBarSection(); },
+           +[] { VELT_Progress::PopProgressBarSection(); }, +[] { VELT_Progress::ProgressBarCanceled(); } })
         EXPECT_EQ("Progress bar has not been created", AssertionCondition(call));
     EXPECT_FALSE(VELT_Progress::UsingProgressBar());
     EXPECT_TRUE(VELT_Progress::CheckForCancel(10, "ignored"));

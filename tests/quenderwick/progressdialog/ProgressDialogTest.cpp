@@ -10,16 +10,13 @@
 #include <gtest/gtest.h>
 
 // Font configuration keeps a cache for the life of the process that it never frees.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new WidgetApplication);
 
-}  // namespace
+} // namespace
 
 TEST(ProgressDialog, OpensOneModalWindowAndDeletesItOnClose)
 {

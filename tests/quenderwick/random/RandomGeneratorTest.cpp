@@ -184,8 +184,19 @@ TEST(MersenneTwisterEngine, OutputsAreStdMt19937s)
 TEST(MersenneTwisterEngine, JumpsLandWhereDrawingWould)
 {
     const std::vector<std::vector<quint64>> jumps = {
-        { 0 }, { 1 }, { 2 }, { 623 }, { 624 }, { 625 }, { 19936 }, { 19937 }, { 19938 }, { 100003 },
-        { (quint64(1) << 23) + 5 }, { 625, 19937, 3 }, { 1, 1, 1, 1 },
+        { 0 },
+        { 1 },
+        { 2 },
+        { 623 },
+        { 624 },
+        { 625 },
+        { 19936 },
+        { 19937 },
+        { 19938 },
+        { 100003 },
+        { (quint64(1) << 23) + 5 },
+        { 625, 19937, 3 },
+        { 1, 1, 1, 1 },
     };
     for (const quint32 seed : { 5489u, 20261220u }) {
         for (const std::vector<quint64>& sequence : jumps) {
@@ -195,8 +206,8 @@ TEST(MersenneTwisterEngine, JumpsLandWhereDrawingWould)
             std::mt19937 landing(seed);
             landing.discard(total);
             for (const int lead : { 0, 1, 311, 623, 624, 1000 }) {
-                SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << total << " outputs in "
-                                                << sequence.size() << " jumps after " << lead << " drawn");
+                SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << total << " outputs in " << sequence.size()
+                                                << " jumps after " << lead << " drawn");
                 MersenneTwisterEngine engine(seed);
                 std::vector<quint32> drawn(std::size_t(lead) + 1);
                 engine.Fill(drawn.data(), std::size_t(lead));
@@ -217,7 +228,8 @@ TEST(MersenneTwisterEngine, JumpsLandWhereDrawingWould)
 // drawing thread end and the next thread's begin, and the stream goes on after them.
 TEST(GaussianStream, RowsAreTheSequenceAcrossTheDrawingThreads)
 {
-    const struct {
+    const struct
+    {
         int rows, n;
     } cases[] = { { 1, 1 }, { 5, 3 }, { 0, 10 }, { 4, 0 }, { 17, 180001 }, { 8, 530000 }, { 3, 65536 } };
     for (const auto& c : cases) {
@@ -244,7 +256,8 @@ TEST(GaussianStream, RowsAreTheSequenceAcrossTheDrawingThreads)
 TEST(GaussianStream, RowsDrawnIntoEarlierRowsAreTheSequenceAndLeaveOtherHoldersAlone)
 {
     enum Held { Nobody, TheList, OneRow };
-    const struct {
+    const struct
+    {
         const char* name;
         int rows, n;
         // The rows drawn into: how many, of what length, and who else holds them.
@@ -309,11 +322,12 @@ TEST(GaussianStream, RowsDrawnIntoEarlierRowsAreTheSequenceAndLeaveOtherHoldersA
 // drawing thread has stopped.
 TEST(GaussianStream, EachRowIsToldOfOnceWithItsValues)
 {
-    const struct {
+    const struct
+    {
         int rows, n;
         int raiseAt; // the row whose telling raises, -1 for none
-    } cases[] = { { 5, 3, -1 }, { 3, 65536, -1 }, { 17, 180001, -1 }, { 8, 530000, -1 }, { 17, 180001, 2 },
-                  { 3, 65536, 1 } };
+    } cases[] = { { 5, 3, -1 },      { 3, 65536, -1 },  { 17, 180001, -1 },
+                  { 8, 530000, -1 }, { 17, 180001, 2 }, { 3, 65536, 1 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows of " << c.n << ", raising at " << c.raiseAt);
         std::mutex guard;

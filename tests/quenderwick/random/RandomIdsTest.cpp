@@ -14,12 +14,8 @@
 // Expected draws are replayed in Python on CPython's MT19937 loaded with the state of the seed
 // (random.getrandbits(32)), following the shuffle and scan steps with u = output / 2^32.
 
-namespace
-{
-QVector<int> I(std::initializer_list<int> values)
-{
-    return QVector<int>(values);
-}
+namespace {
+QVector<int> I(std::initializer_list<int> values) { return QVector<int>(values); }
 } // namespace
 
 TEST(ShuffleIds, PlainShuffleOfSeed5489)
@@ -30,7 +26,7 @@ TEST(ShuffleIds, PlainShuffleOfSeed5489)
 
     // A record that marks nothing gives exactly the plain shuffle.
     MersenneTwisterSeed(5489u);
-    EXPECT_EQ(I({ 4, 1, 0, 2, 3 }), VELT_ShuffleIds(5u, VELT_MissingData(QSet<int>{})));
+    EXPECT_EQ(I({ 4, 1, 0, 2, 3 }), VELT_ShuffleIds(5u, VELT_MissingData(QSet<int> {})));
     EXPECT_EQ(I({ 0, 4, 1, 3, 2 }), VELT_ShuffleIds(5u, VELT_MissingData()));
 }
 
@@ -40,21 +36,21 @@ TEST(ShuffleIds, SmallCountsDrawNothing)
     EXPECT_TRUE(VELT_ShuffleIds(0u).isEmpty());
     EXPECT_EQ(I({ 0 }), VELT_ShuffleIds(1u));
     // One id present out of four: nothing to permute.
-    EXPECT_EQ(I({ 0, 1, 2, 3 }), VELT_ShuffleIds(4u, VELT_MissingData(QSet<int>{ 0, 1, 3 })));
+    EXPECT_EQ(I({ 0, 1, 2, 3 }), VELT_ShuffleIds(4u, VELT_MissingData(QSet<int> { 0, 1, 3 })));
     EXPECT_EQ(3499211612u, MersenneTwisterNext());
 }
 
 TEST(ShuffleIds, MissingIdsKeepTheirPlaces)
 {
     MersenneTwisterSeed(5489u);
-    EXPECT_EQ(I({ 4, 1, 2, 3, 0 }), VELT_ShuffleIds(5u, VELT_MissingData(QSet<int>{ 1, 3 })));
-    EXPECT_EQ(I({ 0, 2, 4, 3, 5, 1, 6 }), VELT_ShuffleIds(7u, VELT_MissingData(QSet<int>{ 0, 6 })));
+    EXPECT_EQ(I({ 4, 1, 2, 3, 0 }), VELT_ShuffleIds(5u, VELT_MissingData(QSet<int> { 1, 3 })));
+    EXPECT_EQ(I({ 0, 2, 4, 3, 5, 1, 6 }), VELT_ShuffleIds(7u, VELT_MissingData(QSet<int> { 0, 6 })));
 
     // Over many draws the present ids take every place among themselves.
     MersenneTwisterSeed(8u);
     int zeroAt[5] = { 0, 0, 0, 0, 0 };
     for (int draw = 0; draw < 30000; ++draw) {
-        const QVector<int> r = VELT_ShuffleIds(5u, VELT_MissingData(QSet<int>{ 1, 3 }));
+        const QVector<int> r = VELT_ShuffleIds(5u, VELT_MissingData(QSet<int> { 1, 3 }));
         ASSERT_EQ(1, r[1]);
         ASSERT_EQ(3, r[3]);
         QVector<int> sorted = r;
@@ -81,8 +77,8 @@ TEST(IdShuffler, DrawnShufflesArrangeAsTheShufflesInOrder)
     EXPECT_EQ(I({ 4, 1, 0, 2, 3 }), plain.Arrange(first));
 
     MersenneTwisterSeed(5489u);
-    const IdShuffler five(5u, VELT_MissingData(QSet<int>{ 1, 3 }));
-    const IdShuffler seven(7u, VELT_MissingData(QSet<int>{ 0, 6 }));
+    const IdShuffler five(5u, VELT_MissingData(QSet<int> { 1, 3 }));
+    const IdShuffler seven(7u, VELT_MissingData(QSet<int> { 0, 6 }));
     const QVector<quint32> fiveDraws = five.Draw();
     const QVector<quint32> sevenDraws = seven.Draw();
     EXPECT_EQ(2, fiveDraws.size());
@@ -96,8 +92,8 @@ TEST(IdShuffler, FewerThanTwoIdsDrawNothing)
     MersenneTwisterSeed(5489u);
     const IdShuffler none(0u, VELT_MissingData());
     const IdShuffler single(1u, VELT_MissingData());
-    const IdShuffler onePresent(4u, VELT_MissingData(QSet<int>{ 0, 1, 3 }));
-    const IdShuffler allMissing(3u, VELT_MissingData(QSet<int>{ 0, 1, 2 }));
+    const IdShuffler onePresent(4u, VELT_MissingData(QSet<int> { 0, 1, 3 }));
+    const IdShuffler allMissing(3u, VELT_MissingData(QSet<int> { 0, 1, 2 }));
     for (const IdShuffler* shuffler : { &none, &single, &onePresent, &allMissing })
         EXPECT_TRUE(shuffler->Draw().isEmpty());
     EXPECT_TRUE(none.Arrange({}).isEmpty());
@@ -142,8 +138,8 @@ TEST(IdShuffler, LongShufflesFollowTheFisherYatesDraw)
                 std::swap(p[std::size_t(k)], p[std::size_t(c)]);
                 std::swap(expected[p[std::size_t(k)]], expected[p[std::size_t(c)]]);
             }
-            EXPECT_EQ(expected, shuffler.Arrange(draws[round])) << "round " << round << (withMissing ? " with" : " without")
-                                                                  << " missing ids";
+            EXPECT_EQ(expected, shuffler.Arrange(draws[round]))
+                << "round " << round << (withMissing ? " with" : " without") << " missing ids";
         }
         EXPECT_EQ(quint32(reference()), MersenneTwisterNext());
     }

@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
-{
+namespace {
 std::vector<int> Current(const randomizationIt& it)
 {
     return std::vector<int>(it.indices(), it.indices() + it.nIndices());
@@ -36,9 +35,9 @@ TEST(ShuffleIterator, DrawsOfSeed5489)
     EXPECT_EQ(2, it.nRandomizations());
     EXPECT_EQ(5, it.nIndices());
     EXPECT_FALSE(it.done());
-    EXPECT_EQ((std::vector<int>{ 4, 1, 0, 2, 3 }), Current(it));
+    EXPECT_EQ((std::vector<int> { 4, 1, 0, 2, 3 }), Current(it));
     it.next();
-    EXPECT_EQ((std::vector<int>{ 0, 4, 1, 3, 2 }), Current(it));
+    EXPECT_EQ((std::vector<int> { 0, 4, 1, 3, 2 }), Current(it));
     EXPECT_TRUE(it.done());
     // A done iterator draws nothing more.
     const quint32 following = MersenneTwisterNext();
@@ -47,7 +46,7 @@ TEST(ShuffleIterator, DrawsOfSeed5489)
         MersenneTwisterNext();
     it.next();
     it++;
-    EXPECT_EQ((std::vector<int>{ 0, 4, 1, 3, 2 }), Current(it));
+    EXPECT_EQ((std::vector<int> { 0, 4, 1, 3, 2 }), Current(it));
     EXPECT_EQ(following, MersenneTwisterNext());
 }
 
@@ -55,14 +54,14 @@ TEST(ShuffleIterator, PostfixStepAdvancesLikeNext)
 {
     MersenneTwisterSeed(42u);
     shuffleIt it(3, 8);
-    EXPECT_EQ((std::vector<int>{ 2, 6, 7, 3, 1, 0, 5, 4 }), Current(it));
+    EXPECT_EQ((std::vector<int> { 2, 6, 7, 3, 1, 0, 5, 4 }), Current(it));
     it++;
-    EXPECT_EQ((std::vector<int>{ 4, 2, 0, 3, 1, 5, 6, 7 }), Current(it));
+    EXPECT_EQ((std::vector<int> { 4, 2, 0, 3, 1, 5, 6, 7 }), Current(it));
     it++;
-    EXPECT_EQ((std::vector<int>{ 6, 3, 5, 1, 0, 4, 2, 7 }), Current(it));
+    EXPECT_EQ((std::vector<int> { 6, 3, 5, 1, 0, 4, 2, 7 }), Current(it));
     EXPECT_TRUE(it.done());
     it++;
-    EXPECT_EQ((std::vector<int>{ 6, 3, 5, 1, 0, 4, 2, 7 }), Current(it));
+    EXPECT_EQ((std::vector<int> { 6, 3, 5, 1, 0, 4, 2, 7 }), Current(it));
 }
 
 TEST(ShuffleIterator, DegenerateSizes)
@@ -75,7 +74,7 @@ TEST(ShuffleIterator, DegenerateSizes)
     shuffleIt single(3, 1);
     int visited = 0;
     for (;;) {
-        EXPECT_EQ((std::vector<int>{ 0 }), Current(single));
+        EXPECT_EQ((std::vector<int> { 0 }), Current(single));
         ++visited;
         if (single.done())
             break;
@@ -95,7 +94,7 @@ TEST(ShuffleIterator, EveryDrawIsAPermutationAndPositionsAreUniform)
         std::vector<int> sorted = Current(it);
         ++firstPosition[sorted[0]];
         std::sort(sorted.begin(), sorted.end());
-        ASSERT_EQ((std::vector<int>{ 0, 1, 2, 3, 4, 5 }), sorted);
+        ASSERT_EQ((std::vector<int> { 0, 1, 2, 3, 4, 5 }), sorted);
         ++seen;
         if (it.done())
             break;
@@ -112,11 +111,11 @@ TEST(WeightedShuffleIterator, ZeroWeightsAreNeverPicked)
     MersenneTwisterSeed(3u);
     weightedShuffleIt it(50, { 0.0, 1.0, 0.0 }, 1);
     int visited = 1;
-    EXPECT_EQ((std::vector<int>{ 1 }), Current(it));
+    EXPECT_EQ((std::vector<int> { 1 }), Current(it));
     while (!it.done()) {
         it.next();
         ++visited;
-        EXPECT_EQ((std::vector<int>{ 1 }), Current(it));
+        EXPECT_EQ((std::vector<int> { 1 }), Current(it));
     }
     EXPECT_EQ(50, visited) << "the construction makes one draw and counts it once";
 
@@ -125,7 +124,7 @@ TEST(WeightedShuffleIterator, ZeroWeightsAreNeverPicked)
     for (;;) {
         std::vector<int> got = Current(three);
         std::sort(got.begin(), got.end());
-        ASSERT_EQ((std::vector<int>{ 0, 2, 4 }), got);
+        ASSERT_EQ((std::vector<int> { 0, 2, 4 }), got);
         if (three.done())
             break;
         three.next();
@@ -138,11 +137,11 @@ TEST(WeightedShuffleIterator, DrawsOfSeed7)
     // weights of unpicked indices in order, pick where a first drops to 0 or below.
     MersenneTwisterSeed(7u);
     weightedShuffleIt it(3, { 1, 2, 3, 4, 0, 5 }, 3);
-    EXPECT_EQ((std::vector<int>{ 1, 2, 5 }), Current(it));
+    EXPECT_EQ((std::vector<int> { 1, 2, 5 }), Current(it));
     it.next();
-    EXPECT_EQ((std::vector<int>{ 2, 3, 5 }), Current(it));
+    EXPECT_EQ((std::vector<int> { 2, 3, 5 }), Current(it));
     it.next();
-    EXPECT_EQ((std::vector<int>{ 5, 2, 3 }), Current(it));
+    EXPECT_EQ((std::vector<int> { 5, 2, 3 }), Current(it));
     EXPECT_TRUE(it.done());
 }
 
@@ -167,7 +166,9 @@ TEST(WeightedShuffleIterator, FirstPickFollowsTheWeights)
 
 TEST(WeightedShuffleIterator, MoreIndicesThanWeightsFails)
 {
-    EXPECT_THAT(AssertionText([] { weightedShuffleIt it(1, { 1.0, 2.0 }, 3); }),
+    EXPECT_THAT(AssertionText([] {
+                    weightedShuffleIt it(1, { 1.0, 2.0 }, 3);
+                }),
                 ::testing::HasSubstr("K <= weights.size()"));
 }
 
@@ -179,18 +180,21 @@ TEST(CombinationIterator, LexicographicSubsetsAndReset)
     const std::vector<std::vector<int>> expected = { { 0, 1 }, { 0, 2 }, { 0, 3 }, { 1, 2 }, { 1, 3 }, { 2, 3 } };
     EXPECT_EQ(expected, Enumerate(it));
     EXPECT_TRUE(it.done());
-    EXPECT_EQ((std::vector<int>{ 2, 3 }), Current(it)) << "the last subset stays";
+    EXPECT_EQ((std::vector<int> { 2, 3 }), Current(it)) << "the last subset stays";
     it++;
-    EXPECT_EQ((std::vector<int>{ 2, 3 }), Current(it));
+    EXPECT_EQ((std::vector<int> { 2, 3 }), Current(it));
     it.reset();
     EXPECT_FALSE(it.done());
-    EXPECT_EQ((std::vector<int>{ 0, 1 }), Current(it));
+    EXPECT_EQ((std::vector<int> { 0, 1 }), Current(it));
     EXPECT_EQ(expected, Enumerate(it));
 }
 
 TEST(CombinationIterator, CountsAndEdges)
 {
-    struct Case { int n, k, count; };
+    struct Case
+    {
+        int n, k, count;
+    };
     // C(N, K) by hand: C(5,0)=1, C(5,5)=1, C(10,3)=120, C(30,15)=155117520, C(1,1)=1.
     const Case cases[] = { { 5, 0, 1 }, { 5, 5, 1 }, { 10, 3, 120 }, { 30, 15, 155117520 }, { 1, 1, 1 } };
     for (const Case& c : cases) {
@@ -215,7 +219,7 @@ TEST(PermutationIterator, LexicographicArrangements)
     EXPECT_EQ(6, it.nRandomizations());
     const std::vector<std::vector<int>> expected = { { 0, 1 }, { 0, 2 }, { 1, 0 }, { 1, 2 }, { 2, 0 }, { 2, 1 } };
     EXPECT_EQ(expected, Enumerate(it));
-    EXPECT_EQ((std::vector<int>{ 2, 1 }), Current(it));
+    EXPECT_EQ((std::vector<int> { 2, 1 }), Current(it));
     it.reset();
     EXPECT_EQ(expected, Enumerate(it));
 
@@ -224,7 +228,7 @@ TEST(PermutationIterator, LexicographicArrangements)
     EXPECT_EQ(60, five.nRandomizations());
     const std::vector<std::vector<int>> all = Enumerate(five);
     ASSERT_EQ(60u, all.size());
-    EXPECT_EQ((std::vector<int>{ 4, 3, 2 }), all.back());
+    EXPECT_EQ((std::vector<int> { 4, 3, 2 }), all.back());
     for (size_t i = 1; i < all.size(); ++i)
         EXPECT_LT(all[i - 1], all[i]);
 

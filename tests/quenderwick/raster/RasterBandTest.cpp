@@ -72,9 +72,12 @@ MissingFlag Marker(qint32 kind)
 
 TEST_F(RasterBand, ByteLengthsFollowTheBitDepth)
 {
-    struct Case { int columns, rows, depth, bytes; };
+    struct Case
+    {
+        int columns, rows, depth, bytes;
+    };
     // n / 8 + 1 for one bit, depth * n / 8 otherwise (worked by hand).
-    const Case cases[] = { { 10, 1, 1, 2 }, { 8, 1, 1, 2 }, { 16, 1, 1, 3 }, { 3, 2, 16, 12 },
+    const Case cases[] = { { 10, 1, 1, 2 }, { 8, 1, 1, 2 },   { 16, 1, 1, 3 },  { 3, 2, 16, 12 },
                            { 3, 2, 8, 6 },  { 2, 2, 64, 32 }, { 5, 1, 32, 20 }, { 3, 1, 4, 1 } };
     for (const Case& c : cases) {
         const MRasterBand band(c.columns, c.rows, 256, c.depth);
@@ -119,7 +122,7 @@ TEST_F(RasterBand, ANewImageIsStoredAtOnceAndNotCheckedOut)
     EXPECT_EQ(0, image->GetCheckOutCount());
     EXPECT_FALSE(image->IsDirty());
     EXPECT_EQ(0, image->GetByteLength()); // the pixels live in the block only
-    EXPECT_EQ(pixels, Block(*image));      // the block is the raw pixel bytes, no header
+    EXPECT_EQ(pixels, Block(*image));     // the block is the raw pixel bytes, no header
     EXPECT_EQ(QVector<unsigned int> { 5u }, image->GetColorMap());
 
     const int block = image->GetBlockId();
@@ -210,7 +213,8 @@ TEST_F(RasterBand, WritesThatTheBitDepthOrGridDoNotTakeAreRefused)
 
 TEST_F(RasterBand, PixelsEqualToTheMemberOfTheirElementAreMissing)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         DataType type;
         int depth;
@@ -383,8 +387,8 @@ TEST_F(RasterBand, TallyCountsEqualPixelsWithoutMissingTests)
     EXPECT_EQ(1, uint8->TallyValue(qint64(0x101)));
 
     Image bits = MakeImage(10, 1, 2048, 1, Bytes({ 0x0F, 0xFF })); // pixels 0-3 and 8-9 set
-    EXPECT_EQ(6, bits->TallyValue(qint64(5)));                      // any non-zero value counts ones
-    EXPECT_EQ(4, bits->TallyValue(qint64(0)));                      // the unused bits of byte 1 are not pixels
+    EXPECT_EQ(6, bits->TallyValue(qint64(5)));                     // any non-zero value counts ones
+    EXPECT_EQ(4, bits->TallyValue(qint64(0)));                     // the unused bits of byte 1 are not pixels
 
     Image half = MakeImage(3, 1, 256, 16, Bytes({ 0x00, 0x3C, 0x00, 0x3C, 0x00, 0xC0 }));
     EXPECT_EQ(2, half->TallyValue(1.0));
@@ -467,8 +471,8 @@ TEST_F(RasterBand, ACloneHasABlockOfItsOwn)
 TEST_F(RasterBand, TheImageRecordIsReadAndWrittenFieldByField)
 {
     // rows 2, columns 3, type 1, depth 8, colour map {0xFF0000FF, 7}, block 5, as big-endian qint32s.
-    const QByteArray record = Bytes({ 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 8, 0, 0, 0, 2,
-                                      0xFF, 0, 0, 0xFF, 0, 0, 0, 7, 0, 0, 0, 5 });
+    const QByteArray record =
+        Bytes({ 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 8, 0, 0, 0, 2, 0xFF, 0, 0, 0xFF, 0, 0, 0, 7, 0, 0, 0, 5 });
     {
         LoadingVersionScope old(200000);
         QDataStream in(record);

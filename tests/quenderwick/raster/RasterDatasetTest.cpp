@@ -54,10 +54,7 @@ MRasterBand Decimals(std::initializer_list<double> values)
 qint64 FirstCoveredTime(const TimeStamp& s) { return s.inclusiveStart ? s.startTime : s.startTime + 1; }
 qint64 LastCoveredTime(const TimeStamp& s) { return s.inclusiveEnd ? s.endTime : s.endTime - 1; }
 
-MRasterBand Filled(double value)
-{
-    return Decimals({ value, value, value, value, value, value });
-}
+MRasterBand Filled(double value) { return Decimals({ value, value, value, value, value, value }); }
 
 double Pixel(const MRasterDataset& dataset, int pixel, qint64 time, int realization = 0)
 {
@@ -103,10 +100,17 @@ TEST_F(RasterDataset, ANewDatasetTakesTheGridOfItsSource)
 
 TEST_F(RasterDataset, TypeTestsAreMasksOnTheDataType)
 {
-    struct Case { DataType type; bool numeric, decimal, integer; };
+    struct Case
+    {
+        DataType type;
+        bool numeric, decimal, integer;
+    };
     // 0x703, 0x101 and 0x202 applied by hand to each code.
-    const Case cases[] = { { 256, true, true, false },   { 512, true, false, true }, { 1024, true, false, false },
-                           { 2048, false, false, false }, { 4096, false, false, false } };
+    const Case cases[] = { { 256, true, true, false },
+                           { 512, true, false, true },
+                           { 1024, true, false, false },
+                           { 2048, false, false, false },
+                           { 4096, false, false, false } };
     for (const Case& c : cases) {
         auto dataset = Make(c.type, 8);
         EXPECT_EQ(c.numeric, dataset->IsNumeric()) << c.type;
@@ -144,7 +148,11 @@ TEST_F(RasterDataset, TheImageAtATimeIsTheOneWhoseStampContainsIt)
     auto dataset = Make(256, 64);
     ASSERT_TRUE(dataset->AddRasterValues(0, Stamp(0, 10, true, false), Filled(1.0), true, false));
     ASSERT_TRUE(dataset->AddRasterValues(0, Stamp(10, 20, true, true), Filled(2.0), true, false));
-    struct Case { qint64 time; double value; };
+    struct Case
+    {
+        qint64 time;
+        double value;
+    };
     const Case cases[] = { { 0, 1.0 }, { 9, 1.0 }, { 10, 2.0 }, { 20, 2.0 } };
     for (const Case& c : cases) {
         EXPECT_EQ(c.value, Pixel(*dataset, 0, c.time)) << c.time;
@@ -295,9 +303,8 @@ TEST_F(RasterDataset, PixelsAreReadThroughTheMarker)
     auto dataset = Make(512, 16);
     // Pixels -2, 1, 32767, 4, 5, 6 as little-endian 16-bit words.
     const QVector<qint16> words { -2, 1, 32767, 4, 5, 6 };
-    ASSERT_TRUE(dataset->AddRasterValues(0, Closed(0, 9),
-                                         MRasterBand(3, 2, 512, 16, reinterpret_cast<const char*>(words.constData()), {}),
-                                         true, true));
+    ASSERT_TRUE(dataset->AddRasterValues(
+        0, Closed(0, 9), MRasterBand(3, 2, 512, 16, reinterpret_cast<const char*>(words.constData()), {}), true, true));
     MissingFlag flag;
     flag.kind = 0x2000;
     flag.valueInt16 = 32767;
@@ -306,8 +313,8 @@ TEST_F(RasterDataset, PixelsAreReadThroughTheMarker)
     qint64 value = 0;
     ASSERT_TRUE(dataset->GetValue(0, 0, 0, 5, value));
     EXPECT_EQ(-2, value);
-    EXPECT_FALSE(dataset->GetValue(0, 2, 0, 5, value)); // missing
-    EXPECT_FALSE(dataset->GetValue(0, 3, 0, 5, value)); // outside the grid
+    EXPECT_FALSE(dataset->GetValue(0, 2, 0, 5, value));  // missing
+    EXPECT_FALSE(dataset->GetValue(0, 3, 0, 5, value));  // outside the grid
     EXPECT_FALSE(dataset->GetValue(0, 0, 0, 10, value)); // no image
     EXPECT_EQ(-2.0, dataset->GetValue(0, 5, 0).toDouble());
     EXPECT_TRUE(dataset->GetValue(2, 5, 0).IsMissing());
@@ -339,15 +346,15 @@ TEST_F(RasterDataset, PixelsAreReadThroughTheMarker)
 TEST_F(RasterDataset, SinglePixelsChangeOnlyInTheirOwnKindAndStamp)
 {
     auto decimals = Make(256, 16);
-    ASSERT_TRUE(decimals->AddRasterValues(0, Closed(0, 10), MRasterBand(3, 2, 256, 16, QByteArray(12, '\0').constData(), {}),
-                                          true, true));
+    ASSERT_TRUE(decimals->AddRasterValues(
+        0, Closed(0, 10), MRasterBand(3, 2, 256, 16, QByteArray(12, '\0').constData(), {}), true, true));
     VariogramModel model;
     model.datasetId = DataId(decimals->GetId());
     ASSERT_TRUE(decimals->AddVariogramModel(model, true));
-    EXPECT_FALSE(decimals->SetValue(0, qint64(1), 0, 0, Closed(0, 10)));   // a signed value on decimals
-    EXPECT_FALSE(decimals->SetValue(0, quint64(1), 0, 0, Closed(0, 10)));  // unsigned values never
-    EXPECT_FALSE(decimals->SetValue(0, 1.0, 0, 0, Closed(20, 30)));        // no image there
-    EXPECT_FALSE(decimals->SetValue(0, 1.0, 3, 0, Closed(0, 10)));         // outside the grid
+    EXPECT_FALSE(decimals->SetValue(0, qint64(1), 0, 0, Closed(0, 10)));  // a signed value on decimals
+    EXPECT_FALSE(decimals->SetValue(0, quint64(1), 0, 0, Closed(0, 10))); // unsigned values never
+    EXPECT_FALSE(decimals->SetValue(0, 1.0, 0, 0, Closed(20, 30)));       // no image there
+    EXPECT_FALSE(decimals->SetValue(0, 1.0, 3, 0, Closed(0, 10)));        // outside the grid
     EXPECT_EQ(1u, decimals->GetVariogramModelIds().size());
     EXPECT_EQ("Time stamp mismatch", QuotedAssertion([&] { decimals->SetValue(0, 1.0, 0, 0, Closed(5, 15)); }));
     ASSERT_TRUE(decimals->SetValue(0, 1.0, 1, 0, Closed(0, 10)));
@@ -358,8 +365,8 @@ TEST_F(RasterDataset, SinglePixelsChangeOnlyInTheirOwnKindAndStamp)
     EXPECT_EQ(halves, decimals->Counts().halfFloatFrequencies);
 
     auto integers = Make(512, 8);
-    ASSERT_TRUE(integers->AddRasterValues(0, Closed(0, 0), MRasterBand(3, 2, 512, 8, QByteArray(6, '\0').constData(), {}),
-                                          true, true));
+    ASSERT_TRUE(integers->AddRasterValues(0, Closed(0, 0),
+                                          MRasterBand(3, 2, 512, 8, QByteArray(6, '\0').constData(), {}), true, true));
     EXPECT_FALSE(integers->SetValue(0, 1.0, 0, 0, Closed(0, 0)));
     ASSERT_TRUE(integers->SetValue(0, qint64(-1), 0, 0, Closed(0, 0)));
     EXPECT_EQ(-1.0, Pixel(*integers, 0, 0));
@@ -415,8 +422,8 @@ TEST_F(RasterDataset, PropertiesAddTheRasterFields)
     flag.kind = 0x3400;
     flag.valueUInt32 = 9;
     dataset->SetMissingFlag(flag);
-    ASSERT_TRUE(dataset->AddRasterValues(0, Closed(4, 8), MRasterBand(3, 2, 1024, 32, QByteArray(24, '\0').constData(), {}),
-                                         true, true));
+    ASSERT_TRUE(dataset->AddRasterValues(
+        0, Closed(4, 8), MRasterBand(3, 2, 1024, 32, QByteArray(24, '\0').constData(), {}), true, true));
     VariogramModel model;
     model.datasetId = DataId(dataset->GetId());
     model.name = QStringLiteral("m");
@@ -442,7 +449,14 @@ TEST_F(RasterDataset, ContainersOfTheWrongSizeOrKindAreRefusedUntouched)
     EXPECT_FALSE(decimals->AddTimeSliceValues(0, Closed(0, 0), shortOne, true, true));
     EXPECT_EQ(2.0, shortOne.doubleData[1]); // not filled
 
-    struct Case { const char* what; DataType type; int depth; VELT_DataContainer values; int elementBytes; };
+    struct Case
+    {
+        const char* what;
+        DataType type;
+        int depth;
+        VELT_DataContainer values;
+        int elementBytes;
+    };
     const QVector<quint8> bytes(6, 1);
     const Case cases[] = {
         { "32-bit decimals on a 64-bit raster", 256, 64,
@@ -476,7 +490,8 @@ TEST_F(RasterDataset, ContainersOfTheWrongSizeOrKindAreRefusedUntouched)
 
 TEST_F(RasterDataset, MissingEntriesOfAContainerTakeTheMissingValueOfTheirElement)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         DataType type;
         int depth;
@@ -507,8 +522,9 @@ TEST_F(RasterDataset, MissingEntriesOfAContainerTakeTheMissingValueOfTheirElemen
           VELT_DataContainer(VELT_DataContainer::RasterInt8, QVector<signed char> { 1, 2, 3, 4, 5, 6 }), 0x1000,
           [](const MissingFlag& m) { return m.valueInt8 == 127; },
           [](const VELT_DataContainer& c) { return c.int8Data[2] == 127; } },
-        { "signed 16", 512, 16, VELT_DataContainer(VELT_DataContainer::RasterInt16, QVector<short> { 1, 2, 3, 4, 5, 6 }),
-          0x2000, [](const MissingFlag& m) { return m.valueInt16 == 32767; },
+        { "signed 16", 512, 16,
+          VELT_DataContainer(VELT_DataContainer::RasterInt16, QVector<short> { 1, 2, 3, 4, 5, 6 }), 0x2000,
+          [](const MissingFlag& m) { return m.valueInt16 == 32767; },
           [](const VELT_DataContainer& c) { return c.int16Data[2] == 32767; } },
         { "signed 32", 512, 32, VELT_DataContainer(VELT_DataContainer::RasterInt32, QVector<int> { 1, 2, 3, 4, 5, 6 }),
           0x3000, [](const MissingFlag& m) { return m.valueInt32 == 2147483647; },
@@ -523,12 +539,10 @@ TEST_F(RasterDataset, MissingEntriesOfAContainerTakeTheMissingValueOfTheirElemen
         { "boolean 16", 2048, 16, VELT_DataContainer(VELT_DataContainer::RasterUInt16, words.constData(), 6), 0x3000,
           [](const MissingFlag& m) { return m.valueInt32 == 65535; },
           [](const VELT_DataContainer& c) { return c.uint16Data[2] == 65535; } },
-        { "unsigned 32", 1024, 32, VELT_DataContainer(VELT_DataContainer::RasterUInt32, longs.constData(), 6),
-          0x3400,
+        { "unsigned 32", 1024, 32, VELT_DataContainer(VELT_DataContainer::RasterUInt32, longs.constData(), 6), 0x3400,
           [](const MissingFlag& m) { return m.valueUInt32 == 4294967295u; },
           [](const VELT_DataContainer& c) { return c.uint32Data[2] == 4294967295u; } },
-        { "unsigned 64", 1024, 64, VELT_DataContainer(VELT_DataContainer::RasterUInt64, wide.constData(), 6),
-          0x4400,
+        { "unsigned 64", 1024, 64, VELT_DataContainer(VELT_DataContainer::RasterUInt64, wide.constData(), 6), 0x4400,
           [](const MissingFlag& m) { return m.valueUInt64 == 0xFFFFFFFFFFFFFFFFull; },
           [](const VELT_DataContainer& c) { return c.uint64Data[2] == 0xFFFFFFFFFFFFFFFFull; } },
         { "colour 8", 4096, 8, VELT_DataContainer(bytes, QVector<quint32> { 0xFF0000FFu, 7u }), 0x1400,
@@ -601,7 +615,8 @@ TEST_F(RasterDataset, MissingEntriesTakeTheMarkerTheStoredImagesUse)
         double firstPixel2; // a value that the table's fill for missing entries would hide
     };
     Case cases[] = {
-        { "unsigned 8", 1024, 8, nodataZero, VELT_DataContainer(VELT_DataContainer::RasterUInt8, firstBytes.constData(), 6),
+        { "unsigned 8", 1024, 8, nodataZero,
+          VELT_DataContainer(VELT_DataContainer::RasterUInt8, firstBytes.constData(), 6),
           VELT_DataContainer(VELT_DataContainer::RasterUInt8, laterBytes.constData(), 6), 255 },
         { "double", 256, 64, nodataDecimal,
           VELT_DataContainer(VELT_DataContainer::RasterDouble, QVector<double> { -9999, 10, HUGE_VAL, 30, 40, 50 }),
@@ -719,7 +734,8 @@ TEST_F(RasterDataset, CountsOfPresentPixelsFollowTheMissingValueRule)
     auto halves = Make(256, 16);
     const QVector<quint16> patterns { 0x7E00, 0x3C00, 0x7E00, 0x0000, 0x8000, 0x3C00 };
     ASSERT_TRUE(halves->AddRasterValues(
-        0, Closed(0, 0), MRasterBand(3, 2, 256, 16, reinterpret_cast<const char*>(patterns.constData()), {}), true, true));
+        0, Closed(0, 0), MRasterBand(3, 2, 256, 16, reinterpret_cast<const char*>(patterns.constData()), {}), true,
+        true));
     MissingFlag nan;
     nan.kind = 0x3000;
     nan.valueInt32 = 0x7E00;
@@ -737,7 +753,8 @@ TEST_F(RasterDataset, CountsOfPresentPixelsFollowTheMissingValueRule)
     auto words = Make(1024, 16);
     const QVector<quint16> values { 4464, 1, 2, 3, 4, 5 }; // 70000 - 65536 = 4464
     ASSERT_TRUE(words->AddRasterValues(
-        0, Closed(0, 0), MRasterBand(3, 2, 1024, 16, reinterpret_cast<const char*>(values.constData()), {}), true, true));
+        0, Closed(0, 0), MRasterBand(3, 2, 1024, 16, reinterpret_cast<const char*>(values.constData()), {}), true,
+        true));
     MissingFlag wide;
     wide.kind = 0x3000;
     wide.valueInt32 = 70000;

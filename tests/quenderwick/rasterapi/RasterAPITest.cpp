@@ -28,8 +28,7 @@
 // Pixel areas under rectangles and axis-parallel polygons are products of interval overlaps, as
 // shapely's box(pixel).intersection(shape).area gives them.
 
-namespace
-{
+namespace {
 const double kMinusInfinity = -std::numeric_limits<double>::infinity();
 
 Interval Span(qint64 start, qint64 end)
@@ -115,7 +114,8 @@ TEST_F(RasterFunctions, GeographiesAndDatasetsAreCreatedOnlyOnRasters)
     EXPECT_EQ(props.timeBounds, TimeStamp(0, 100, true, false));
     EXPECT_EQ(props.bounds, QRectF(0, 0, 30, 20));
 
-    const int dataset = VELT_NewRasterDataset(geography, QStringLiteral("d"), DataTypeCode::RasterDecimal, 64, 2, QStringLiteral("folder"));
+    const int dataset = VELT_NewRasterDataset(geography, QStringLiteral("d"), DataTypeCode::RasterDecimal, 64, 2,
+                                              QStringLiteral("folder"));
     ASSERT_GE(dataset, 0);
     EXPECT_EQ(dataset >> 16, geography);
     ASSERT_NE(Dataset(dataset), nullptr);
@@ -124,17 +124,23 @@ TEST_F(RasterFunctions, GeographiesAndDatasetsAreCreatedOnlyOnRasters)
 
     const int vector = Polygons({ Box(0, 0, 1, 1) });
     EXPECT_EQ(VELT_NewRasterDataset(vector, QStringLiteral("d"), DataTypeCode::RasterDecimal, 64, 1, QString()), -1);
-    EXPECT_EQ(VELT_NewRasterDataset(geography + 1000, QStringLiteral("d"), DataTypeCode::RasterDecimal, 64, 1, QString()), -1);
+    EXPECT_EQ(
+        VELT_NewRasterDataset(geography + 1000, QStringLiteral("d"), DataTypeCode::RasterDecimal, 64, 1, QString()),
+        -1);
     EXPECT_FALSE(controller.GetGeoData().contains(geography + 1000));
 }
 
 TEST_F(RasterFunctions, ImagesAreAddedOnlyToDatasetsOfTheirKind)
 {
     const int geography = Raster(2, 3, QRectF(0, 0, 30, 20));
-    const int d64 = VELT_NewRasterDataset(geography, QStringLiteral("d64"), DataTypeCode::RasterDecimal, 64, 1, QString());
-    const int d32 = VELT_NewRasterDataset(geography, QStringLiteral("d32"), DataTypeCode::RasterDecimal, 32, 1, QString());
-    const int i32 = VELT_NewRasterDataset(geography, QStringLiteral("i32"), DataTypeCode::RasterSigned, 32, 1, QString());
-    const int u64 = VELT_NewRasterDataset(geography, QStringLiteral("u64"), DataTypeCode::RasterUnsigned, 64, 1, QString());
+    const int d64 =
+        VELT_NewRasterDataset(geography, QStringLiteral("d64"), DataTypeCode::RasterDecimal, 64, 1, QString());
+    const int d32 =
+        VELT_NewRasterDataset(geography, QStringLiteral("d32"), DataTypeCode::RasterDecimal, 32, 1, QString());
+    const int i32 =
+        VELT_NewRasterDataset(geography, QStringLiteral("i32"), DataTypeCode::RasterSigned, 32, 1, QString());
+    const int u64 =
+        VELT_NewRasterDataset(geography, QStringLiteral("u64"), DataTypeCode::RasterUnsigned, 64, 1, QString());
     const int c8 = VELT_NewRasterDataset(geography, QStringLiteral("c8"), DataTypeCode::RasterImage, 8, 1, QString());
 
     // Each overload fits exactly one kind; the marker follows its row of the table.
@@ -176,8 +182,8 @@ TEST_F(RasterFunctions, ImagesAreAddedOnlyToDatasetsOfTheirKind)
 
     // Ids that name no dataset, or no raster geography.
     EXPECT_FALSE(VELT_AddRasterValues(d64 + 77, 0, Span(20, 30), QVector<double>(6, 1.0), -1.0, true, true));
-    EXPECT_FALSE(VELT_AddRasterValues(((geography + 1000) << 16), 0, Span(20, 30), QVector<double>(6, 1.0), -1.0,
-                                      true, true));
+    EXPECT_FALSE(
+        VELT_AddRasterValues(((geography + 1000) << 16), 0, Span(20, 30), QVector<double>(6, 1.0), -1.0, true, true));
 }
 
 // The narrow signed images: each fits only a signed dataset of its own width, keeps its marker's
@@ -186,8 +192,10 @@ TEST_F(RasterFunctions, NarrowSignedImagesFitDatasetsOfTheirWidth)
 {
     const int geography = Raster(2, 3, QRectF(0, 0, 30, 20));
     const int i8 = VELT_NewRasterDataset(geography, QStringLiteral("i8"), DataTypeCode::RasterSigned, 8, 1, QString());
-    const int i16 = VELT_NewRasterDataset(geography, QStringLiteral("i16"), DataTypeCode::RasterSigned, 16, 1, QString());
-    const int i32 = VELT_NewRasterDataset(geography, QStringLiteral("i32"), DataTypeCode::RasterSigned, 32, 1, QString());
+    const int i16 =
+        VELT_NewRasterDataset(geography, QStringLiteral("i16"), DataTypeCode::RasterSigned, 16, 1, QString());
+    const int i32 =
+        VELT_NewRasterDataset(geography, QStringLiteral("i32"), DataTypeCode::RasterSigned, 32, 1, QString());
     EXPECT_FALSE(VELT_AddRasterValues(i32, 0, Span(0, 10), QVector<qint16>(6, 1), qint16(-1), true, true));
     EXPECT_FALSE(VELT_AddRasterValues(i16, 0, Span(0, 10), QVector<qint8>(6, 1), qint8(-1), true, true));
     EXPECT_FALSE(VELT_AddRasterValues(i8, 0, Span(0, 10), QVector<qint8>(5, 1), qint8(-1), true, true));
@@ -236,8 +244,8 @@ TEST_F(RasterFunctions, TheMissingValueOfADatasetStaysTheOneItsImagesWereStoredW
     EXPECT_TRUE(VELT_GetMissingPixels(d, 0, 5, missing));
     EXPECT_EQ(missing, (QSet<int> { 0 }));
     // The same missing value is welcome, in any realization.
-    EXPECT_TRUE(VELT_AddRasterValues(d, 1, Span(10, 20), QVector<double>(6, kMinusInfinity), kMinusInfinity, true,
-                                     true));
+    EXPECT_TRUE(
+        VELT_AddRasterValues(d, 1, Span(10, 20), QVector<double>(6, kMinusInfinity), kMinusInfinity, true, true));
     EXPECT_EQ(Dataset(d)->GetRasterIntervals(1).size(), 1);
 }
 
@@ -310,16 +318,18 @@ TEST_F(RasterFunctions, MissingPixelsFollowTheMarkerOfTheDataset)
     EXPECT_FALSE(VELT_GetMissingPixels(d + 1, 0, 5, pixels));
 
     // Without a marker nothing is missing; 1-bit pixels never are.
-    const int plain = VELT_NewRasterDataset(geography, QStringLiteral("plain"), DataTypeCode::RasterSigned, 8, 1, QString());
+    const int plain =
+        VELT_NewRasterDataset(geography, QStringLiteral("plain"), DataTypeCode::RasterSigned, 8, 1, QString());
     const char zeros[6] = {};
-    ASSERT_TRUE(Dataset(plain)->AddRasterValues(0, TimeStamp(Span(0, 10)), MRasterBand(3, 2, 512, 8, zeros, {}),
-                                                true, true));
+    ASSERT_TRUE(
+        Dataset(plain)->AddRasterValues(0, TimeStamp(Span(0, 10)), MRasterBand(3, 2, 512, 8, zeros, {}), true, true));
     pixels.clear();
     EXPECT_TRUE(VELT_GetMissingPixels(plain, 0, 5, pixels));
     EXPECT_TRUE(pixels.isEmpty());
-    const int bits = VELT_NewRasterDataset(geography, QStringLiteral("bits"), DataTypeCode::RasterUnsigned, 1, 1, QString());
-    ASSERT_TRUE(Dataset(bits)->AddRasterValues(0, TimeStamp(Span(0, 10)), MRasterBand(3, 2, 1024, 1, zeros, {}),
-                                               true, true));
+    const int bits =
+        VELT_NewRasterDataset(geography, QStringLiteral("bits"), DataTypeCode::RasterUnsigned, 1, 1, QString());
+    ASSERT_TRUE(
+        Dataset(bits)->AddRasterValues(0, TimeStamp(Span(0, 10)), MRasterBand(3, 2, 1024, 1, zeros, {}), true, true));
     MissingFlag flag;
     flag.kind = 0x1400;
     Dataset(bits)->SetMissingFlag(flag);
@@ -330,8 +340,8 @@ TEST_F(RasterFunctions, MissingPixelsFollowTheMarkerOfTheDataset)
     flag.valueInt8 = -128;
     Dataset(plain)->SetMissingFlag(flag);
     const char signedPixels[6] = { 0, -128, 5, -128, 1, 127 };
-    ASSERT_TRUE(Dataset(plain)->AddRasterValues(0, TimeStamp(Span(10, 20)),
-                                                MRasterBand(3, 2, 512, 8, signedPixels, {}), true, true));
+    ASSERT_TRUE(Dataset(plain)->AddRasterValues(0, TimeStamp(Span(10, 20)), MRasterBand(3, 2, 512, 8, signedPixels, {}),
+                                                true, true));
     EXPECT_TRUE(VELT_GetMissingPixels(plain, 0, 15, pixels));
     EXPECT_EQ(pixels, (QSet<int> { 1, 3 }));
 }
@@ -373,8 +383,8 @@ TEST_F(RasterFunctions, WholeImagesAsDecimalsOrAsTheImagesOwnBuffer)
 
     const int s8 = VELT_NewRasterDataset(geography, QStringLiteral("s8"), DataTypeCode::RasterSigned, 8, 1, QString());
     const char pixels[6] = { -3, -2, -1, 0, 1, 2 };
-    ASSERT_TRUE(Dataset(s8)->AddRasterValues(0, TimeStamp(Span(0, 10)), MRasterBand(3, 2, 512, 8, pixels, {}), true,
-                                             true));
+    ASSERT_TRUE(
+        Dataset(s8)->AddRasterValues(0, TimeStamp(Span(0, 10)), MRasterBand(3, 2, 512, 8, pixels, {}), true, true));
     Dataset(s8)->CheckOutRealization(0, 0);
     const signed char* signedData = nullptr;
     EXPECT_TRUE(VELT_GetRasterData(s8, 0, 5, signedData, marker));
@@ -383,11 +393,13 @@ TEST_F(RasterFunctions, WholeImagesAsDecimalsOrAsTheImagesOwnBuffer)
     EXPECT_EQ(signedData[5], 2);
     Dataset(s8)->CheckInRealization(0, 0);
 
-    const int u8 = VELT_NewRasterDataset(geography, QStringLiteral("u8"), DataTypeCode::RasterUnsigned, 8, 1, QString());
+    const int u8 =
+        VELT_NewRasterDataset(geography, QStringLiteral("u8"), DataTypeCode::RasterUnsigned, 8, 1, QString());
     const char bytesIn[6] = { 0, 1, 2, 3, 4, char(255) };
-    ASSERT_TRUE(Dataset(u8)->AddRasterValues(0, TimeStamp(Span(0, 10)), MRasterBand(3, 2, 1024, 8, bytesIn, {}), true,
-                                             true));
-    const int u64 = VELT_NewRasterDataset(geography, QStringLiteral("u64"), DataTypeCode::RasterUnsigned, 64, 1, QString());
+    ASSERT_TRUE(
+        Dataset(u8)->AddRasterValues(0, TimeStamp(Span(0, 10)), MRasterBand(3, 2, 1024, 8, bytesIn, {}), true, true));
+    const int u64 =
+        VELT_NewRasterDataset(geography, QStringLiteral("u64"), DataTypeCode::RasterUnsigned, 64, 1, QString());
     ASSERT_TRUE(VELT_AddRasterValues(u64, 0, Span(0, 10), QVector<quint64> { 0, 1, 2, 3, 4, ~0ull }, 9ull, true, true));
     Dataset(u8)->CheckOutRealization(0, 0);
     Dataset(u64)->CheckOutRealization(0, 0);
@@ -504,10 +516,16 @@ TEST_F(RasterFunctions, PolygonsAcrossPixelsShareTheAreasCutByTheirEdges)
         double total;
     };
     const Case cases[] = {
-        { "x + y = 5", { { 1, 1 }, { 4, 1 }, { 1, 4 } },
-          { { 1, 6 }, { 1, 7 }, { 1, 8 }, { 2, 7 }, { 2, 8 }, { 3, 8 } }, { 0.5, 1, 1, 0.5, 1, 0.5 }, 4.5 },
-        { "x + y = 3", { { 0.5, 0.5 }, { 2.5, 0.5 }, { 0.5, 2.5 } },
-          { { 0, 7 }, { 0, 8 }, { 0, 9 }, { 1, 8 }, { 1, 9 }, { 2, 9 } }, { 0.125, 0.5, 0.25, 0.5, 0.5, 0.125 }, 2.0 },
+        { "x + y = 5",
+          { { 1, 1 }, { 4, 1 }, { 1, 4 } },
+          { { 1, 6 }, { 1, 7 }, { 1, 8 }, { 2, 7 }, { 2, 8 }, { 3, 8 } },
+          { 0.5, 1, 1, 0.5, 1, 0.5 },
+          4.5 },
+        { "x + y = 3",
+          { { 0.5, 0.5 }, { 2.5, 0.5 }, { 0.5, 2.5 } },
+          { { 0, 7 }, { 0, 8 }, { 0, 9 }, { 1, 8 }, { 1, 9 }, { 2, 9 } },
+          { 0.125, 0.5, 0.25, 0.5, 0.5, 0.125 },
+          2.0 },
     };
     const int geography = Raster(10, 10, QRectF(0, 0, 10, 10));
     for (const Case& c : cases) {

@@ -19,8 +19,7 @@
 // Expected pixels and rectangles are worked by hand from the grid rule: pixel width = width /
 // columns, pixel height = height / rows, column 0 west, row 0 north, index = column + row x columns.
 
-namespace
-{
+namespace {
 class RasterGeography : public FreshBlockStore
 {
 protected:
@@ -94,7 +93,8 @@ TEST_F(RasterGeography, PixelIndexesColumnsAndRows)
 {
     const auto geography = Grid3x4();
     EXPECT_EQ(geography->GetObjectCount(), 12u);
-    struct Case {
+    struct Case
+    {
         int index;
         unsigned column;
         unsigned row;
@@ -157,7 +157,8 @@ TEST_F(RasterGeography, ARectangularGridOrdersRowsFirst)
 
 TEST_F(RasterGeography, GridsThatCannotBeSetUpAreRefused)
 {
-    struct Case {
+    struct Case
+    {
         int rows;
         int columns;
         QRectF bounds;
@@ -235,7 +236,8 @@ TEST_F(RasterGeography, PropertiesDescribeTheGrid)
 
 TEST_F(RasterGeography, TheBoxCarriesTheTimeBoundsAndTheirClosedEnds)
 {
-    struct Case {
+    struct Case
+    {
         TimeStamp time;
         unsigned char closedEnds;
     };
@@ -267,7 +269,8 @@ TEST_F(RasterGeography, ARecordComesBackWhole)
     const QByteArray bytes = Saved(*geography);
 
     // The record ends with the geography's own time bounds: -100, 250, open start, closed end.
-    const QByteArray tail = StreamBytes([](QDataStream& out) { out << qint64(-100) << qint64(250) << qint32(0) << qint32(1); });
+    const QByteArray tail =
+        StreamBytes([](QDataStream& out) { out << qint64(-100) << qint64(250) << qint32(0) << qint32(1); });
     EXPECT_TRUE(bytes.endsWith(tail));
 
     MRasterData read(QString(), TimeStamp(0), DateOnly, QString());
@@ -318,7 +321,8 @@ TEST_F(RasterGeography, Version150000TakesTimesFromTheSourceAndTagsFromTheStream
 
 TEST_F(RasterGeography, OlderRecordsByVersion)
 {
-    struct Case {
+    struct Case
+    {
         int version;
         bool timeBounds;
         bool oldStamp;

@@ -16,8 +16,7 @@
 // Vector datasets filled from the images of a raster of 3 columns x 4 rows (12 pixels). The
 // expected slices are read off the pixel lists by hand through the subset map.
 
-namespace
-{
+namespace {
 template <typename T>
 QByteArray LittleEndian(const QVector<T>& values)
 {
@@ -56,8 +55,8 @@ protected:
     }
 
     template <typename T>
-    MRasterDataset* Raster(DataType type, const MissingFlag& missing, const QVector<QPair<TimeStamp, QVector<T>>>& images,
-                           int realizations = 1)
+    MRasterDataset* Raster(DataType type, const MissingFlag& missing,
+                           const QVector<QPair<TimeStamp, QVector<T>>>& images, int realizations = 1)
     {
         MRasterDataSource* source = geography->GetRasterDataSource();
         const int bits = int(sizeof(T)) * 8;
@@ -67,8 +66,8 @@ protected:
         for (int r = 0; r < realizations; ++r) {
             for (const auto& image : images) {
                 const QByteArray bytes = LittleEndian(image.second);
-                EXPECT_TRUE(dataset->AddRasterValues(r, image.first, MRasterBand(3, 4, type, bits, bytes.constData(), {}),
-                                                     true, true));
+                EXPECT_TRUE(dataset->AddRasterValues(r, image.first,
+                                                     MRasterBand(3, 4, type, bits, bytes.constData(), {}), true, true));
             }
         }
         return dataset;
@@ -79,7 +78,8 @@ protected:
 
 TEST_F(RasterImport, APixelCountOtherThanTheObjectCountImportsNothing)
 {
-    MRasterDataset* raster = Raster<double>(DataType(256), MissingFlag(), { { TimeStamp(0, 10, true, false), QVector<double>(12, 1.0) } });
+    MRasterDataset* raster =
+        Raster<double>(DataType(256), MissingFlag(), { { TimeStamp(0, 10, true, false), QVector<double>(12, 1.0) } });
     MVectorDataset target(nullptr, MVectorDataset::TimeSlice, 1, 1, QStringLiteral("target"), QString(), 11, 1);
     EXPECT_FALSE(target.ImportDataset(raster, kIdentity));
     EXPECT_TRUE(Slices<double>(target).isEmpty());

@@ -22,8 +22,7 @@
 // A raster geography made through the controller and carried through a headless project file.
 // Grid: 3 columns x 4 rows over (0, 0, 30, 40), pixels of 10 x 10 (hand-worked from the grid rule).
 
-namespace
-{
+namespace {
 class RasterProject : public InstalledController
 {
 protected:
@@ -37,8 +36,8 @@ protected:
     int AddGrid()
     {
         return controller.AddNewRasterGeography(QStringLiteral("elevation"), 3, 4, QRectF(0, 0, 30, 40),
-                                                TimeStamp(10, 20, true, false), DateOnly,
-                                                QStringLiteral("surveyed\n"), QStringLiteral("UTM zone 33N"));
+                                                TimeStamp(10, 20, true, false), DateOnly, QStringLiteral("surveyed\n"),
+                                                QStringLiteral("UTM zone 33N"));
     }
 
     // Decimal pixels 0.5 x index over [15, 30], pixel 5 missing (-1).
@@ -54,8 +53,8 @@ protected:
         QByteArray bytes(12 * 8, '\0');
         for (int i = 0; i < 12; ++i)
             qToLittleEndian(i == 5 ? -1.0 : 0.5 * i, bytes.data() + 8 * i);
-        const bool added = dataset->AddRasterValues(0, TimeStamp(15, 30, true, true),
-                                                    MRasterBand(3, 4, DataType(256), 64, bytes.constData(), {}), true, true);
+        const bool added = dataset->AddRasterValues(
+            0, TimeStamp(15, 30, true, true), MRasterBand(3, 4, DataType(256), 64, bytes.constData(), {}), true, true);
         return added ? datasetId : -1;
     }
 
@@ -120,7 +119,8 @@ TEST_F(RasterProject, TheControllerAddsAGridOfColumnsByRows)
 
 TEST_F(RasterProject, AGridThatCannotBeSetUpAddsNothing)
 {
-    struct Case {
+    struct Case
+    {
         unsigned columns;
         unsigned rows;
         QRectF bounds;

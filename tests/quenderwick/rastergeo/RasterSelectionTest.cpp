@@ -17,8 +17,7 @@
 // Grids of 3 columns x 2 rows; pixel i is value number i of the image (row-major, north row
 // first). The selected pixels are read off the value lists by hand.
 
-namespace
-{
+namespace {
 // The application's kind of raster geography: its initialisation adds the selection layers.
 class LayeredRaster : public MRasterData
 {
@@ -151,7 +150,8 @@ TEST_F(RasterSelection, NothingChangesWithoutAnImage)
 {
     const int id = AddDecimals();
     Preselect(5);
-    struct Case {
+    struct Case
+    {
         int dataset;
         qint64 time;
         int realization;

@@ -37,7 +37,7 @@ TEST_F(DataSourceRasterRecord, ARasterSourceMakesARasterDatasetForClassCode2)
     const QByteArray dataset = CurrentFixture(blocks).bytes;
     RasterTestSource source;
     ASSERT_TRUE(Read(source, SourceRecord(0, 2, dataset)));
-    EXPECT_EQ(QList<DataId>{ DataId(0x30001) }, source.GetDatasetIds());
+    EXPECT_EQ(QList<DataId> { DataId(0x30001) }, source.GetDatasetIds());
     const auto* raster = dynamic_cast<const MRasterDataset*>(source.GetDataset(0x30001));
     ASSERT_TRUE(raster);
     EXPECT_EQ(16, raster->GetRasterBitDepth());
@@ -76,8 +76,14 @@ TEST_F(DataSourceRasterRecord, TheRasterDataSourceReadsItsDatasetsThenItsGrid)
     // The grid of the fixture: west, south, east, north, 3 columns, 2 rows, display size and step.
     const QByteArray record = RecordBytes()
                                   .raw(SourceRecord(0, 2, dataset))
-                                  .f64(0.0).f64(0.0).f64(30.0).f64(20.0)
-                                  .i32(3).i32(2).i32(2000).f64(1.0)
+                                  .f64(0.0)
+                                  .f64(0.0)
+                                  .f64(30.0)
+                                  .f64(20.0)
+                                  .i32(3)
+                                  .i32(2)
+                                  .i32(2000)
+                                  .f64(1.0)
                                   .bytes();
     MRasterDataSource source(QString(), 0);
     ASSERT_TRUE(Read(source, record));
@@ -100,7 +106,6 @@ TEST_F(DataSourceRasterRecord, TheRasterDataSourceReadsItsDatasetsThenItsGrid)
     }
     EXPECT_EQ(record.toHex(), written.toHex());
 }
-
 
 TEST_F(DataSourceRasterRecord, AnOldRecordWithAnUnknownSourceKindFails)
 {

@@ -36,16 +36,16 @@ MissingFlag Sentinels()
 bool SameMembers(const MissingFlag& a, const MissingFlag& b)
 {
     return a.kind == b.kind && a.valueUInt64 == b.valueUInt64 && a.valueUInt32 == b.valueUInt32
-        && a.valueUInt16 == b.valueUInt16 && a.valueUInt8 == b.valueUInt8 && a.valueInt64 == b.valueInt64
-        && a.valueInt32 == b.valueInt32 && a.valueInt16 == b.valueInt16 && a.valueInt8 == b.valueInt8
-        && a.valueHalf == b.valueHalf && a.valueFloat == b.valueFloat && a.valueDouble == b.valueDouble;
+           && a.valueUInt16 == b.valueUInt16 && a.valueUInt8 == b.valueUInt8 && a.valueInt64 == b.valueInt64
+           && a.valueInt32 == b.valueInt32 && a.valueInt16 == b.valueInt16 && a.valueInt8 == b.valueInt8
+           && a.valueHalf == b.valueHalf && a.valueFloat == b.valueFloat && a.valueDouble == b.valueDouble;
 }
 
 struct KindCase
 {
     const char* name;
-    QByteArray bytes;                          // the whole marker record, written by hand
-    std::function<void(MissingFlag&)> set;     // the member that the kind names, as read
+    QByteArray bytes;                      // the whole marker record, written by hand
+    std::function<void(MissingFlag&)> set; // the member that the kind names, as read
 };
 
 // Each kind with a value that shows the width and the widening of its member.
@@ -55,30 +55,63 @@ std::vector<KindCase> Cases()
         { "none", RecordBytes().i32(0).bytes(), [](MissingFlag& f) { f.kind = 0; } },
         // -9999.5 = 0xC0C387C000000000 (IEEE double, worked by hand: 1.2206... x 2^13)
         { "double", RecordBytes().i32(0x100).hex("C0C387C000000000").bytes(),
-          [](MissingFlag& f) { f.kind = 0x100; f.valueDouble = -9999.5; } },
+          [](MissingFlag& f) {
+        f.kind = 0x100;
+        f.valueDouble = -9999.5;
+         } },
         // A float goes as an 8-byte double: 0.5 = 0x3FE0000000000000.
         { "float", RecordBytes().i32(0x200).hex("3FE0000000000000").bytes(),
-          [](MissingFlag& f) { f.kind = 0x200; f.valueFloat = 0.5f; } },
+          [](MissingFlag& f) {
+        f.kind = 0x200;
+        f.valueFloat = 0.5f;
+         } },
         // Half pattern 0xFBFF (-65504) stays a 16-bit pattern.
         { "half", RecordBytes().i32(0x300).hex("FBFF").bytes(),
-          [](MissingFlag& f) { f.kind = 0x300; f.valueHalf = 0xFBFF; } },
+          [](MissingFlag& f) {
+        f.kind = 0x300;
+        f.valueHalf = 0xFBFF;
+         } },
         { "int8", RecordBytes().i32(0x1000).hex("80").bytes(),
-          [](MissingFlag& f) { f.kind = 0x1000; f.valueInt8 = -128; } },
+          [](MissingFlag& f) {
+        f.kind = 0x1000;
+        f.valueInt8 = -128;
+         } },
         { "uint8", RecordBytes().i32(0x1400).hex("FF").bytes(),
-          [](MissingFlag& f) { f.kind = 0x1400; f.valueUInt8 = 255; } },
+          [](MissingFlag& f) {
+        f.kind = 0x1400;
+        f.valueUInt8 = 255;
+         } },
         { "int16", RecordBytes().i32(0x2000).hex("8001").bytes(),
-          [](MissingFlag& f) { f.kind = 0x2000; f.valueInt16 = -32767; } },
+          [](MissingFlag& f) {
+        f.kind = 0x2000;
+        f.valueInt16 = -32767;
+         } },
         { "uint16", RecordBytes().i32(0x2400).hex("FFFE").bytes(),
-          [](MissingFlag& f) { f.kind = 0x2400; f.valueUInt16 = 65534; } },
+          [](MissingFlag& f) {
+        f.kind = 0x2400;
+        f.valueUInt16 = 65534;
+         } },
         { "int32", RecordBytes().i32(0x3000).hex("FFFEEE90").bytes(),
-          [](MissingFlag& f) { f.kind = 0x3000; f.valueInt32 = -70000; } },
+          [](MissingFlag& f) {
+        f.kind = 0x3000;
+        f.valueInt32 = -70000;
+         } },
         { "uint32", RecordBytes().i32(0x3400).hex("FFFFFFFF").bytes(),
-          [](MissingFlag& f) { f.kind = 0x3400; f.valueUInt32 = 4294967295u; } },
+          [](MissingFlag& f) {
+        f.kind = 0x3400;
+        f.valueUInt32 = 4294967295u;
+         } },
         { "int64", RecordBytes().i32(0x4000).hex("8000000000000000").bytes(),
-          [](MissingFlag& f) { f.kind = 0x4000; f.valueInt64 = std::numeric_limits<qint64>::min(); } },
+          [](MissingFlag& f) {
+        f.kind = 0x4000;
+        f.valueInt64 = std::numeric_limits<qint64>::min();
+         } },
         { "uint64", RecordBytes().i32(0x4400).hex("FFFFFFFFFFFFFFFF").bytes(),
-          [](MissingFlag& f) { f.kind = 0x4400; f.valueUInt64 = std::numeric_limits<quint64>::max(); } },
-    };
+          [](MissingFlag& f) {
+        f.kind = 0x4400;
+        f.valueUInt64 = std::numeric_limits<quint64>::max();
+         } },
+        };
 }
 
 } // namespace

@@ -23,10 +23,7 @@ protected:
     RasterTestSource source;
 };
 
-QList<TimeStamp> Stamps(std::initializer_list<TimeStamp> stamps)
-{
-    return QList<TimeStamp>(stamps);
-}
+QList<TimeStamp> Stamps(std::initializer_list<TimeStamp> stamps) { return QList<TimeStamp>(stamps); }
 
 } // namespace
 
@@ -49,18 +46,19 @@ TEST_F(RasterDatasetRecord, CurrentLayoutReadsEveryFieldAndIsWrittenBackByteForB
     EXPECT_EQ(2, dataset->GetRealizationCount());
     EXPECT_EQ(0x3000, dataset->GetMissingFlag().kind);
     EXPECT_EQ(0x7BFF, dataset->GetMissingFlag().valueInt32);
-    const QMap<unsigned short, int> halves{ { 0x3C00, 4 }, { 0x4000, 1 } };
+    const QMap<unsigned short, int> halves { { 0x3C00, 4 }, { 0x4000, 1 } };
     EXPECT_EQ(halves, dataset->Counts().halfFloatFrequencies);
 
     // Written greatest first, read back in ascending order.
-    EXPECT_EQ(Stamps({ TimeStamp(10, 20, true, false), TimeStamp(20, 30, true, false) }), dataset->GetRasterIntervals(0));
+    EXPECT_EQ(Stamps({ TimeStamp(10, 20, true, false), TimeStamp(20, 30, true, false) }),
+              dataset->GetRasterIntervals(0));
     EXPECT_EQ(Stamps({ TimeStamp(20, 30, true, false) }), dataset->GetRasterIntervals(1));
     EXPECT_EQ(blocks[0], dataset->GetConstRasterInfo(0, 15)->GetBlockId());
     EXPECT_EQ(blocks[1], dataset->GetConstRasterInfo(0, 25)->GetBlockId());
     EXPECT_EQ(blocks[2], dataset->GetConstRasterInfo(1, 25)->GetBlockId());
     double value = 0.0;
     EXPECT_TRUE(dataset->GetValue(0, 0, 0, 15, value));
-    EXPECT_EQ(1.0, value); // half pattern 0x3C00
+    EXPECT_EQ(1.0, value);                               // half pattern 0x3C00
     EXPECT_FALSE(dataset->GetValue(0, 1, 0, 15, value)); // the marker's pattern 0x7BFF
     EXPECT_TRUE(dataset->GetValue(1, 2, 1, 25, value));
     EXPECT_EQ(2.0, value); // 0x4000
@@ -116,7 +114,7 @@ TEST_F(RasterDatasetRecord, DatasetWithImagesComesBackFromTheProjectStreamAndIts
     EXPECT_TRUE(back.GetValue(0, 1, 1, 25, value));
     EXPECT_EQ(7, value);
     // The rebuild after the last image counted 5 + 6 + 6 non-missing pixels exactly (17 < 5000).
-    const QMap<unsigned int, int> counts{ { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 }, { 7, 12 }, { quint32(-70000), 1 } };
+    const QMap<unsigned int, int> counts { { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 }, { 7, 12 }, { quint32(-70000), 1 } };
     EXPECT_EQ(counts, back.Counts().int32Frequencies);
 }
 
@@ -124,19 +122,22 @@ TEST_F(RasterDatasetRecord, AnUnknownMarkerKindIsRefusedAsAnInvalidDataType)
 {
     RecordBytes r = BaseRecord(serializationVersionNumber, 256, 0);
     r.i32(64).i32(1).i32(1).i32(0x500).f64(0.0).array(EmptyMaps(7)).i32(0);
-    EXPECT_EQ("Invalid data type", QuotedAssertion([&] { ReadRecord(&source, r.bytes(), serializationVersionNumber); }));
+    EXPECT_EQ("Invalid data type",
+              QuotedAssertion([&] { ReadRecord(&source, r.bytes(), serializationVersionNumber); }));
 }
 
 TEST_F(RasterDatasetRecord, EveryCutRecordOfEveryLayoutFails)
 {
     int blocks[3];
     int block = 0;
-    const QVector<RecordFixture> fixtures{ CurrentFixture(blocks), Fixture150000(), Fixture175000(), Fixture180002(),
-                                           Fixture180050(&block), Fixture201000(&block), Fixture306013(&block) };
+    const QVector<RecordFixture> fixtures { CurrentFixture(blocks), Fixture150000(),       Fixture175000(),
+                                            Fixture180002(),        Fixture180050(&block), Fixture201000(&block),
+                                            Fixture306013(&block) };
     for (const RecordFixture& fixture : fixtures) {
         ASSERT_TRUE(ReadRecord(&source, fixture.bytes, fixture.version)) << fixture.name;
         for (int n = 0; n < fixture.bytes.size(); ++n)
-            EXPECT_FALSE(ReadRecord(&source, fixture.bytes.left(n), fixture.version)) << fixture.name << " cut at " << n;
+            EXPECT_FALSE(ReadRecord(&source, fixture.bytes.left(n), fixture.version))
+                << fixture.name << " cut at " << n;
     }
 }
 

@@ -62,7 +62,7 @@ TEST_F(RasterOldLayouts, Version150000KeepsItsInlinePixelsAsNewBlocks)
     EXPECT_EQ(32, dataset->GetRasterBitDepth());
     EXPECT_EQ(QStringLiteral("r"), dataset->GetDisplayName());
     // The start flag 0x0101 is read by its low byte: closed.
-    EXPECT_EQ(QList<TimeStamp>{ TimeStamp(0, 0, true, true) }, dataset->GetRasterIntervals(0));
+    EXPECT_EQ(QList<TimeStamp> { TimeStamp(0, 0, true, true) }, dataset->GetRasterIntervals(0));
     const MRasterObservation* image = dataset->GetConstRasterInfo(0, 0);
     ASSERT_TRUE(image);
     EXPECT_EQ(256, image->Type());
@@ -76,7 +76,7 @@ TEST_F(RasterOldLayouts, Version150000KeepsItsInlinePixelsAsNewBlocks)
     EXPECT_TRUE(dataset->GetValue(0, 0, 0, 0, value));
     EXPECT_EQ(1.5, value);
     EXPECT_FALSE(dataset->GetValue(0, 1, 0, 0, value)); // -9999, the float marker
-    EXPECT_EQ((QMap<double, int>{ { 2.5, 2 } }), dataset->Counts().doubleFrequencies);
+    EXPECT_EQ((QMap<double, int> { { 2.5, 2 } }), dataset->Counts().doubleFrequencies);
 }
 
 TEST_F(RasterOldLayouts, Version175000ReadsColourTablesAndMergesFrequenciesOfRealizations)
@@ -89,13 +89,13 @@ TEST_F(RasterOldLayouts, Version175000ReadsColourTablesAndMergesFrequenciesOfRea
     EXPECT_EQ(4096, dataset->GetDataType()); // code 3
     EXPECT_EQ(8, dataset->GetRasterBitDepth());
     EXPECT_EQ(2, dataset->GetRealizationCount());
-    EXPECT_EQ((QList<TimeStamp>{ TimeStamp(0, 10, true, false), TimeStamp(10, 20, true, false) }),
+    EXPECT_EQ((QList<TimeStamp> { TimeStamp(0, 10, true, false), TimeStamp(10, 20, true, false) }),
               dataset->GetRasterIntervals(0));
     EXPECT_TRUE(dataset->GetRasterIntervals(1).isEmpty());
     const MRasterObservation* image = dataset->GetConstRasterInfo(0, 0);
     ASSERT_TRUE(image);
     EXPECT_EQ(4096, image->Type());
-    EXPECT_EQ(QVector<unsigned int>{ 0xFF123456u }, image->GetColorMap());
+    EXPECT_EQ(QVector<unsigned int> { 0xFF123456u }, image->GetColorMap());
     EXPECT_EQ(QByteArray::fromHex("0105FF07"), Pixels(*dataset, 0, 5));
     EXPECT_EQ(QByteArray::fromHex("02060806"), Pixels(*dataset, 0, 15));
     // The set's 255 marks the 8-bit pixels holding 255.
@@ -104,7 +104,7 @@ TEST_F(RasterOldLayouts, Version175000ReadsColourTablesAndMergesFrequenciesOfRea
     EXPECT_EQ(5u, value);
     EXPECT_FALSE(dataset->GetValue(0, 0, 1, 5, value));
     // {1: 2, 5: 1} and {1: 3, 7: 1} added key by key.
-    EXPECT_EQ((QMap<unsigned char, int>{ { 1, 5 }, { 5, 1 }, { 7, 1 } }), dataset->Counts().int8Frequencies);
+    EXPECT_EQ((QMap<unsigned char, int> { { 1, 5 }, { 5, 1 }, { 7, 1 } }), dataset->Counts().int8Frequencies);
 }
 
 TEST_F(RasterOldLayouts, Version180002ReadsColourVectorsAndKeepsPixelsOfEveryValue)
@@ -116,7 +116,7 @@ TEST_F(RasterOldLayouts, Version180002ReadsColourVectorsAndKeepsPixelsOfEveryVal
     const MRasterObservation* image = dataset->GetConstRasterInfo(0, 5);
     ASSERT_TRUE(image);
     EXPECT_EQ(1024, image->Type());
-    EXPECT_EQ((QVector<unsigned int>{ 0xFF000000u, 0xFFFFFFFFu }), image->GetColorMap());
+    EXPECT_EQ((QVector<unsigned int> { 0xFF000000u, 0xFFFFFFFFu }), image->GetColorMap());
     EXPECT_EQ(0, dataset->GetMissingFlag().kind);
     quint64 value = 0;
     EXPECT_TRUE(dataset->GetValue(0, 2, 0, 5, value));
@@ -152,7 +152,7 @@ TEST_F(RasterOldLayouts, Versions201000And306013ReadOneFrequencyRecordAndSets)
     EXPECT_EQ(1024, unsignedRaster->GetDataType());
     EXPECT_EQ(0x4400, unsignedRaster->GetMissingFlag().kind);
     EXPECT_EQ(std::numeric_limits<quint64>::max(), unsignedRaster->GetMissingFlag().valueUInt64);
-    EXPECT_EQ((QMap<quint64, int>{ { 7, 1 } }), unsignedRaster->Counts().int64Frequencies);
+    EXPECT_EQ((QMap<quint64, int> { { 7, 1 } }), unsignedRaster->Counts().int64Frequencies);
     quint64 value = 0;
     EXPECT_TRUE(unsignedRaster->GetValue(0, 0, 0, 0, value));
     EXPECT_EQ(7u, value);
@@ -163,7 +163,7 @@ TEST_F(RasterOldLayouts, Versions201000And306013ReadOneFrequencyRecordAndSets)
     EXPECT_EQ(256, decimalRaster->GetDataType()); // the base record's old code 16
     EXPECT_EQ(0x100, decimalRaster->GetMissingFlag().kind);
     EXPECT_EQ(-std::numeric_limits<double>::infinity(), decimalRaster->GetMissingFlag().valueDouble);
-    EXPECT_EQ((QMap<double, int>{ { 1.5, 1 } }), decimalRaster->Counts().doubleFrequencies);
+    EXPECT_EQ((QMap<double, int> { { 1.5, 1 } }), decimalRaster->Counts().doubleFrequencies);
     double decimal = 0.0;
     EXPECT_TRUE(decimalRaster->GetValue(0, 0, 0, 0, decimal));
     EXPECT_EQ(1.5, decimal);
@@ -186,7 +186,7 @@ TEST_F(RasterOldLayouts, MergingStopsAfterTheRealizationThatTakesAMapPast10000Ke
     // Sums of equal keys over realizations.
     auto sums = ReadRecord(&source, FrequencyVector({ { 1, 3 }, { 2, 4 } }), 180050);
     ASSERT_TRUE(sums);
-    EXPECT_EQ((QMap<unsigned int, int>{ { 1, 1 }, { 2, 2 }, { 3, 2 }, { 4, 1 } }), sums->Counts().int32Frequencies);
+    EXPECT_EQ((QMap<unsigned int, int> { { 1, 1 }, { 2, 2 }, { 3, 2 }, { 4, 1 } }), sums->Counts().int32Frequencies);
 }
 
 TEST_F(RasterOldLayouts, DamagedInlinePixelsAreRefusedBeforeAnythingIsAllocated)
@@ -195,11 +195,15 @@ TEST_F(RasterOldLayouts, DamagedInlinePixelsAreRefusedBeforeAnythingIsAllocated)
     const QByteArray whole = Fixture150000().bytes;
     const RecordBytes band = RecordBytes().i32(1).stamp(0, 0, 1, 1);
     const int blockStart = whole.size() - (8 + 4 + 24 + 16 + 4 + 8);
-    auto withBlock = [&](const QByteArray& block) { return RecordBytes().raw(whole.left(blockStart)).raw(block).bytes(); };
+    auto withBlock = [&](const QByteArray& block) {
+        return RecordBytes().raw(whole.left(blockStart)).raw(block).bytes();
+    };
     auto inner = [&](const QByteArray& bytes) { return RecordBytes().i64(bytes.size()).raw(bytes).bytes(); };
-    ASSERT_TRUE(ReadRecord(&source, withBlock(inner(RecordBytes().raw(band.bytes()).i32(1).i32(2).i32(32).i32(0)
-                                                          .array(QByteArray(8, '\0')).bytes())),
-                           150000));
+    ASSERT_TRUE(ReadRecord(
+        &source,
+        withBlock(
+            inner(RecordBytes().raw(band.bytes()).i32(1).i32(2).i32(32).i32(0).array(QByteArray(8, '\0')).bytes())),
+        150000));
 
     struct Case
     {
@@ -211,15 +215,34 @@ TEST_F(RasterOldLayouts, DamagedInlinePixelsAreRefusedBeforeAnythingIsAllocated)
         { "negative length", RecordBytes().i64(-1).i32(0).bytes() },
         // The block is whole but its own record is cut.
         { "cut band", inner(RecordBytes().raw(band.bytes()).i32(1).i32(2).i32(32).bytes()) },
-        { "pixels shorter than the grid", inner(RecordBytes().raw(band.bytes()).i32(1).i32(2).i32(32).i32(0)
-                                                    .array(QByteArray(7, '\0')).bytes()) },
-        { "grid past any byte array", inner(RecordBytes().raw(band.bytes()).i32(0x40000000).i32(0x40000000).i32(64)
-                                                .i32(0).array(QByteArray(8, '\0')).bytes()) },
+        { "pixels shorter than the grid",
+          inner(RecordBytes().raw(band.bytes()).i32(1).i32(2).i32(32).i32(0).array(QByteArray(7, '\0')).bytes()) },
+        { "grid past any byte array", inner(RecordBytes()
+                                                .raw(band.bytes())
+                                                .i32(0x40000000)
+                                                .i32(0x40000000)
+                                                .i32(64)
+                                                .i32(0)
+                                                .array(QByteArray(8, '\0'))
+                                                .bytes()) },
         { "no rows", inner(RecordBytes().raw(band.bytes()).i32(0).i32(2).i32(32).i32(0).array(QByteArray()).bytes()) },
         { "image count past the block", inner(RecordBytes().i32(1000).bytes()) },
         { "colour count past the block", inner(RecordBytes().raw(band.bytes()).i32(1).i32(2).i32(32).i32(-2).bytes()) },
-        { "one stamp twice", inner(RecordBytes().i32(2).stamp(0, 0).i32(1).i32(2).i32(32).i32(0).array(QByteArray(8, '\0'))
-                                       .stamp(0, 0).i32(1).i32(2).i32(32).i32(0).array(QByteArray(8, '\0')).bytes()) },
+        { "one stamp twice", inner(RecordBytes()
+                                       .i32(2)
+                                       .stamp(0, 0)
+                                       .i32(1)
+                                       .i32(2)
+                                       .i32(32)
+                                       .i32(0)
+                                       .array(QByteArray(8, '\0'))
+                                       .stamp(0, 0)
+                                       .i32(1)
+                                       .i32(2)
+                                       .i32(32)
+                                       .i32(0)
+                                       .array(QByteArray(8, '\0'))
+                                       .bytes()) },
     };
     for (const Case& c : cases) {
         const int firstNewBlock = ProjectDataManager().NextBlockId();
@@ -252,15 +275,15 @@ TEST_F(RasterOldLayouts, AnOldProjectSavedAgainKeepsItsPixelsColoursAndCounts)
     auto saved = ReadRecord(&source, record, serializationVersionNumber);
     ASSERT_TRUE(saved);
     EXPECT_EQ(4096, saved->GetDataType());
-    EXPECT_EQ((QList<TimeStamp>{ TimeStamp(0, 10, true, false), TimeStamp(10, 20, true, false) }),
+    EXPECT_EQ((QList<TimeStamp> { TimeStamp(0, 10, true, false), TimeStamp(10, 20, true, false) }),
               saved->GetRasterIntervals(0));
     EXPECT_EQ(QByteArray::fromHex("0105FF07"), Pixels(*saved, 0, 5));
     EXPECT_EQ(QByteArray::fromHex("02060806"), Pixels(*saved, 0, 15));
-    EXPECT_EQ(QVector<unsigned int>{ 0xFF123456u }, saved->GetConstRasterInfo(0, 15)->GetColorMap());
+    EXPECT_EQ(QVector<unsigned int> { 0xFF123456u }, saved->GetConstRasterInfo(0, 15)->GetColorMap());
     EXPECT_EQ(0x1400, saved->GetMissingFlag().kind);
     EXPECT_EQ(255u, saved->GetMissingFlag().valueUInt8);
     quint64 value = 0;
     EXPECT_FALSE(saved->GetValue(0, 0, 1, 5, value)); // 255 is still missing
     EXPECT_TRUE(saved->GetValue(0, 1, 0, 5, value));
-    EXPECT_EQ((QMap<unsigned char, int>{ { 1, 5 }, { 5, 1 }, { 7, 1 } }), saved->Counts().int8Frequencies);
+    EXPECT_EQ((QMap<unsigned char, int> { { 1, 5 }, { 5, 1 }, { 7, 1 } }), saved->Counts().int8Frequencies);
 }

@@ -83,10 +83,7 @@ struct RecordFixture
 };
 
 // Dataset blocks in a fresh store; fixtures ask for them before composing their image records.
-inline int Block(const char* hex)
-{
-    return SaveDataBlock(QByteArray::fromHex(hex));
-}
+inline int Block(const char* hex) { return SaveDataBlock(QByteArray::fromHex(hex)); }
 
 // Current layout: a 3 x 2 half-float dataset with two realizations, three images in all.
 // Blocks: [10, 20) and [20, 30) of realization 0, then [20, 30) of realization 1; the pixels of
@@ -141,7 +138,14 @@ inline RecordFixture Fixture175000()
 {
     RecordBytes images;
     images.i32(2);
-    images.stamp(10, 20, 1, 0).i32(2).i32(2).i32(3).i32(8).i32(1).raw(OneColor()).array(QByteArray::fromHex("02060806"));
+    images.stamp(10, 20, 1, 0)
+        .i32(2)
+        .i32(2)
+        .i32(3)
+        .i32(8)
+        .i32(1)
+        .raw(OneColor())
+        .array(QByteArray::fromHex("02060806"));
     images.stamp(0, 10, 1, 0).i32(2).i32(2).i32(3).i32(8).i32(1).raw(OneColor()).array(QByteArray::fromHex("0105FF07"));
     const QByteArray none = RecordBytes().i32(0).bytes();
     RecordBytes r = BaseRecord(175000, 0, 2);
@@ -162,7 +166,14 @@ inline RecordFixture Fixture180002()
 {
     RecordBytes images;
     images.i32(1).stamp(5, 5, 1, 1);
-    images.i32(1).i32(3).i32(1).i32(16).i32(2).i32(0xFF000000).i32(0xFFFFFFFF).array(QByteArray::fromHex("02000200FFFF"));
+    images.i32(1)
+        .i32(3)
+        .i32(1)
+        .i32(16)
+        .i32(2)
+        .i32(0xFF000000)
+        .i32(0xFFFFFFFF)
+        .array(QByteArray::fromHex("02000200FFFF"));
     RecordBytes r = BaseRecord(180002, 0, 1);
     r.i32(1).i32(16).i32(1).i32(3);
     r.i32(0).i32(0);
@@ -215,7 +226,7 @@ inline RecordFixture Fixture306013(int* block)
 
 // Reads a record at its version into a new dataset of the source; null when the read fails.
 inline std::unique_ptr<InspectedRaster> ReadRecord(MDataSource* source, const QByteArray& bytes, int version,
-                                                  bool* atEnd = nullptr)
+                                                   bool* atEnd = nullptr)
 {
     const int previous = loadingVersionNumber;
     loadingVersionNumber = version;

@@ -20,20 +20,18 @@ using Pixels = QVector<QPair<unsigned, unsigned>>;
 
 // Three columns by two rows of 10 x 10 pixels over x 0..30, y 0..20; the centre of (c, r) is
 // (10c+5, 15-10r).
-MRasterDataSource SmallGrid()
-{
-    return MRasterDataSource(QString(), 2, 3, QRectF(0.0, 0.0, 30.0, 20.0), 0);
-}
+MRasterDataSource SmallGrid() { return MRasterDataSource(QString(), 2, 3, QRectF(0.0, 0.0, 30.0, 20.0), 0); }
 
-Pixels List(std::initializer_list<QPair<unsigned, unsigned>> pairs)
-{
-    return Pixels(pairs);
-}
+Pixels List(std::initializer_list<QPair<unsigned, unsigned>> pairs) { return Pixels(pairs); }
 
 TEST(RasterRectQuery, RangeOfTheColumnsAndRowsARectangleOverlaps)
 {
     const MRasterDataSource grid = SmallGrid();
-    struct Case { QRectF rect; unsigned firstColumn, firstRow, lastColumn, lastRow; };
+    struct Case
+    {
+        QRectF rect;
+        unsigned firstColumn, firstRow, lastColumn, lastRow;
+    };
     const Case cases[] = {
         // x 12..22 -> columns 1.2 and 2.2; y 3..7 -> rows (20-7)/10 = 1.3 and (20-3)/10 = 1.7.
         { QRectF(12.0, 3.0, 10.0, 4.0), 1, 1, 2, 1 },
@@ -88,7 +86,12 @@ TEST(RasterRectQuery, PixelListRunsColumnByColumnNorthToSouth)
 TEST(RasterRectQuery, CentresSelectPixelsWhoseCentresLieInside)
 {
     const MRasterDataSource grid = SmallGrid();
-    struct Case { QRectF rect; bool centres; Pixels expected; };
+    struct Case
+    {
+        QRectF rect;
+        bool centres;
+        Pixels expected;
+    };
     const Case cases[] = {
         // x 5..25 holds the centres 5, 15 and 25: the one on the west edge is left out, the one
         // on the east edge taken in (shrunk to 10..20 -> columns 1..2).
@@ -115,7 +118,11 @@ TEST(RasterCircleQuery, ClosedDiscAroundTheCentres)
 {
     const MRasterDataSource grid = SmallGrid();
     // Centres (15, 15) and (15, 5) lie 5 from (15, 10); (5, *) and (25, *) about 11.2 away.
-    struct Case { double radius; Pixels expected; };
+    struct Case
+    {
+        double radius;
+        Pixels expected;
+    };
     const Case cases[] = {
         { 6.0, List({ { 1, 0 }, { 1, 1 } }) },
         { 5.0, List({ { 1, 0 }, { 1, 1 } }) },
@@ -174,15 +181,15 @@ TEST(RasterPolygonQuery, TriangleAndHoleOnTheSmallGrid)
     const MRasterDataSource grid = SmallGrid();
     // Below x/30 + y/20 = 1: (5,15) 0.92, (5,5) 0.42, (15,5) 0.75 inside; (15,15) 1.25,
     // (25,15) 1.58, (25,5) 1.08 outside.
-    const KRPolygon triangle(QVector<QPointF>{ { 0.0, 0.0 }, { 30.0, 0.0 }, { 0.0, 20.0 } });
+    const KRPolygon triangle(QVector<QPointF> { { 0.0, 0.0 }, { 30.0, 0.0 }, { 0.0, 20.0 } });
     Pixels pixels = List({ { 7u, 7u } });
     EXPECT_TRUE(grid.PolygonQuery(&triangle, pixels));
     EXPECT_EQ(pixels, List({ { 0, 0 }, { 0, 1 }, { 1, 1 } }));
 
     // The whole grid less a hole around (15, 15).
-    const QList<QPolygonF> rings{
-        QPolygonF(QVector<QPointF>{ { 0.0, 0.0 }, { 30.0, 0.0 }, { 30.0, 20.0 }, { 0.0, 20.0 } }),
-        QPolygonF(QVector<QPointF>{ { 12.0, 12.0 }, { 12.0, 18.0 }, { 18.0, 18.0 }, { 18.0, 12.0 } }),
+    const QList<QPolygonF> rings {
+        QPolygonF(QVector<QPointF> { { 0.0, 0.0 }, { 30.0, 0.0 }, { 30.0, 20.0 }, { 0.0, 20.0 } }),
+        QPolygonF(QVector<QPointF> { { 12.0, 12.0 }, { 12.0, 18.0 }, { 18.0, 18.0 }, { 18.0, 12.0 } }),
     };
     const KRPolygon framed(rings, -1);
     EXPECT_TRUE(grid.PolygonQuery(&framed, pixels));
@@ -193,7 +200,7 @@ TEST(RasterPolygonQuery, ConcaveShapeSelectsOnlyTheCentresInside)
 {
     // 10 x 10 unit pixels over 0..10: centres at half units, the L's corners at whole ones.
     const MRasterDataSource grid(QString(), 10, 10, QRectF(0.0, 0.0, 10.0, 10.0), 0);
-    const KRPolygon shape(QVector<QPointF>{ { 1, 1 }, { 7, 1 }, { 7, 3 }, { 3, 3 }, { 3, 8 }, { 1, 8 } });
+    const KRPolygon shape(QVector<QPointF> { { 1, 1 }, { 7, 1 }, { 7, 3 }, { 3, 3 }, { 3, 8 }, { 1, 8 } });
     Pixels pixels;
     ASSERT_TRUE(grid.PolygonQuery(&shape, pixels));
     // Upright arm x 1..3, y 1..8: columns 1-2, rows 2 (y 7.5) to 8 (y 1.5). Foot x 3..7, y 1..3:
@@ -211,12 +218,12 @@ TEST(RasterPolygonQuery, ConcaveShapeSelectsOnlyTheCentresInside)
 TEST(RasterPolygonQuery, APolygonOffTheGridEmptiesTheListAndSucceeds)
 {
     const MRasterDataSource grid = SmallGrid();
-    const KRPolygon away(QVector<QPointF>{ { 100.0, 100.0 }, { 110.0, 100.0 }, { 105.0, 110.0 } });
+    const KRPolygon away(QVector<QPointF> { { 100.0, 100.0 }, { 110.0, 100.0 }, { 105.0, 110.0 } });
     Pixels pixels = List({ { 7u, 7u } });
     EXPECT_TRUE(grid.PolygonQuery(&away, pixels));
     EXPECT_TRUE(pixels.isEmpty());
     // Inside one pixel but away from its centre.
-    const KRPolygon small(QVector<QPointF>{ { 1.0, 1.0 }, { 2.0, 1.0 }, { 1.5, 2.0 } });
+    const KRPolygon small(QVector<QPointF> { { 1.0, 1.0 }, { 2.0, 1.0 }, { 1.5, 2.0 } });
     EXPECT_TRUE(grid.PolygonQuery(&small, pixels));
     EXPECT_TRUE(pixels.isEmpty());
 }
@@ -238,8 +245,8 @@ TEST(RasterEllipseQuery, RotatedNeedleAlongEitherDiagonal)
     ASSERT_TRUE(grid.EllipseQuery(QPointF(2.5, 2.5), 2.2, 0.6, quarter, true, pixels));
     ASSERT_EQ(pixels.size(), 3);
     EXPECT_EQ(pixels[0], qMakePair(2u, 2u));
-    const QSet<QPair<unsigned, unsigned>> after{ pixels[1], pixels[2] };
-    const QSet<QPair<unsigned, unsigned>> diagonal{ { 3, 1 }, { 1, 3 } };
+    const QSet<QPair<unsigned, unsigned>> after { pixels[1], pixels[2] };
+    const QSet<QPair<unsigned, unsigned>> diagonal { { 3, 1 }, { 1, 3 } };
     EXPECT_EQ(after, diagonal);
 }
 
@@ -256,8 +263,8 @@ TEST(RasterEllipseQuery, RadiiThatBoundNoEllipseAndMissesAreRefused)
     const MRasterDataSource grid = SmallGrid();
     Pixels pixels = List({ { 7u, 7u } });
     // A search radius of 0 is refused with false rather than raised as an internal error.
-    EXPECT_EQ(AssertionText([&] { EXPECT_FALSE(grid.EllipseQuery(QPointF(15.0, 10.0), 0.0, 5.0, 0.0, false, pixels)); }),
-              "");
+    EXPECT_EQ(
+        AssertionText([&] { EXPECT_FALSE(grid.EllipseQuery(QPointF(15.0, 10.0), 0.0, 5.0, 0.0, false, pixels)); }), "");
     EXPECT_TRUE(pixels.isEmpty());
     EXPECT_FALSE(grid.EllipseQuery(QPointF(15.0, 10.0), 5.0, -1.0, 0.0, false, pixels));
     EXPECT_FALSE(grid.EllipseQuery(QPointF(15.0, 10.0), qQNaN(), 5.0, 0.0, false, pixels));

@@ -11,10 +11,7 @@ namespace {
 
 // Three columns by two rows of 10 x 10 pixels over x 0..30, y 0..20. Pixel (c, r) spans
 // x 10c..10c+10 and y 10-10r..20-10r, so its centre is (10c+5, 15-10r).
-MRasterDataSource SmallGrid()
-{
-    return MRasterDataSource(QString(), 2, 3, QRectF(0.0, 0.0, 30.0, 20.0), 5 << 16);
-}
+MRasterDataSource SmallGrid() { return MRasterDataSource(QString(), 2, 3, QRectF(0.0, 0.0, 30.0, 20.0), 5 << 16); }
 
 TEST(RasterGrid, LongConstructorTakesRowsFirstAndSetsARasterSource)
 {
@@ -63,7 +60,13 @@ TEST(RasterGrid, ShortConstructorLeavesAnEmptyGridThatAnswersSafely)
 TEST(RasterGrid, PixelCentresAndBounds)
 {
     const MRasterDataSource grid = SmallGrid();
-    struct Case { unsigned column, row; QPointF centre; QRectF bounds; bool inside; };
+    struct Case
+    {
+        unsigned column, row;
+        QPointF centre;
+        QRectF bounds;
+        bool inside;
+    };
     // Centres (10c+5, 15-10r); bounds as (left, bottom, width, height).
     const Case cases[] = {
         { 0, 0, QPointF(5.0, 15.0), QRectF(0.0, 10.0, 10.0, 10.0), true },
@@ -112,7 +115,12 @@ TEST(RasterGrid, IndexArithmetic)
     // No range check: column 3 of row 0 is the first pixel of row 1.
     EXPECT_EQ(grid.IndexFromColRow(3, 0), 3);
 
-    struct Case { int index; unsigned column, row; bool inside; };
+    struct Case
+    {
+        int index;
+        unsigned column, row;
+        bool inside;
+    };
     const Case cases[] = {
         { 0, 0, 0, true },
         { 4, 1, 1, true },
@@ -134,7 +142,12 @@ TEST(RasterGrid, IndexArithmetic)
 TEST(RasterGrid, PointToIndexTruncatesTowardZero)
 {
     const MRasterDataSource grid = SmallGrid();
-    struct Case { double x, y; unsigned index; bool inside; };
+    struct Case
+    {
+        double x, y;
+        unsigned index;
+        bool inside;
+    };
     const Case cases[] = {
         { 5.0, 15.0, 0, true },
         { 25.0, 5.0, 5, true },
@@ -159,7 +172,13 @@ TEST(RasterGrid, PointToIndexTruncatesTowardZero)
 TEST(RasterGrid, PointToColumnAndRowAnswersWhetherTheBoundsHoldThePoint)
 {
     const MRasterDataSource grid = SmallGrid();
-    struct Case { double x, y; bool clamp; unsigned column, row; bool inside; };
+    struct Case
+    {
+        double x, y;
+        bool clamp;
+        unsigned column, row;
+        bool inside;
+    };
     const Case cases[] = {
         { 5.0, 15.0, true, 0, 0, true },
         { -3.0, 15.0, true, 0, 0, false },
@@ -199,7 +218,11 @@ TEST(RasterGrid, PointsFarOffTheGridLandOutside)
 
 TEST(RasterGrid, DisplayGridKeepsTheLongerSideAt2000)
 {
-    struct Case { unsigned columns, rows, width, height; double step; };
+    struct Case
+    {
+        unsigned columns, rows, width, height;
+        double step;
+    };
     const Case cases[] = {
         // 2000 * 1000 / 3000 = 666 (truncated); step 3000 / 2000.
         { 3000, 1000, 2000, 666, 1.5 },
@@ -239,7 +262,10 @@ TEST(RasterGrid, DisplayWalkWithUnitStepVisitsEveryPixel)
     const MRasterDataSource grid = SmallGrid();
     double index = 0.0, row = 0.0, column = 0.0;
     const std::tuple<double, double, double> expected[] = {
-        { 1.0, 0.0, 1.0 }, { 2.0, 0.0, 2.0 }, { 3.0, 1.0, 0.0 }, { 4.0, 1.0, 1.0 },
+        { 1.0, 0.0, 1.0 },
+        { 2.0, 0.0, 2.0 },
+        { 3.0, 1.0, 0.0 },
+        { 4.0, 1.0, 1.0 },
     };
     for (const auto& e : expected) {
         grid.IncDisplayIndex(index, row, column);

@@ -20,8 +20,8 @@ namespace {
 class RasterSourceDatasets : public FreshBlockStore
 {
 protected:
-    MRasterDataSource source{ QString(), 2, 3, QRectF(0.0, 0.0, 30.0, 20.0), 5 << 16 };
-    const TimeStamp tenToTwenty{ 10, 20, true, true };
+    MRasterDataSource source { QString(), 2, 3, QRectF(0.0, 0.0, 30.0, 20.0), 5 << 16 };
+    const TimeStamp tenToTwenty { 10, 20, true, true };
 
     // A band of six pixels from their values in index order, as the element type T.
     template <typename T>
@@ -95,7 +95,14 @@ TEST_F(RasterSourceDatasets, PixelValuesInTheFormOfTheDatasetType)
     EXPECT_TRUE(source.GetRasterValue(unsignedInts, 0, 2, 1, 15, unsignedValue));
     EXPECT_EQ(unsignedValue, 250u);
 
-    struct Case { const char* what; int id; unsigned column, row; qint64 time; MDatum expected; };
+    struct Case
+    {
+        const char* what;
+        int id;
+        unsigned column, row;
+        qint64 time;
+        MDatum expected;
+    };
     const Case cases[] = {
         { "decimal", decimal, 2, 0, 15, MDatum(2.5) },
         { "missing decimal", decimal, 1, 1, 15, MDatum() },
@@ -164,10 +171,15 @@ TEST_F(RasterSourceDatasets, ImagesAndTheirStamps)
     EXPECT_FALSE(source.AddRasterValues(kAbsent, 0, TimeStamp(40, 50, true, true), later, true, true));
 
     EXPECT_EQ(source.GetRasterIntervals(id, 0),
-              (QList<TimeStamp>{ TimeStamp(10, 20, true, true), TimeStamp(20, 30, false, true) }));
+              (QList<TimeStamp> { TimeStamp(10, 20, true, true), TimeStamp(20, 30, false, true) }));
     EXPECT_TRUE(source.GetRasterIntervals(kAbsent, 0).isEmpty());
 
-    struct Case { qint64 time; bool found; TimeStamp stamp; };
+    struct Case
+    {
+        qint64 time;
+        bool found;
+        TimeStamp stamp;
+    };
     const Case cases[] = {
         { 10, true, TimeStamp(10, 20, true, true) },
         { 20, true, TimeStamp(10, 20, true, true) },
@@ -195,7 +207,11 @@ TEST_F(RasterSourceDatasets, ImagesAndTheirStamps)
     EXPECT_EQ(source.GetRasterInfo(kAbsent, 0, 15), nullptr);
     EXPECT_NE(source.GetRasterInfo(id, 0, 15), source.GetRasterInfo(id, 0, 25));
 
-    struct Change { qint64 first, second; bool changed; };
+    struct Change
+    {
+        qint64 first, second;
+        bool changed;
+    };
     const Change changes[] = {
         { 12, 18, false }, // one image
         { 15, 25, true },  // two images
@@ -245,8 +261,22 @@ TEST_F(RasterSourceDatasets, AnInstantTimeSpanIsClosedAtBothEnds)
 // dataset's pixel element.
 TEST_F(RasterSourceDatasets, MissingValueTestsByPixelElement)
 {
-    struct Case { const char* what; DataType type; int depth; MissingFlag flag; double decimal; quint64 integer; bool expected; };
-    auto flag = [](qint32 kind, auto set) { MissingFlag f; f.kind = kind; set(f); return f; };
+    struct Case
+    {
+        const char* what;
+        DataType type;
+        int depth;
+        MissingFlag flag;
+        double decimal;
+        quint64 integer;
+        bool expected;
+    };
+    auto flag = [](qint32 kind, auto set) {
+        MissingFlag f;
+        f.kind = kind;
+        set(f);
+        return f;
+    };
     const MissingFlag none;
     const MissingFlag minusNines = flag(0x100, [](MissingFlag& f) { f.valueDouble = -9999.0; });
     const MissingFlag tenthFloat = flag(0x200, [](MissingFlag& f) { f.valueFloat = 0.1f; });
@@ -388,7 +418,7 @@ TEST_F(RasterSourceDatasets, PathsTimeBoundsAndKindByIdAsEverySourceAnswersThem)
     QList<MDataset::pathLevel> path;
     EXPECT_TRUE(source.GetHierarchyPath(decimal, path));
     EXPECT_EQ(Levels(path), "a|b");
-    EXPECT_TRUE(source.SetHierarchyPath(colours, QList<MDataset::pathLevel>{ Named("x"), Numbered(decimal) }));
+    EXPECT_TRUE(source.SetHierarchyPath(colours, QList<MDataset::pathLevel> { Named("x"), Numbered(decimal) }));
     QString text;
     EXPECT_TRUE(source.GetHierarchyPathAsString(colours, text));
     EXPECT_EQ(text, QStringLiteral("/x/<%1>").arg(decimal));

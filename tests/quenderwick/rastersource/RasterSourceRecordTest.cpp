@@ -33,10 +33,17 @@ TEST(RasterSourceRecord, BytesOfAGridWithoutDatasets)
     // Big-endian: type 0, next id 0x00050000, no datasets; west 0, south 0, east 30
     // (1.875 * 2^4 = 0x403E...), north 20 (1.25 * 2^4 = 0x4034...); 3 columns, 2 rows, display
     // size 2000 = 0x7D0, step 1.0 = 0x3FF0....
-    const QByteArray expected = QByteArray::fromHex(
-        "00000000" "00050000" "00000000"
-        "0000000000000000" "0000000000000000" "403E000000000000" "4034000000000000"
-        "00000003" "00000002" "000007D0" "3FF0000000000000");
+    const QByteArray expected = QByteArray::fromHex("00000000"
+                                                    "00050000"
+                                                    "00000000"
+                                                    "0000000000000000"
+                                                    "0000000000000000"
+                                                    "403E000000000000"
+                                                    "4034000000000000"
+                                                    "00000003"
+                                                    "00000002"
+                                                    "000007D0"
+                                                    "3FF0000000000000");
     EXPECT_EQ(Write(source).toHex(), expected.toHex());
 }
 
@@ -98,7 +105,13 @@ TEST(RasterSourceRecord, EveryCutOfTheRecordFailsTheRead)
 TEST(RasterSourceRecord, CountsAndStepsNoGridHasAreRefused)
 {
     LoadingVersionScope version(400021);
-    struct Case { const char* what; qint32 columns, rows, displaySize; double step; bool accepted; };
+    struct Case
+    {
+        const char* what;
+        qint32 columns, rows, displaySize;
+        double step;
+        bool accepted;
+    };
     const Case cases[] = {
         { "sound", 3, 2, 2000, 1.0, true },
         { "negative columns", -3, 2, 2000, 1.0, false },
@@ -122,7 +135,12 @@ TEST(RasterSourceRecord, CountsAndStepsNoGridHasAreRefused)
 TEST(RasterSourceRecord, EdgesWithoutAFiniteRectangleAreRefused)
 {
     LoadingVersionScope version(400021);
-    struct Case { const char* what; double west, south, east, north; bool accepted; };
+    struct Case
+    {
+        const char* what;
+        double west, south, east, north;
+        bool accepted;
+    };
     const double huge = 1e300;
     const Case cases[] = {
         { "sound", 0.0, 0.0, 30.0, 20.0, true },
@@ -149,9 +167,8 @@ TEST(RasterSourceRecord, AVectorDatasetInARasterRecordFailsTheRead)
 {
     LoadingVersionScope version(400021);
     // Type 0 with one dataset whose kind is 1 (vector).
-    const QByteArray bytes = StreamBytes([](QDataStream& out) {
-        out << qint32(0) << qint32(1) << qint32(1) << qint32(1);
-    });
+    const QByteArray bytes =
+        StreamBytes([](QDataStream& out) { out << qint32(0) << qint32(1) << qint32(1) << qint32(1); });
     MRasterDataSource read(QString(), 0);
     EXPECT_FALSE(Read(bytes, read));
 }
@@ -172,7 +189,7 @@ TEST_F(RasterSourceRecordWithDatasets, DatasetsComeBackBeforeTheGrid)
 
     MRasterDataSource read(QString(), 0);
     ASSERT_TRUE(Read(Write(written), read));
-    EXPECT_EQ(read.GetDatasetIds(), (QList<DataId>{ DataId(id), DataId(id + 1) }));
+    EXPECT_EQ(read.GetDatasetIds(), (QList<DataId> { DataId(id), DataId(id + 1) }));
     EXPECT_EQ(read.GetNextDatasetId(), id + 2);
     EXPECT_EQ(read.GetBounds(), QRectF(0.0, 0.0, 30.0, 20.0));
     EXPECT_EQ(read.GetObjectCount(), 6u);

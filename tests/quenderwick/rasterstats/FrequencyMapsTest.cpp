@@ -349,9 +349,9 @@ TEST(RasterFrequencyMaps, RecordsOfEveryLayoutAreRead)
     all.halfFloatFrequencies = { { 0x3C00, 8 } };
     const auto sameMaps = [](const RealizationRasterDataFrequencies& a, const RealizationRasterDataFrequencies& b) {
         return a.int8Frequencies == b.int8Frequencies && a.int16Frequencies == b.int16Frequencies
-            && a.int32Frequencies == b.int32Frequencies && a.int64Frequencies == b.int64Frequencies
-            && a.doubleFrequencies == b.doubleFrequencies && a.floatFrequencies == b.floatFrequencies
-            && a.halfFloatFrequencies == b.halfFloatFrequencies;
+               && a.int32Frequencies == b.int32Frequencies && a.int64Frequencies == b.int64Frequencies
+               && a.doubleFrequencies == b.doubleFrequencies && a.floatFrequencies == b.floatFrequencies
+               && a.halfFloatFrequencies == b.halfFloatFrequencies;
     };
     {
         LoadingVersionScope scope(serializationVersionNumber);
@@ -406,7 +406,12 @@ TEST(RasterFrequencyMaps, DamagedRecords)
 {
     // A payload cut inside the second map: the first map is read, the rest are empty, and the
     // outer stream goes on after the byte array.
-    QByteArray payload = QByteArray::fromHex("00000001" "05" "00000003" "00000002" "0001" "00000001");
+    QByteArray payload = QByteArray::fromHex("00000001"
+                                             "05"
+                                             "00000003"
+                                             "00000002"
+                                             "0001"
+                                             "00000001");
     LoadingVersionScope current(serializationVersionNumber);
     RealizationRasterDataFrequencies read;
     read.doubleFrequencies = { { 1.0, 1 } };
@@ -423,7 +428,11 @@ TEST(RasterFrequencyMaps, DamagedRecords)
     }
     // A key repeated in a damaged record is kept once.
     {
-        const QByteArray repeated = QByteArray::fromHex("00000002" "05" "00000003" "05" "00000004");
+        const QByteArray repeated = QByteArray::fromHex("00000002"
+                                                        "05"
+                                                        "00000003"
+                                                        "05"
+                                                        "00000004");
         const QByteArray bytes = StreamBytes([&](QDataStream& out) { out << repeated; });
         QDataStream in(bytes);
         RealizationRasterDataFrequencies r;
@@ -432,7 +441,8 @@ TEST(RasterFrequencyMaps, DamagedRecords)
     }
     // The byte array itself cut short, and the unwrapped layout cut short, fail the stream.
     {
-        const QByteArray bytes = QByteArray::fromHex("00001000" "0102");
+        const QByteArray bytes = QByteArray::fromHex("00001000"
+                                                     "0102");
         QDataStream in(bytes);
         RealizationRasterDataFrequencies r;
         in >> r;
@@ -440,7 +450,8 @@ TEST(RasterFrequencyMaps, DamagedRecords)
     }
     {
         LoadingVersionScope scope(150000);
-        const QByteArray bytes = QByteArray::fromHex("00000001" "05");
+        const QByteArray bytes = QByteArray::fromHex("00000001"
+                                                     "05");
         QDataStream in(bytes);
         RealizationRasterDataFrequencies r;
         in >> r;

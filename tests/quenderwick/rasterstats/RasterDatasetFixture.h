@@ -18,11 +18,10 @@ protected:
     // A dataset on a grid of columns x rows (the data source is kept for the dataset's life).
     std::unique_ptr<MRasterDataset> Dataset(int columns, int rows, DataType type, int bitDepth, int realizations = 1)
     {
-        mSources.push_back(std::make_unique<MRasterDataSource>(QStringLiteral("grid"), unsigned(rows),
-                                                                unsigned(columns), QRectF(0, 0, columns, rows),
-                                                                1 << 16));
-        auto dataset = std::make_unique<MRasterDataset>(mSources.back().get(), (1 << 16) + 1, type,
-                                                        QStringLiteral("d"), QString(), bitDepth, realizations);
+        mSources.push_back(std::make_unique<MRasterDataSource>(
+            QStringLiteral("grid"), unsigned(rows), unsigned(columns), QRectF(0, 0, columns, rows), 1 << 16));
+        auto dataset = std::make_unique<MRasterDataset>(mSources.back().get(), (1 << 16) + 1, type, QStringLiteral("d"),
+                                                        QString(), bitDepth, realizations);
         dataset->SetStatic(false);
         return dataset;
     }

@@ -52,7 +52,7 @@ TEST(SelectionLayers, VectorLayersAndPerObjectChanges)
     EXPECT_TRUE(layers.SetAttribute(1, 3, true));
     ASSERT_EQ(1u, log->size());
     EXPECT_EQ(1, (*log)[0].attribute);
-    EXPECT_EQ(std::vector<uint>{ 3 }, (*log)[0].ids);
+    EXPECT_EQ(std::vector<uint> { 3 }, (*log)[0].ids);
     EXPECT_TRUE((*log)[0].state);
     EXPECT_EQ(nullptr, (*log)[0].layer);
 
@@ -60,13 +60,13 @@ TEST(SelectionLayers, VectorLayersAndPerObjectChanges)
     EXPECT_FALSE(layers.ToggleAttribute(1, 2));
     ASSERT_EQ(2u, log->size()); // a toggle is announced twice
     for (const Change& c : *log) {
-        EXPECT_EQ(std::vector<uint>{ 2 }, c.ids);
+        EXPECT_EQ(std::vector<uint> { 2 }, c.ids);
         EXPECT_TRUE(c.state);
     }
-    EXPECT_EQ((QList<bool>{ false, true }), layers.GetObjectAttributes(3));
-    EXPECT_EQ((std::vector<unsigned>{ 2, 3 }), Ids(layers.GetIdsByState(1, true)));
+    EXPECT_EQ((QList<bool> { false, true }), layers.GetObjectAttributes(3));
+    EXPECT_EQ((std::vector<unsigned> { 2, 3 }), Ids(layers.GetIdsByState(1, true)));
     const QVector<unsigned> clear = layers.GetIdsByState(1, false);
-    EXPECT_EQ((std::vector<unsigned>{ 0, 1, 4 }), Ids(clear));
+    EXPECT_EQ((std::vector<unsigned> { 0, 1, 4 }), Ids(clear));
     EXPECT_EQ(clear.size(), clear.capacity());
 
     // Indexes from outside are range-checked: neutral results, no change, no signal.
@@ -91,21 +91,21 @@ TEST(SelectionLayers, VectorBulkChanges)
     layers.AddAttribute();
     std::vector<Change>* log = Record(layers);
 
-    layers.SetAttributeIds(0, QVector<unsigned>{ 1, 4, 1, 40 }, true);
+    layers.SetAttributeIds(0, QVector<unsigned> { 1, 4, 1, 40 }, true);
     ASSERT_EQ(1u, log->size());
-    EXPECT_EQ((std::vector<uint>{ 1, 4 }), (*log)[0].ids);
-    layers.SetAttributeIds(0, QSet<unsigned>{ 1, 4 }, true);
+    EXPECT_EQ((std::vector<uint> { 1, 4 }), (*log)[0].ids);
+    layers.SetAttributeIds(0, QSet<unsigned> { 1, 4 }, true);
     EXPECT_EQ(1u, log->size()); // nothing changed, nothing announced
 
     log->clear();
     layers.SetAllAttribute(0, true);
     ASSERT_EQ(1u, log->size());
-    EXPECT_EQ((std::vector<uint>{ 0, 2, 3, 5 }), (*log)[0].ids);
+    EXPECT_EQ((std::vector<uint> { 0, 2, 3, 5 }), (*log)[0].ids);
     layers.SetAllAttribute(0, true);
     EXPECT_EQ(1u, log->size());
 
     log->clear();
-    layers.ToggleAttributeIds(0, QSet<unsigned>{});
+    layers.ToggleAttributeIds(0, QSet<unsigned> {});
     ASSERT_EQ(2u, log->size());
     EXPECT_TRUE((*log)[0].ids.empty());
     EXPECT_FALSE((*log)[0].state);
@@ -118,9 +118,9 @@ TEST(SelectionLayers, VectorBulkChanges)
     layers.ToggleAllAttributeIds(0);
     ASSERT_EQ(2u, log->size());
     EXPECT_FALSE((*log)[0].state);
-    EXPECT_EQ((std::vector<uint>{ 1, 2, 3, 4, 5 }), (*log)[0].ids);
+    EXPECT_EQ((std::vector<uint> { 1, 2, 3, 4, 5 }), (*log)[0].ids);
     EXPECT_TRUE((*log)[1].state);
-    EXPECT_EQ(std::vector<uint>{ 0 }, (*log)[1].ids);
+    EXPECT_EQ(std::vector<uint> { 0 }, (*log)[1].ids);
     EXPECT_EQ(1, layers.GetStateCount(0, true));
 }
 
@@ -128,19 +128,19 @@ TEST(SelectionLayers, VectorResizeAndRemoval)
 {
     MAttributes layers(5);
     layers.AddAttribute();
-    layers.SetAttributeIds(0, QVector<unsigned>{ 0, 2, 3 }, true);
+    layers.SetAttributeIds(0, QVector<unsigned> { 0, 2, 3 }, true);
 
     layers.RemoveObjects({ 1, 3, 99, -4 });
     EXPECT_EQ(3, layers.GetSize());
     // Survivors old 0, 2, 4 in order: set, set, clear.
-    EXPECT_EQ((std::vector<unsigned>{ 0, 1 }), Ids(layers.GetIdsByState(0, true)));
+    EXPECT_EQ((std::vector<unsigned> { 0, 1 }), Ids(layers.GetIdsByState(0, true)));
 
     layers.Resize(8);
     EXPECT_EQ(8, layers.GetSize());
-    EXPECT_EQ((std::vector<unsigned>{ 0, 1 }), Ids(layers.GetIdsByState(0, true)));
+    EXPECT_EQ((std::vector<unsigned> { 0, 1 }), Ids(layers.GetIdsByState(0, true)));
     EXPECT_EQ(6, layers.GetStateCount(0, false));
     layers.Resize(1);
-    EXPECT_EQ((std::vector<unsigned>{ 0 }), Ids(layers.GetIdsByState(0, true)));
+    EXPECT_EQ((std::vector<unsigned> { 0 }), Ids(layers.GetIdsByState(0, true)));
 
     MAttributes empty(5);
     empty.Resize(3);
@@ -163,7 +163,7 @@ TEST(SelectionLayers, GridLayout)
         EXPECT_EQ(0, bits[b]);
     EXPECT_TRUE(grid.GetAttribute(1, 29u));
     ASSERT_EQ(1u, log->size());
-    EXPECT_EQ(std::vector<uint>{ 29 }, (*log)[0].ids);
+    EXPECT_EQ(std::vector<uint> { 29 }, (*log)[0].ids);
     EXPECT_EQ(bits, (*log)[0].layer);
 
     log->clear();
@@ -178,13 +178,13 @@ TEST(SelectionLayers, GridLayout)
 
     grid.SetAttribute(1, 1, 0, false);
     grid.SetAttribute(1, 0, 9, false);
-    EXPECT_EQ((std::vector<unsigned>{ 9, 10 }), Ids(grid.GetIdsByState(1, false)));
+    EXPECT_EQ((std::vector<unsigned> { 9, 10 }), Ids(grid.GetIdsByState(1, false)));
     EXPECT_EQ(28, grid.GetStateCount(1, true));
     EXPECT_EQ(28, grid.GetIdsByState(1, true).size());
 
     log->clear();
     EXPECT_FALSE(grid.ToggleAttribute(1, 0, 9));
-    EXPECT_EQ(1u, log->size()); // a grid toggle is announced once
+    EXPECT_EQ(1u, log->size());                     // a grid toggle is announced once
     EXPECT_FALSE(grid.SetAttribute(1, 3, 0, true)); // row past the grid
     EXPECT_FALSE(grid.GetAttribute(1, 0, 10));
     EXPECT_FALSE(grid.GetAttribute(1, -1, 0));
@@ -206,25 +206,25 @@ TEST(SelectionLayers, GridBulkToggles)
     MRasterAttributes grid(4, 2);
     grid.AddAttribute();
     std::vector<Change>* log = Record(grid);
-    grid.SetAttributeIds(0, QVector<unsigned>{ 1, 2 }, true);
-    grid.SetAttributeIds(0, QVector<unsigned>{ 1, 2 }, true);
+    grid.SetAttributeIds(0, QVector<unsigned> { 1, 2 }, true);
+    grid.SetAttributeIds(0, QVector<unsigned> { 1, 2 }, true);
     ASSERT_EQ(2u, log->size()); // announced even when nothing changed
     EXPECT_TRUE((*log)[1].ids.empty());
 
     log->clear();
-    grid.ToggleAttributeIds(0, QList<unsigned>{ 2, 3, 3, 5 });
+    grid.ToggleAttributeIds(0, QList<unsigned> { 2, 3, 3, 5 });
     ASSERT_EQ(2u, log->size());
     EXPECT_TRUE((*log)[0].state); // set first on a grid
-    EXPECT_EQ(std::vector<uint>{ 5 }, (*log)[0].ids);
+    EXPECT_EQ(std::vector<uint> { 5 }, (*log)[0].ids);
     EXPECT_FALSE((*log)[1].state);
-    EXPECT_EQ((std::vector<uint>{ 2, 3 }), (*log)[1].ids); // 3 was inverted twice: still clear
-    EXPECT_EQ((std::vector<unsigned>{ 1, 5 }), Ids(grid.GetIdsByState(0, true)));
+    EXPECT_EQ((std::vector<uint> { 2, 3 }), (*log)[1].ids); // 3 was inverted twice: still clear
+    EXPECT_EQ((std::vector<unsigned> { 1, 5 }), Ids(grid.GetIdsByState(0, true)));
 
     log->clear();
     grid.ToggleAllAttributeIds(0);
     ASSERT_EQ(2u, log->size());
-    EXPECT_EQ((std::vector<uint>{ 0, 2, 3, 4, 6, 7 }), (*log)[0].ids);
-    EXPECT_EQ((std::vector<uint>{ 1, 5 }), (*log)[1].ids);
+    EXPECT_EQ((std::vector<uint> { 0, 2, 3, 4, 6, 7 }), (*log)[0].ids);
+    EXPECT_EQ((std::vector<uint> { 1, 5 }), (*log)[1].ids);
     EXPECT_EQ(0x0D, grid.GetAttributeVector(0)[0]); // row 0: pixels 0, 2, 3
 }
 

@@ -61,7 +61,7 @@ TEST(ViewLinking, LinkedViewsShareOneSelection)
     layers.SetAttribute(1, 2, true);
     EXPECT_EQ(1, table.changes);
     EXPECT_EQ(1, map.changes);
-    EXPECT_EQ(QList<uint>{ 2 }, map.seen);
+    EXPECT_EQ(QList<uint> { 2 }, map.seen);
     EXPECT_TRUE(map.GetAttributes()->GetAttribute(1, 2));
     EXPECT_TRUE(table.UpdateLinkedViews());
     EXPECT_EQ(1, table.updates);

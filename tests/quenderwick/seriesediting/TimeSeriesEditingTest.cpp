@@ -19,22 +19,16 @@ protected:
     MVectorDataset dataset { nullptr, MVectorDataset::TimeSeries, 1, 4, QStringLiteral("d"), QString(), 1, 1 };
 };
 
-TimeStamp S(qint64 a, qint64 b, bool ia = true, bool ib = true)
-{
-    return TimeStamp(a, b, ia, ib);
-}
+TimeStamp S(qint64 a, qint64 b, bool ia = true, bool ib = true) { return TimeStamp(a, b, ia, ib); }
 
-TextPairs TwoPairs()
-{
-    return { { S(10, 20), QStringLiteral("a") }, { S(30, 40), QStringLiteral("b") } };
-}
+TextPairs TwoPairs() { return { { S(10, 20), QStringLiteral("a") }, { S(30, 40), QStringLiteral("b") } }; }
 
 QString Show(const TextPairs& pairs)
 {
     QString text;
     for (const TextPair& p : pairs)
         text += (p.first.inclusiveStart ? "[" : "(") + QString::number(p.first.startTime) + ","
-            + QString::number(p.first.endTime) + (p.first.inclusiveEnd ? "]" : ")") + "=" + p.second + " ";
+                + QString::number(p.first.endTime) + (p.first.inclusiveEnd ? "]" : ")") + "=" + p.second + " ";
     return text.trimmed();
 }
 
@@ -55,27 +49,77 @@ TEST_F(SeriesEditing, MergeCasesWorkedByHand)
     };
     const TextPairs a1020 = { { S(10, 20), QStringLiteral("a") } };
     const Case cases[] = {
-        { "replace across the gap", TwoPairs(), S(15, 35), true, "[10,15)=a [15,35]=c (35,40]=b", true,
+        { "replace across the gap",
+          TwoPairs(),
+          S(15, 35),
+          true,
+          "[10,15)=a [15,35]=c (35,40]=b",
+          true,
           { { "a", 1 }, { "b", 1 }, { "c", 1 } } },
-        { "fill across the gap", TwoPairs(), S(15, 35), false, "[10,20]=a (20,30)=c [30,40]=b", true,
+        { "fill across the gap",
+          TwoPairs(),
+          S(15, 35),
+          false,
+          "[10,20]=a (20,30)=c [30,40]=b",
+          true,
           { { "a", 1 }, { "b", 1 }, { "c", 1 } } },
-        { "replace inside the gap", TwoPairs(), S(22, 25), true, "[10,20]=a [22,25]=c [30,40]=b", true,
+        { "replace inside the gap",
+          TwoPairs(),
+          S(22, 25),
+          true,
+          "[10,20]=a [22,25]=c [30,40]=b",
+          true,
           { { "a", 1 }, { "b", 1 }, { "c", 1 } } },
-        { "replace inside a pair", a1020, S(12, 18), true, "[10,12)=a [12,18]=c (18,20]=a", true,
+        { "replace inside a pair",
+          a1020,
+          S(12, 18),
+          true,
+          "[10,12)=a [12,18]=c (18,20]=a",
+          true,
           { { "a", 2 }, { "c", 1 } } },
         { "replace exactly a pair", a1020, S(10, 20), true, "[10,20]=c", true, { { "c", 1 } } },
-        { "fill with nothing uncovered", { { S(10, 20), "a" }, { S(21, 30), "b" } }, S(10, 30), false,
-          "[10,20]=a [21,30]=b", false, { { "a", 1 }, { "b", 1 } } },
-        { "fill one missing instant", { { S(10, 20, true, false), "a" }, { S(20, 30, false, true), "b" } }, S(10, 30),
-          false, "[10,20)=a [20,20]=c (20,30]=b", true, { { "a", 1 }, { "b", 1 }, { "c", 1 } } },
-        { "append after every pair", TwoPairs(), S(50, 60), false, "[10,20]=a [30,40]=b [50,60]=c", true,
+        { "fill with nothing uncovered",
+          { { S(10, 20), "a" }, { S(21, 30), "b" } },
+          S(10, 30),
+          false,
+          "[10,20]=a [21,30]=b",
+          false,
+          { { "a", 1 }, { "b", 1 } } },
+        { "fill one missing instant",
+          { { S(10, 20, true, false), "a" }, { S(20, 30, false, true), "b" } },
+          S(10, 30),
+          false,
+          "[10,20)=a [20,20]=c (20,30]=b",
+          true,
           { { "a", 1 }, { "b", 1 }, { "c", 1 } } },
-        { "fill before and past both ends", a1020, S(0, 30, false, false), false, "(0,10)=c [10,20]=a (20,30)=c",
-          true, { { "a", 1 }, { "c", 2 } } },
-        { "replace a leading pair whose end touches by instants", { { S(5, 20, true, false), "a" } }, S(19, 30, false, true),
-          true, "[5,19]=a (19,30]=c", true, { { "a", 1 }, { "c", 1 } } },
-        { "a touching stamp is kept beside the pair", { { S(19, 30, false, true), "a" } }, S(5, 20, true, false), true,
-          "[5,20)=c (19,30]=a", true, { { "a", 1 }, { "c", 1 } } },
+        { "append after every pair",
+          TwoPairs(),
+          S(50, 60),
+          false,
+          "[10,20]=a [30,40]=b [50,60]=c",
+          true,
+          { { "a", 1 }, { "b", 1 }, { "c", 1 } } },
+        { "fill before and past both ends",
+          a1020,
+          S(0, 30, false, false),
+          false,
+          "(0,10)=c [10,20]=a (20,30)=c",
+          true,
+          { { "a", 1 }, { "c", 2 } } },
+        { "replace a leading pair whose end touches by instants",
+          { { S(5, 20, true, false), "a" } },
+          S(19, 30, false, true),
+          true,
+          "[5,19]=a (19,30]=c",
+          true,
+          { { "a", 1 }, { "c", 1 } } },
+        { "a touching stamp is kept beside the pair",
+          { { S(19, 30, false, true), "a" } },
+          S(5, 20, true, false),
+          true,
+          "[5,20)=c (19,30]=a",
+          true,
+          { { "a", 1 }, { "c", 1 } } },
     };
     for (const Case& c : cases) {
         TimeSeriesData<QString> series(c.before);
@@ -181,10 +225,15 @@ TEST_F(SeriesEditing, MergesAgreeWithAnInstantModel)
 TEST(SeriesLookups, IndexesAroundAnInstant)
 {
     const TextPairs pairs = TwoPairs();
-    struct Case { qint64 time; int containing; int next; };
+    struct Case
+    {
+        qint64 time;
+        int containing;
+        int next;
+    };
     // The last pair counts as containing once the instant lies past every pair.
-    const Case cases[] = { { 15, 0, 0 }, { 25, -1, 1 }, { 45, 1, -1 }, { 5, -1, 0 }, { 10, 0, 0 }, { 20, 0, 0 },
-                           { 30, 1, 1 }, { 40, 1, 1 } };
+    const Case cases[] = { { 15, 0, 0 }, { 25, -1, 1 }, { 45, 1, -1 }, { 5, -1, 0 },
+                           { 10, 0, 0 }, { 20, 0, 0 },  { 30, 1, 1 },  { 40, 1, 1 } };
     for (const Case& c : cases) {
         int containing = 7;
         int next = 7;
@@ -244,9 +293,17 @@ TEST_F(SeriesEditing, SlicesAroundAnInstantAndOverlappingAStamp)
 
     slices.insert(S(10, 20), &first);
     slices.insert(S(30, 40), &second);
-    struct Case { qint64 time; TimeSliceData<int>* atOrBefore; TimeSliceData<int>* notBefore; };
-    const Case cases[] = { { 25, &first, &second }, { 45, &second, nullptr }, { 5, nullptr, &first },
-                           { 10, &first, &first }, { 40, &second, &second } };
+    struct Case
+    {
+        qint64 time;
+        TimeSliceData<int>* atOrBefore;
+        TimeSliceData<int>* notBefore;
+    };
+    const Case cases[] = { { 25, &first, &second },
+                           { 45, &second, nullptr },
+                           { 5, nullptr, &first },
+                           { 10, &first, &first },
+                           { 40, &second, &second } };
     const auto at = [&](It it) { return it == slices.constEnd() ? nullptr : it.value(); };
     for (const Case& c : cases) {
         FindSlicesAround(slices, c.time, before, notBefore);
@@ -255,14 +312,19 @@ TEST_F(SeriesEditing, SlicesAroundAnInstantAndOverlappingAStamp)
     }
     slices.insert(S(40, 50, false, true), &third);
 
-    struct Run { TimeStamp stamp; TimeSliceData<int>* first; TimeSliceData<int>* last; };
+    struct Run
+    {
+        TimeStamp stamp;
+        TimeSliceData<int>* first;
+        TimeSliceData<int>* last;
+    };
     const Run runs[] = {
         { S(15, 35), &first, &second },
         { S(0, 60), &first, &third },
         { S(21, 29), nullptr, nullptr },
-        { S(40, 40), &second, &second },   // (40, 50] starts after 40
+        { S(40, 40), &second, &second }, // (40, 50] starts after 40
         { S(35, 41), &second, &third },
-        { S(20, 30), &first, &second },    // both inclusive ends meet inclusive starts
+        { S(20, 30), &first, &second }, // both inclusive ends meet inclusive starts
         { S(20, 30, false, false), nullptr, nullptr },
         { S(60, 70), nullptr, nullptr },
     };

@@ -11,22 +11,12 @@
 // order is that of the walk: increasing index (Bonferroni), increasing p (Holm), decreasing p
 // (Simes, FDR).
 
-namespace
-{
-QVector<double> P(std::initializer_list<double> values)
-{
-    return QVector<double>(values);
-}
+namespace {
+QVector<double> P(std::initializer_list<double> values) { return QVector<double>(values); }
 
-QVector<int> I(std::initializer_list<int> values)
-{
-    return QVector<int>(values);
-}
+QVector<int> I(std::initializer_list<int> values) { return QVector<int>(values); }
 
-VELT_MissingData NoneMissing()
-{
-    return VELT_MissingData(MissingData::Vector, 0);
-}
+VELT_MissingData NoneMissing() { return VELT_MissingData(MissingData::Vector, 0); }
 } // namespace
 
 TEST(Corrections, FourPValues)
@@ -83,7 +73,7 @@ TEST(Corrections, BoundaryComparisons)
 TEST(Corrections, MissingObjectsAreNotConsidered)
 {
     const QVector<double> p = P({ 0.001, 0.5 });
-    const VELT_MissingData first(QSet<int>{ 0 });
+    const VELT_MissingData first(QSet<int> { 0 });
     EXPECT_TRUE(VELT_PerformBonferroniCorrection(p, first, 0.05).isEmpty());
     EXPECT_TRUE(VELT_PerformHolmCorrection(p, first, 0.05).isEmpty());
     EXPECT_TRUE(VELT_PerformSimesCorrection(p, first, 0.05).isEmpty());
@@ -91,7 +81,7 @@ TEST(Corrections, MissingObjectsAreNotConsidered)
 
     // With index 1 missing, n = 3 of the four-value case: alpha / 3 = 0.0167 keeps 0 and 3.
     const QVector<double> four = P({ 0.01, 0.04, 0.03, 0.005 });
-    const VELT_MissingData second(QSet<int>{ 1 });
+    const VELT_MissingData second(QSet<int> { 1 });
     EXPECT_EQ(I({ 0, 3 }), VELT_PerformBonferroniCorrection(four, second, 0.05));
     EXPECT_EQ(I({ 2, 0, 3 }), VELT_PerformSimesCorrection(four, second, 0.05));
 
@@ -121,19 +111,23 @@ TEST(JEFCorrection, WorkedCases)
 {
     const VELT_MissingData none = NoneMissing();
     // Counts 0 and 2; k = 1: p = 1/4 passes alpha 0.5; k = 2: 1/4 + 2/4 = 0.75 > 0.5 (by hand).
-    EXPECT_EQ(I({ 0 }), VELT_PerformJEFCorrection({ { false, true }, { false, true }, { false, false } }, none, 0.5, 0.0));
+    EXPECT_EQ(I({ 0 }),
+              VELT_PerformJEFCorrection({ { false, true }, { false, true }, { false, false } }, none, 0.5, 0.0));
 
     // Four objects over four randomizations, step 1/5; counts 3, 0, 1, 0 sort to 1, 3, 2, 0.
     // k = 1, 2: no run flags objects 1 or 3, p = 0.2. k = 3: run 2 flags object 2, p = 0.4.
     // k = 4: runs 0, 1, 2 flag objects among them, p = 0.8 > 0.5. Result (1, 3, 2) (by hand).
     const QVector<QVector<bool>> flags = {
-        { true, false, false, false }, { true, false, false, false }, { true, false, true, false }, { false, false, false, false },
+        { true, false, false, false },
+        { true, false, false, false },
+        { true, false, true, false },
+        { false, false, false, false },
     };
     EXPECT_EQ(I({ 1, 3, 2 }), VELT_PerformJEFCorrection(flags, none, 0.5, 0.0));
     // Proportion 0.5 lets k = 4 tolerate 2 flags per run: none has more, p = 0.2, all four pass.
     EXPECT_EQ(I({ 1, 3, 2, 0 }), VELT_PerformJEFCorrection(flags, none, 0.5, 0.5));
     // Object 2 missing: counts 3, 0, 0 sort to 1, 3, 0; at k = 3 runs 0 and 1 bring p to 0.6 > 0.5.
-    EXPECT_EQ(I({ 1, 3 }), VELT_PerformJEFCorrection(flags, VELT_MissingData(QSet<int>{ 2 }), 0.5, 0.0));
+    EXPECT_EQ(I({ 1, 3 }), VELT_PerformJEFCorrection(flags, VELT_MissingData(QSet<int> { 2 }), 0.5, 0.0));
     // A run shorter than the first reads its absent flags as clear.
     EXPECT_EQ(I({ 1, 0 }), VELT_PerformJEFCorrection({ { false, false }, { true } }, none, 0.9, 0.0));
 }

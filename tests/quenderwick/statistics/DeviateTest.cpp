@@ -13,8 +13,7 @@
 // variances, and a chi-square goodness of fit against probabilities computed here with std::lgamma.
 // Seeds are fixed, so the checks repeat; bounds sit at about five standard errors.
 
-namespace
-{
+namespace {
 struct Moments
 {
     double mean = 0, variance = 0;
@@ -66,10 +65,7 @@ double ChiSquareBound(int cells)
     return df + 6.0 * std::sqrt(2.0 * df) + 10.0;
 }
 
-double PoissonPmf(int k, double m)
-{
-    return std::exp(-m + k * std::log(m) - std::lgamma(k + 1.0));
-}
+double PoissonPmf(int k, double m) { return std::exp(-m + k * std::log(m) - std::lgamma(k + 1.0)); }
 
 double BinomialPmf(int k, int n, double p)
 {
@@ -112,7 +108,8 @@ TEST(Deviates, UniformBatchesAreTheSingleDrawsInOrder)
         for (int k = 0; k < c.skip; ++k)
             VELT_GetUniformDeviate();
         for (int k = 0; k < c.count; ++k)
-            ASSERT_EQ(VELT_GetUniformDeviate(), batch[size_t(k)]) << "skip " << c.skip << ", count " << c.count << ", at " << k;
+            ASSERT_EQ(VELT_GetUniformDeviate(), batch[size_t(k)])
+                << "skip " << c.skip << ", count " << c.count << ", at " << k;
         EXPECT_EQ(-1.0, batch[size_t(c.count)]) << "written past the count";
         EXPECT_EQ(VELT_GetUniformDeviate(), after) << "skip " << c.skip << ", count " << c.count;
     }
@@ -182,9 +179,9 @@ TEST(Deviates, PoissonFitsItsDistributionOnBothMethods)
     // Means below 12 (direct method) and from 12 on (rejection), 12 itself included.
     for (double mean : { 0.7, 3.5, 11.9, 12.0, 25.0, 140.0 }) {
         int cells = 0;
-        const double chi2 = ChiSquare(50000, [mean] { return VELT_GetPoissonDeviate(mean); },
-                                      [mean](int k) { return PoissonPmf(k, mean); }, 0,
-                                      static_cast<int>(mean + 12 * std::sqrt(mean) + 10), cells);
+        const double chi2 = ChiSquare(
+            50000, [mean] { return VELT_GetPoissonDeviate(mean); }, [mean](int k) { return PoissonPmf(k, mean); }, 0,
+            static_cast<int>(mean + 12 * std::sqrt(mean) + 10), cells);
         EXPECT_LT(chi2, ChiSquareBound(cells)) << "mean " << mean << ", cells " << cells;
     }
 }
@@ -208,13 +205,19 @@ TEST(Deviates, PoissonCacheFollowsTheMean)
 TEST(Deviates, BinomialFitsItsDistributionOnEveryMethod)
 {
     MersenneTwisterSeed(1414u);
-    struct Case { int n; double p; };
+    struct Case
+    {
+        int n;
+        double p;
+    };
     // n < 25; n >= 25 with n q < 1; n >= 25 with n q >= 1; and p above one half (folded).
-    const Case cases[] = { { 10, 0.3 }, { 24, 0.9 }, { 100, 0.005 }, { 100, 0.3 }, { 60, 0.3 }, { 50, 0.8 }, { 1000, 0.5 } };
+    const Case cases[] = { { 10, 0.3 }, { 24, 0.9 }, { 100, 0.005 }, { 100, 0.3 },
+                           { 60, 0.3 }, { 50, 0.8 }, { 1000, 0.5 } };
     for (const Case& c : cases) {
         int cells = 0;
-        const double chi2 = ChiSquare(50000, [c] { return VELT_GetBinomialDeviate(c.p, c.n); },
-                                      [c](int k) { return BinomialPmf(k, c.n, c.p); }, 0, c.n, cells);
+        const double chi2 = ChiSquare(
+            50000, [c] { return VELT_GetBinomialDeviate(c.p, c.n); }, [c](int k) { return BinomialPmf(k, c.n, c.p); },
+            0, c.n, cells);
         EXPECT_LT(chi2, ChiSquareBound(cells)) << c.n << " " << c.p << ", cells " << cells;
     }
     EXPECT_EQ(0, VELT_GetBinomialDeviate(0.5, 0));

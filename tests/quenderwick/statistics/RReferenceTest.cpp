@@ -20,8 +20,7 @@
 // the lower chi-square tail are checked to an absolute bound because they are formed as
 // complements near 1.
 
-namespace
-{
+namespace {
 std::vector<std::vector<std::string>> ReferenceLines(const char* tag)
 {
     std::vector<std::vector<std::string>> lines;
@@ -40,15 +39,9 @@ std::vector<std::vector<std::string>> ReferenceLines(const char* tag)
     return lines;
 }
 
-double D(const std::string& s)
-{
-    return std::stod(s);
-}
+double D(const std::string& s) { return std::stod(s); }
 
-int N(const std::string& s)
-{
-    return std::stoi(s);
-}
+int N(const std::string& s) { return std::stoi(s); }
 } // namespace
 
 TEST(RReference, NormalDistributionAndQuantile)
@@ -150,7 +143,8 @@ TEST(RReference, CorrectionsJudgeAsPAdjustAfterTheComparisonRules)
         return s;
     };
     for (double alpha : { 0.025, 0.05, 0.1 }) {
-        EXPECT_EQ(expected("bonferroni", alpha, false), asSet(VELT_PerformBonferroniCorrection(p, none, alpha))) << alpha;
+        EXPECT_EQ(expected("bonferroni", alpha, false), asSet(VELT_PerformBonferroniCorrection(p, none, alpha)))
+            << alpha;
         EXPECT_EQ(expected("holm", alpha, true), asSet(VELT_PerformHolmCorrection(p, none, alpha))) << alpha;
         EXPECT_EQ(expected("hochberg", alpha, false), asSet(VELT_PerformSimesCorrection(p, none, alpha))) << alpha;
         EXPECT_EQ(expected("BH", alpha, false), asSet(VELT_PerformFDRCorrection(p, none, alpha))) << alpha;

@@ -13,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 struct Read
 {
     QColor color;
@@ -34,7 +33,11 @@ Read ReadColor(const QByteArray& bytes, int version, QColor start = QColor(9, 9,
 QByteArray QtForm(qint8 spec)
 {
     QByteArray bytes(1, char(spec));
-    bytes += QByteArray::fromHex("ffff" "0a0a" "1414" "1e1e" "0000");
+    bytes += QByteArray::fromHex("ffff"
+                                 "0a0a"
+                                 "1414"
+                                 "1e1e"
+                                 "0000");
     return bytes;
 }
 } // namespace

@@ -18,8 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new WidgetApplication);
 
 QPixmap Square(int side, const QColor& color)
@@ -57,9 +56,12 @@ QByteArray Written(const QVariant& value, int version)
 
 TEST(StreamVariant, CoreValuesAndColoursReadAsQtWritesThem)
 {
-    const QVariant values[] = { QVariant(7), QVariant(QStringLiteral("text")), QVariant(QStringList { "a", "b" }),
+    const QVariant values[] = { QVariant(7),
+                                QVariant(QStringLiteral("text")),
+                                QVariant(QStringList { "a", "b" }),
                                 QVariant(QVariantList { 1, QStringLiteral("x"), QVariantList { 2.5 } }),
-                                QVariant(QVariantMap { { "k", 3 } }), QVariant(QColor(1, 2, 3, 4)) };
+                                QVariant(QVariantMap { { "k", 3 } }),
+                                QVariant(QColor(1, 2, 3, 4)) };
     for (int version : { int(QDataStream::Qt_4_6), int(QDataStream::Qt_5_4) }) {
         for (const QVariant& value : values) {
             const Read read = ReadBack(Written(value, version), version, StreamVariant::CoreAndColors);
@@ -74,8 +76,8 @@ TEST(StreamVariant, OtherGuiValuesAndPicturesNotAskedForAreRefused)
     const QVariant values[] = { QVariant(QBrush(Qt::red)), QVariant(Square(4, Qt::red)),
                                 QVariant(QIcon(Square(4, Qt::red))) };
     for (const QVariant& value : values) {
-        const Read read = ReadBack(Written(value, QDataStream::Qt_5_4), QDataStream::Qt_5_4,
-                                   StreamVariant::CoreAndColors);
+        const Read read =
+            ReadBack(Written(value, QDataStream::Qt_5_4), QDataStream::Qt_5_4, StreamVariant::CoreAndColors);
         EXPECT_FALSE(read.read) << value.typeName();
         EXPECT_EQ(read.status, QDataStream::ReadCorruptData) << value.typeName();
     }
@@ -97,8 +99,8 @@ TEST(StreamVariant, AColourOfAKindQtDoesNotKnowIsRefused)
 
 TEST(StreamVariant, IconsAndPicturesComeBackWithTheirPixels)
 {
-    for (int version : { int(QDataStream::Qt_4_0), int(QDataStream::Qt_4_2), int(QDataStream::Qt_4_6),
-                         int(QDataStream::Qt_5_4) }) {
+    for (int version :
+         { int(QDataStream::Qt_4_0), int(QDataStream::Qt_4_2), int(QDataStream::Qt_4_6), int(QDataStream::Qt_5_4) }) {
         const Read icon = ReadBack(Written(QVariant(QIcon(Square(16, QColor(10, 200, 30)))), version), version,
                                    StreamVariant::WithPictures);
         ASSERT_TRUE(icon.read) << version;
@@ -106,16 +108,16 @@ TEST(StreamVariant, IconsAndPicturesComeBackWithTheirPixels)
         ASSERT_FALSE(shown.isNull()) << version;
         EXPECT_EQ(shown.pixelColor(8, 8), QColor(10, 200, 30)) << version;
 
-        const Read pixmap = ReadBack(Written(QVariant(Square(3, Qt::blue)), version), version,
-                                     StreamVariant::WithPictures);
+        const Read pixmap =
+            ReadBack(Written(QVariant(Square(3, Qt::blue)), version), version, StreamVariant::WithPictures);
         ASSERT_TRUE(pixmap.read) << version;
         EXPECT_EQ(pixmap.value.value<QPixmap>().toImage().pixelColor(1, 1), QColor(Qt::blue)) << version;
     }
     // A null icon and a null picture read as such.
-    EXPECT_TRUE(ReadBack(Written(QVariant(QIcon()), QDataStream::Qt_5_4), QDataStream::Qt_5_4,
-                         StreamVariant::WithPictures)
-                    .value.value<QIcon>()
-                    .isNull());
+    EXPECT_TRUE(
+        ReadBack(Written(QVariant(QIcon()), QDataStream::Qt_5_4), QDataStream::Qt_5_4, StreamVariant::WithPictures)
+            .value.value<QIcon>()
+            .isNull());
 }
 
 TEST(StreamVariant, AnIconNeverOpensAFileItNames)
@@ -145,7 +147,8 @@ TEST(StreamVariant, AnIconNeverOpensAFileItNames)
 
 TEST(StreamVariant, AnIconOfTheProgramsResourcesKeepsItsNameAndWritesTheSameBytes)
 {
-    const QVariant written(QIcon(QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-ok-16.png")));
+    const QVariant written(
+        QIcon(QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-ok-16.png")));
     const QByteArray bytes = Written(written, QDataStream::Qt_5_4);
     const Read read = ReadBack(bytes, QDataStream::Qt_5_4, StreamVariant::WithPictures);
     ASSERT_TRUE(read.read);
@@ -189,15 +192,14 @@ TEST(StreamVariant, HugeOrForeignPicturesAreRefusedUndecoded)
 
 TEST(StreamVariant, CountsAndNestingStayWithinTheBytes)
 {
-    const QByteArray list = StreamBytes([](QDataStream& out) {
-        out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0x7fffffff);
-    });
-    const QByteArray strings = StreamBytes([](QDataStream& out) {
-        out << quint32(QMetaType::QStringList) << qint8(0) << quint32(0x7fffffff);
-    });
+    const QByteArray list = StreamBytes(
+        [](QDataStream& out) { out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0x7fffffff); });
+    const QByteArray strings = StreamBytes(
+        [](QDataStream& out) { out << quint32(QMetaType::QStringList) << qint8(0) << quint32(0x7fffffff); });
     QByteArray deep;
     for (int i = 0; i < 100; ++i)
-        deep += StreamBytes([](QDataStream& out) { out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(1); });
+        deep +=
+            StreamBytes([](QDataStream& out) { out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(1); });
     deep += StreamBytes([](QDataStream& out) { out << QVariant(1); });
     for (const QByteArray& bytes : { list, strings, deep }) {
         const Read read = ReadBack(bytes, QDataStream::Qt_5_15, StreamVariant::WithPictures);
@@ -238,11 +240,15 @@ TEST(StreamVariant, AVariantHeldInAVariantIsCheckedToo)
 // a map 1) and have no null flag: the counts of old projects are checked by those numbers.
 TEST(StreamVariant, StreamsOfQt3AreCheckedByTheirOwnTypeIds)
 {
-    const QVariant values[] = { QVariant(7), QVariant(QStringLiteral("text")), QVariant(QStringList { "a", "b" }),
-                                QVariant(QVariantList { 1, QStringLiteral("x") }), QVariant(QVariantMap { { "k", 3 } }),
+    const QVariant values[] = { QVariant(7),
+                                QVariant(QStringLiteral("text")),
+                                QVariant(QStringList { "a", "b" }),
+                                QVariant(QVariantList { 1, QStringLiteral("x") }),
+                                QVariant(QVariantMap { { "k", 3 } }),
                                 QVariant(QColor(1, 2, 3)) };
     for (const QVariant& value : values) {
-        const Read read = ReadBack(Written(value, QDataStream::Qt_3_3), QDataStream::Qt_3_3, StreamVariant::CoreAndColors);
+        const Read read =
+            ReadBack(Written(value, QDataStream::Qt_3_3), QDataStream::Qt_3_3, StreamVariant::CoreAndColors);
         EXPECT_TRUE(read.read) << value.typeName();
         EXPECT_EQ(read.value, value) << value.typeName();
     }

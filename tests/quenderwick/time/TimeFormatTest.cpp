@@ -43,7 +43,11 @@ TimeStep Step(int years, int months, int days, int hours = 0, int minutes = 0, i
 
 TEST(TimeFormat, EpochCountsAgainstPython)
 {
-    struct Case { int y, m, d; qint64 seconds; };
+    struct Case
+    {
+        int y, m, d;
+        qint64 seconds;
+    };
     const Case cases[] = {
         { 1752, 9, 14, 0 },
         { 1752, 9, 15, 86400 },
@@ -95,7 +99,14 @@ TEST(TimeFormat, TimesOfDayAndNegativeTimes)
 
 TEST(TimeFormat, CalendarAndExactSteps)
 {
-    struct Case { TimeFormat format; qint64 from; TimeStep step; qint64 expected; const char* what; };
+    struct Case
+    {
+        TimeFormat format;
+        qint64 from;
+        TimeStep step;
+        qint64 expected;
+        const char* what;
+    };
     const qint64 jan31_2001 = 7838121600LL;
     const qint64 jan31_2004 = Epoch(2004, 1, 31);
     const qint64 feb29_2004 = 7935235200LL;
@@ -105,7 +116,8 @@ TEST(TimeFormat, CalendarAndExactSteps)
         { DateOnly, feb29_2004, Step(1, 0, 0), 7966771200LL, "29 Feb 2004 + 1 year = 28 Feb 2005" },
         { DateOnly, Epoch(2000, 1, 31), Step(1, 1, 1), 7840627200LL, "31 Jan 2000 + 1y1m1d = 1 Mar 2001" },
         { DateOnly, Epoch(2001, 3, 31), Step(0, -1, 0), 7840540800LL, "31 Mar 2001 - 1 month = 28 Feb 2001" },
-        { DateOnly, jan31_2001, Step(0, 1, 0, 5, 5, 5, true), Epoch(2001, 3, 2), "exact month: 30 days, clock ignored" },
+        { DateOnly, jan31_2001, Step(0, 1, 0, 5, 5, 5, true), Epoch(2001, 3, 2),
+          "exact month: 30 days, clock ignored" },
         { DateOnly, feb29_2004, Step(1, 0, 0, 0, 0, 0, true), Epoch(2005, 2, 28), "exact year: 365 days" },
         { DateOnly, jan31_2001 + 3600, Step(0, 0, 1, 7), Epoch(2001, 2, 1), "time of day dropped" },
         // 100 exact years are 3.15e9 s, past 2^31: python3 date(2001,1,1) + timedelta(days=36500) is 2100-12-08.
@@ -147,8 +159,9 @@ TEST(TimeFormat, Texts)
 
     EXPECT_EQ(QStringLiteral("[0y,1m,0d]"), TimeAPI::TimeStepToString(Step(0, 1, 0), DateOnly));
     EXPECT_EQ(QStringLiteral("[1y,2m,3d] [4h,5m,6s] (exact)"),
-              TimeAPI::TimeStepToString(TimeStep{ 1, 2, 3, 4, 5, 6, 0, true }, DateAndTime));
-    EXPECT_EQ(QStringLiteral("[4h,5m,-6s] (exact)"), TimeAPI::TimeStepToString(Step(1, 2, 3, 4, 5, -6, true), TimeOfDay));
+              TimeAPI::TimeStepToString(TimeStep { 1, 2, 3, 4, 5, 6, 0, true }, DateAndTime));
+    EXPECT_EQ(QStringLiteral("[4h,5m,-6s] (exact)"),
+              TimeAPI::TimeStepToString(Step(1, 2, 3, 4, 5, -6, true), TimeOfDay));
     TimeStep numeric;
     numeric.numericStep = 12;
     EXPECT_EQ(QStringLiteral("12"), TimeAPI::TimeStepToString(numeric, PlainNumber));
@@ -174,7 +187,12 @@ TEST(TimeFormat, Texts)
 
 TEST(TimeFormat, PlugInComponents)
 {
-    struct Case { TimeFormat format; int a[6]; qint64 expected; };
+    struct Case
+    {
+        TimeFormat format;
+        int a[6];
+        qint64 expected;
+    };
     const Case cases[] = {
         { DateOnly, { 2000, 2, 29, 0, 0, 0 }, 7809004800LL },
         { DateOnly, { 2001, 2, 29, 0, 0, 0 }, -1 },
@@ -193,15 +211,16 @@ TEST(TimeFormat, PlugInComponents)
 
     int c[6] = { -9, -9, -9, -9, -9, -9 };
     EXPECT_TRUE(VELT_GetTimeComponents(7809004800LL + 3723, DateOnly, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]));
-    EXPECT_EQ((std::vector<int>{ 2000, 2, 29, -9, -9, -9 }), std::vector<int>(c, c + 6));
+    EXPECT_EQ((std::vector<int> { 2000, 2, 29, -9, -9, -9 }), std::vector<int>(c, c + 6));
     EXPECT_TRUE(VELT_GetTimeComponents(7809004800LL + 3723, DateAndTime, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]));
-    EXPECT_EQ((std::vector<int>{ 2000, 2, 29, 1, 2, 3 }), std::vector<int>(c, c + 6));
+    EXPECT_EQ((std::vector<int> { 2000, 2, 29, 1, 2, 3 }), std::vector<int>(c, c + 6));
     EXPECT_TRUE(VELT_GetTimeComponents(-1, DateAndTime, &c[0], nullptr, nullptr, &c[3], nullptr, nullptr));
     EXPECT_EQ(1752, c[0]);
     EXPECT_EQ(23, c[3]);
     EXPECT_TRUE(VELT_GetTimeComponents(45296, TimeOfDay, &c[0], &c[1], &c[2], nullptr, nullptr, nullptr));
-    EXPECT_EQ((std::vector<int>{ 12, 34, 56 }), std::vector<int>(c, c + 3));
-    EXPECT_TRUE(VELT_GetTimeComponents((1LL << 32) + 5, PlainNumber, &c[0], nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ((std::vector<int> { 12, 34, 56 }), std::vector<int>(c, c + 3));
+    EXPECT_TRUE(
+        VELT_GetTimeComponents((1LL << 32) + 5, PlainNumber, &c[0], nullptr, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(5, c[0]);
     EXPECT_FALSE(VELT_GetTimeComponents(0, TimeFormat(5), &c[0], nullptr, nullptr, nullptr, nullptr, nullptr));
     // Far beyond the calendar range of dates.

@@ -82,8 +82,13 @@ TEST(TimeStamp, Constructors)
     EXPECT_FALSE(back.inclusiveStart);
     EXPECT_TRUE(back.inclusiveEnd);
 
-    struct Case { unsigned char code; bool start; bool end; };
-    const Case codes[] = { { 0x10, true, false }, { 0x01, false, true }, { 0x11, true, true },
+    struct Case
+    {
+        unsigned char code;
+        bool start;
+        bool end;
+    };
+    const Case codes[] = { { 0x10, true, false },  { 0x01, false, true }, { 0x11, true, true },
                            { 0x00, false, false }, { 0x80, true, false }, { 0x08, false, true } };
     for (const Case& c : codes) {
         timeRange r(1.9, -7.5 + 20, false, false);
@@ -122,14 +127,18 @@ TEST(TimeStamp, ValidityContainmentAndOverlap)
     EXPECT_FALSE(OpenClosed(1, 3).contains(1));
     EXPECT_TRUE(OpenClosed(1, 3).contains(3));
 
-    struct Case { TimeStamp a; TimeStamp b; bool overlap; bool aBeforeB; bool bBeforeA; };
+    struct Case
+    {
+        TimeStamp a;
+        TimeStamp b;
+        bool overlap;
+        bool aBeforeB;
+        bool bBeforeA;
+    };
     const Case cases[] = {
-        { ClosedOpen(1, 3), Closed(3, 5), false, true, false },
-        { Closed(1, 3), Closed(3, 5), true, false, false },
-        { Closed(1, 3), OpenClosed(3, 5), false, true, false },
-        { Closed(1, 2), Closed(4, 5), false, true, false },
-        { Closed(1, 10), Closed(4, 5), true, false, false },
-        { Closed(4, 4), Open(3, 5), true, false, false },
+        { ClosedOpen(1, 3), Closed(3, 5), false, true, false }, { Closed(1, 3), Closed(3, 5), true, false, false },
+        { Closed(1, 3), OpenClosed(3, 5), false, true, false }, { Closed(1, 2), Closed(4, 5), false, true, false },
+        { Closed(1, 10), Closed(4, 5), true, false, false },    { Closed(4, 4), Open(3, 5), true, false, false },
         { Closed(5, 5), ClosedOpen(3, 5), false, false, true },
     };
     for (const Case& c : cases) {
@@ -175,7 +184,13 @@ TEST(TimeStamp, PlusIntersectAndRepresentativeTime)
 
     // Shared ends with mixed flags: the intersection holds an end only when both stamps do, the
     // covering span when either does. Both are symmetric.
-    struct Case { TimeStamp a; TimeStamp b; TimeStamp intersection; TimeStamp span; };
+    struct Case
+    {
+        TimeStamp a;
+        TimeStamp b;
+        TimeStamp intersection;
+        TimeStamp span;
+    };
     const Case cases[] = {
         { OpenClosed(2, 5), Closed(2, 5), OpenClosed(2, 5), Closed(2, 5) },
         { ClosedOpen(2, 5), Closed(2, 5), ClosedOpen(2, 5), Closed(2, 5) },
@@ -200,7 +215,8 @@ TEST(TimeStamp, PlusIntersectAndRepresentativeTime)
         FAIL() << "no assertion";
     } catch (const velt_error& e) {
         EXPECT_NE(std::string::npos,
-                  std::string(e.what()).find("\"!(ts.endTime-ts.startTime == 1 and !ts.inclusiveEnd and !ts.inclusiveStart)\""));
+                  std::string(e.what()).find(
+                      "\"!(ts.endTime-ts.startTime == 1 and !ts.inclusiveEnd and !ts.inclusiveStart)\""));
     }
 
     EXPECT_EQ(2, Open(1, 4).timeInInterval());
@@ -216,14 +232,22 @@ TEST(TimeStamp, PlusIntersectAndRepresentativeTime)
 TEST(TimeStamp, ListAlgebra)
 {
     using L = QList<TimeStamp>;
-    struct Case { const char* op; L a; L b; L expected; };
+    struct Case
+    {
+        const char* op;
+        L a;
+        L b;
+        L expected;
+    };
     const Case cases[] = {
         { "and", {}, { Closed(1, 5) }, { Closed(1, 5) } },
         { "and", { Closed(1, 5) }, {}, { Closed(1, 5) } },
         { "and", { Closed(1, 5) }, { Closed(3, 8) }, { Closed(3, 5) } },
         { "and", { Closed(1, 3) }, { Closed(3, 5) }, { Closed(3, 3) } },
         { "and", { Open(1, 3) }, { Open(2, 4) }, {} }, // (2, 3) holds no integer
-        { "and", { Closed(0, 10) }, { Closed(1, 2), OpenClosed(4, 6), Closed(9, 12) },
+        { "and",
+          { Closed(0, 10) },
+          { Closed(1, 2), OpenClosed(4, 6), Closed(9, 12) },
           { Closed(1, 2), OpenClosed(4, 6), Closed(9, 10) } },
         { "and", { ClosedOpen(1, 3) }, { Closed(3, 5) }, {} },
         // Shared ends with mixed flags: an end is held only when both lists hold it.
@@ -232,7 +256,9 @@ TEST(TimeStamp, ListAlgebra)
         { "and", { Open(2, 5) }, { Closed(2, 5) }, { Open(2, 5) } },
         { "and", { OpenClosed(2, 5) }, { ClosedOpen(2, 5) }, { Open(2, 5) } },
         { "and", { OpenClosed(2, 7) }, { Closed(2, 5) }, { OpenClosed(2, 5) } },
-        { "and", { OpenClosed(2, 5), ClosedOpen(7, 9) }, { Closed(2, 5), Closed(7, 9) },
+        { "and",
+          { OpenClosed(2, 5), ClosedOpen(7, 9) },
+          { Closed(2, 5), Closed(7, 9) },
           { OpenClosed(2, 5), ClosedOpen(7, 9) } },
         { "and", { Closed(1, 3) }, { OpenClosed(3, 5) }, {} },
         { "and", { OpenClosed(1, 3) }, { ClosedOpen(3, 5) }, { Closed(3, 3) } },
@@ -263,7 +289,10 @@ TEST(TimeStamp, ListAlgebra)
         { "minus", { ClosedOpen(2, 5) }, { OpenClosed(2, 5) }, { Closed(2, 2) } },
         { "minus", { OpenClosed(2, 7) }, { Closed(2, 5) }, { OpenClosed(5, 7) } },
         { "minus", { Closed(2, 5) }, { OpenClosed(2, 7) }, { Closed(2, 2) } },
-        { "minus", { Closed(2, 5), Closed(7, 9) }, { OpenClosed(2, 5), ClosedOpen(7, 9) }, { Closed(2, 2), Closed(9, 9) } },
+        { "minus",
+          { Closed(2, 5), Closed(7, 9) },
+          { OpenClosed(2, 5), ClosedOpen(7, 9) },
+          { Closed(2, 2), Closed(9, 9) } },
         { "minus", { Closed(1, 3) }, { OpenClosed(3, 5) }, { Closed(1, 3) } },
         { "minus", { OpenClosed(3, 5) }, { Closed(1, 3) }, { OpenClosed(3, 5) } },
         { "minus", { OpenClosed(1, 3) }, { ClosedOpen(3, 5) }, { Open(1, 3) } },
@@ -296,20 +325,21 @@ TEST(TimeStamp, ListAlgebra)
     }
 
     // Three lists: [0, 4], [2, 3], [3, 6]; the pieces cover 0..6 once each.
-    EXPECT_EQ(Text({ ClosedOpen(0, 2), ClosedOpen(2, 3), Closed(3, 3), OpenClosed(3, 4), OpenClosed(4, 6) }).toStdString(),
-              Text(TimeStamp::MergeTimeStamps(QList<L>() << L{ Closed(0, 4) } << L{ Closed(2, 3) } << L{ Closed(3, 6) }))
-                  .toStdString());
+    EXPECT_EQ(
+        Text({ ClosedOpen(0, 2), ClosedOpen(2, 3), Closed(3, 3), OpenClosed(3, 4), OpenClosed(4, 6) }).toStdString(),
+        Text(TimeStamp::MergeTimeStamps(QList<L>() << L { Closed(0, 4) } << L { Closed(2, 3) } << L { Closed(3, 6) }))
+            .toStdString());
 }
 
 TEST(TimeStamp, ListAssertions)
 {
     using L = QList<TimeStamp>;
     // Overlapping stamps in one list push the sweep's depth above two.
-    EXPECT_THROW(TimeStamp::TimeStampIntersection(L{ Closed(1, 5), Closed(2, 6) }, L{ Closed(3, 4) }), velt_error);
+    EXPECT_THROW(TimeStamp::TimeStampIntersection(L { Closed(1, 5), Closed(2, 6) }, L { Closed(3, 4) }), velt_error);
     // A stamp that ends before it starts drives the depth below zero.
-    EXPECT_THROW(TimeStamp::TimeStampUnion(L{ Closed(5, 1) }, L{ Closed(8, 9) }), velt_error);
+    EXPECT_THROW(TimeStamp::TimeStampUnion(L { Closed(5, 1) }, L { Closed(8, 9) }), velt_error);
     try {
-        TimeStamp::TimeStampUnion(L{ Closed(5, 1) }, L{ Closed(8, 9) });
+        TimeStamp::TimeStampUnion(L { Closed(5, 1) }, L { Closed(8, 9) });
     } catch (const velt_error& e) {
         EXPECT_EQ(0u, std::string(e.what()).find("\"Invalid time stamp overlap\""));
     }
@@ -332,7 +362,10 @@ TEST(TimeStamp, StreamRoundTripAndTruncation)
         EXPECT_EQ(ts, back);
     }
     // Hand-built record: start 1, end 2, flags 0x100 (lowest byte clear) and 0x0101 (set), big-endian.
-    const QByteArray hand = QByteArray::fromHex("0000000000000001" "0000000000000002" "00000100" "00000101");
+    const QByteArray hand = QByteArray::fromHex("0000000000000001"
+                                                "0000000000000002"
+                                                "00000100"
+                                                "00000101");
     {
         QDataStream in(hand);
         TimeStamp ts;
@@ -356,7 +389,8 @@ TEST(TimeStamp, Text)
     const qint64 jan1 = 7803907200LL;
     EXPECT_EQ(QStringLiteral("[1 Jan 2000, 2 Jan 2000)"),
               ClosedOpen(jan1, jan1 + 86400).toString(DateOnly, "d MMM yyyy", "hh:mm:ss"));
-    EXPECT_EQ(QStringLiteral("(01:00:00, 13:30:05]"), OpenClosed(3600, 48605).toString(TimeOfDay, "d MMM yyyy", "hh:mm:ss"));
+    EXPECT_EQ(QStringLiteral("(01:00:00, 13:30:05]"),
+              OpenClosed(3600, 48605).toString(TimeOfDay, "d MMM yyyy", "hh:mm:ss"));
     EXPECT_EQ(QStringLiteral("[-4, 17]"), Closed(-4, 17).toString(PlainNumber, "", ""));
     EXPECT_EQ(QStringLiteral("[1-1-2000 0:00:01, 1-1-2000 0:00:01]"),
               TimeStamp(jan1 + 1).toString(DateAndTime, "M-d-yyyy", "h:mm:ss"));

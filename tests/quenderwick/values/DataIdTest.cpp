@@ -12,12 +12,17 @@
 
 TEST(DataId, PackingAndGeographyId)
 {
-    struct Case { int packed; bool valid; int geoId; };
+    struct Case
+    {
+        int packed;
+        bool valid;
+        int geoId;
+    };
     const Case cases[] = {
         { -1, false, -1 },
         { 0x00030002, true, 3 },
-        { static_cast<int>(0x80000005u), true, -32768 },   // high half 0x8000 as a signed 16-bit number
-        { static_cast<int>(0xFFFF0000u), true, -1 },        // only -1 itself is the empty id
+        { static_cast<int>(0x80000005u), true, -32768 }, // high half 0x8000 as a signed 16-bit number
+        { static_cast<int>(0xFFFF0000u), true, -1 },     // only -1 itself is the empty id
         { 0, true, 0 },
         { 0x7FFFFFFF, true, 32767 },
     };

@@ -8,8 +8,7 @@
 #include <random>
 #include <vector>
 
-namespace
-{
+namespace {
 // binary16 decoded straight from its definition: sign s, exponent field e (bias 15), fraction f;
 // e = 0 is subnormal, (-1)^s * f * 2^-24; otherwise (-1)^s * (1 + f/1024) * 2^(e - 15).
 double ReferenceHalf(quint16 h)
@@ -49,16 +48,24 @@ quint16 ToHalf(double value)
 
 TEST(HalfFloat, EdgeValuesToDouble)
 {
-    struct Case { quint16 half; double value; };
+    struct Case
+    {
+        quint16 half;
+        double value;
+    };
     const Case cases[] = {
-        { 0x3C00, 1.0 },           { 0xC000, -2.0 },         { 0x7BFF, 65504.0 },
-        { 0x0001, 5.960464477539063e-08 },                    // 2^-24, the smallest subnormal
-        { 0x03FF, 6.097555160522461e-05 },                    // 1023 * 2^-24
-        { 0x0400, 6.103515625e-05 },                          // 2^-14, the smallest normal
+        { 0x3C00, 1.0 },
+        { 0xC000, -2.0 },
+        { 0x7BFF, 65504.0 },
+        { 0x0001, 5.960464477539063e-08 }, // 2^-24, the smallest subnormal
+        { 0x03FF, 6.097555160522461e-05 }, // 1023 * 2^-24
+        { 0x0400, 6.103515625e-05 },       // 2^-14, the smallest normal
         { 0x8001, -5.960464477539063e-08 },
-        { 0x3555, 0.333251953125 },                           // (1 + 341/1024) / 4
-        { 0x3C01, 1.0009765625 },                             // 1 + 2^-10
-        { 0x7C00, INFINITY },      { 0xFC00, -INFINITY },     { 0x0000, 0.0 },
+        { 0x3555, 0.333251953125 }, // (1 + 341/1024) / 4
+        { 0x3C01, 1.0009765625 },   // 1 + 2^-10
+        { 0x7C00, INFINITY },
+        { 0xFC00, -INFINITY },
+        { 0x0000, 0.0 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.value, ToDouble(c.half)) << std::hex << c.half;
@@ -94,17 +101,33 @@ TEST(HalfFloat, EveryPatternAgreesWithTheDefinition)
 
 TEST(HalfFloat, DoubleToHalfEdgeValues)
 {
-    struct Case { double value; quint16 half; };
+    struct Case
+    {
+        double value;
+        quint16 half;
+    };
     const Case cases[] = {
-        { 1.0, 0x3C00 },        { 65504.0, 0x7BFF },      { 65520.0, 0x7C00 },  // 65520 rounds up to infinity
-        { 100000.0, 0x7C00 },   { -2.0, 0xC000 },         { -1e300, 0xFC00 },
-        { 1.0 + std::ldexp(1.0, -11), 0x3C01 },   // a tie rounds away from zero
-        { 1.0 + std::ldexp(1.0, -40), 0x3C00 },   // its bits lie below the upper mantissa word
-        { std::ldexp(1.0, -24), 0x0001 },         { std::ldexp(1.0, -25), 0x0001 },
-        { std::ldexp(1.0, -26), 0x0000 },         { -std::ldexp(1.0, -26), 0x8000 },
-        { std::ldexp(1.0, -14), 0x0400 },         { -0.0, 0x8000 },  { 0.0, 0x0000 },
-        { 1e-320, 0x0000 },     { -1e-320, 0x8000 },      // subnormal doubles
-        { INFINITY, 0x7C00 },   { -INFINITY, 0xFC00 },    { NAN, 0xFE00 },  { -NAN, 0xFE00 },
+        { 1.0, 0x3C00 },
+        { 65504.0, 0x7BFF },
+        { 65520.0, 0x7C00 }, // 65520 rounds up to infinity
+        { 100000.0, 0x7C00 },
+        { -2.0, 0xC000 },
+        { -1e300, 0xFC00 },
+        { 1.0 + std::ldexp(1.0, -11), 0x3C01 }, // a tie rounds away from zero
+        { 1.0 + std::ldexp(1.0, -40), 0x3C00 }, // its bits lie below the upper mantissa word
+        { std::ldexp(1.0, -24), 0x0001 },
+        { std::ldexp(1.0, -25), 0x0001 },
+        { std::ldexp(1.0, -26), 0x0000 },
+        { -std::ldexp(1.0, -26), 0x8000 },
+        { std::ldexp(1.0, -14), 0x0400 },
+        { -0.0, 0x8000 },
+        { 0.0, 0x0000 },
+        { 1e-320, 0x0000 },
+        { -1e-320, 0x8000 }, // subnormal doubles
+        { INFINITY, 0x7C00 },
+        { -INFINITY, 0xFC00 },
+        { NAN, 0xFE00 },
+        { -NAN, 0xFE00 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.half, ToHalf(c.value)) << c.value;

@@ -9,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 QDataStream::Status ReadInto(MMetaData& data, const QByteArray& bytes, int version)
 {
     loadingVersionNumber = version;
@@ -72,8 +71,10 @@ TEST(MMetaData, WritesTheQtMapFormLastTagFirst)
     data.setTag(QStringLiteral("b"), 2);
     // count 2; "b" (length 2, UTF-16 0062), int variant (type 2, not null, 2); then "a" likewise.
     const QByteArray expected = QByteArray::fromHex("00000002"
-                                                    "000000020062" "000000020000000002"
-                                                    "000000020061" "000000020000000001");
+                                                    "000000020062"
+                                                    "000000020000000002"
+                                                    "000000020061"
+                                                    "000000020000000001");
     EXPECT_EQ(expected, StreamBytes([&](QDataStream& s) { s << data; }));
 }
 
@@ -82,7 +83,8 @@ TEST(MMetaData, RoundTripReplacesTheTags)
     MMetaData data;
     data.setTag(QStringLiteral("Origin"), QStringLiteral("Quorvanta"));
     data.setTag(QStringLiteral("Count"), 12);
-    data.setTag(QStringLiteral("Nested"), QVariantList { 1, QStringLiteral("x"), QVariantMap { { QStringLiteral("k"), 2.5 } } });
+    data.setTag(QStringLiteral("Nested"),
+                QVariantList { 1, QStringLiteral("x"), QVariantMap { { QStringLiteral("k"), 2.5 } } });
     data.setTag(QStringLiteral("Names"), QStringList { QStringLiteral("p"), QStringLiteral("q") });
     const QByteArray bytes = StreamBytes([&](QDataStream& s) { s << data; });
 
@@ -133,11 +135,11 @@ TEST(MMetaData, TruncatedOrHostileRecordsFailCleanly)
 
     const QByteArray tag = StreamBytes([](QDataStream& s) { s << quint32(1) << QStringLiteral("t"); });
     const QByteArray hostile[] = {
-        StreamBytes([](QDataStream& s) { s << quint32(0xFFFFFFFF); }),                      // tag count
-        tag + VariantHeaderWithCount(QMetaType::QVariantList, 0x7FFFFFFF),              // list count
+        StreamBytes([](QDataStream& s) { s << quint32(0xFFFFFFFF); }),     // tag count
+        tag + VariantHeaderWithCount(QMetaType::QVariantList, 0x7FFFFFFF), // list count
         tag + VariantHeaderWithCount(QMetaType::QStringList, 0x7FFFFFFF),
         tag + VariantHeaderWithCount(QMetaType::QVariantMap, 0xFFFFFFF0),
-        tag + VariantHeaderWithCount(QMetaType::QPixmap, 0),                            // needs a GUI
+        tag + VariantHeaderWithCount(QMetaType::QPixmap, 0), // needs a GUI
         tag + VariantHeaderWithCount(QMetaType::QPolygonF, 0x7FFFFFFF),
     };
     for (const QByteArray& bytes : hostile) {

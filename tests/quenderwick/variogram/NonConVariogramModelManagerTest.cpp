@@ -27,7 +27,7 @@ QStringList Names(const NonConVariogramModelManager& manager)
     return QStringList(manager.GetNonConVariogramModelNames());
 }
 
-}  // namespace
+} // namespace
 
 TEST(NonConVariogramModelManager, IdsAreNeverReused)
 {

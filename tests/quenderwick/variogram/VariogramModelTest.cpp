@@ -28,8 +28,8 @@ VariogramModelAtT Nested(std::initializer_list<VariogramBasicModel> structures)
 // A model with every field away from its default, two time entries and excluded pairs.
 VariogramModel FullModel()
 {
-    VariogramModel m(QStringLiteral("Zinc \u00e9t\u00e9"), DataId(0x00030002), DataId(0x00030004), 4, DataId(0x00030005),
-                     100000, 2, 7, DataId(0x00070001), 25, 40);
+    VariogramModel m(QStringLiteral("Zinc \u00e9t\u00e9"), DataId(0x00030002), DataId(0x00030004), 4,
+                     DataId(0x00030005), 100000, 2, 7, DataId(0x00070001), 25, 40);
     m.id = 12;
     m.realization = 3;
     m.timeFormat = 2;
@@ -40,14 +40,31 @@ VariogramModel FullModel()
     m.deconvolutionModel.insert(TimeStamp(100, 199, true, true),
                                 Nested({ VariogramBasicModel(VariogramBasicModel::Exponential, 1, 0, 6, 6),
                                          VariogramBasicModel(VariogramBasicModel::Nugget, 0.2, 0, 0, 0) }));
-    m.excludedPairs.insert(TimeStamp(0, 99, true, false), QSet<qint64>{ (qint64(3) << 32) | 9, 17 });
-    m.lagCount = 15; m.angleCount = 4; m.skipFactor = 2;
-    m.lagSize = 250.5; m.lagTolerance = 125.25; m.startAngle = 0.1; m.angleLag = 45; m.angleTolerance = 22.5;
-    m.drawVarianceLine = false; m.showModel = true; m.plotSpareFlag = false;
-    m.mapXBinCount = 21; m.mapYBinCount = 19; m.mapBinSize = 33.5; m.smoothMap = true; m.mapSpareFlag = false;
-    m.cloudMaxDistance = 5000; m.cloudAngle = 30; m.cloudTolerance = 10; m.frequencyRasterResolution = 64;
-    m.showFrequencyRaster = false; m.cloudSpareFlag = false;
-    m.showRegularizedModelValues = false; m.showCentroidModelValues = true;
+    m.excludedPairs.insert(TimeStamp(0, 99, true, false), QSet<qint64> { (qint64(3) << 32) | 9, 17 });
+    m.lagCount = 15;
+    m.angleCount = 4;
+    m.skipFactor = 2;
+    m.lagSize = 250.5;
+    m.lagTolerance = 125.25;
+    m.startAngle = 0.1;
+    m.angleLag = 45;
+    m.angleTolerance = 22.5;
+    m.drawVarianceLine = false;
+    m.showModel = true;
+    m.plotSpareFlag = false;
+    m.mapXBinCount = 21;
+    m.mapYBinCount = 19;
+    m.mapBinSize = 33.5;
+    m.smoothMap = true;
+    m.mapSpareFlag = false;
+    m.cloudMaxDistance = 5000;
+    m.cloudAngle = 30;
+    m.cloudTolerance = 10;
+    m.frequencyRasterResolution = 64;
+    m.showFrequencyRaster = false;
+    m.cloudSpareFlag = false;
+    m.showRegularizedModelValues = false;
+    m.showCentroidModelValues = true;
     return m;
 }
 
@@ -105,7 +122,7 @@ QByteArray Written(const VariogramModel& model)
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 TEST(VariogramModel, Constructors)
 {
@@ -146,7 +163,7 @@ TEST(VariogramModel, ValueAtTime)
 {
     const VariogramModel m = FullModel();
     double value = -7;
-    EXPECT_FALSE(m.GetDeconvolutionModelValue(99, 5, 0, value));  // [0, 99) leaves 99 out
+    EXPECT_FALSE(m.GetDeconvolutionModelValue(99, 5, 0, value)); // [0, 99) leaves 99 out
     EXPECT_EQ(-7, value);
     ASSERT_TRUE(m.GetDeconvolutionModelValue(0, 10, 0.5, value));
     EXPECT_EQ(2.0, value);
@@ -171,17 +188,26 @@ TEST(VariogramModel, StreamRoundTripAndLayout)
     ExpectSameModel(model, back);
 
     // Name: 4-byte length 16 then 8 UTF-16BE code units; then id 12, realization 3, time format 2.
-    EXPECT_EQ(QByteArray::fromHex("00000010" "005a"), bytes.left(6));
+    EXPECT_EQ(QByteArray::fromHex("00000010"
+                                  "005a"),
+              bytes.left(6));
     EXPECT_EQ(QByteArray::fromHex("0000000c0000000300000002"), bytes.mid(20, 12));
     // Centroid map: one entry, stamp [0, 99) as 0, 99, 1, 0, then one structure.
-    EXPECT_EQ(QByteArray::fromHex("00000001" "0000000000000000" "0000000000000063" "00000001" "00000000" "00000001"),
+    EXPECT_EQ(QByteArray::fromHex("00000001"
+                                  "0000000000000000"
+                                  "0000000000000063"
+                                  "00000001"
+                                  "00000000"
+                                  "00000001"),
               bytes.mid(32, 32));
     // The last bytes: the two deconvolution-plot flags as single bytes (false, true).
     EXPECT_EQ(QByteArray::fromHex("0001"), bytes.right(2));
 
     // The deconvolution map is written from the last time to the first.
     const int decon = 32 + 4 + 24 + 4 + 36;
-    EXPECT_EQ(QByteArray::fromHex("00000002" "0000000000000064"), bytes.mid(decon, 12));
+    EXPECT_EQ(QByteArray::fromHex("00000002"
+                                  "0000000000000064"),
+              bytes.mid(decon, 12));
 }
 
 TEST(VariogramModel, OlderVersionsLackRealizationAndTimeFormat)
@@ -196,7 +222,7 @@ TEST(VariogramModel, OlderVersionsLackRealizationAndTimeFormat)
     QByteArray old = current;
     old.remove(24, 8);
     {
-        LoadingVersion v("1.60.001");  // 160001: neither field
+        LoadingVersion v("1.60.001"); // 160001: neither field
         VariogramModel back;
         back.realization = 5;
         back.timeFormat = 5;
@@ -211,7 +237,7 @@ TEST(VariogramModel, OlderVersionsLackRealizationAndTimeFormat)
         ExpectSameModel(model, back);
     }
     {
-        LoadingVersion v("1.70.004");  // 170004: time format only
+        LoadingVersion v("1.70.004"); // 170004: time format only
         QByteArray mid = current;
         mid.remove(24, 4);
         VariogramModel back;
@@ -279,7 +305,7 @@ TEST(VariogramModel, Summary)
     const VariogramModelAtTProps first = props.models.first();
     EXPECT_EQ(2.0, first.sill);
     EXPECT_EQ(0.0, first.powerValue);
-    EXPECT_NEAR(9.99183, first.range, 5e-6);  // spherical, R = 10, epsilon 1e-6
+    EXPECT_NEAR(9.99183, first.range, 5e-6); // spherical, R = 10, epsilon 1e-6
     EXPECT_TRUE(first.isAnisotropic);
     EXPECT_FALSE(first.hasPowerModel);
     ASSERT_EQ(1, first.structures.size());
@@ -332,7 +358,8 @@ TEST(VariogramModel, UniqueName)
     EXPECT_EQ(QStringLiteral("other"), VariogramModel::UniqueName(QStringLiteral("other"), { base }));
     EXPECT_EQ(QStringLiteral("variogram model 2"), VariogramModel::UniqueName(base, { base }));
     // Exact, case-sensitive comparison; text outside Latin-1 is kept.
-    EXPECT_EQ(QStringLiteral("Variogram model"), VariogramModel::UniqueName(QStringLiteral("Variogram model"), { base }));
+    EXPECT_EQ(QStringLiteral("Variogram model"),
+              VariogramModel::UniqueName(QStringLiteral("Variogram model"), { base }));
     const QString greek = QStringLiteral("\u03b3 model");
     EXPECT_EQ(QStringLiteral("\u03b3 model 2"), VariogramModel::UniqueName(greek, { greek }));
 }

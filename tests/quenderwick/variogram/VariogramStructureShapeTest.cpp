@@ -8,7 +8,7 @@ namespace {
 
 using Type = VariogramBasicModel::ModelType;
 
-}  // namespace
+} // namespace
 
 // Each kind at h = 0, range / 2, range and 2 range, range 10 (a power structure's exponent 1.5),
 // worked from the closed forms: spherical 1.5 s - 0.5 s^3 = 0.75 - 0.0625 at s = 1/2; cubic
@@ -39,7 +39,8 @@ TEST(VariogramStructureShape, ClosedFormsAtZeroHalfRangeRangeAndTwiceRange)
             EXPECT_DOUBLE_EQ(row.shares[i], VariogramStructureShape(row.type, h, row.range))
                 << "kind " << row.type << " h " << h;
             // The model's own value is its contribution times the shared shape.
-            EXPECT_DOUBLE_EQ(2 * row.shares[i], structure.GetBasicModelValue(h, 0)) << "kind " << row.type << " h " << h;
+            EXPECT_DOUBLE_EQ(2 * row.shares[i], structure.GetBasicModelValue(h, 0))
+                << "kind " << row.type << " h " << h;
         }
     }
     // Compact kinds reach exactly 1 at their range; the others stay below it (1 - e^-30 at ten ranges).

@@ -33,7 +33,7 @@ double BisectLevel(Shape shape, double level, double range)
     return range * (low + high) / 2;
 }
 
-}  // namespace
+} // namespace
 
 TEST(VariogramStructure, SingleStructureValues)
 {
@@ -62,8 +62,10 @@ TEST(VariogramStructure, SingleStructureValues)
 
     // Exponential and Gaussian approach but never reach their contribution.
     EXPECT_LT(Structure(VariogramBasicModel::Exponential, 1, 0, 10, 10).GetBasicModelValue(100, 0), 1.0);
-    EXPECT_DOUBLE_EQ(1 - std::exp(-3.0), Structure(VariogramBasicModel::Exponential, 1, 0, 10, 10).GetBasicModelValue(10, 0));
-    EXPECT_DOUBLE_EQ(1 - std::exp(-3.0), Structure(VariogramBasicModel::Gaussian, 1, 0, 10, 10).GetBasicModelValue(10, 0));
+    EXPECT_DOUBLE_EQ(1 - std::exp(-3.0),
+                     Structure(VariogramBasicModel::Exponential, 1, 0, 10, 10).GetBasicModelValue(10, 0));
+    EXPECT_DOUBLE_EQ(1 - std::exp(-3.0),
+                     Structure(VariogramBasicModel::Gaussian, 1, 0, 10, 10).GetBasicModelValue(10, 0));
 
     VariogramBasicModel bad = Structure(VariogramBasicModel::Spherical, 1, 0, 1, 1);
     bad.type = static_cast<Type>(9);
@@ -90,10 +92,15 @@ TEST(VariogramStructure, NestedAnisotropicTableMatchesGstatConvention)
         Structure(VariogramBasicModel::Cubic, 1.2, azimuth, 3, 15),
     };
     const double lags[] = { 0, 1, 4, 7.5, 12, 25 };
-    struct Row { double direction; double values[6]; };
+    struct Row
+    {
+        double direction;
+        double values[6];
+    };
     const Row rows[] = {
         { 0.3, { 0, 0.937357298569093, 2.4972634965189, 3.9805123423438, 4.92090563589758, 5.39806954586364 } },
-        { 0.3 + M_PI / 2, { 0, 2.07884154653692, 4.82200812984468, 5.32636518833272, 5.39670163208878, 5.3999962733467 } },
+        { 0.3 + M_PI / 2,
+          { 0, 2.07884154653692, 4.82200812984468, 5.32636518833272, 5.39670163208878, 5.3999962733467 } },
         { 0.0, { 0, 1.10317995885965, 3.28368309123284, 4.75106082895941, 5.34220409846024, 5.39910721414924 } },
         { 1.0, { 0, 1.5437268484058, 4.3015930802259, 5.289642054926, 5.38801622345865, 5.39991430193664 } },
         { 2.5, { 0, 1.78741368033403, 4.57853332172301, 5.31018342527377, 5.39345168247774, 5.39997865560819 } },
@@ -123,7 +130,12 @@ TEST(VariogramStructure, PracticalRanges)
     auto cubic = [](double s) {
         return 7 * s * s - 8.75 * std::pow(s, 3) + 3.5 * std::pow(s, 5) - 0.75 * std::pow(s, 7);
     };
-    struct Case { Type type; double epsilon; double published; };
+    struct Case
+    {
+        Type type;
+        double epsilon;
+        double published;
+    };
     // Published four- and five-decimal figures; the cubic curve at 0.05 lies at 6.90339 (the curve
     // there is 0.95 within 1e-9, checked below), not at the maximum range.
     const Case cases[] = {
@@ -135,8 +147,8 @@ TEST(VariogramStructure, PracticalRanges)
     for (const Case& c : cases) {
         const double found = range(c.type, c.epsilon);
         EXPECT_NEAR(c.published, found, 5e-6) << c.type << " " << c.epsilon;
-        const double bisected = c.type == VariogramBasicModel::Spherical
-            ? BisectLevel(spherical, 1 - c.epsilon, 10) : BisectLevel(cubic, 1 - c.epsilon, 10);
+        const double bisected = c.type == VariogramBasicModel::Spherical ? BisectLevel(spherical, 1 - c.epsilon, 10)
+                                                                         : BisectLevel(cubic, 1 - c.epsilon, 10);
         EXPECT_NEAR(bisected, found, 1e-9);
         const double level = c.type == VariogramBasicModel::Spherical ? spherical(found / 10) : cubic(found / 10);
         EXPECT_NEAR(1 - c.epsilon, level, 1e-9);

@@ -7,8 +7,7 @@
 // Cases worked by hand from the rule: only structures that are not nuggets count, and only an
 // exact zero (either sign) in the value or a range.
 
-namespace
-{
+namespace {
 VariogramBasicModelProps Structure(int type, double sill, double minRange, double maxRange)
 {
     VariogramBasicModelProps s;
@@ -33,7 +32,12 @@ VariogramModelAtTProps AtT(std::initializer_list<VariogramBasicModelProps> struc
 TEST(ZeroStructure, OneTime)
 {
     const double nan = std::nan("");
-    struct Case { VariogramModelAtTProps model; bool expected; const char* what; };
+    struct Case
+    {
+        VariogramModelAtTProps model;
+        bool expected;
+        const char* what;
+    };
     const Case cases[] = {
         { AtT({}), false, "no structures" },
         { AtT({ Structure(0, 0, 0, 0), Structure(0, 0, -0.0, 0) }), false, "nuggets alone" },
@@ -61,7 +65,8 @@ TEST(ZeroStructure, AnyTime)
     VariogramModelProps model;
     EXPECT_FALSE(HasZeroStructureAtAnyTime(model)) << "no times";
     for (int t = 0; t < 5; ++t)
-        model.models.insert(TimeStamp(10 * t, 10 * t + 5, true, false), AtT({ Structure(0, 0, 0, 0), Structure(1, 2, 8, 9) }));
+        model.models.insert(TimeStamp(10 * t, 10 * t + 5, true, false),
+                            AtT({ Structure(0, 0, 0, 0), Structure(1, 2, 8, 9) }));
     EXPECT_FALSE(HasZeroStructureAtAnyTime(model));
     model.models.insert(TimeStamp(100, 100, true, true), AtT({ Structure(2, 1, 0, 9) }));
     EXPECT_TRUE(HasZeroStructureAtAnyTime(model));

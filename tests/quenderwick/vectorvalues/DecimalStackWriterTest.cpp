@@ -82,8 +82,8 @@ TEST_F(DecimalStacks, ASliceRecordHoldsItsValuesAndMissingIds)
     WriteStack(*dataset, { { 1.0, -2.5, 0.0 } }, { 1 }, 1);
     const TimeSliceData<double>* slice = OnlySlice(*dataset, 0);
     ASSERT_TRUE(slice);
-    const char expected[] = { 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, char(0xF0), 0x3F, 0, 0, 0, 0, 0, 0, 0x04, char(0xC0),
-                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1 };
+    const char expected[] = { 0,    0,          0, 3, 0, 0, 0, 0, 0, 0, char(0xF0), 0x3F, 0, 0, 0, 0, 0, 0,
+                              0x04, char(0xC0), 0, 0, 0, 0, 0, 0, 0, 0, 0,          0,    0, 1, 0, 0, 0, 1 };
     EXPECT_EQ(QByteArray(expected, sizeof(expected)), Block(slice->GetBlockId()));
     EXPECT_EQ(2, slice->PresentCount());
     EXPECT_EQ((QVector<double> { 1.0, -2.5, 0.0 }), slice->GetValues());
@@ -101,7 +101,8 @@ TEST_F(DecimalStacks, AStreamedStackIsTheStackStoredRealizationByRealization)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const struct {
+    const struct
+    {
         const char* name;
         int realizations, objects, batch;
         QSet<int> missing;
@@ -116,68 +117,93 @@ TEST_F(DecimalStacks, AStreamedStackIsTheStackStoredRealizationByRealization)
         { "every value counted", 3, 7, 2, { 2, 5 }, {}, false, 9u, 4, 44556670u },
         { "a sample that stays below the limit", 6, 2000, 4, {}, {}, true, 1u, 4928, 2824232766u },
         { "a sample that fills the table", 6, 2000, 4, {}, {}, true, 2u, 5001, 1863198571u },
-        { "missing and outside ids, below the limit", 5, 1500, 2, { 0, 17, 1499, -3, 1500, 5000 }, {}, true, 3u,
-          4960, 3164982146u },
-        { "missing and outside ids, filled", 5, 1500, 3, { 0, 17, 1499, -3, 1500, 5000 }, {}, true, 1u, 5001,
+        { "missing and outside ids, below the limit",
+          5,
+          1500,
+          2,
+          { 0, 17, 1499, -3, 1500, 5000 },
+          {},
+          true,
+          3u,
+          4960,
+          3164982146u },
+        { "missing and outside ids, filled",
+          5,
+          1500,
+          3,
+          { 0, 17, 1499, -3, 1500, 5000 },
+          {},
+          true,
+          1u,
+          5001,
           993959667u },
-        { "non-finite values are missing", 4, 2000, 4, {}, { { 1, 3, nan }, { 2, 0, inf } }, true, 2u, 5001,
+        { "non-finite values are missing",
+          4,
+          2000,
+          4,
+          {},
+          { { 1, 3, nan }, { 2, 0, inf } },
+          true,
+          2u,
+          5001,
           3100724258u },
         { "nine records of 8 MB in one run", 9, 1000000, 9, {}, {}, true, 5u, 5001, 2876576970u },
         { "nothing present", 3, 10, 2, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }, {}, true, 4u, 0, 4153361530u },
     };
     for (const Handing handing : { Handing::Batches, Handing::RowsOnThreads })
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name << (handing == Handing::Batches ? ", batches" : ", rows on threads"));
-        std::vector<QVector<double>> rows;
-        for (int r = 0; r < c.realizations; ++r) {
-            QVector<double> row(c.objects);
-            for (int i = 0; i < c.objects; ++i)
-                row[i] = c.distinct ? r * double(c.objects) + i + 0.25 : double((r * c.objects + i) % 4);
-            rows.push_back(row);
-        }
-        for (const auto& s : c.special)
-            rows[size_t(std::get<0>(s))][std::get<1>(s)] = std::get<2>(s);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (handing == Handing::Batches ? ", batches" : ", rows on threads"));
+            std::vector<QVector<double>> rows;
+            for (int r = 0; r < c.realizations; ++r) {
+                QVector<double> row(c.objects);
+                for (int i = 0; i < c.objects; ++i)
+                    row[i] = c.distinct ? r * double(c.objects) + i + 0.25 : double((r * c.objects + i) % 4);
+                rows.push_back(row);
+            }
+            for (const auto& s : c.special)
+                rows[size_t(std::get<0>(s))][std::get<1>(s)] = std::get<2>(s);
 
-        auto stored = Stack(c.objects, c.realizations);
-        MersenneTwisterSeed(c.seed);
-        for (int r = 0; r < c.realizations; ++r)
-            ASSERT_TRUE(stored->AddTimeSliceValues(r, kStamp, rows[size_t(r)], c.missing, true, false));
-        ASSERT_TRUE(stored->RecalculateFrequencies());
-        const quint32 storedNext = MersenneTwisterNext();
+            auto stored = Stack(c.objects, c.realizations);
+            MersenneTwisterSeed(c.seed);
+            for (int r = 0; r < c.realizations; ++r)
+                ASSERT_TRUE(stored->AddTimeSliceValues(r, kStamp, rows[size_t(r)], c.missing, true, false));
+            ASSERT_TRUE(stored->RecalculateFrequencies());
+            const quint32 storedNext = MersenneTwisterNext();
 
-        auto streamed = Stack(c.objects, c.realizations);
-        MersenneTwisterSeed(c.seed);
-        WriteStack(*streamed, rows, c.missing, c.batch, handing);
-        EXPECT_EQ(c.next, MersenneTwisterNext()) << "the draws of the rule";
-        EXPECT_EQ(c.next, storedNext);
+            auto streamed = Stack(c.objects, c.realizations);
+            MersenneTwisterSeed(c.seed);
+            WriteStack(*streamed, rows, c.missing, c.batch, handing);
+            EXPECT_EQ(c.next, MersenneTwisterNext()) << "the draws of the rule";
+            EXPECT_EQ(c.next, storedNext);
 
-        EXPECT_EQ(*stored->GetDoubleFrequencies(), *streamed->GetDoubleFrequencies());
-        EXPECT_EQ(c.entries, streamed->GetDoubleFrequencies()->size());
-        if (!c.distinct) {
-            const QMap<double, int> counted { { 0.0, 4 }, { 1.0, 3 }, { 2.0, 4 }, { 3.0, 4 } };
-            EXPECT_EQ(counted, *streamed->GetDoubleFrequencies());
+            EXPECT_EQ(*stored->GetDoubleFrequencies(), *streamed->GetDoubleFrequencies());
+            EXPECT_EQ(c.entries, streamed->GetDoubleFrequencies()->size());
+            if (!c.distinct) {
+                const QMap<double, int> counted { { 0.0, 4 }, { 1.0, 3 }, { 2.0, 4 }, { 3.0, 4 } };
+                EXPECT_EQ(counted, *streamed->GetDoubleFrequencies());
+            }
+            TimeStamp storedBounds, streamedBounds;
+            EXPECT_EQ(stored->GetTimeBounds(storedBounds), streamed->GetTimeBounds(streamedBounds));
+            EXPECT_EQ(storedBounds, streamedBounds);
+            for (int r = 0; r < c.realizations; ++r) {
+                SCOPED_TRACE(testing::Message() << "realization " << r);
+                const TimeSliceData<double>* expected = OnlySlice(*stored, r);
+                const TimeSliceData<double>* actual = OnlySlice(*streamed, r);
+                ASSERT_EQ(expected == nullptr, actual == nullptr);
+                ASSERT_EQ(stored->GetTimeSliceDecimalData(r)->keys(), streamed->GetTimeSliceDecimalData(r)->keys());
+                if (!expected)
+                    continue;
+                EXPECT_TRUE(Block(expected->GetBlockId()) == Block(actual->GetBlockId()));
+                EXPECT_EQ(expected->PresentCount(), actual->PresentCount());
+                EXPECT_EQ(expected->GetMissingIds(), actual->GetMissingIds());
+                // Bit for bit, as a value that is not a number equals nothing.
+                const QVector<double> expectedValues = expected->GetValues(), actualValues = actual->GetValues();
+                ASSERT_EQ(expectedValues.size(), actualValues.size());
+                EXPECT_EQ(0, std::memcmp(expectedValues.constData(), actualValues.constData(),
+                                         sizeof(double) * size_t(expectedValues.size())));
+            }
         }
-        TimeStamp storedBounds, streamedBounds;
-        EXPECT_EQ(stored->GetTimeBounds(storedBounds), streamed->GetTimeBounds(streamedBounds));
-        EXPECT_EQ(storedBounds, streamedBounds);
-        for (int r = 0; r < c.realizations; ++r) {
-            SCOPED_TRACE(testing::Message() << "realization " << r);
-            const TimeSliceData<double>* expected = OnlySlice(*stored, r);
-            const TimeSliceData<double>* actual = OnlySlice(*streamed, r);
-            ASSERT_EQ(expected == nullptr, actual == nullptr);
-            ASSERT_EQ(stored->GetTimeSliceDecimalData(r)->keys(), streamed->GetTimeSliceDecimalData(r)->keys());
-            if (!expected)
-                continue;
-            EXPECT_TRUE(Block(expected->GetBlockId()) == Block(actual->GetBlockId()));
-            EXPECT_EQ(expected->PresentCount(), actual->PresentCount());
-            EXPECT_EQ(expected->GetMissingIds(), actual->GetMissingIds());
-            // Bit for bit, as a value that is not a number equals nothing.
-            const QVector<double> expectedValues = expected->GetValues(), actualValues = actual->GetValues();
-            ASSERT_EQ(expectedValues.size(), actualValues.size());
-            EXPECT_EQ(0, std::memcmp(expectedValues.constData(), actualValues.constData(),
-                                     sizeof(double) * size_t(expectedValues.size())));
-        }
-    }
 }
 
 // A stack given up part way leaves the store holding only the slices the dataset took, and nothing

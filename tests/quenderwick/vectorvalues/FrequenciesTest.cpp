@@ -105,8 +105,8 @@ TEST_F(Frequencies, RemovingObjectsAndStaticSwitchesRebuildTheTable)
     // Series: object 0 holds 1.5 twice, object 1 holds 2.5; removing object 0 leaves 2.5 once.
     auto series = Dataset(MVectorDataset::TimeSeries, 1, 2);
     auto& map = series->GetRealizationData(0)->timeSeriesDecimalData;
-    map.insert(0, new TimeSeriesData<double>({ { TimeStamp(0, 1, true, true), 1.5 },
-                                               { TimeStamp(2, 3, true, true), 1.5 } }));
+    map.insert(
+        0, new TimeSeriesData<double>({ { TimeStamp(0, 1, true, true), 1.5 }, { TimeStamp(2, 3, true, true), 1.5 } }));
     map.insert(1, new TimeSeriesData<double>(TimeStamp(0, 3, true, true), 2.5));
     ASSERT_TRUE(series->RecalculateFrequencies());
     series->RemoveObjects({ 0 });
@@ -117,8 +117,8 @@ TEST_F(Frequencies, SeriesAreCountedElementByElement)
 {
     auto dataset = Dataset(MVectorDataset::TimeSeries, 1, 2);
     auto& series = dataset->GetRealizationData(0)->timeSeriesDecimalData;
-    series.insert(0, new TimeSeriesData<double>({ { TimeStamp(0, 1, true, true), 0.5 },
-                                                   { TimeStamp(2, 3, true, true), 1.5 } }));
+    series.insert(
+        0, new TimeSeriesData<double>({ { TimeStamp(0, 1, true, true), 0.5 }, { TimeStamp(2, 3, true, true), 1.5 } }));
     series.insert(1, new TimeSeriesData<double>(TimeStamp(0, 3, true, true), 0.5));
     ASSERT_TRUE(dataset->RecalculateFrequencies());
     const QMap<double, int> expected { { 0.5, 2 }, { 1.5, 1 } };
@@ -195,18 +195,16 @@ TEST_F(Frequencies, CancellingTheProgressDisplayStopsAfterTheCurrentRealization)
 // worked out apart, with Python's MT19937 loaded with the same state.
 TEST_F(Frequencies, SampledTablesFollowTheRuleValueByValue)
 {
-    const struct {
+    const struct
+    {
         int slices, objects, distinct;
         QSet<int> missing;
         quint32 seed;
         bool fills;
     } cases[] = {
-        { 4, 5000, 10, {}, 11u, false },
-        { 3, 9000, 9000, { 0, 5, 8999 }, 3u, false },
-        { 2, 15000, 30000, { 7 }, 5u, false },
-        { 6, 4000, 24000, {}, 1u, false },
-        { 1, 40000, 40000, {}, 2u, true },
-        { 2, 15000, 30000, { 7, 14000 }, 7u, true },
+        { 4, 5000, 10, {}, 11u, false },       { 3, 9000, 9000, { 0, 5, 8999 }, 3u, false },
+        { 2, 15000, 30000, { 7 }, 5u, false }, { 6, 4000, 24000, {}, 1u, false },
+        { 1, 40000, 40000, {}, 2u, true },     { 2, 15000, 30000, { 7, 14000 }, 7u, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.slices << " slices of " << c.objects << ", seed " << c.seed);

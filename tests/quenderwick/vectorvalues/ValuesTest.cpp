@@ -18,10 +18,7 @@ class VectorValues : public FreshBlockStore
 const double missing = std::numeric_limits<double>::quiet_NaN();
 
 // The datum as a number, NaN for the missing value.
-double Number(const MDatum& datum)
-{
-    return datum.IsMissing() ? missing : datum.toDouble();
-}
+double Number(const MDatum& datum) { return datum.IsMissing() ? missing : datum.toDouble(); }
 
 void ExpectNumber(double expected, const MDatum& actual, const char* what)
 {
@@ -48,8 +45,8 @@ TEST_F(VectorValues, TheSliceContainingTheTimeAnswers)
         qint64 time;
         int object;
         double expected;
-    } cases[] = { { 9, 0, 1 }, { 10, 0, 3 }, { 20, 0, 3 }, { 21, 0, missing }, { -1, 0, missing },
-                  { 15, 1, missing }, { 5, 1, 2 }, { 5, 2, missing }, { 5, -1, missing } };
+    } cases[] = { { 9, 0, 1 },        { 10, 0, 3 }, { 20, 0, 3 },      { 21, 0, missing }, { -1, 0, missing },
+                  { 15, 1, missing }, { 5, 1, 2 },  { 5, 2, missing }, { 5, -1, missing } };
     for (const auto& c : cases) {
         const MDatum value = dataset->GetValue(c.object, c.time, 0);
         ExpectNumber(c.expected, value, qPrintable(QStringLiteral("t=%1 id=%2").arg(c.time).arg(c.object)));
@@ -93,7 +90,8 @@ TEST_F(VectorValues, SliceInterpolationMatchesStraightLinesBetweenInstants)
         AddSlice<double>(*dataset, Closed(times[k], times[k]), { values[k] });
     for (int k = 0; k < 3; ++k) {
         for (qint64 t = times[k]; t <= times[k + 1]; t += 3) {
-            const double line = values[k] + (values[k + 1] - values[k]) * double(t - times[k]) / double(times[k + 1] - times[k]);
+            const double line =
+                values[k] + (values[k + 1] - values[k]) * double(t - times[k]) / double(times[k + 1] - times[k]);
             EXPECT_NEAR(line, Number(dataset->GetValue(0, t, true, 0)), 1e-12) << t;
         }
     }
@@ -215,7 +213,9 @@ TEST_F(VectorValues, SetMissingSplitsSlicesAtTheStampEdges)
     const Case cases[] = {
         { Closed(5, 20), { TimeStamp(0, 5, true, false), Closed(5, 10) }, { false, true } },
         { Closed(-5, 5), { Closed(0, 5), TimeStamp(5, 10, false, true) }, { true, false } },
-        { Closed(4, 6), { TimeStamp(0, 4, true, false), Closed(4, 6), TimeStamp(6, 10, false, true) }, { false, true, false } },
+        { Closed(4, 6),
+          { TimeStamp(0, 4, true, false), Closed(4, 6), TimeStamp(6, 10, false, true) },
+          { false, true, false } },
         { Closed(-1, 11), { Closed(0, 10) }, { true } },
     };
     for (const Case& c : cases) {
@@ -296,7 +296,7 @@ TEST_F(VectorValues, ReplacingContainersFreesTheOldOnesAndMovesTheBounds)
     ASSERT_TRUE(slices->SetTimeSliceData(0, newSlices, false));
     EXPECT_EQ(before - 1, LiveBlocks()); // the replaced slice and its block are gone
     ASSERT_TRUE(slices->GetTimeBounds(bounds));
-    EXPECT_EQ(0, bounds.startTime); // widened only
+    EXPECT_EQ(0, bounds.startTime);                               // widened only
     EXPECT_FALSE(dataset->SetTimeSliceData(0, newSlices, false)); // series storage
 }
 

@@ -19,7 +19,8 @@ template <typename T>
 void AddSlice(MVectorDataset& dataset, const TimeStamp& stamp, const QVector<T>& values, const QSet<int>& missing = {},
               int realization = 0)
 {
-    dataset.GetRealizationData(realization)->SliceMap(static_cast<T*>(nullptr))
+    dataset.GetRealizationData(realization)
+        ->SliceMap(static_cast<T*>(nullptr))
         .insert(stamp, new TimeSliceData<T>(values, missing));
 }
 

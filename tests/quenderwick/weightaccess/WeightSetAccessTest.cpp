@@ -22,8 +22,7 @@
 
 // Expected weights are worked by hand: a row standardized by neighbour count weighs 1 / n.
 
-namespace
-{
+namespace {
 class RecordingController : public ControllerBase
 {
 public:

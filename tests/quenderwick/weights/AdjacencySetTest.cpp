@@ -32,8 +32,7 @@
 // unit squares (Chebyshev / Manhattan distance 1 between cells). Row standardisation is nb2listw's
 // style "W": each of a row's n neighbours weighs 1 / n. Other weights are worked by hand.
 
-namespace
-{
+namespace {
 class Geography : public MVectorData
 {
 public:
@@ -184,13 +183,15 @@ TEST_F(WeightSet, PolygonSetsFollowQueenAndRookContiguity)
     AdjacencySet rank(QStringLiteral("rank"), geography.get(), 1, true, InverseDistanceRankWeights, false);
     EXPECT_FALSE(rank.PrecalculateSpatialWeights(10, false));
     EXPECT_TRUE(rank.IsEmpty());
-    EXPECT_EQ("Invalid weight set type",
-              AssertionCondition([&] { AdjacencySet(QStringLiteral("x"), geography.get(), 1, true, InverseDistanceWeights, false); }));
+    EXPECT_EQ("Invalid weight set type", AssertionCondition([&] {
+                  AdjacencySet(QStringLiteral("x"), geography.get(), 1, true, InverseDistanceWeights, false);
+              }));
 }
 
 TEST_F(WeightSet, LineGeographiesAreRefused)
 {
-    auto geography = Make({ new KRLine(QVector<QPointF> { { 0, 0 }, { 1, 1 } }), new KRLine(QVector<QPointF> { { 1, 1 }, { 2, 0 } }) });
+    auto geography = Make(
+        { new KRLine(QVector<QPointF> { { 0, 0 }, { 1, 1 } }), new KRLine(QVector<QPointF> { { 1, 1 }, { 2, 0 } }) });
     AdjacencySet set(QStringLiteral("lines"), geography.get(), 1, true, ConstantWeights, false);
     EXPECT_FALSE(set.PrecalculateSpatialWeights(10, false));
     EXPECT_TRUE(set.IsEmpty());

@@ -9,8 +9,7 @@
 
 // Every expected weight is worked by hand from the weighting rules; weights are stored as floats.
 
-namespace
-{
+namespace {
 QVector<neighborDatum> Row(const std::vector<float>& distances)
 {
     QVector<neighborDatum> row;
@@ -52,17 +51,18 @@ TEST(NeighborWeighting, MissingNeighboursAreDroppedAndWeightsSpreadOverTheRest)
 {
     const QVector<neighborDatum> row = Row({ 1, 2, 4, 4, 4 });
     // Without id 10 (distance 1): n = 4 > k = 3, three tied share 1 - 1/3 = 2/3 each.
-    const VELT_MissingData first(QSet<int>{ 10 });
+    const VELT_MissingData first(QSet<int> { 10 });
     const QVector<neighborDatum> kept = Rule(NearestNeighbors, ConstantWeights, 3).Reweigh(row, first);
     ExpectWeights({ 1, 2.0 / 3, 2.0 / 3, 2.0 / 3 }, kept);
     EXPECT_EQ(11, kept[0].id);
     EXPECT_FLOAT_EQ(0.25f, kept[0].angle) << "angle and distance travel unchanged";
     EXPECT_FLOAT_EQ(2.0f, kept[0].distance);
     // Range set, four neighbours, one missing: 1/3 each.
-    ExpectWeights({ 1.0 / 3, 1.0 / 3, 1.0 / 3 },
-                  Rule(RangeNeighbors, StandardizedWeights).Reweigh(Row({ 1, 2, 3, 5 }), VELT_MissingData(QSet<int>{ 12 })));
+    ExpectWeights(
+        { 1.0 / 3, 1.0 / 3, 1.0 / 3 },
+        Rule(RangeNeighbors, StandardizedWeights).Reweigh(Row({ 1, 2, 3, 5 }), VELT_MissingData(QSet<int> { 12 })));
     // Everything missing leaves an empty row.
-    VELT_MissingData all(QSet<int>{});
+    VELT_MissingData all(QSet<int> {});
     all.setAllMissing(20);
     EXPECT_TRUE(Rule(RangeNeighbors, StandardizedWeights).Reweigh(row, all).isEmpty());
 }
@@ -72,7 +72,8 @@ TEST(NeighborWeighting, RankWeightsShareEqualDistances)
     // Squared distances 4, 4, 9: ranks 1, 1, 3.
     ExpectWeights({ 1, 1, 1.0 / 3 }, Rule(RangeNeighbors, InverseDistanceRankWeights).Reweigh(Row({ 4, 4, 9 }), kNone));
     // The ego (distance 0) has rank 1.
-    ExpectWeights({ 1, 0.5, 1.0 / 3 }, Rule(NearestNeighbors, InverseDistanceRankWeights, 3).Reweigh(Row({ 0, 1, 2 }), kNone));
+    ExpectWeights({ 1, 0.5, 1.0 / 3 },
+                  Rule(NearestNeighbors, InverseDistanceRankWeights, 3).Reweigh(Row({ 0, 1, 2 }), kNone));
 }
 
 TEST(NeighborWeighting, InverseDistanceAddsOneToThePoweredDistance)
@@ -99,7 +100,7 @@ TEST(NeighborWeighting, PolygonBorderWeights)
     ExpectWeights({ 0.2, 0.3, 0.5 }, w.Reweigh(row, kNone));
     ExpectWeights({ 0, 0, 0 }, w.Reweigh(Row({ 0, 0, 0 }), kNone));
     // Without the neighbour of length 5: 2/5, 3/5.
-    ExpectWeights({ 0.4, 0.6 }, w.Reweigh(row, VELT_MissingData(QSet<int>{ 12 })));
+    ExpectWeights({ 0.4, 0.6 }, w.Reweigh(row, VELT_MissingData(QSet<int> { 12 })));
     w.weightType = StandardizedWeights;
     ExpectWeights({ 1.0 / 3, 1.0 / 3, 1.0 / 3 }, w.Reweigh(Row({ -1, -1, -1 }), kNone));
     w.weightType = ConstantWeights;
@@ -130,17 +131,25 @@ TEST(NeighborWeighting, CustomRowsKeepTheirWeights)
     row[1].weight = 2.0f;
     row[2].weight = 7.0f;
     NeighborWeighting w;
-    const QVector<neighborDatum> kept = w.Reweigh(row, VELT_MissingData(QSet<int>{ 11 }));
+    const QVector<neighborDatum> kept = w.Reweigh(row, VELT_MissingData(QSet<int> { 11 }));
     ExpectWeights({ 0.5, 7 }, kept);
 }
 
 TEST(NeighborWeighting, UnsupportedWeightTypesFail)
 {
-    struct Case { bool raster; neighborMethodType rule; spatialWeightType type; };
+    struct Case
+    {
+        bool raster;
+        neighborMethodType rule;
+        spatialWeightType type;
+    };
     const Case cases[] = {
-        { false, PolygonContiguity, InverseDistanceRankWeights }, { false, PolygonContiguity, InverseDistanceWeights },
-        { false, NearestNeighbors, BorderLengthWeights }, { false, RangeNeighbors, StandardizedBorderLengthWeights },
-        { true, RookPixels, BorderLengthWeights }, { true, QueenPixels, CustomWeights },
+        { false, PolygonContiguity, InverseDistanceRankWeights },
+        { false, PolygonContiguity, InverseDistanceWeights },
+        { false, NearestNeighbors, BorderLengthWeights },
+        { false, RangeNeighbors, StandardizedBorderLengthWeights },
+        { true, RookPixels, BorderLengthWeights },
+        { true, QueenPixels, CustomWeights },
     };
     for (const Case& c : cases) {
         NeighborWeighting w;
@@ -148,7 +157,10 @@ TEST(NeighborWeighting, UnsupportedWeightTypesFail)
         w.neighborType = c.rule;
         w.weightType = c.type;
         w.neighborCount = 2;
-        EXPECT_THAT(AssertionText([&] { w.Reweigh(Row({ 1, 2 }), kNone); }), ::testing::HasSubstr("Invalid weight set type"))
+        EXPECT_THAT(AssertionText([&] {
+                        w.Reweigh(Row({ 1, 2 }), kNone);
+                    }),
+                    ::testing::HasSubstr("Invalid weight set type"))
             << c.rule << " " << c.type;
     }
 }

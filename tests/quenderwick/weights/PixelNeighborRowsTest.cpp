@@ -13,8 +13,7 @@
 // "queen"), which numbers cells the same way (column + row * columns, row 0 first). Distances and
 // directions are worked by hand from the pixel centres of the grid.
 
-namespace
-{
+namespace {
 std::vector<int> Ids(const QVector<neighborDatum>& row)
 {
     std::vector<int> ids;
@@ -141,7 +140,8 @@ TEST(PixelNeighborRows, DistancesAndDirectionsBetweenPixelCentres)
 
     // Constant and standardized weights need no distance: all 0.
     for (spatialWeightType type : { ConstantWeights, StandardizedWeights })
-        for (const neighborDatum& d : PixelNeighborRows(grid, RookPixels, type, 0.0, false).Row(Centre(grid, 1, 1), 1, 1))
+        for (const neighborDatum& d :
+             PixelNeighborRows(grid, RookPixels, type, 0.0, false).Row(Centre(grid, 1, 1), 1, 1))
             EXPECT_EQ(d.distance, 0.0f);
 }
 
@@ -149,8 +149,7 @@ TEST(PixelNeighborRows, RulesThatAreNoPixelRulesAreRefused)
 {
     const MRasterDataSource grid(QString(), 3, 3, QRectF(0, 0, 30, 30), 0);
     for (neighborMethodType rule : { PolygonContiguity, NearestNeighbors, CustomNeighbors })
-        EXPECT_EQ(AssertionCondition([&] {
-                      PixelNeighborRows(grid, rule, ConstantWeights, 10.0, false).Row(QPointF(15, 15), 1, 1);
-                  }),
+        EXPECT_EQ(AssertionCondition(
+                      [&] { PixelNeighborRows(grid, rule, ConstantWeights, 10.0, false).Row(QPointF(15, 15), 1, 1); }),
                   "Invalid weight set type");
 }

@@ -12,8 +12,7 @@
 // distances, sorted), which is what spdep's knearneigh and dnearneigh (with an inclusive upper
 // bound) give on tie-free points; weights and tie shares are worked by hand.
 
-namespace
-{
+namespace {
 std::set<int> Ids(const QVector<neighborDatum>& row)
 {
     std::set<int> ids;
@@ -37,7 +36,7 @@ TEST(PointNeighborRows, NearestAndRangeAgreeWithBruteForce)
 {
     // Tie-free scattered points (no two pairwise distances equal).
     const QMap<int, QPointF> points = {
-        { 0, QPointF(0, 0) }, { 1, QPointF(1.1, 0.2) }, { 2, QPointF(0.3, 2.05) }, { 3, QPointF(3.2, 1.1) },
+        { 0, QPointF(0, 0) },      { 1, QPointF(1.1, 0.2) },   { 2, QPointF(0.3, 2.05) }, { 3, QPointF(3.2, 1.1) },
         { 4, QPointF(4.1, 4.35) }, { 5, QPointF(-2.2, 1.45) }, { 7, QPointF(2.05, 3.3) },
     };
     const PointNeighborRows rows(points);
@@ -51,7 +50,8 @@ TEST(PointNeighborRows, NearestAndRangeAgreeWithBruteForce)
                 byDistance.push_back({ dx * dx + dy * dy, other.key() });
             }
             std::sort(byDistance.begin(), byDistance.end());
-            const QVector<neighborDatum> row = rows.Row(ego.key(), Rule(NearestNeighbors, StandardizedWeights, k), 0, false);
+            const QVector<neighborDatum> row =
+                rows.Row(ego.key(), Rule(NearestNeighbors, StandardizedWeights, k), 0, false);
             ASSERT_EQ(k, row.size()) << "ego " << ego.key();
             for (int i = 0; i < k; ++i) {
                 EXPECT_EQ(byDistance[static_cast<size_t>(i)].second, row[i].id) << "nearest first";
@@ -82,19 +82,19 @@ TEST(PointNeighborRows, TiesAtTheKthDistanceShareTheRemainingPlaces)
     // Centre (object 4), k = 2: four neighbours at distance 1 share 2 places: 1/2 each; standardized
     // 1/4 each.
     QVector<neighborDatum> centre = rows.Row(4, Rule(NearestNeighbors, ConstantWeights, 2), 0, false);
-    EXPECT_EQ((std::set<int>{ 1, 3, 5, 7 }), Ids(centre));
+    EXPECT_EQ((std::set<int> { 1, 3, 5, 7 }), Ids(centre));
     for (const neighborDatum& d : centre)
         EXPECT_FLOAT_EQ(0.5f, d.weight);
     for (const neighborDatum& d : rows.Row(4, Rule(NearestNeighbors, StandardizedWeights, 2), 0, false))
         EXPECT_FLOAT_EQ(0.25f, d.weight);
     // Edge middle (object 1), k = 2: three at distance 1, each 1 - 1/3.
     const QVector<neighborDatum> edge = rows.Row(1, Rule(NearestNeighbors, ConstantWeights, 2), 0, false);
-    EXPECT_EQ((std::set<int>{ 0, 2, 4 }), Ids(edge));
+    EXPECT_EQ((std::set<int> { 0, 2, 4 }), Ids(edge));
     for (const neighborDatum& d : edge)
         EXPECT_FLOAT_EQ(2.0f / 3.0f, d.weight);
     // Corner (object 0), k = 3: two at 1 and the diagonal at sqrt 2: no tie, 1 each.
     const QVector<neighborDatum> corner = rows.Row(0, Rule(NearestNeighbors, ConstantWeights, 3), 0, false);
-    EXPECT_EQ((std::set<int>{ 1, 3, 4 }), Ids(corner));
+    EXPECT_EQ((std::set<int> { 1, 3, 4 }), Ids(corner));
     for (const neighborDatum& d : corner)
         EXPECT_FLOAT_EQ(1.0f, d.weight);
 }
@@ -111,7 +111,7 @@ TEST(PointNeighborRows, EgoRangeBoundaryAndAngles)
 
     // Range 1 from the centre includes the four at exactly 1, not the diagonals at sqrt 2.
     const QVector<neighborDatum> range = rows.Row(4, Rule(RangeNeighbors, ConstantWeights), 1.0, false);
-    EXPECT_EQ((std::set<int>{ 1, 3, 5, 7 }), Ids(range));
+    EXPECT_EQ((std::set<int> { 1, 3, 5, 7 }), Ids(range));
     std::map<int, float> angles;
     for (const neighborDatum& d : range)
         angles[d.id] = d.angle;

@@ -18,8 +18,7 @@
 // path through the first-order graph has o steps, which on the grid is Chebyshev (queen) or
 // Manhattan (rook) distance o. Border lengths and weights are worked by hand.
 
-namespace
-{
+namespace {
 const RectInT kBounds(Rect2D { 0, 100, 0, 100 }, timeRange(0, 100, true, true));
 const int kIndexOffset = 100; // object index = chain id + 100, to show the mapping is used
 
@@ -54,7 +53,7 @@ protected:
     std::unique_ptr<PolygonNeighborRows> Rows(bool queen, int rings, qint64 t = 50)
     {
         return std::make_unique<PolygonNeighborRows>(*geography, t, queen, rings,
-                                                      [](int chain) { return chain + kIndexOffset; });
+                                                     [](int chain) { return chain + kIndexOffset; });
     }
 
     // The record of each chain.
@@ -110,7 +109,8 @@ TEST_F(PolygonRows, GridContiguityOfEveryOrderMatchesTheGridDistances)
             for (int order = 1; order <= 3; ++order) {
                 const std::set<int> part(got.begin() + std::min(at, got.size()),
                                          got.begin() + std::min(at + byOrder[order].size(), got.size()));
-                EXPECT_EQ(byOrder[order], part) << (queen ? "queen" : "rook") << " chain " << chain << " order " << order;
+                EXPECT_EQ(byOrder[order], part)
+                    << (queen ? "queen" : "rook") << " chain " << chain << " order " << order;
                 at += byOrder[order].size();
             }
             EXPECT_EQ(at, got.size()) << (queen ? "queen" : "rook") << " chain " << chain;
@@ -170,23 +170,27 @@ TEST_F(PolygonRows, BorderLengthWeightsAndCornerContact)
     // A: borders 2 (B) and 1 (D); standardized 2/3 and 1/3.
     EXPECT_EQ((std::map<int, float> { { 1, 2.0f }, { 2, 1.0f } }),
               weightsByChain(rook->Row(records.at(0), Rule(PolygonContiguity, BorderLengthWeights), false)));
-    const auto a = weightsByChain(rook->Row(records.at(0), Rule(PolygonContiguity, StandardizedBorderLengthWeights), false));
+    const auto a =
+        weightsByChain(rook->Row(records.at(0), Rule(PolygonContiguity, StandardizedBorderLengthWeights), false));
     EXPECT_FLOAT_EQ(2.0f / 3, a.at(1));
     EXPECT_FLOAT_EQ(1.0f / 3, a.at(2));
     // B: A 2, D 1, and E with queen only (border 0): 2/3, 1/3, 0.
-    const auto b = weightsByChain(queen->Row(records.at(1), Rule(PolygonContiguity, StandardizedBorderLengthWeights), false));
+    const auto b =
+        weightsByChain(queen->Row(records.at(1), Rule(PolygonContiguity, StandardizedBorderLengthWeights), false));
     ASSERT_EQ(3u, b.size());
     EXPECT_FLOAT_EQ(2.0f / 3, b.at(0));
     EXPECT_FLOAT_EQ(1.0f / 3, b.at(2));
     EXPECT_FLOAT_EQ(0.0f, b.at(3));
     EXPECT_EQ(2u, weightsByChain(rook->Row(records.at(1), Rule(PolygonContiguity, ConstantWeights), false)).size());
     // E: only the corner contact, so its border total is 0 and its standardized border weight 0.
-    EXPECT_EQ((std::map<int, float> { { 1, 0.0f } }),
-              weightsByChain(queen->Row(records.at(3), Rule(PolygonContiguity, StandardizedBorderLengthWeights), false)));
+    EXPECT_EQ(
+        (std::map<int, float> { { 1, 0.0f } }),
+        weightsByChain(queen->Row(records.at(3), Rule(PolygonContiguity, StandardizedBorderLengthWeights), false)));
     EXPECT_TRUE(rook->Row(records.at(3), Rule(PolygonContiguity, ConstantWeights), false).isEmpty());
     // F touches nothing: no neighbours, or itself alone with the ego.
     EXPECT_TRUE(queen->Row(records.at(4), Rule(PolygonContiguity, ConstantWeights), false).isEmpty());
-    EXPECT_EQ((std::vector<int> { 4 }), Chains(queen->Row(records.at(4), Rule(PolygonContiguity, ConstantWeights), true)));
+    EXPECT_EQ((std::vector<int> { 4 }),
+              Chains(queen->Row(records.at(4), Rule(PolygonContiguity, ConstantWeights), true)));
 }
 
 TEST_F(PolygonRows, OnlyPolygonsPresentAtTheTimeTakePart)
@@ -195,7 +199,8 @@ TEST_F(PolygonRows, OnlyPolygonsPresentAtTheTimeTakePart)
     Build({ { Box(0, 0, 1, 1), "[0,100]" }, { Box(1, 0, 2, 1), "[0,40)" }, { Box(2, 0, 3, 1), "[0,100]" } });
     const std::map<int, int> records = RecordOfChain();
     const auto early = Rows(true, 2, 10);
-    EXPECT_EQ((std::vector<int> { 1, 2 }), Chains(early->Row(records.at(0), Rule(PolygonContiguity, ConstantWeights), false)));
+    EXPECT_EQ((std::vector<int> { 1, 2 }),
+              Chains(early->Row(records.at(0), Rule(PolygonContiguity, ConstantWeights), false)));
     const auto late = Rows(true, 2, 40);
     EXPECT_EQ(2, late->Records().size());
     EXPECT_TRUE(late->Row(records.at(0), Rule(PolygonContiguity, ConstantWeights), false).isEmpty());

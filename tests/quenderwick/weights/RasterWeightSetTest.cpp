@@ -22,8 +22,7 @@
 // numbered column + row * columns. Row standardisation is nb2listw's style "W" (1 / n per
 // neighbour); inverse-distance weights a / (d^p + 1) and rank weights are worked by hand.
 
-namespace
-{
+namespace {
 class WeightSetOnRaster : public FreshBlockStore
 {
 protected:
@@ -190,15 +189,15 @@ TEST_F(WeightSetOnRaster, SetsThatCannotBeComputedAreRefused)
 {
     const auto raster = Raster(2, 2);
     for (spatialWeightType type : { BorderLengthWeights, StandardizedBorderLengthWeights }) {
-        EXPECT_EQ(AssertionCondition([&] { AdjacencySet(QStringLiteral("w"), raster.get(), QueenPixels, type, false, 1, 1); }),
+        EXPECT_EQ(AssertionCondition(
+                      [&] { AdjacencySet(QStringLiteral("w"), raster.get(), QueenPixels, type, false, 1, 1); }),
                   "Invalid weight set type");
         EXPECT_EQ(AssertionCondition([&] { AdjacencySet(QStringLiteral("w"), raster.get(), 2.0, type, false, 1, 1); }),
                   "Invalid weight set type");
     }
     for (neighborMethodType rule : { PolygonContiguity, NearestNeighbors, RangeNeighbors, CustomNeighbors })
-        EXPECT_EQ(AssertionCondition([&] {
-                      AdjacencySet(QStringLiteral("w"), raster.get(), rule, ConstantWeights, false, 1, 1);
-                  }),
+        EXPECT_EQ(AssertionCondition(
+                      [&] { AdjacencySet(QStringLiteral("w"), raster.get(), rule, ConstantWeights, false, 1, 1); }),
                   "Invalid weight set type");
 
     // A weight type changed afterwards to one that pixel sets do not have fails when computed.

@@ -24,8 +24,7 @@
 // Weight sets compared with R's spdep on the fixtures of tests/data/spdep (weights.R computed
 // weights.txt once): knearneigh, dnearneigh, nb2listw style "W", poly2nb and nblag.
 
-namespace
-{
+namespace {
 class Geography : public MVectorData
 {
 public:
@@ -44,7 +43,8 @@ struct Reference
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return;
         while (!file.atEnd()) {
-            const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const QStringList fields =
+                QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (fields.size() == 4 && fields[0] == QLatin1String("point")) {
                 points.emplace_back(fields[2].toDouble(), fields[3].toDouble());
                 continue;
@@ -147,7 +147,8 @@ TEST_F(SpdepReference, GridContiguityRingsFollowTheLagOrders)
             for (int lag = 1; lag <= 3; ++lag) {
                 const std::set<int> expected = reference.Ids("grid" + rule + std::to_string(lag), i);
                 const size_t end = std::min(ids.size(), at + expected.size());
-                EXPECT_EQ(expected, std::set<int>(ids.begin() + at, ids.begin() + end)) << rule << " lag " << lag << ", cell " << i;
+                EXPECT_EQ(expected, std::set<int>(ids.begin() + at, ids.begin() + end))
+                    << rule << " lag " << lag << ", cell " << i;
                 at = end;
             }
             EXPECT_EQ(at, ids.size()) << rule << ", cell " << i << ": nothing beyond the third order";

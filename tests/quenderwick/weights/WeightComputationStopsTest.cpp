@@ -17,8 +17,7 @@
 // A computation that cannot finish leaves no rows for its time: after a cancel, and when a stored
 // stamp overlaps the span the rows would be stored under.
 
-namespace
-{
+namespace {
 class WeightComputationStops : public FreshBlockStore
 {
 protected:

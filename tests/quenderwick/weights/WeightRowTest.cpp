@@ -12,8 +12,7 @@
 // Block bytes are built by hand from the record layout: a big-endian qint32 count, then per
 // neighbour a qint32 id and three 8-byte IEEE doubles (floats under the default double precision).
 
-namespace
-{
+namespace {
 class WeightRows : public ::testing::Test
 {
 protected:
@@ -36,7 +35,8 @@ bool SameNeighbors(const QVector<neighborDatum>& a, const QVector<neighborDatum>
     if (a.size() != b.size())
         return false;
     for (int i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id || a[i].weight != b[i].weight || a[i].angle != b[i].angle || a[i].distance != b[i].distance)
+        if (a[i].id != b[i].id || a[i].weight != b[i].weight || a[i].angle != b[i].angle
+            || a[i].distance != b[i].distance)
             return false;
     return true;
 }
@@ -60,7 +60,11 @@ TEST_F(WeightRows, BlockRecordBytes)
 {
     const QByteArray bytes = egoNeighbors::EncodeBlock({ Datum(7, 0.5f, 0.0f, 2.0f) });
     // 1; 7; 0.5 = 3FE0...; 0.0; 2.0 = 4000...
-    const QByteArray expected = QByteArray::fromHex("00000001" "00000007" "3FE0000000000000" "0000000000000000" "4000000000000000");
+    const QByteArray expected = QByteArray::fromHex("00000001"
+                                                    "00000007"
+                                                    "3FE0000000000000"
+                                                    "0000000000000000"
+                                                    "4000000000000000");
     EXPECT_EQ(expected.toHex(), bytes.toHex());
     EXPECT_EQ(QByteArray::fromHex("00000000"), egoNeighbors::EncodeBlock({}));
 }
@@ -77,12 +81,19 @@ TEST_F(WeightRows, BlockRecordBytesForEveryKindOfNumber)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        { Datum(-1, -0.0f, std::numeric_limits<float>::infinity(), nan),
-          "FFFFFFFF" "8000000000000000" "7FF0000000000000" "7FF8000000000000" },
+        { Datum(-1, -0.0f, std::numeric_limits<float>::infinity(), nan), "FFFFFFFF"
+                                                                         "8000000000000000"
+                                                                         "7FF0000000000000"
+                                                                         "7FF8000000000000" },
         { Datum(2147483647, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(), 0.1f),
-          "7FFFFFFF" "36A0000000000000" "47EFFFFFE0000000" "3FB99999A0000000" },
-        { Datum(256, -1.5f, 1.0f / 3.0f, -std::numeric_limits<float>::infinity()),
-          "00000100" "BFF8000000000000" "3FD5555560000000" "FFF0000000000000" },
+          "7FFFFFFF"
+          "36A0000000000000"
+          "47EFFFFFE0000000"
+          "3FB99999A0000000" },
+        { Datum(256, -1.5f, 1.0f / 3.0f, -std::numeric_limits<float>::infinity()), "00000100"
+                                                                                   "BFF8000000000000"
+                                                                                   "3FD5555560000000"
+                                                                                   "FFF0000000000000" },
     };
     QVector<neighborDatum> row;
     QByteArray expected = QByteArray::fromHex("00000003");
@@ -176,11 +187,11 @@ TEST_F(WeightRows, DamagedBlocksReadAsFailures)
     EXPECT_EQ(2, out.size());
 
     const QByteArray cases[] = {
-        QByteArray(),                                 // no count
-        QByteArray::fromHex("0000"),                  // short count
-        good.left(good.size() - 1),                   // last number cut
-        QByteArray::fromHex("7FFFFFFF"),              // a huge count and nothing after it
-        QByteArray::fromHex("FFFFFFFF"),              // a negative count
+        QByteArray(),                                      // no count
+        QByteArray::fromHex("0000"),                       // short count
+        good.left(good.size() - 1),                        // last number cut
+        QByteArray::fromHex("7FFFFFFF"),                   // a huge count and nothing after it
+        QByteArray::fromHex("FFFFFFFF"),                   // a negative count
         QByteArray::fromHex("00000002") + good.mid(4, 28), // two announced, one present
     };
     for (const QByteArray& bad : cases) {
@@ -219,7 +230,9 @@ TEST_F(WeightRows, OldNeighbourRecordsReadFloatsOrDoubles)
     // Before version 130000 two doubles follow the id: 1.5 = 3FF8..., -2 = C000....
     SetQuenderwickVersionLoading(QStringLiteral("1.20.0"));
     {
-        QDataStream in(QByteArray::fromHex("00000005" "3FF8000000000000" "C000000000000000"));
+        QDataStream in(QByteArray::fromHex("00000005"
+                                           "3FF8000000000000"
+                                           "C000000000000000"));
         pre201042NeighborDatum d;
         in >> d;
         EXPECT_EQ(QDataStream::Ok, in.status());
@@ -231,7 +244,9 @@ TEST_F(WeightRows, OldNeighbourRecordsReadFloatsOrDoubles)
     // -2 = C0000000), 8-byte doubles under the double precision of later stream versions.
     SetQuenderwickVersionLoading(QStringLiteral("1.80.3"));
     {
-        QDataStream in(QByteArray::fromHex("00000006" "3FC00000" "C0000000"));
+        QDataStream in(QByteArray::fromHex("00000006"
+                                           "3FC00000"
+                                           "C0000000"));
         in.setVersion(QDataStream::Qt_4_2);
         pre201042NeighborDatum d;
         in >> d;
@@ -241,7 +256,9 @@ TEST_F(WeightRows, OldNeighbourRecordsReadFloatsOrDoubles)
         EXPECT_EQ(-2.0, d.second);
     }
     {
-        QDataStream in(QByteArray::fromHex("00000006" "3FF8000000000000" "C000000000000000"));
+        QDataStream in(QByteArray::fromHex("00000006"
+                                           "3FF8000000000000"
+                                           "C000000000000000"));
         pre201042NeighborDatum d;
         in >> d;
         EXPECT_EQ(QDataStream::Ok, in.status());

@@ -6,8 +6,7 @@
 // Record bytes are written out by hand from the layout: qint32 counts, stamps as two qint64 times
 // and two qint32 flags, rows as qint32 block ids, all big-endian; the last stamp comes first.
 
-namespace
-{
+namespace {
 egoNeighbors RowWithBlock(qint32 id)
 {
     egoNeighbors row;
@@ -23,10 +22,20 @@ WeightRowsRecord::RowsByTime TwoStamps()
     return rows;
 }
 
-const char* const kTwoStampsHex =
-    "00000002"
-    "000000000000001E" "000000000000001E" "00000001" "00000001" "00000001" "00000007"
-    "000000000000000A" "0000000000000014" "00000001" "00000000" "00000002" "00000005" "FFFFFFFF";
+const char* const kTwoStampsHex = "00000002"
+                                  "000000000000001E"
+                                  "000000000000001E"
+                                  "00000001"
+                                  "00000001"
+                                  "00000001"
+                                  "00000007"
+                                  "000000000000000A"
+                                  "0000000000000014"
+                                  "00000001"
+                                  "00000000"
+                                  "00000002"
+                                  "00000005"
+                                  "FFFFFFFF";
 } // namespace
 
 TEST(WeightRowsRecord, BytesFromTheLastStampToTheFirst)
@@ -69,10 +78,20 @@ TEST(WeightRowsRecord, ShortOrDamagedRecordsFail)
         EXPECT_FALSE(WeightRowsRecord::Restore(in, rows)) << "cut at " << length;
     }
     const char* const damaged[] = {
-        "7FFFFFFF",                                                               // stamp count beyond the bytes
-        "FFFFFFFF",                                                               // negative stamp count
-        "00000001" "0000000000000001" "0000000000000002" "00000001" "00000001" "7FFFFFFF", // row count beyond
-        "00000001" "0000000000000001" "0000000000000002" "00000001" "00000001" "80000000", // negative row count
+        "7FFFFFFF", // stamp count beyond the bytes
+        "FFFFFFFF", // negative stamp count
+        "00000001"
+        "0000000000000001"
+        "0000000000000002"
+        "00000001"
+        "00000001"
+        "7FFFFFFF", // row count beyond
+        "00000001"
+        "0000000000000001"
+        "0000000000000002"
+        "00000001"
+        "00000001"
+        "80000000", // negative row count
     };
     for (const char* hex : damaged) {
         QDataStream in(QByteArray::fromHex(hex));
@@ -85,13 +104,24 @@ TEST(WeightRowsRecord, OldRowsAreReadPastAndDropped)
 {
     // One stamp [1, 2]; two rows: the first with one neighbour (id 9, numbers 0.5 and 1), the
     // second with none; then a marker the caller reads next.
-    const QByteArray stamp = QByteArray::fromHex("00000001" "0000000000000001" "0000000000000002" "00000001" "00000001");
+    const QByteArray stamp = QByteArray::fromHex("00000001"
+                                                 "0000000000000001"
+                                                 "0000000000000002"
+                                                 "00000001"
+                                                 "00000001");
     const QByteArray marker = QByteArray::fromHex("12345678");
 
     // Before version 130000 the numbers are doubles.
     SetQuenderwickVersionLoading(QStringLiteral("1.20.0"));
     {
-        QDataStream in(stamp + QByteArray::fromHex("00000002" "00000001" "00000009" "3FE0000000000000" "3FF0000000000000" "00000000") + marker);
+        QDataStream in(stamp
+                       + QByteArray::fromHex("00000002"
+                                             "00000001"
+                                             "00000009"
+                                             "3FE0000000000000"
+                                             "3FF0000000000000"
+                                             "00000000")
+                       + marker);
         ASSERT_TRUE(WeightRowsRecord::SkipLegacy(in));
         qint32 next = 0;
         in >> next;
@@ -100,7 +130,13 @@ TEST(WeightRowsRecord, OldRowsAreReadPastAndDropped)
     // From 130000 on floats, 4 bytes each in the streams of that time (data version 8).
     SetQuenderwickVersionLoading(QStringLiteral("1.80.0"));
     {
-        const QByteArray record = stamp + QByteArray::fromHex("00000002" "00000001" "00000009" "3F000000" "3F800000" "00000000");
+        const QByteArray record = stamp
+                                  + QByteArray::fromHex("00000002"
+                                                        "00000001"
+                                                        "00000009"
+                                                        "3F000000"
+                                                        "3F800000"
+                                                        "00000000");
         QDataStream in(record + marker);
         in.setVersion(QDataStream::Qt_4_2);
         ASSERT_TRUE(WeightRowsRecord::SkipLegacy(in));
@@ -113,7 +149,9 @@ TEST(WeightRowsRecord, OldRowsAreReadPastAndDropped)
             cut.setVersion(QDataStream::Qt_4_2);
             EXPECT_FALSE(WeightRowsRecord::SkipLegacy(cut)) << "cut at " << length;
         }
-        QDataStream huge(stamp + QByteArray::fromHex("00000001" "7FFFFFFF"));
+        QDataStream huge(stamp
+                         + QByteArray::fromHex("00000001"
+                                               "7FFFFFFF"));
         EXPECT_FALSE(WeightRowsRecord::SkipLegacy(huge));
     }
     SetQuenderwickVersionLoading(QStringLiteral("4.00.021"));

@@ -36,7 +36,7 @@ TimeStep Of(qint32 TimeStep::*field, qint32 value)
 bool Same(const TimeStep& a, const TimeStep& b)
 {
     return a.years == b.years && a.months == b.months && a.days == b.days && a.hours == b.hours
-        && a.minutes == b.minutes && a.seconds == b.seconds && a.numericStep == b.numericStep && a.exact == b.exact;
+           && a.minutes == b.minutes && a.seconds == b.seconds && a.numericStep == b.numericStep && a.exact == b.exact;
 }
 
 // The thresholds are 5 x 365, 310 and 31 days, and 7 days, 1 day, 10 hours and 1 hour; a span
@@ -49,18 +49,30 @@ TEST_F(AnimatingWindowTest, DefaultStepsChangeJustAboveEachThreshold)
         qint64 span;
         TimeStep step;
     } rows[] = {
-        { DateOnly, 157680001, Of(&TimeStep::years, 1) },   { DateOnly, 157680000, Of(&TimeStep::months, 1) },
-        { DateOnly, 26784001, Of(&TimeStep::months, 1) },    { DateOnly, 26784000, Of(&TimeStep::days, 3) },
-        { DateOnly, 2678401, Of(&TimeStep::days, 3) },     { DateOnly, 2678400, Of(&TimeStep::days, 1) },
-        { DateOnly, -5, Of(&TimeStep::days, 1) },          { TimeOfDay, 18001, Of(&TimeStep::hours, 1) },
-        { TimeOfDay, 18000, Of(&TimeStep::minutes, 1) },      { TimeOfDay, 301, Of(&TimeStep::minutes, 1) },
-        { TimeOfDay, 300, Of(&TimeStep::seconds, 1) },        { TimeOfDay, 0, Of(&TimeStep::seconds, 1) },
-        { DateAndTime, 157680001, Of(&TimeStep::years, 1) }, { DateAndTime, 157680000, Of(&TimeStep::months, 1) },
-        { DateAndTime, 2678400, Of(&TimeStep::days, 1) },  { DateAndTime, 604801, Of(&TimeStep::days, 1) },
-        { DateAndTime, 604800, Of(&TimeStep::hours, 5) },   { DateAndTime, 86400, Of(&TimeStep::hours, 1) },
-        { DateAndTime, 36000, Of(&TimeStep::minutes, 10) },   { DateAndTime, 3601, Of(&TimeStep::minutes, 10) },
-        { DateAndTime, 3600, Of(&TimeStep::minutes, 1) },     { DateAndTime, -1, Of(&TimeStep::minutes, 1) },
-        { PlainNumber, 0, Of(&TimeStep::numericStep, 1) },        { PlainNumber, 1000000, Of(&TimeStep::numericStep, 1) },
+        { DateOnly, 157680001, Of(&TimeStep::years, 1) },
+        { DateOnly, 157680000, Of(&TimeStep::months, 1) },
+        { DateOnly, 26784001, Of(&TimeStep::months, 1) },
+        { DateOnly, 26784000, Of(&TimeStep::days, 3) },
+        { DateOnly, 2678401, Of(&TimeStep::days, 3) },
+        { DateOnly, 2678400, Of(&TimeStep::days, 1) },
+        { DateOnly, -5, Of(&TimeStep::days, 1) },
+        { TimeOfDay, 18001, Of(&TimeStep::hours, 1) },
+        { TimeOfDay, 18000, Of(&TimeStep::minutes, 1) },
+        { TimeOfDay, 301, Of(&TimeStep::minutes, 1) },
+        { TimeOfDay, 300, Of(&TimeStep::seconds, 1) },
+        { TimeOfDay, 0, Of(&TimeStep::seconds, 1) },
+        { DateAndTime, 157680001, Of(&TimeStep::years, 1) },
+        { DateAndTime, 157680000, Of(&TimeStep::months, 1) },
+        { DateAndTime, 2678400, Of(&TimeStep::days, 1) },
+        { DateAndTime, 604801, Of(&TimeStep::days, 1) },
+        { DateAndTime, 604800, Of(&TimeStep::hours, 5) },
+        { DateAndTime, 86400, Of(&TimeStep::hours, 1) },
+        { DateAndTime, 36000, Of(&TimeStep::minutes, 10) },
+        { DateAndTime, 3601, Of(&TimeStep::minutes, 10) },
+        { DateAndTime, 3600, Of(&TimeStep::minutes, 1) },
+        { DateAndTime, -1, Of(&TimeStep::minutes, 1) },
+        { PlainNumber, 0, Of(&TimeStep::numericStep, 1) },
+        { PlainNumber, 1000000, Of(&TimeStep::numericStep, 1) },
     };
     for (const auto& row : rows) {
         CanvasClock window(row.format);
@@ -197,8 +209,8 @@ TEST_F(AnimatingWindowTest, SynchronizedViewsFollowOneTimer)
     auto* first = Add<CanvasClock>();
     auto* second = Add<CanvasClock>();
     auto* table = Add<TableClock>();
-    for (auto* clock : { static_cast<Noting<MAnimatedCanvasWindow>*>(first),
-                         static_cast<Noting<MAnimatedCanvasWindow>*>(second) }) {
+    for (auto* clock :
+         { static_cast<Noting<MAnimatedCanvasWindow>*>(first), static_cast<Noting<MAnimatedCanvasWindow>*>(second) }) {
         clock->Range(0, 30);
         clock->SetTimeStep(Of(&TimeStep::numericStep, 10));
     }

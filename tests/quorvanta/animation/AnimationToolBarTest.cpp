@@ -138,8 +138,8 @@ TEST_F(AnimationToolBarTest, NothingPlaysBeforeTheWindowGivesARange)
     MAnimationToolBar* toolbar = map->GetAnimationToolBar();
     EXPECT_EQ(toolbar->objectName(), QStringLiteral("Animation toolbar"));
     EXPECT_EQ(map->toolBarArea(toolbar), Qt::TopToolBarArea);
-    for (QAction* button : { toolbar->GetStartButton(), toolbar->GetStepButton(), toolbar->GetStopButton(),
-                             toolbar->GetLoopButton() })
+    for (QAction* button :
+         { toolbar->GetStartButton(), toolbar->GetStepButton(), toolbar->GetStopButton(), toolbar->GetLoopButton() })
         EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(toolbar->GetSlider()->isEnabled());
     EXPECT_EQ(toolbar->GetStartButton()->toolTip(), QStringLiteral("Start animation"));
@@ -147,8 +147,8 @@ TEST_F(AnimationToolBarTest, NothingPlaysBeforeTheWindowGivesARange)
     EXPECT_EQ(toolbar->GetStopButton()->toolTip(), QStringLiteral("Stop animation"));
     EXPECT_EQ(toolbar->GetLoopButton()->toolTip(), QStringLiteral("Toggle animation looping"));
     toolbar->SetTimeRange(0, 10);
-    for (QAction* button : { toolbar->GetStartButton(), toolbar->GetStepButton(), toolbar->GetStopButton(),
-                             toolbar->GetLoopButton() })
+    for (QAction* button :
+         { toolbar->GetStartButton(), toolbar->GetStepButton(), toolbar->GetStopButton(), toolbar->GetLoopButton() })
         EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(toolbar->GetSlider()->isEnabled());
     delete map;
@@ -228,7 +228,8 @@ TEST_F(AnimationToolBarTest, EachEditorShowsItsLongestTextWhole)
 {
     // Widths held to those of the original platform's smaller font would cut the year or the AM/PM.
     const qint64 late = TimeAPI::ConvertFromDateTime(QDate(2000, 12, 28), QTime(12, 58, 58));
-    const struct {
+    const struct
+    {
         TimeFormat format;
         const char* editor;
     } cases[] = { { DateOnly, "mDateDisplay" }, { TimeOfDay, "mTimeDisplay" }, { DateAndTime, "mDateTimeDisplay" } };
@@ -244,6 +245,7 @@ TEST_F(AnimationToolBarTest, EachEditorShowsItsLongestTextWhole)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(map));
         // A line edit keeps two pixels either side of its text.
         const int needed = line->fontMetrics().horizontalAdvance(line->text()) + 4;
-        EXPECT_GE(line->contentsRect().width(), needed) << c.editor << " shows \"" << line->text().toStdString() << "\"";
+        EXPECT_GE(line->contentsRect().width(), needed)
+            << c.editor << " shows \"" << line->text().toStdString() << "\"";
     }
 }

@@ -37,8 +37,7 @@ protected:
     int MakeRaster(const QString& name, int rows, int columns, double x, double y, double width, double height,
                    const QVector<QVector<double>>& images)
     {
-        geography = VELT_CreateNewRasterGeography("grid", rows, columns,
-                                                  QRectF(x, y, columns * width, rows * height),
+        geography = VELT_CreateNewRasterGeography("grid", rows, columns, QRectF(x, y, columns * width, rows * height),
                                                   TimeStamp(0, 30, true, true).toInterval(), PlainNumber, {}, {});
         EXPECT_GE(geography, 0);
         const int id = VELT_NewRasterDataset(geography, name, 256, 64, 1, QString());
@@ -94,10 +93,14 @@ TEST_F(GridExport, GdalReadsEachValueAtItsCellCentre)
 TEST_F(GridExport, NumbersAsPrintfG15)
 {
     // Values from C's printf("%.15g"), which the layout names.
-    struct Case { double value; const char* text; };
-    for (const Case& c : { Case { 0.0001, "0.0001" }, Case { 0.00001, "1e-05" }, Case { 2.0 / 3.0, "0.666666666666667" },
-                           Case { 1e15, "1e+15" }, Case { 123456789012345.0, "123456789012345" },
-                           Case { -2.5, "-2.5" } })
+    struct Case
+    {
+        double value;
+        const char* text;
+    };
+    for (const Case& c :
+         { Case { 0.0001, "0.0001" }, Case { 0.00001, "1e-05" }, Case { 2.0 / 3.0, "0.666666666666667" },
+           Case { 1e15, "1e+15" }, Case { 123456789012345.0, "123456789012345" }, Case { -2.5, "-2.5" } })
         EXPECT_EQ(AsciiGridWriter::Number(c.value), c.text) << c.text;
 }
 
@@ -112,8 +115,8 @@ TEST_F(GridExport, OneFilePerStampNamedAfterDatasetAndStamp)
 TEST_F(GridExport, DateStampsNameTheFile)
 {
     const qint64 day = VELT_ConstructTime(DateOnly, 2000, 1, 1, 0, 0, 0);
-    geography = VELT_CreateNewRasterGeography("grid", 1, 1, QRectF(0, 0, 1, 1), TimeStamp(day).toInterval(), DateOnly,
-                                              {}, {});
+    geography =
+        VELT_CreateNewRasterGeography("grid", 1, 1, QRectF(0, 0, 1, 1), TimeStamp(day).toInterval(), DateOnly, {}, {});
     const int id = VELT_NewRasterDataset(geography, "Rainfall", 256, 64, 1, QString());
     ASSERT_TRUE(VELT_AddRasterValues(id, 0, TimeStamp(day).toInterval(), QVector<double> { 7 }, -1.0, true, false));
     ASSERT_TRUE(AsciiGridWriter::Export(Geography(), id, dir.path()));

@@ -130,10 +130,16 @@ TEST_F(Calculator, BuildsDataset3FromTypedFormulaAndTheDatasetList)
     EXPECT_EQ(source->GetCommonTimeStamps(id, 0), expectedStamps);
     // pop at [0,10) = 1 2 3 -> -1.5, 5, 7; at [10,20) = 4 - 6 -> 9, missing, 13; later pop is missing,
     // and so is the condition: missing.
-    struct Case { qint64 time; int object; bool missing; double value; };
-    for (const Case& c : { Case { 0, 0, false, -1.5 }, Case { 0, 1, false, 5 }, Case { 0, 2, false, 7 },
-                           Case { 15, 0, false, 9 }, Case { 15, 1, true, 0 }, Case { 15, 2, false, 13 },
-                           Case { 50, 0, true, 0 }, Case { 50, 2, true, 0 } }) {
+    struct Case
+    {
+        qint64 time;
+        int object;
+        bool missing;
+        double value;
+    };
+    for (const Case& c :
+         { Case { 0, 0, false, -1.5 }, Case { 0, 1, false, 5 }, Case { 0, 2, false, 7 }, Case { 15, 0, false, 9 },
+           Case { 15, 1, true, 0 }, Case { 15, 2, false, 13 }, Case { 50, 0, true, 0 }, Case { 50, 2, true, 0 } }) {
         const MDatum value = source->GetVectorDataValue(id, 0, c.object, c.time, false);
         EXPECT_EQ(value.IsMissing(), c.missing) << c.time << " " << c.object;
         if (!c.missing) {
@@ -174,7 +180,13 @@ TEST_F(Calculator, RefusedRequestsKeepTheDialogOpenAndCreateNothing)
     const int five = source->NewVectorDataset("five", DataTypeCode::Decimal, MVectorDataset::TimeSlice, 5);
     ASSERT_GE(five, 0);
     const QString app = applicationName;
-    struct Case { int geography; QString name; QString definition; QString box; };
+    struct Case
+    {
+        int geography;
+        QString name;
+        QString definition;
+        QString box;
+    };
     const QList<Case> cases {
         { vector, "x", "", app + "|The dataset definition hasn't been specified" },
         { vector, "", "1", app + "|The dataset name must be specified" },
@@ -186,9 +198,11 @@ TEST_F(Calculator, RefusedRequestsKeepTheDialogOpenAndCreateNothing)
           "The ambiguity will have to be resolved before the expression can be evaluated." },
         // Three realizations and five do not combine.
         { vector, "x", "$(\"rate\") + $(\"five\")",
-          app + "|The datasets of the expression have different numbers of realizations (3 and 5).  Only datasets "
+          app
+              + "|The datasets of the expression have different numbers of realizations (3 and 5).  Only datasets "
                 "with one realization can be combined with datasets of several." },
-        { vector, "x", "1 +", "Definition error|An error was found in the expression\n(syntax error, unexpected end of expression)" },
+        { vector, "x", "1 +",
+          "Definition error|An error was found in the expression\n(syntax error, unexpected end of expression)" },
     };
     for (const Case& c : cases) {
         boxes.clear();
@@ -212,8 +226,8 @@ TEST_F(Calculator, StaticDatasetsGiveAStaticResult)
 {
     const int fixed = source->NewVectorDataset("fixed", DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
     ASSERT_TRUE(source->GetDataset(fixed)->SetStatic(true));
-    ASSERT_TRUE(source->AddTimeSliceValues(fixed, 0, TimeStamp(0, 0, true, true), QVector<double> { 1, 2, 3 }, {},
-                                           true, false));
+    ASSERT_TRUE(source->AddTimeSliceValues(fixed, 0, TimeStamp(0, 0, true, true), QVector<double> { 1, 2, 3 }, {}, true,
+                                           false));
     Run(vector, [](NewDatasetDlg& dialog) {
         Type(dialog, "moved", "$(\"fixed\") + 0.5");
         ClickOk(dialog);

@@ -23,7 +23,15 @@ const auto* const widgetEnvironment = ::testing::AddGlobalTestEnvironment(new Wi
 
 TEST(ConvertDialog, ChoicesFollowTheSourceType)
 {
-    struct Case { int source; const char* first; const char* second; int firstType; int secondType; bool places; };
+    struct Case
+    {
+        int source;
+        const char* first;
+        const char* second;
+        int firstType;
+        int secondType;
+        bool places;
+    };
     for (const Case& c : { Case { 1, "Integer", "String", 2, 4, true }, Case { 2, "Decimal", "String", 1, 4, false },
                            Case { 4, "Decimal", "Integer", 1, 2, false } }) {
         ConvertDataSetDlg dialog;

@@ -47,8 +47,8 @@ protected:
     MGeoVectorData* AddBox(const QString& name, double width, double height, const QString& unit = QString())
     {
         const RectInT bounds(Rect2D { 0, width, 0, height }, timeRange(0, 100, true, true));
-        MGeoVectorData* geography
-            = Add(name, { { { timeRange(0, 100, true, true), Square(0, 0, width, height) } } }, bounds);
+        MGeoVectorData* geography =
+            Add(name, { { { timeRange(0, 100, true, true), Square(0, 0, width, height) } } }, bounds);
         if (geography && !unit.isEmpty())
             geography->GetMetaData().setTag(QStringLiteral("Distance unit"), unit);
         return geography;
@@ -96,7 +96,8 @@ TEST_F(CreationDialogs, TheGridDialogProposesUniqueNamesAndKeepsColumnsAndWidthT
     Click(byWidth);
     EXPECT_TRUE(width->isEnabled());
     EXPECT_FALSE(columns->isEnabled());
-    const struct {
+    const struct
+    {
         const char* typed;
         int columns;
     } widths[] = { { "30", 34 }, { "0.5", 2001 }, { "500", 10 }, { "1e-9", 1000000 }, { "12a", 10 } };
@@ -149,10 +150,10 @@ TEST_F(CreationDialogs, TheGridDialogWithoutPolygonsHasNoMaskAndARefusalKeepsItO
     const int photo = controller->AddNewRasterGeography(QStringLiteral("photo"), 30, 20, QRectF(0, 0, 30, 20),
                                                         TimeStamp(0, 100, true, true), DateOnly, QString(), QString());
     // Points on one horizontal line have an extent of zero height.
-    MGeoVectorData* line = Add(QStringLiteral("wells"),
-                               { { { timeRange(0, 100, true, true), { { 0, 5 } } } },
-                                 { { timeRange(0, 100, true, true), { { 10, 5 } } } } },
-                               RectInT(Rect2D { 0, 10, 5, 5 }, timeRange(0, 100, true, true)));
+    MGeoVectorData* line = Add(
+        QStringLiteral("wells"),
+        { { { timeRange(0, 100, true, true), { { 0, 5 } } } }, { { timeRange(0, 100, true, true), { { 10, 5 } } } } },
+        RectInT(Rect2D { 0, 10, 5, 5 }, timeRange(0, 100, true, true)));
     ASSERT_TRUE(photo >= 0 && line);
     NewGridDlg dialog(controller->GetGeoData(), -1);
     dialog.show();
@@ -183,7 +184,8 @@ TEST_F(CreationDialogs, TheGridCommandWritesOneLogLinePerGrid)
         const char* line;
     } grids[] = {
         { "field grid", nullptr, "Grid geography field grid created from field geography." },
-        { "field in plot", "plot", "Grid geography field in plot created from field geography, masked by plot geography." },
+        { "field in plot", "plot",
+          "Grid geography field in plot created from field geography, masked by plot geography." },
     };
     QAction* action = Action("Create matching grid");
     ASSERT_TRUE(action && action->isEnabled());
@@ -311,13 +313,14 @@ TEST_F(CreationDialogs, TheRasterCommandByWidthCentresSquarePixelsOnTheParent)
 
 TEST_F(CreationDialogs, TheRasterDialogRefusesWhatGivesNoRaster)
 {
-    MGeoVectorData* flat = Add(QStringLiteral("wells"),
-                               { { { timeRange(0, 100, true, true), { { 0, 5 } } } },
-                                 { { timeRange(0, 100, true, true), { { 10, 5 } } } } },
-                               RectInT(Rect2D { 0, 10, 5, 5 }, timeRange(0, 100, true, true)));
+    MGeoVectorData* flat = Add(
+        QStringLiteral("wells"),
+        { { { timeRange(0, 100, true, true), { { 0, 5 } } } }, { { timeRange(0, 100, true, true), { { 10, 5 } } } } },
+        RectInT(Rect2D { 0, 10, 5, 5 }, timeRange(0, 100, true, true)));
     MGeoVectorData* square = AddBox(QStringLiteral("square"), 1000, 1000);
     ASSERT_TRUE(flat && square);
-    const struct {
+    const struct
+    {
         const char* what;
         const char* parent;
         const char* width;
@@ -327,7 +330,8 @@ TEST_F(CreationDialogs, TheRasterDialogRefusesWhatGivesNoRaster)
           QStringLiteral("Invalid geography: A raster can't be created.  The geography has a width or height of zero "
                          "(or consists of a single point)") },
         { "width 0", "square", "0", QStringLiteral("Invalid parameter: The pixel width must be greater than zero") },
-        { "width 12a", "square", "12a", QStringLiteral("Invalid parameter: The pixel width must be greater than zero") },
+        { "width 12a", "square", "12a",
+          QStringLiteral("Invalid parameter: The pixel width must be greater than zero") },
         { "width 1e-9", "square", "1e-9", QStringLiteral("Invalid dimensions: The raster is too large to be created") },
     };
     for (const auto& c : cases) {
@@ -354,12 +358,12 @@ TEST_F(CreationDialogs, TheSubsetCommandOfAMapMakesTheSelectedPolygonsAGeography
     QVector<QVector<DrawnShape>> squares;
     for (int i = 0; i < 8; ++i)
         squares.append({ { timeRange(0, 100, true, true), Square(i, 0, i + 1, 1) } });
-    MGeoVectorData* blocks
-        = Add(QStringLiteral("blocks"), squares, RectInT(Rect2D { 0, 8, 0, 1 }, timeRange(0, 100, true, true)));
+    MGeoVectorData* blocks =
+        Add(QStringLiteral("blocks"), squares, RectInT(Rect2D { 0, 8, 0, 1 }, timeRange(0, 100, true, true)));
     ASSERT_TRUE(blocks);
     MVectorDataSource* source = blocks->GetVectorDataSource();
-    const int income = source->NewVectorDataset(QStringLiteral("income"), DataTypeCode::Decimal,
-                                                MVectorDataset::TimeSlice, 1);
+    const int income =
+        source->NewVectorDataset(QStringLiteral("income"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
     ASSERT_TRUE(source->AddTimeSliceValues(income, 0, TimeStamp(0, 100, true, true),
                                            QVector<double> { 10, 11, 12, 13, 14, 15, 16, 17 }, {}, true, true));
     // A geography of the proposed name exists already.

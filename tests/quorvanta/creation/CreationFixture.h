@@ -58,8 +58,8 @@ protected:
         }
         const QString path = folder.filePath(name + QStringLiteral(".geo"));
         EXPECT_TRUE(builder.Finish(path.toUtf8().constData(), nullptr));
-        const int id
-            = controller->AddNewVectorGeography(path, name, QStringLiteral("Drawn by hand"), DateOnly, -1, nullptr);
+        const int id =
+            controller->AddNewVectorGeography(path, name, QStringLiteral("Drawn by hand"), DateOnly, -1, nullptr);
         return controller->GetVectorGeography(id);
     }
 
@@ -170,4 +170,3 @@ protected:
     QTemporaryDir folder;
     CapturedWarnings warnings;
 };
-

@@ -19,7 +19,8 @@ Rect2D Box(double xmin, double xmax, double ymin, double ymax) { return Rect2D {
 
 TEST(GridLatticeTest, DimensionsAndPointsFollowTheClosedForms)
 {
-    const struct {
+    const struct
+    {
         const char* what;
         Rect2D extent;
         bool byWidth;
@@ -40,8 +41,8 @@ TEST(GridLatticeTest, DimensionsAndPointsFollowTheClosedForms)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const GridLattice lattice
-            = c.byWidth ? GridLattice::ByWidth(c.extent, c.size) : GridLattice::ByColumns(c.extent, c.size);
+        const GridLattice lattice =
+            c.byWidth ? GridLattice::ByWidth(c.extent, c.size) : GridLattice::ByColumns(c.extent, c.size);
         ASSERT_TRUE(lattice.IsValid());
         EXPECT_EQ(lattice.Rows(), c.rows);
         EXPECT_EQ(lattice.Columns(), c.columns);
@@ -66,7 +67,8 @@ TEST(GridLatticeTest, DimensionsAndPointsFollowTheClosedForms)
 TEST(GridLatticeTest, ExtentsWidthsAndSizesThatGiveNoGridAreRefused)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const struct {
+    const struct
+    {
         const char* what;
         Rect2D extent;
         bool byWidth;
@@ -90,8 +92,8 @@ TEST(GridLatticeTest, ExtentsWidthsAndSizesThatGiveNoGridAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const GridLattice lattice
-            = c.byWidth ? GridLattice::ByWidth(c.extent, c.size) : GridLattice::ByColumns(c.extent, c.size);
+        const GridLattice lattice =
+            c.byWidth ? GridLattice::ByWidth(c.extent, c.size) : GridLattice::ByColumns(c.extent, c.size);
         EXPECT_FALSE(lattice.IsValid());
         EXPECT_EQ(int(lattice.refusal()), int(c.refusal));
     }
@@ -100,12 +102,13 @@ TEST(GridLatticeTest, ExtentsWidthsAndSizesThatGiveNoGridAreRefused)
 TEST(GridLatticeTest, TheSizeFieldsFollowEachOtherWithinTheSpinBoxRange)
 {
     // A parent 1000 wide: trunc(1000 / w) + 1 columns, held within 10 and 1,000,000.
-    const struct {
+    const struct
+    {
         const char* width;
         int columns;
-    } cases[] = { { "30", 34 },   { "0.5", 2001 }, { "500", 10 }, { "10", 101 },      { "0", 10 },
-                  { "-3", 10 },   { "12a", 10 },   { "", 10 },    { "1e-9", 1000000 }, { "0.001", 1000000 },
-                  { "0.01", 100001 } };
+    } cases[] = { { "30", 34 },        { "0.5", 2001 },      { "500", 10 },     { "10", 101 },
+                  { "0", 10 },         { "-3", 10 },         { "12a", 10 },     { "", 10 },
+                  { "1e-9", 1000000 }, { "0.001", 1000000 }, { "0.01", 100001 } };
     for (const auto& c : cases)
         EXPECT_EQ(GridLattice::ColumnsForWidth(1000, QString::fromLatin1(c.width)), c.columns) << c.width;
     EXPECT_EQ(GridLattice::WidthText(1000, 100), QStringLiteral("10"));
@@ -172,8 +175,8 @@ TEST_F(GridGeographies, AMaskedGridKeepsCoveredCellsForTheTimesTheyAreCoveredWha
 {
     const RectInT bounds(Box(0, 4, 0, 2), timeRange(0, 100, true, true));
     // A 4 x 2 parent gives 4 columns of 1 and 2 rows: centres (0.5 + j, 1.5 - i).
-    MGeoVectorData* parent = Add(QStringLiteral("field"), { { { timeRange(0, 100, true, true), Square(0, 0, 4, 2) } } },
-                                 bounds);
+    MGeoVectorData* parent =
+        Add(QStringLiteral("field"), { { { timeRange(0, 100, true, true), Square(0, 0, 4, 2) } } }, bounds);
     // The left square covers the top-left cell over [0, 50); the wide one covers the top row's
     // first three cells over [50, 100]; a third exists only at the instant 75 over the
     // bottom-right cell. Cell (0, 1) lies in both of the first two, each at its own times.
@@ -239,10 +242,11 @@ TEST_F(GridGeographies, CentresOnAMaskPolygonsBoundaryAreCovered)
 {
     // A 4 x 2 parent: centres (0.5 + j, 1.5 - i), cell k = 4 i + j.
     const RectInT bounds(Box(0, 4, 0, 2), timeRange(0, 100, true, true));
-    MGeoVectorData* parent
-        = Add(QStringLiteral("field"), { { { timeRange(0, 100, true, true), Square(0, 0, 4, 2) } } }, bounds);
+    MGeoVectorData* parent =
+        Add(QStringLiteral("field"), { { { timeRange(0, 100, true, true), Square(0, 0, 4, 2) } } }, bounds);
     ASSERT_TRUE(parent);
-    const struct {
+    const struct
+    {
         const char* what;
         QVector<QPointF> ring;
         QVector<int> cells;
@@ -272,7 +276,8 @@ TEST_F(GridGeographies, CentresOnAMaskPolygonsBoundaryAreCovered)
         MGeoVectorData* grid = Grid(GridGeographyBuilder::Create(choice, 2));
         if (c.cells.isEmpty()) {
             EXPECT_EQ(grid, nullptr);
-            EXPECT_EQ(warnings.join(QLatin1Char('|')).toStdString(), "Quorvanta: The mask geography covers no grid cell");
+            EXPECT_EQ(warnings.join(QLatin1Char('|')).toStdString(),
+                      "Quorvanta: The mask geography covers no grid cell");
             continue;
         }
         ASSERT_TRUE(grid);
@@ -282,7 +287,6 @@ TEST_F(GridGeographies, CentresOnAMaskPolygonsBoundaryAreCovered)
         EXPECT_EQ(cells, c.cells);
     }
 }
-
 
 // NY8_utm18 (tests/data/spdata) masked by itself over 100 columns equals the centres that
 // sf::st_make_grid lays and sf::st_intersects keeps (tests/data/creation/ny8_grid.R).
@@ -356,17 +360,19 @@ TEST_F(GridGeographies, InputThatGivesNoGridIsRefusedWithItsMessageAndLeavesNoth
     const RectInT bounds(Box(0, 10, 0, 10), timeRange(0, 100, true, true));
     MGeoVectorData* single = Add(QStringLiteral("one point"), { { { timeRange(0, 100, true, true), { { 5, 5 } } } } },
                                  RectInT(Box(5, 5, 5, 5), timeRange(0, 100, true, true)));
-    MGeoVectorData* square = Add(QStringLiteral("square"), { { { timeRange(0, 100, true, true), Square(0, 0, 10, 10) } } },
-                                 bounds);
+    MGeoVectorData* square =
+        Add(QStringLiteral("square"), { { { timeRange(0, 100, true, true), Square(0, 0, 10, 10) } } }, bounds);
     // A polygon that lies outside the square's extent covers none of its cells.
-    MGeoVectorData* away = Add(QStringLiteral("away"), { { { timeRange(0, 100, true, true), Square(50, 50, 60, 60) } } },
-                               RectInT(Box(50, 60, 50, 60), timeRange(0, 100, true, true)));
+    MGeoVectorData* away =
+        Add(QStringLiteral("away"), { { { timeRange(0, 100, true, true), Square(50, 50, 60, 60) } } },
+            RectInT(Box(50, 60, 50, 60), timeRange(0, 100, true, true)));
     ASSERT_TRUE(single && square && away);
     const QString flat = QStringLiteral("Invalid geography: A grid can't be created.  The geography has a width or "
                                         "height of zero (or consists of a single point)");
     const QString tooMany = QStringLiteral("Invalid parameter: A grid can have at most 100,000,000 cells.  Choose "
                                            "fewer columns or a wider cell.");
-    const struct {
+    const struct
+    {
         const char* what;
         MGeoVectorData* parent;
         MGeoVectorData* mask;
@@ -377,7 +383,8 @@ TEST_F(GridGeographies, InputThatGivesNoGridIsRefusedWithItsMessageAndLeavesNoth
         { "one-point parent", single, nullptr, false, 100, flat },
         { "width 1e-9", square, nullptr, true, 1e-9, tooMany },
         { "10^6 x 10^6 cells", square, nullptr, false, 1e6, tooMany },
-        { "width 0", square, nullptr, true, 0, QStringLiteral("Invalid parameter: The pixel width must be greater than zero") },
+        { "width 0", square, nullptr, true, 0,
+          QStringLiteral("Invalid parameter: The pixel width must be greater than zero") },
         { "empty mask", square, away, false, 10, QStringLiteral("Quorvanta: The mask geography covers no grid cell") },
     };
     for (const auto& c : cases) {
@@ -401,8 +408,8 @@ TEST_F(GridGeographies, InputThatGivesNoGridIsRefusedWithItsMessageAndLeavesNoth
 TEST_F(GridGeographies, ACancelWhileTheCellsAreMadeLeavesTheProjectAsItWas)
 {
     const RectInT bounds(Box(0, 10, 0, 10), timeRange(0, 100, true, true));
-    MGeoVectorData* square = Add(QStringLiteral("square"), { { { timeRange(0, 100, true, true), Square(0, 0, 10, 10) } } },
-                                 bounds);
+    MGeoVectorData* square =
+        Add(QStringLiteral("square"), { { { timeRange(0, 100, true, true), Square(0, 0, 10, 10) } } }, bounds);
     ASSERT_TRUE(square);
     for (MGeoVectorData* mask : { static_cast<MGeoVectorData*>(nullptr), square }) {
         SCOPED_TRACE(mask ? "masked" : "plain");

@@ -51,17 +51,21 @@ protected:
         QVector<QVector<DrawnShape>> points;
         for (int i = 0; i < n; ++i)
             points.append({ { timeRange(0, 100, true, true), { { double(i), double(i % 7) } } } });
-        MGeoVectorData* geography
-            = Add(QStringLiteral("sites"), points, RectInT(Rect2D { 0, double(n), 0, 7 }, timeRange(0, 100, true, true)));
+        MGeoVectorData* geography =
+            Add(QStringLiteral("sites"), points, RectInT(Rect2D { 0, double(n), 0, 7 }, timeRange(0, 100, true, true)));
         MVectorDataSource* source = geography->GetVectorDataSource();
-        const int id = source->NewVectorDataset(QStringLiteral("z"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
-        EXPECT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), QVector<double>(n, 1.5), {}, true,
-                                               true));
+        const int id =
+            source->NewVectorDataset(QStringLiteral("z"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        EXPECT_TRUE(
+            source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), QVector<double>(n, 1.5), {}, true, true));
         dataset = DataId(id);
         return geography;
     }
 
-    static QList<DataId> Datasets(MGeoVectorData* geography) { return geography->GetVectorDataSource()->GetDatasetIds(); }
+    static QList<DataId> Datasets(MGeoVectorData* geography)
+    {
+        return geography->GetVectorDataSource()->GetDatasetIds();
+    }
 
     // A decimal dataset of the geography: one slice per stamp, missing where the value is NaN.
     static DataId AddDataset(MGeoVectorData* geography, const QString& name, const QVector<TimeStamp>& stamps,
@@ -91,8 +95,8 @@ protected:
                 points.append({ { timeRange(0, 100, true, true), { { 10.0 * column, 10.0 * row } } } });
                 values.append(std::sin(column / 3.0) + std::cos(row / 4.0) + 0.1 * ((row * 7 + column * 3) % 5));
             }
-        MGeoVectorData* lattice
-            = Add(QStringLiteral("lattice"), points, RectInT(Rect2D { 0, 90, 0, 90 }, timeRange(0, 100, true, true)));
+        MGeoVectorData* lattice =
+            Add(QStringLiteral("lattice"), points, RectInT(Rect2D { 0, 90, 0, 90 }, timeRange(0, 100, true, true)));
         z = AddDataset(lattice, QStringLiteral("z"), { TimeStamp(0, 100, true, true) }, values);
         if (slices) {
             QVector<TimeStamp> stamps;
@@ -225,10 +229,11 @@ TEST_F(NeutralModels, RefusedAndCancelledRunsKeepTheDialogOpenAndLeaveNoDataset)
     // The population denominator takes whole numbers from 1 only.
     const QValidator* denominator = Child<QLineEdit>(&dialog, "popDenomEdit")->validator();
     ASSERT_TRUE(denominator);
-    const struct {
+    const struct
+    {
         const char* text;
         bool acceptable;
-    } denominators[] = { { "100000", true }, { "1", true }, { "12a", false },
+    } denominators[] = { { "100000", true }, { "1", true },   { "12a", false },
                          { "0", false },     { "-5", false }, { "", false } };
     for (const auto& d : denominators) {
         QString text = QString::fromLatin1(d.text);
@@ -253,18 +258,21 @@ TEST_F(NeutralModels, RefusedAndCancelledRunsKeepTheDialogOpenAndLeaveNoDataset)
 TEST_F(NeutralModels, NormalScoresAreTheNormalQuantilesOfTheRanksWithTiesInObjectOrder)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const struct {
+    const struct
+    {
         const char* what;
         QVector<double> values;
         QVector<double> scores; // NaN: missing
     } cases[] = {
         // x <- c(3, 1, 3, 2, 3)
-        { "ties", { 3, 1, 3, 2, 3 },
+        { "ties",
+          { 3, 1, 3, 2, 3 },
           { 0, -1.2815515655446008, 0.52440051270804067, -0.52440051270804067, 1.2815515655446008 } },
         // A single value scores qnorm(0.5).
         { "one value", { 42 }, { 0 } },
         // Missing values take no rank: x <- c(5, 9, 1, 7), n = 4.
-        { "missing", { 5, nan, 9, 1, nan, 7 },
+        { "missing",
+          { 5, nan, 9, 1, nan, 7 },
           { -0.31863936396437514, nan, 1.1503493803760079, -1.1503493803760079, nan, 0.31863936396437514 } },
         { "two", { -1, 1 }, { -0.67448975019608171, 0.67448975019608171 } },
     };
@@ -352,7 +360,8 @@ TEST_F(NeutralModels, APopulationModelTakesThePopulationWeightedVarianceOfTheRat
     MGeoVectorData* sites = AddPoints(5, z);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const QVector<TimeStamp> stamps { TimeStamp(0, 40, true, true), TimeStamp(60, 100, true, true) };
-    const struct {
+    const struct
+    {
         const char* what;
         QVector<double> rates;
         double variance;
@@ -374,8 +383,8 @@ TEST_F(NeutralModels, APopulationModelTakesThePopulationWeightedVarianceOfTheRat
     model.models.insert(TimeStamp(0, 100, true, true), entry);
     for (const auto& c : cases) {
         const DataId rates = AddDataset(sites, QString::fromLatin1(c.what), stamps, c.rates);
-        const VariogramModelProps scaled
-            = NeutralModelRealizations::RescaleModelForPopulation(model, *sites, rates, population);
+        const VariogramModelProps scaled =
+            NeutralModelRealizations::RescaleModelForPopulation(model, *sites, rates, population);
         EXPECT_EQ(scaled.name, model.name);
         ASSERT_EQ(scaled.models.size(), 2) << c.what;
         EXPECT_EQ(scaled.models.keys(), QList<TimeStamp>(stamps.begin(), stamps.end()));
@@ -387,7 +396,8 @@ TEST_F(NeutralModels, APopulationModelTakesThePopulationWeightedVarianceOfTheRat
         }
     }
     // Datasets without a common time give no entry.
-    const DataId later = AddDataset(sites, QStringLiteral("later"), { TimeStamp(45, 55, true, true) }, { 1, 2, 3, 4, 5 });
+    const DataId later =
+        AddDataset(sites, QStringLiteral("later"), { TimeStamp(45, 55, true, true) }, { 1, 2, 3, 4, 5 });
     EXPECT_TRUE(NeutralModelRealizations::RescaleModelForPopulation(model, *sites, later, population).models.isEmpty());
 }
 
@@ -395,8 +405,9 @@ TEST_F(NeutralModels, APopulationModelTakesThePopulationWeightedVarianceOfTheRat
 // missing in every realization, and every other pixel has a value.
 TEST_F(NeutralModels, CsrValuesOverAMaskedRasterAreMissingWhereTheMaskIs)
 {
-    const int grid = controller->AddNewRasterGeography(QStringLiteral("field"), 12, 10, QRectF(0, 0, 12, 10),
-                                                       TimeStamp(0, 100, true, true), PlainNumber, QString(), QString());
+    const int grid =
+        controller->AddNewRasterGeography(QStringLiteral("field"), 12, 10, QRectF(0, 0, 12, 10),
+                                          TimeStamp(0, 100, true, true), PlainNumber, QString(), QString());
     ASSERT_GE(grid, 0);
     const int mask = VELT_NewRasterDataset(grid, QStringLiteral("mask"), DataTypeCode::RasterDecimal, 64, 1, QString());
     ASSERT_GE(mask, 0);
@@ -499,7 +510,8 @@ TEST_F(NeutralModels, SimulatedValuesAreOneStackOfTheFittedModelAndNothingElse)
     ASSERT_TRUE(stack);
     EXPECT_EQ(stack->GetRealizationCount(), 9);
     EXPECT_EQ(stack->GetMetaData(QStringLiteral("Normal scores")).toInt(), 1);
-    EXPECT_EQ(stack->GetMetaData(QStringLiteral("Origin")).toString(), QStringLiteral("Sequential Gaussian simulation"));
+    EXPECT_EQ(stack->GetMetaData(QStringLiteral("Origin")).toString(),
+              QStringLiteral("Sequential Gaussian simulation"));
     // In the folder of the (removed) normal scores of z.
     EXPECT_TRUE(stack->GetHierarchyPathAsString().startsWith(source->GetDataset(z)->GetHierarchyPathAsString()
                                                              + QStringLiteral("/<")))
@@ -530,7 +542,8 @@ TEST_F(NeutralModels, ACancelInEachAutocorrelatedStepLeavesTheProjectUnchanged)
 {
     DataId z, slices;
     MGeoVectorData* lattice = AddLattice(z, &slices);
-    const struct {
+    const struct
+    {
         const char* step;
         bool scoresFirst; // start from a dataset of normal scores, which the run uses and keeps
     } steps[] = { { "Normal-score transformation", false },
@@ -575,10 +588,12 @@ TEST_F(NeutralModels, PFieldRealizationsSpreadTheFieldByTheKrigingDeviationAroun
     const DataId variance = AddDataset(sites, QStringLiteral("variance"), { span }, { 4, 1, 0.25, nan });
     const DataId means = AddDataset(sites, QStringLiteral("means"), { span }, { 10, 20, nan, 40 });
     MVectorDataSource* source = sites->GetVectorDataSource();
-    const int field = source->NewVectorDataset(QStringLiteral("field"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 2);
+    const int field =
+        source->NewVectorDataset(QStringLiteral("field"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 2);
     ASSERT_TRUE(source->AddTimeSliceValues(field, 0, span, QVector<double> { 1, -1, 2, 5 }, {}, true, true));
     ASSERT_TRUE(source->AddTimeSliceValues(field, 1, span, QVector<double> { 0, 0.5, -2, 1 }, {}, true, true));
-    const struct {
+    const struct
+    {
         const char* what;
         int localMeans;
         QVector<QVector<double>> expected; // NaN: missing
@@ -661,17 +676,20 @@ TEST_F(NeutralModels, AStackOpensTheDialogOnItsSourceDataset)
 {
     DataId z;
     MGeoVectorData* sites = AddPoints(30, z);
-    const DataId w = AddDataset(sites, QStringLiteral("w"), { TimeStamp(0, 100, true, true) }, QVector<double>(30, 2.0));
+    const DataId w =
+        AddDataset(sites, QStringLiteral("w"), { TimeStamp(0, 100, true, true) }, QVector<double>(30, 2.0));
     DataId unused;
     MGeoVectorData* lattice = AddLattice(unused);
-    const struct {
+    const struct
+    {
         DataId source;
         const char* model;
         const char* next;
     } cases[] = { { z, "z", "w" }, { w, "w", "z" } };
     for (const auto& c : cases) {
         MVectorDataSource* stacks = lattice->GetVectorDataSource();
-        const int stack = stacks->NewVectorDataset(QStringLiteral("stack"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 2);
+        const int stack =
+            stacks->NewVectorDataset(QStringLiteral("stack"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 2);
         ASSERT_GE(stack, 0);
         stacks->GetDataset(DataId(stack))->SetMetaData(QStringLiteral("Source dataset"), int(c.source));
         CreateNeutralModelDlg dialog(DataId(stack), controller->GetGeoData(), lattice->GetId(), nullptr);
@@ -683,7 +701,8 @@ TEST_F(NeutralModels, AStackOpensTheDialogOnItsSourceDataset)
     }
     // A tag naming no dataset of the project leaves the stack's own geography in place.
     MVectorDataSource* stacks = lattice->GetVectorDataSource();
-    const int stray = stacks->NewVectorDataset(QStringLiteral("stray"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 2);
+    const int stray =
+        stacks->NewVectorDataset(QStringLiteral("stray"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 2);
     stacks->GetDataset(DataId(stray))->SetMetaData(QStringLiteral("Source dataset"), 0x7ABC0001);
     CreateNeutralModelDlg dialog(DataId(stray), controller->GetGeoData(), lattice->GetId(), nullptr);
     EXPECT_EQ(Child<QComboBox>(&dialog, "vmGeoCombo")->currentText(), QStringLiteral("lattice"));
@@ -697,11 +716,14 @@ TEST_F(NeutralModels, TheModelListFollowsTheEstimatorOfTheOptions)
     DataId z;
     MGeoVectorData* sites = AddPoints(30, z);
     MDataset* dataset = sites->GetVectorDataSource()->GetDataset(z);
-    const struct {
+    const struct
+    {
         const char* name;
         int estimator;
-    } models[] = { { "Plain", VariogramModel::Traditional }, { "Residual", VariogramModel::Residuals },
-                   { "Poisson", VariogramModel::Poisson }, { "Standardized", VariogramModel::Standardized } };
+    } models[] = { { "Plain", VariogramModel::Traditional },
+                   { "Residual", VariogramModel::Residuals },
+                   { "Poisson", VariogramModel::Poisson },
+                   { "Standardized", VariogramModel::Standardized } };
     for (const auto& m : models) {
         VariogramModel model { z };
         model.name = QString::fromLatin1(m.name);
@@ -723,7 +745,8 @@ TEST_F(NeutralModels, TheModelListFollowsTheEstimatorOfTheOptions)
     Child<QCheckBox>(&dialog, "autoCorrCheckBox")->setChecked(true);
     auto* mean = Child<QCheckBox>(&dialog, "nonUniformMeanCheckBox");
     auto* population = Child<QCheckBox>(&dialog, "nonUniformPopCheckBox");
-    const struct {
+    const struct
+    {
         bool mean, population;
         QStringList listed;
     } cases[] = {
@@ -769,8 +792,8 @@ TEST_F(NeutralModels, AVaryingMeanSimulatesAroundTheLocalMeans)
     ASSERT_EQ(after.size(), before.size() + 1);
     const DataId stack = after.last();
     MVectorDataSource* source = lattice->GetVectorDataSource();
-    EXPECT_TRUE(source->GetDataset(stack)->GetLongDescription().contains(
-        QStringLiteral("Spatially varying mean assumed.\nLocal means dataset: means\nNo spatially varying population size.\n")));
+    EXPECT_TRUE(source->GetDataset(stack)->GetLongDescription().contains(QStringLiteral(
+        "Spatially varying mean assumed.\nLocal means dataset: means\nNo spatially varying population size.\n")));
     // Values near their means (100 to 109), far from the unit normal scores of a run without them
     // (about 104.5 below the means). The dialog seeds its run from the clock, so the bound leaves room
     // for the ensemble's own spread: nine realizations of a residual field whose sill is a few units
@@ -806,7 +829,8 @@ TEST_F(NeutralModels, CsrRealizationsAreTheSeededDeviatesInOrder)
             expected.append(GaussianStream::Current().Next());
         QVector<double> values;
         QSet<int> missing;
-        ASSERT_TRUE(sites->GetVectorDataSource()->GetVectorDataset(DataId(stack))->GetValues(r, 50, values, missing, false));
+        ASSERT_TRUE(
+            sites->GetVectorDataSource()->GetVectorDataset(DataId(stack))->GetValues(r, 50, values, missing, false));
         EXPECT_TRUE(values == expected) << r;
     }
 }
@@ -815,8 +839,9 @@ TEST_F(NeutralModels, CsrRealizationsAreTheSeededDeviatesInOrder)
 // pixels are several batches, the later ones drawn into the rows of earlier ones.
 TEST_F(NeutralModels, CsrRealizationsOverARasterAreTheSeededDeviatesInOrder)
 {
-    const int grid = controller->AddNewRasterGeography(QStringLiteral("field"), 12, 10, QRectF(0, 0, 12, 10),
-                                                       TimeStamp(0, 100, true, true), PlainNumber, QString(), QString());
+    const int grid =
+        controller->AddNewRasterGeography(QStringLiteral("field"), 12, 10, QRectF(0, 0, 12, 10),
+                                          TimeStamp(0, 100, true, true), PlainNumber, QString(), QString());
     ASSERT_GE(grid, 0);
     VELT_SetRandomSeed(99);
     const int stack = NeutralModelRealizations::GenerateUncorrelated(*controller->GetGeography(grid), DataId(), 100,
@@ -840,7 +865,8 @@ TEST_F(NeutralModels, CsrRealizationsOverARasterAreTheSeededDeviatesInOrder)
 // missing in every realization.
 TEST_F(NeutralModels, CsrStacksAreStoredAsRealizationByRealization)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         bool masked;
         int realizations;
@@ -865,20 +891,20 @@ TEST_F(NeutralModels, CsrStacksAreStoredAsRealizationByRealization)
         SCOPED_TRACE(c.name);
         const DataId mask = c.masked ? maskDataset : DataId();
         VELT_SetRandomSeed(c.seed);
-        const int stack = NeutralModelRealizations::GenerateUncorrelated(*sites, mask, c.realizations, QStringLiteral("CSR"));
+        const int stack =
+            NeutralModelRealizations::GenerateUncorrelated(*sites, mask, c.realizations, QStringLiteral("CSR"));
         ASSERT_GE(stack, 0);
         const quint32 next = MersenneTwisterNext();
 
         VELT_SetRandomSeed(c.seed);
-        const QSet<int> missing
-            = c.masked ? VELT_ConstDataContainer(int(mask), 50, 0, false).getMissingData().missingIds() : QSet<int>();
+        const QSet<int> missing =
+            c.masked ? VELT_ConstDataContainer(int(mask), 50, 0, false).getMissingData().missingIds() : QSet<int>();
         ASSERT_EQ(c.masked ? 43 : 0, missing.size());
-        const int expected
-            = source->NewVectorDataset(QStringLiteral("expected"), DataTypeCode::Decimal, MVectorDataset::TimeSlice,
-                                       c.realizations);
+        const int expected = source->NewVectorDataset(QStringLiteral("expected"), DataTypeCode::Decimal,
+                                                      MVectorDataset::TimeSlice, c.realizations);
         for (int r = 0; r < c.realizations; ++r)
-            ASSERT_TRUE(source->AddTimeSliceValues(expected, r, sites->GetTimeBounds(), GaussianStream::Current().Next(n),
-                                                   missing, true, false));
+            ASSERT_TRUE(source->AddTimeSliceValues(expected, r, sites->GetTimeBounds(),
+                                                   GaussianStream::Current().Next(n), missing, true, false));
         MVectorDataset* made = source->GetVectorDataset(DataId(stack));
         MVectorDataset* byRealization = source->GetVectorDataset(DataId(expected));
         ASSERT_TRUE(byRealization->RecalculateFrequencies());
@@ -906,7 +932,8 @@ TEST_F(NeutralModels, CsrUnderAMaskWithoutValuesThenLeavesEveryObjectMissing)
     DataId unused;
     MGeoVectorData* sites = AddPoints(50, unused);
     ASSERT_TRUE(sites);
-    const DataId early = AddDataset(sites, QStringLiteral("early"), { TimeStamp(0, 10, true, true) }, QVector<double>(50, 1.0));
+    const DataId early =
+        AddDataset(sites, QStringLiteral("early"), { TimeStamp(0, 10, true, true) }, QVector<double>(50, 1.0));
     const int stack = NeutralModelRealizations::GenerateUncorrelated(*sites, early, 9, QStringLiteral("CSR"));
     ASSERT_GE(stack, 0);
     MVectorDataset* made = sites->GetVectorDataSource()->GetVectorDataset(DataId(stack));
@@ -934,8 +961,8 @@ TEST_F(NeutralModels, TheDeconvolutionOptionSimulatesPolygonsAsTheMeanOfRandomPo
                                Square(10.0 * column, 10.0 * row, 10.0 * column + 10, 10.0 * row + 10) } });
             field.append(std::sin(column / 3.0) + std::cos(row / 4.0));
         }
-    MGeoVectorData* lattice = Add(QStringLiteral("squares"), squares,
-                                  RectInT(Rect2D { 0, 100, 0, 100 }, timeRange(0, 100, true, true)));
+    MGeoVectorData* lattice =
+        Add(QStringLiteral("squares"), squares, RectInT(Rect2D { 0, 100, 0, 100 }, timeRange(0, 100, true, true)));
     ASSERT_TRUE(lattice);
     const DataId z = AddDataset(lattice, QStringLiteral("z"), { TimeStamp(0, 100, true, true) }, field);
     VariogramModel shortRange;
@@ -946,7 +973,8 @@ TEST_F(NeutralModels, TheDeconvolutionOptionSimulatesPolygonsAsTheMeanOfRandomPo
     shortRange.centroidModel.insert(TimeStamp(0, 100, true, true), structures);
     ASSERT_GE(controller->AddNonConVariogramModel(shortRange), 0);
 
-    const struct {
+    const struct
+    {
         bool deconvolution;
         double variance, tolerance;
         QString line;
@@ -1023,8 +1051,8 @@ TEST_F(NeutralModels, SeededRealizationsPassRsKolmogorovSmirnovTest)
     MGeoVectorData* sites = AddPoints(12, unused);
     ASSERT_TRUE(sites);
     VELT_SetRandomSeed(20261220);
-    const int stack
-        = NeutralModelRealizations::GenerateUncorrelated(*sites, DataId(), realizations, QStringLiteral("CSR"));
+    const int stack =
+        NeutralModelRealizations::GenerateUncorrelated(*sites, DataId(), realizations, QStringLiteral("CSR"));
     ASSERT_GE(stack, 0);
     MVectorDataset* dataset = sites->GetVectorDataSource()->GetVectorDataset(DataId(stack));
     QVector<QVector<double>> byObject(12);
@@ -1055,8 +1083,9 @@ TEST_F(NeutralModels, SeededRealizationsPassRsKolmogorovSmirnovTest)
 // stack is all that stays.
 TEST_F(NeutralModels, SimulatedValuesOverARasterAreOneStackOfItsPixels)
 {
-    const int grid = controller->AddNewRasterGeography(QStringLiteral("field"), 12, 10, QRectF(0, 0, 12, 10),
-                                                       TimeStamp(0, 100, true, true), PlainNumber, QString(), QString());
+    const int grid =
+        controller->AddNewRasterGeography(QStringLiteral("field"), 12, 10, QRectF(0, 0, 12, 10),
+                                          TimeStamp(0, 100, true, true), PlainNumber, QString(), QString());
     ASSERT_GE(grid, 0);
     const int z = VELT_NewRasterDataset(grid, QStringLiteral("z"), DataTypeCode::RasterDecimal, 64, 1, QString());
     ASSERT_GE(z, 0);

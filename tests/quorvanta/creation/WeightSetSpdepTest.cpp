@@ -115,8 +115,8 @@ protected:
                 expectedIds.insert(entry.first);
             ASSERT_EQ(gotIds, expectedIds) << "object " << object;
             for (const auto& [neighbour, weight] : row)
-                EXPECT_FLOAT_EQ(float(got.at(neighbour)), float(weight)) << "object " << object << " neighbour "
-                                                                         << neighbour;
+                EXPECT_FLOAT_EQ(float(got.at(neighbour)), float(weight))
+                    << "object " << object << " neighbour " << neighbour;
         }
     }
 };
@@ -126,7 +126,8 @@ TEST_F(WeightSetsAsSpdep, ColumbusContiguityRingsAreThoseOfPoly2nbAndNblag)
     const SpdepRows spdep = ReadSpdepRows();
     MGeoVectorData* columbus = ImportSpData(QStringLiteral("columbus"));
     ASSERT_TRUE(columbus);
-    const struct {
+    const struct
+    {
         const char* tag;
         bool queen;
     } cases[] = { { "columbusQueen2", true }, { "columbusRook2", false } };

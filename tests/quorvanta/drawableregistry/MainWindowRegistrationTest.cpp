@@ -26,8 +26,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 std::unique_ptr<TreeObject> Recreated(TreeObject& object)

@@ -23,10 +23,7 @@ inline QImage Paint(const std::function<void(QPainter&)>& body, int width = 100,
     return image;
 }
 
-inline QColor At(const QImage& image, int x, int y)
-{
-    return image.pixelColor(x, y);
-}
+inline QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 
 // Some pixel within two of (x, y) has the colour.
 inline bool Near(const QImage& image, int x, int y, const QColor& colour)

@@ -18,8 +18,7 @@
 #include <map>
 #include <memory>
 
-namespace
-{
+namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 TreeObject* StoredBin()

@@ -22,8 +22,7 @@
 #include <memory>
 #include <random>
 
-namespace
-{
+namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 constexpr int kVersion = 104004;
@@ -47,7 +46,9 @@ std::vector<Sample> Samples()
                      TimeStamp(5));
     polygon.TransformToView(mapping);
     auto saved = [](TreeObject& object) { return StreamBytes([&](QDataStream& out) { object.SaveToStream(out); }); };
-    return { { "point", saved(point) }, { "line", saved(line) }, { "polygon", saved(polygon) }, { "bin", BinRecord() } };
+    return {
+        { "point", saved(point) }, { "line", saved(line) }, { "polygon", saved(polygon) }, { "bin", BinRecord() }
+    };
 }
 
 // Reads one record; true when the stream failed or the record was refused.
@@ -100,10 +101,7 @@ TEST(HostileRecords, SeededByteChangesNeverCrash)
     }
 }
 
-void PutBe32(QByteArray& bytes, int at, quint32 value)
-{
-    qToBigEndian<quint32>(value, bytes.data() + at);
-}
+void PutBe32(QByteArray& bytes, int at, quint32 value) { qToBigEndian<quint32>(value, bytes.data() + at); }
 
 // Counts far beyond the bytes: the reader stops where the bytes end and keeps only what arrived.
 TEST(HostileRecords, CountsTheBytesDoNotBackAllocateNothing)

@@ -13,8 +13,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 // World (0, 0) to (10, 10) onto pixels (0, 0) to (100, 100), y turned over.
@@ -88,9 +87,9 @@ TEST(PolygonDrawing, ClipOfThePainterIsKept)
     QRegion after;
     const QImage image = Paint(
         [&](QPainter& p) {
-            p.setClipRect(QRect(0, 0, 60, 120));
-            SquareWithInnerRing(clockwise)->Draw(&p);
-            after = p.clipRegion();
+        p.setClipRect(QRect(0, 0, 60, 120));
+        SquareWithInnerRing(clockwise)->Draw(&p);
+        after = p.clipRegion();
         },
         120, 120);
     EXPECT_EQ(after, QRegion(0, 0, 60, 120));

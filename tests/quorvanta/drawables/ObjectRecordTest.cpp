@@ -19,8 +19,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 constexpr int kVersion = 104004;
@@ -58,15 +57,15 @@ TEST(ObjectRecord, PointRecordFrameByteByByte)
                                     .LeDouble(10)
                                     .LeDouble(20)
                                     .Hex("0f000000") // closed end only, three bytes of padding
-                                    .Zeros(32) // the rectangle: four doubles 0
+                                    .Zeros(32)       // the rectangle: four doubles 0
                                     .Hex("ff000000") // invalid fill colour: ARGB of opaque black
                                     .Hex("ff000000") // line colour black
                                     .Hex("ffff9200") // extra colour orange
-                                    .Be32(0) // fill style
-                                    .Be32(1) // line style
-                                    .Be32(0) // symbol
-                                    .Be32(5) // symbol size
-                                    .Be32(1) // line width
+                                    .Be32(0)         // fill style
+                                    .Be32(1)         // line style
+                                    .Be32(0)         // symbol
+                                    .Be32(5)         // symbol size
+                                    .Be32(1)         // line width
                                     .Hex("ffffffff") // no label
                                     .Hex("746e7074") // 'tpnt'
                                     .LeDouble(1)
@@ -105,10 +104,8 @@ TEST(ObjectRecord, TimeFlagsAndTheStampRebuiltFromThem)
         unsigned char flags;
     };
     const std::vector<Case> cases = {
-        { TimeStamp(7, 7, false, false), 0xFF },
-        { TimeStamp(10, 20, false, true), 0x0F },
-        { TimeStamp(10, 20, true, false), 0xF0 },
-        { TimeStamp(10, 20, true, true), 0xFF },
+        { TimeStamp(7, 7, false, false), 0xFF },   { TimeStamp(10, 20, false, true), 0x0F },
+        { TimeStamp(10, 20, true, false), 0xF0 },  { TimeStamp(10, 20, true, true), 0xFF },
         { TimeStamp(10, 20, false, false), 0x00 },
     };
     for (const Case& c : cases) {

@@ -14,8 +14,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace
-{
+namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 QImage Symbol(int symbol, int size, int lineStyle = 1, const QString& label = QString())

@@ -22,8 +22,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 constexpr int kVersion = 104004;

@@ -15,7 +15,7 @@ class ProjectFormulas : public DatasetAccess
 protected:
     std::unique_ptr<MParseNode> Parse(const QByteArray& formula, int timeFormat = PlainNumber)
     {
-        DatasetDefinitionParser parser({{"pop", slices}, {"rate", series}, {"img", image}}, timeFormat, &data);
+        DatasetDefinitionParser parser({ { "pop", slices }, { "rate", series }, { "img", image } }, timeFormat, &data);
         std::unique_ptr<MParseNode> root = parser.Parse(formula);
         error = parser.ErrorText();
         return root;

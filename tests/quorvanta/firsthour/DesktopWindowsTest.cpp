@@ -67,7 +67,8 @@ protected:
     {
         script.On("MNewMapDlg", [](QWidget* dialog) {
             DialogScript::Later(dialog, [dialog] {
-                ChooseItem(dialog->findChild<QComboBox*>(QStringLiteral("mGeographyCombo")), QStringLiteral("columbus"));
+                ChooseItem(dialog->findChild<QComboBox*>(QStringLiteral("mGeographyCombo")),
+                           QStringLiteral("columbus"));
                 QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("okButton")), Qt::LeftButton);
             });
         });
@@ -162,7 +163,8 @@ TEST_P(DesktopWindows, TheAcceptingButtonIsTheDefaultAndEnterMakesTheGraph)
         BackToMainWindow();
         controller->UpdateActions();
         if (c.submenu)
-            ChooseFromSubmenu(QString::fromLatin1(c.menu), QString::fromLatin1(c.submenu), QString::fromLatin1(c.entry));
+            ChooseFromSubmenu(QString::fromLatin1(c.menu), QString::fromLatin1(c.submenu),
+                              QString::fromLatin1(c.entry));
         else
             ChooseFromMenuBar(QString::fromLatin1(c.menu), QString::fromLatin1(c.entry));
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 20000)) << c.dialog << " did not open";
@@ -252,7 +254,7 @@ TEST_P(DesktopWindows, WithAMapActiveTheKeyboardReachesTheMethodsMenu)
     const bool reached = QTest::qWaitFor([methods] { return QApplication::activePopupWidget() == methods; }, 3000);
     QWidget* open = QApplication::activePopupWidget();
     const std::string opened = open ? qobject_cast<QMenu*>(open) ? qobject_cast<QMenu*>(open)->title().toStdString()
-                                                                  : open->metaObject()->className()
+                                                                 : open->metaObject()->className()
                                     : "nothing";
     while (QApplication::activePopupWidget())
         QApplication::activePopupWidget()->close();
@@ -282,7 +284,8 @@ TEST_P(DesktopWindows, AMainWindowMadeSmallerGivesTheWorkspaceItsWidthBack)
     for (int i = 0; i < 9; ++i) {
         const int before = tabs->count();
         entries[i]->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->count() == before + 1; }, 10000)) << entries[i]->text().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->count() == before + 1; }, 10000))
+            << entries[i]->text().toStdString();
         VisitEveryPage();
         QCoreApplication::processEvents();
     }
@@ -295,7 +298,7 @@ TEST_P(DesktopWindows, AMainWindowMadeSmallerGivesTheWorkspaceItsWidthBack)
     for (QDockWidget* dock : controller->findChildren<QDockWidget*>())
         if (dock->isVisible() && !dock->isFloating())
             docks += " " + dock->windowTitle().toStdString() + " " + std::to_string(dock->width()) + " (least "
-                + std::to_string(dock->minimumSizeHint().width()) + ")";
+                     + std::to_string(dock->minimumSizeHint().width()) + ")";
     EXPECT_TRUE(given) << "the workspace is " << Workspace()->width() << " wide beside" << docks;
     KeepScreenshot(controller->grab().toImage(), QStringLiteral("nine-tabs-shrunk"));
 
@@ -308,5 +311,5 @@ TEST_P(DesktopWindows, AMainWindowMadeSmallerGivesTheWorkspaceItsWidthBack)
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSizes, DesktopWindows, ::testing::Values(QSize(1024, 768), QSize(1600, 1000)),
                          [](const ::testing::TestParamInfo<QSize>& size) {
-                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
-                         });
+    return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+});

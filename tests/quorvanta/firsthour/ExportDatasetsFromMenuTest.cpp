@@ -66,7 +66,8 @@ protected:
     {
         QList<QMap<QString, QJsonArray>> tables;
         QProcess r;
-        r.start(QStringLiteral("Rscript"), QStringList { TestPaths::Data(QStringLiteral("export/read_export.R")) } + arguments);
+        r.start(QStringLiteral("Rscript"),
+                QStringList { TestPaths::Data(QStringLiteral("export/read_export.R")) } + arguments);
         EXPECT_TRUE(r.waitForFinished(120000));
         EXPECT_EQ(r.exitCode(), 0) << r.readAllStandardError().constData();
         for (const QByteArray& line : r.readAllStandardOutput().trimmed().split('\n'))
@@ -87,7 +88,8 @@ protected:
 // name typed; R reads the file back with the reader of its format.
 TEST_P(ExportDatasetsFromMenu, CrimeAndHomeValuesInEachFormatReadByR)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Rscript")).isEmpty()) << "Rscript (scripts/setup-deps.sh)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Rscript")).isEmpty())
+        << "Rscript (scripts/setup-deps.sh)";
     MGeoVectorData* columbus = ImportShapefile(QStringLiteral("spdata"), QStringLiteral("columbus"));
     ASSERT_TRUE(columbus);
     struct Format
@@ -137,9 +139,9 @@ TEST_P(ExportDatasetsFromMenu, CrimeAndHomeValuesInEachFormatReadByR)
         EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
         EXPECT_EQ(ProcessValues::lastFolder, QFileInfo(folder.path()).absoluteFilePath());
 
-        const QList<QMap<QString, QJsonArray>> tables
-            = ReadWithR({ QString::fromLatin1(f.reader), written, QString::fromLatin1(f.missing), QStringLiteral("dbf"),
-                          folder.filePath(QStringLiteral("columbus.dbf")), QStringLiteral("-") });
+        const QList<QMap<QString, QJsonArray>> tables =
+            ReadWithR({ QString::fromLatin1(f.reader), written, QString::fromLatin1(f.missing), QStringLiteral("dbf"),
+                        folder.filePath(QStringLiteral("columbus.dbf")), QStringLiteral("-") });
         ASSERT_EQ(tables.size(), 2);
         const QMap<QString, QJsonArray>& exported = tables[0];
         const QMap<QString, QJsonArray>& shapefile = tables[1];
@@ -163,7 +165,8 @@ TEST_P(ExportDatasetsFromMenu, CrimeAndHomeValuesInEachFormatReadByR)
 
 TEST_P(ExportDatasetsFromMenu, TheGeographyAsAShapefileReadByR)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Rscript")).isEmpty()) << "Rscript (scripts/setup-deps.sh)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Rscript")).isEmpty())
+        << "Rscript (scripts/setup-deps.sh)";
     MGeoVectorData* columbus = ImportShapefile(QStringLiteral("spdata"), QStringLiteral("columbus"));
     ASSERT_TRUE(columbus);
     QDir(folder.path()).mkdir(QStringLiteral("out"));
@@ -180,9 +183,9 @@ TEST_P(ExportDatasetsFromMenu, TheGeographyAsAShapefileReadByR)
     EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral(".shp")));
     EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral(".shx")));
 
-    const QList<QMap<QString, QJsonArray>> tables
-        = ReadWithR({ QStringLiteral("dbf"), dbf, QStringLiteral("-"), QStringLiteral("dbf"),
-                      folder.filePath(QStringLiteral("columbus.dbf")), QStringLiteral("-") });
+    const QList<QMap<QString, QJsonArray>> tables =
+        ReadWithR({ QStringLiteral("dbf"), dbf, QStringLiteral("-"), QStringLiteral("dbf"),
+                    folder.filePath(QStringLiteral("columbus.dbf")), QStringLiteral("-") });
     ASSERT_EQ(tables.size(), 2);
     for (const char* field : { "CRIME", "HOVAL", "INC" }) {
         SCOPED_TRACE(field);

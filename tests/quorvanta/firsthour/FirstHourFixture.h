@@ -265,10 +265,10 @@ protected:
         QWidget* view = nullptr;
         QTest::qWaitFor(
             [&] {
-                for (int id : controller->GetViews().keys())
-                    if (!before.contains(id))
-                        view = controller->GetViews().value(id);
-                return view != nullptr;
+            for (int id : controller->GetViews().keys())
+                if (!before.contains(id))
+                    view = controller->GetViews().value(id);
+            return view != nullptr;
             },
             20000);
         return view;
@@ -296,9 +296,9 @@ protected:
         QString unread;
         const bool read = QTest::qWaitFor(
             [&] {
-                unread = TableWindowChecks::UnreadOfFirstRows(table->GetTable()->GetWidget(), features,
-                                                              { QStringLiteral("AREA"), QStringLiteral("PERIMETER") });
-                return unread.isEmpty();
+            unread = TableWindowChecks::UnreadOfFirstRows(table->GetTable()->GetWidget(), features,
+                                                          { QStringLiteral("AREA"), QStringLiteral("PERIMETER") });
+            return unread.isEmpty();
             },
             3000);
         EXPECT_TRUE(read) << entry.toStdString() << ": the grabbed table does not show " << unread.toStdString();

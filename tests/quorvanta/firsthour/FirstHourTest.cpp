@@ -84,8 +84,8 @@ protected:
     void OpenTheTableFromEachEntry(MGeoVectorData* columbus)
     {
         using namespace TableWindowChecks;
-        const Features features
-            = Ogrinfo(TestPaths::Data(QStringLiteral("spdata/columbus.shp")), QStringLiteral("SELECT * FROM columbus"));
+        const Features features =
+            Ogrinfo(TestPaths::Data(QStringLiteral("spdata/columbus.shp")), QStringLiteral("SELECT * FROM columbus"));
         ASSERT_EQ(features.size(), 49);
         auto look = [&](const QString& entry) {
             MAbstractTableView* table = CheckOpenedTable(features, entry);
@@ -279,8 +279,7 @@ TEST_P(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
         ASSERT_EQ(pane->topLevelItemCount(), 1);
         EXPECT_EQ(pane->topLevelItem(0)->checkState(0), Qt::Checked);
         const QMap<QString, LegendItem*> entries = FillEntries(pane->topLevelItem(0));
-        EXPECT_EQ(entries.keys(),
-                  QStringList({ "High-high", "High-low", "Low-high", "Low-low", "Not significant" }));
+        EXPECT_EQ(entries.keys(), QStringList({ "High-high", "High-low", "Low-high", "Low-low", "Not significant" }));
         const QPair<const char*, QColor> swatches[] = { { "High-high", QColor(0xE3, 0x1A, 0x1C) },
                                                         { "Low-low", QColor(0x1F, 0x78, 0xB4) },
                                                         { "Not significant", QColor(0xE6, 0xE6, 0xE6) } };
@@ -449,5 +448,5 @@ TEST_P(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSizes, FirstHour, ::testing::Values(QSize(1024, 768), QSize(1600, 1000)),
                          [](const ::testing::TestParamInfo<QSize>& size) {
-                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
-                         });
+    return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+});

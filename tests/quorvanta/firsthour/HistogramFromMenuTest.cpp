@@ -115,10 +115,14 @@ TEST_P(HistogramFromMenu, CrimeCountsAsInRFollowsItsDataAndClosesWithIt)
     ASSERT_TRUE(window->GetStatsView());
     const double minimum = *std::min_element(r.values.begin(), r.values.end());
     const double maximum = *std::max_element(r.values.begin(), r.values.end());
-    const QStringList expected { QStringLiteral("Number of data: 49"), Line("Minimum: ", minimum),
-                                 Line("Maximum: ", maximum),        Line("Mean: ", r.mean),
-                                 Line("Std dev.: ", r.sd),          Line("Coef. of var.: ", r.cv),
-                                 Line("Coef. of skew.: ", r.skewness), Line("Coef. of kurt.: ", r.kurtosis) };
+    const QStringList expected { QStringLiteral("Number of data: 49"),
+                                 Line("Minimum: ", minimum),
+                                 Line("Maximum: ", maximum),
+                                 Line("Mean: ", r.mean),
+                                 Line("Std dev.: ", r.sd),
+                                 Line("Coef. of var.: ", r.cv),
+                                 Line("Coef. of skew.: ", r.skewness),
+                                 Line("Coef. of kurt.: ", r.kurtosis) };
     QTRY_COMPARE_WITH_TIMEOUT(window->GetStatsView()->GetLabelTexts(false), expected, 10000);
 
     // The first polygon's CRIME, 15.73 in the second bin, becomes 65, in the last; the bounds stay.
@@ -152,5 +156,5 @@ TEST_P(HistogramFromMenu, CrimeCountsAsInRFollowsItsDataAndClosesWithIt)
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSize, HistogramFromMenu, ::testing::Values(QSize(1024, 768)),
                          [](const ::testing::TestParamInfo<QSize>& info) {
-                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
-                         });
+    return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+});

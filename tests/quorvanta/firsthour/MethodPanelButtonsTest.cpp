@@ -105,5 +105,5 @@ TEST_P(MethodPanelButtons, NextBackAndRunStayWhereTheyAreOnEveryPage)
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSizes, MethodPanelButtons, ::testing::Values(QSize(1024, 768), QSize(1600, 1000)),
                          [](const ::testing::TestParamInfo<QSize>& size) {
-                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
-                         });
+    return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+});

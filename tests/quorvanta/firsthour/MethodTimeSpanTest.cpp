@@ -112,5 +112,5 @@ TEST_P(MethodTimeSpan, EveryPanelShowsTheSpanOfTheChosenGeography)
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSizes, MethodTimeSpan, ::testing::Values(QSize(1600, 1000)),
                          [](const ::testing::TestParamInfo<QSize>& size) {
-                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
-                         });
+    return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+});

@@ -27,7 +27,8 @@ using Feature = QMap<QString, QString>;
 QList<Feature> ReadWithOgrinfo(const QString& path)
 {
     QProcess ogrinfo;
-    ogrinfo.start(QStringLiteral("ogrinfo"), { QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-q"), path });
+    ogrinfo.start(QStringLiteral("ogrinfo"),
+                  { QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-q"), path });
     EXPECT_TRUE(ogrinfo.waitForFinished(60000));
     EXPECT_EQ(ogrinfo.exitCode(), 0) << ogrinfo.readAllStandardError().constData();
     const QRegularExpression field(QStringLiteral("^  (.+) \\((\\w+)\\) = (.*)$"));
@@ -48,15 +49,18 @@ class MoranResultsExport : public FirstHourFixture
 {
 protected:
     // File > Export > the entry, the menus opened with the mouse.
-    void ChooseExport(const QString& entry) { ChooseFromSubmenu(QStringLiteral("File"), QStringLiteral("Export"), entry); }
+    void ChooseExport(const QString& entry)
+    {
+        ChooseFromSubmenu(QStringLiteral("File"), QStringLiteral("Export"), entry);
+    }
 
     // Tools > Create spatial weight set > columbus, the proposed queen contiguity taken.
     void MakeQueenWeights(MGeoVectorData* columbus)
     {
         script.On("CreateAdjacencySetDlg", [](QWidget* dialog) { DialogScript::Click(dialog, "OKButton"); });
         controller->UpdateActions();
-        ASSERT_NO_FATAL_FAILURE(
-            ChooseFromSubmenu(QStringLiteral("Tools"), QStringLiteral("Create spatial weight set"), QStringLiteral("columbus")));
+        ASSERT_NO_FATAL_FAILURE(ChooseFromSubmenu(QStringLiteral("Tools"), QStringLiteral("Create spatial weight set"),
+                                                  QStringLiteral("columbus")));
         ASSERT_TRUE(QTest::qWaitFor([&] { return columbus->GetSpatialWeightsIds().size() == 1; }, 10000));
     }
 
@@ -78,15 +82,16 @@ protected:
         VisitEveryPage();
         ASSERT_TRUE(TaskManager()->runButton()->isEnabled());
         QTest::mouseClick(TaskManager()->runButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Dataset(columbus, QStringLiteral("CRIME(Z): P value")) >= 0; }, 60000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Dataset(columbus, QStringLiteral("CRIME(Z): P value")) >= 0; }, 60000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return MapWindows().size() == 1; }, 20000)) << "the cluster map";
         EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
     }
 
     // The features of one export: one per polygon, each once, over the whole stamp's days, and no
     // field holding the missing-value code.
-    static void CheckOnePerPolygonWithResults(const QList<Feature>& features, const QString& start,
-                                              const QString& end, int fieldsAtLeast)
+    static void CheckOnePerPolygonWithResults(const QList<Feature>& features, const QString& start, const QString& end,
+                                              int fieldsAtLeast)
     {
         ASSERT_EQ(features.size(), 49);
         QList<int> objects;
@@ -113,7 +118,8 @@ protected:
 
 TEST_P(MoranResultsExport, DefaultTimesGiveOneFeatureAndOneRowPerPolygonWithItsResults)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("ogrinfo")).isEmpty()) << "ogrinfo (scripts/setup-deps.sh)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("ogrinfo")).isEmpty())
+        << "ogrinfo (scripts/setup-deps.sh)";
     MGeoVectorData* columbus = ImportShapefile(QStringLiteral("spdata"), QStringLiteral("columbus"));
     ASSERT_TRUE(columbus);
     ASSERT_NO_FATAL_FAILURE(MakeQueenWeights(columbus));
@@ -177,5 +183,5 @@ TEST_P(MoranResultsExport, DefaultTimesGiveOneFeatureAndOneRowPerPolygonWithItsR
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSize, MoranResultsExport, ::testing::Values(QSize(1280, 1024)),
                          [](const ::testing::TestParamInfo<QSize>& size) {
-                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
-                         });
+    return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+});

@@ -43,7 +43,7 @@ inline void ExpectReadableReopenedMap(MMapWindow* map, QMdiArea* workspace, cons
     const int titleWidth = QFontMetrics(dock->font()).horizontalAdvance(dock->windowTitle()) + buttons;
     // A layer's row: its check box, then its name.
     const int box = legend->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, legend)
-        + 2 * legend->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, legend);
+                    + 2 * legend->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, legend);
     ASSERT_GT(legend->topLevelItemCount(), 0) << which;
     QVector<int> nameEnds;
     for (int i = 0; i < legend->topLevelItemCount(); ++i) {
@@ -62,7 +62,8 @@ inline void ExpectReadableReopenedMap(MMapWindow* map, QMdiArea* workspace, cons
     const int widestLegend = widestWindow - separators - (widestWindow + 1) / 2;
     const int legendMargins = dock->width() - legend->viewport()->width();
     if (std::max(titleWidth, widestNameEnd + legendMargins) > widestLegend) {
-        EXPECT_EQ(placed.width(), room.width()) << which << ": too narrow a workspace for its legend, yet not all of it";
+        EXPECT_EQ(placed.width(), room.width())
+            << which << ": too narrow a workspace for its legend, yet not all of it";
         EXPECT_GE(dock->width(), widestLegend) << which << ": the legend is narrower than the map's half leaves it";
         return;
     }

@@ -54,5 +54,5 @@ TEST_P(ReopenedMap, ANarrowMapOpensWideEnoughForItsMapAndLegend)
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSizes, ReopenedMap, ::testing::Values(QSize(1024, 768), QSize(1600, 1000)),
                          [](const ::testing::TestParamInfo<QSize>& size) {
-                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
-                         });
+    return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+});

@@ -39,7 +39,8 @@ QVector<ReferenceRow> TurnbullRings()
         row.statistic = cells[1].toDouble();
         row.p = cells[2].toDouble();
         for (const QString& member : cells[4].split(QLatin1Char(';')))
-            row.members.append({ member.section(QLatin1Char(':'), 0, 0).toInt(), member.section(QLatin1Char(':'), 1).toDouble() });
+            row.members.append(
+                { member.section(QLatin1Char(':'), 0, 0).toInt(), member.section(QLatin1Char(':'), 1).toDouble() });
         rows.append(row);
     }
     return rows;
@@ -170,7 +171,8 @@ TEST_P(TurnbullFromMenu, ClustersOfNy8FromTheMenu)
     int significant = -1, alone = -1;
     for (unsigned object = 0; object < ny8->GetObjectCount(); ++object) {
         const ReferenceRow& row = reference[int(object)];
-        EXPECT_NEAR(ValueAt(ny8, statistic, object, when).toDouble(), row.statistic, 1e-12 * std::max(1.0, row.statistic))
+        EXPECT_NEAR(ValueAt(ny8, statistic, object, when).toDouble(), row.statistic,
+                    1e-12 * std::max(1.0, row.statistic))
             << object;
         const double p = ValueAt(ny8, pValues, object, when).toDouble();
         const double se = std::sqrt(row.p * (1 - row.p) * (1.0 / Runs + 1.0 / ScriptRuns));
@@ -220,5 +222,5 @@ TEST_P(TurnbullFromMenu, ClustersOfNy8FromTheMenu)
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSizes, TurnbullFromMenu, ::testing::Values(QSize(1600, 1200)),
                          [](const ::testing::TestParamInfo<QSize>& size) {
-                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
-                         });
+    return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+});

@@ -113,8 +113,8 @@ TEST_P(VariogramCloudFromMenu, PairsOfTheSelectedDatasetWithinTheTypedRange)
     MVariogramCloudLayer* layer = graph->GetCloudLayer();
     ASSERT_TRUE(layer);
 
-    const QVector<House> houses = OgrinfoHouses(Fixture(QStringLiteral("spdata"), QStringLiteral("baltim"),
-                                                        QStringLiteral(".shp")));
+    const QVector<House> houses =
+        OgrinfoHouses(Fixture(QStringLiteral("spdata"), QStringLiteral("baltim"), QStringLiteral(".shp")));
     ASSERT_EQ(houses.size(), 211);
     // Pair (i, j), i < j, to its distance and semivariance.
     std::map<std::pair<int, int>, std::pair<double, double>> expected;
@@ -138,5 +138,5 @@ TEST_P(VariogramCloudFromMenu, PairsOfTheSelectedDatasetWithinTheTypedRange)
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSize, VariogramCloudFromMenu, ::testing::Values(QSize(1024, 768)),
                          [](const ::testing::TestParamInfo<QSize>& info) {
-                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
-                         });
+    return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+});

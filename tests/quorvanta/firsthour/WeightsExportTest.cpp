@@ -52,7 +52,8 @@ protected:
 
 TEST_P(WeightsExport, QueenNeighboursOfColumbusAsSpdepReadsThem)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Rscript")).isEmpty()) << "Rscript (scripts/setup-deps.sh)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Rscript")).isEmpty())
+        << "Rscript (scripts/setup-deps.sh)";
     MGeoVectorData* columbus = ImportShapefile(QStringLiteral("spdata"), QStringLiteral("columbus"));
     ASSERT_TRUE(columbus);
     AdjacencySet* queen = MGeoData::CreateDefaultAdjacencySet(columbus, false);

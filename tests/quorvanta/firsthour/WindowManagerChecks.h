@@ -24,8 +24,9 @@ inline QString Run(const QString& program, const QStringList& arguments)
 // The window ids of a property of the window ("window id # 0x..., 0x..."); none when it is not set.
 inline QList<WId> WindowIds(const QString& property, const QString& window)
 {
-    const QString text = Run(QStringLiteral("xprop"), window.isEmpty() ? QStringList { QStringLiteral("-root"), property }
-                                                                       : QStringList { QStringLiteral("-id"), window, property });
+    const QString text =
+        Run(QStringLiteral("xprop"), window.isEmpty() ? QStringList { QStringLiteral("-root"), property }
+                                                      : QStringList { QStringLiteral("-id"), window, property });
     QList<WId> ids;
     if (!text.contains(QLatin1Char('#')))
         return ids;
@@ -39,7 +40,7 @@ inline QList<WId> WindowIds(const QString& property, const QString& window)
 inline bool WindowManagerRuns()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb")
-        && !WindowIds(QStringLiteral("_NET_SUPPORTING_WM_CHECK"), QString()).isEmpty();
+           && !WindowIds(QStringLiteral("_NET_SUPPORTING_WM_CHECK"), QString()).isEmpty();
 }
 
 // The window named by the dialog's WM_TRANSIENT_FOR; 0 when it names none.
@@ -64,7 +65,7 @@ inline QWidget* ShownWindow(WId id)
 inline QString OwnerFault(const QWidget* dialog)
 {
     const QString name = QString::fromLatin1(dialog->metaObject()->className()) + QStringLiteral(" \"")
-        + dialog->windowTitle() + QLatin1Char('"');
+                         + dialog->windowTitle() + QLatin1Char('"');
     const WId owner = TransientFor(dialog);
     if (!owner)
         return name + QStringLiteral(" has no WM_TRANSIENT_FOR");
@@ -109,9 +110,9 @@ inline bool Click(const QWidget* widget, const QPoint& point)
 {
     const QPoint at = widget->mapToGlobal(point);
     QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), { QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                               QString::number(at.x()), QString::number(at.y()),
-                                               QStringLiteral("click"), QStringLiteral("1") });
+    xdotool.start(QStringLiteral("xdotool"),
+                  { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                    QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1") });
     return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
 }
 

@@ -149,14 +149,16 @@ protected:
     {
         return [](QWidget* dialog) {
             DialogScript::Later(dialog, [dialog] {
-                ChooseItem(dialog->findChild<QComboBox*>(QStringLiteral("geographyComboBox")), QStringLiteral("columbus"));
+                ChooseItem(dialog->findChild<QComboBox*>(QStringLiteral("geographyComboBox")),
+                           QStringLiteral("columbus"));
                 auto* available = dialog->findChild<QListWidget*>(QStringLiteral("availableDSListBox"));
                 ASSERT_TRUE(available);
                 for (const char* name : { "CRIME", "HOVAL" }) {
                     QListWidgetItem* item = available->findItems(QString::fromLatin1(name), Qt::MatchExactly).value(0);
                     ASSERT_TRUE(item) << name;
                     available->scrollToItem(item);
-                    QTest::mouseClick(available->viewport(), Qt::LeftButton, {}, available->visualItemRect(item).center());
+                    QTest::mouseClick(available->viewport(), Qt::LeftButton, {},
+                                      available->visualItemRect(item).center());
                 }
                 QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
             });
@@ -181,8 +183,8 @@ protected:
         const VariogramMapFrame& frame = *model->mMapWidget->mMapFrame;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                return model->mGraphTabWidget->currentWidget() == model->mMapWidget && frame.isVisible()
-                    && !frame.mValuesStale && !frame.mPixmapDirty && !frame.mRedrawPosted && !frame.mCalculatePosted;
+            return model->mGraphTabWidget->currentWidget() == model->mMapWidget && frame.isVisible()
+                   && !frame.mValuesStale && !frame.mPixmapDirty && !frame.mRedrawPosted && !frame.mCalculatePosted;
             },
             20000))
             << "the map page did not come up drawn";
@@ -215,7 +217,10 @@ protected:
         for (QLabel* label : area->findChildren<QLabel*>())
             if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap()
                 && label->sizeHint().width() > label->width())
-                return QStringLiteral("\"%1\" needs %2 of %3").arg(label->text()).arg(label->sizeHint().width()).arg(label->width());
+                return QStringLiteral("\"%1\" needs %2 of %3")
+                    .arg(label->text())
+                    .arg(label->sizeHint().width())
+                    .arg(label->width());
         return QString();
     }
 
@@ -236,7 +241,8 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
     QWidget* map = OpenRaised(QStringLiteral("map"), nullptr, [&] {
         script.On("MNewMapDlg", [](QWidget* dialog) {
             DialogScript::Later(dialog, [dialog] {
-                ChooseItem(dialog->findChild<QComboBox*>(QStringLiteral("mGeographyCombo")), QStringLiteral("columbus"));
+                ChooseItem(dialog->findChild<QComboBox*>(QStringLiteral("mGeographyCombo")),
+                           QStringLiteral("columbus"));
                 QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("okButton")), Qt::LeftButton);
             });
         });
@@ -266,13 +272,12 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
         const char* dialog;
         DialogScript::Step answer;
     };
-    const std::vector<Graph> graphs { { "Histogram", "MInputDataDialog", PressOk() },
-                                      { "Box plot", "MInputDataDialog", PressOk() },
-                                      { "Time plot", "MInputDataDialog", PressOk() },
-                                      { "Scatterplot", "ScatterPlotInputDlg", PressOk() },
-                                      { "2D Histogram", "Histogram2DInputDlg", PressOk() },
-                                      { "PC plot", "CreatePCPPlotDlg", PlotTwoDatasets() },
-                                      { "Variogram cloud", "VarioCloudDlg", PressOk() } };
+    const std::vector<Graph> graphs {
+        { "Histogram", "MInputDataDialog", PressOk() },       { "Box plot", "MInputDataDialog", PressOk() },
+        { "Time plot", "MInputDataDialog", PressOk() },       { "Scatterplot", "ScatterPlotInputDlg", PressOk() },
+        { "2D Histogram", "Histogram2DInputDlg", PressOk() }, { "PC plot", "CreatePCPPlotDlg", PlotTwoDatasets() },
+        { "Variogram cloud", "VarioCloudDlg", PressOk() }
+    };
     QList<QPointer<QWidget>> leftOpen { table };
     for (std::size_t i = 0; i < graphs.size(); ++i) {
         const Graph& graph = graphs[i];
@@ -306,8 +311,9 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
         KeepScreenshot(dialog->grab().toImage(), QStringLiteral("walk-variogram-dialog"));
         const QRect dialogArea(dialog->mapToGlobal(QPoint(0, 0)), dialog->frameGeometry().size());
         QPoint beside;
-        for (const QPoint& p : { QPoint(controller->width() - 20, controller->height() - 20), QPoint(20, controller->height() - 20),
-                                 QPoint(controller->width() - 20, 60), QPoint(20, 60) })
+        for (const QPoint& p :
+             { QPoint(controller->width() - 20, controller->height() - 20), QPoint(20, controller->height() - 20),
+               QPoint(controller->width() - 20, 60), QPoint(20, 60) })
             if (!dialogArea.adjusted(-30, -30, 30, 30).contains(controller->mapToGlobal(p)))
                 beside = p;
         EXPECT_FALSE(beside.isNull()) << "the dialog covers the whole main window";
@@ -317,8 +323,10 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
             ReleasesSeen releases(dialog);
             EXPECT_TRUE(Click(controller.get(), beside));
             EXPECT_TRUE(Click(dialog, QPoint(2, dialog->height() / 2)));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return releases.count > 0; }, 5000)) << "the click did not reach the dialog";
-            EXPECT_TRUE(Above(dialog, controller.get())) << "the click sent the variogram model dialog behind the main window";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return releases.count > 0; }, 5000))
+                << "the click did not reach the dialog";
+            EXPECT_TRUE(Above(dialog, controller.get()))
+                << "the click sent the variogram model dialog behind the main window";
             EXPECT_TRUE(dialog->isVisible());
         }
         ShowMapPage(dialog);
@@ -332,16 +340,19 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
     BackToMainWindow();
     script.On("NewGridDlg", Leave());
     ChooseFromMenuBar(QStringLiteral("Tools"), QStringLiteral("Create matching grid"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.contains(QStringLiteral("NewGridDlg")) && !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return seen.contains(QStringLiteral("NewGridDlg")) && !QApplication::activeModalWidget(); }, 10000));
     BackToMainWindow();
     script.On("CreateAdjacencySetDlg", PressOk());
     ToolsForGeography("Create spatial weight set", QStringLiteral("columbus"));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return seen.contains(QStringLiteral("CreateAdjacencySetDlg")) && !QApplication::activeModalWidget(); }, 10000));
+        [&] { return seen.contains(QStringLiteral("CreateAdjacencySetDlg")) && !QApplication::activeModalWidget(); },
+        10000));
     BackToMainWindow();
     script.On("ImportGALDlg", Leave());
     ChooseFromSubmenu(QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Spatial weight set"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.contains(QStringLiteral("ImportGALDlg")) && !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return seen.contains(QStringLiteral("ImportGALDlg")) && !QApplication::activeModalWidget(); }, 10000));
 
     // The weights view: columbus's first weight set shown in a new map, which opens raised.
     BackToMainWindow();
@@ -350,7 +361,8 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
     weights->expandAll();
     QTreeWidgetItem* set = nullptr;
     for (int i = 0; i < weights->topLevelItemCount(); ++i)
-        if (weights->topLevelItem(i)->text(0) == QLatin1String("columbus") && weights->topLevelItem(i)->childCount() > 0)
+        if (weights->topLevelItem(i)->text(0) == QLatin1String("columbus")
+            && weights->topLevelItem(i)->childCount() > 0)
             set = weights->topLevelItem(i)->child(0);
     EXPECT_TRUE(set) << "columbus has no weight set in the weights view";
     if (set) {
@@ -373,7 +385,8 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
         DialogScript::Later(box, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
     });
     QTest::keyClick(tree->viewport(), Qt::Key_Delete);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.contains(QStringLiteral("QMessageBox")) && !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return seen.contains(QStringLiteral("QMessageBox")) && !QApplication::activeModalWidget(); }, 10000));
     EXPECT_GE(Dataset(columbus, QStringLiteral("CRIME")), 0) << "the cancelled deletion deleted";
 
     // The kriging panel fits the task manager as it opens: no page scrolls sideways, no label is cut.
@@ -390,7 +403,8 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
         panel->setCurrentIndex(page);
         QApplication::processEvents();
         QWidget* content = panel->widget(page);
-        auto* area = qobject_cast<QScrollArea*>(content->parentWidget() ? content->parentWidget()->parentWidget() : nullptr);
+        auto* area =
+            qobject_cast<QScrollArea*>(content->parentWidget() ? content->parentWidget()->parentWidget() : nullptr);
         ASSERT_TRUE(area);
         // The task manager widens only as far as the workspace keeps the width of a new map: in a
         // window 1024 wide the workspace has no more than that, and the widest pages scroll.
@@ -410,8 +424,9 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
     EXPECT_TRUE(Click(controller.get(), QPoint(controller->width() / 3, controller->height() / 2)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return releases.count > 0 && controller->isActiveWindow(); }, 5000));
 
-    for (const char* dialog : { "WelcomeDlg", "ImportFileDlg", "QFileDialog", "MNewMapDlg", "VariogramModelDlg", "NewGridDlg",
-                                "CreateAdjacencySetDlg", "ImportGALDlg", "CreatePCPPlotDlg", "QMessageBox" })
+    for (const char* dialog :
+         { "WelcomeDlg", "ImportFileDlg", "QFileDialog", "MNewMapDlg", "VariogramModelDlg", "NewGridDlg",
+           "CreateAdjacencySetDlg", "ImportGALDlg", "CreatePCPPlotDlg", "QMessageBox" })
         EXPECT_TRUE(seen.contains(QString::fromLatin1(dialog))) << dialog << " did not come up";
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
@@ -457,5 +472,5 @@ TEST_P(WindowManagerWalk, TypedDatesOutlastEveryOtherKey)
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSizes, WindowManagerWalk, ::testing::Values(QSize(1024, 768), QSize(1600, 1000)),
                          [](const ::testing::TestParamInfo<QSize>& info) {
-                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
-                         });
+    return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+});

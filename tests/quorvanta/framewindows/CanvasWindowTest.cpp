@@ -201,7 +201,8 @@ TEST_F(CanvasWindowTest, ThePositionShowsWithSixDecimalsAfterThePrefix)
     QMouseEvent move(QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(Canvas()->viewport(), &move);
     const QPointF scene = Canvas()->mapToScene(pixel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->statusBar()->currentMessage() == window->FormatPosition(scene); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->statusBar()->currentMessage() == window->FormatPosition(scene); }, 5000));
 }
 
 TEST_F(CanvasWindowTest, ALayerNameTakesTheFirstFreeNumber)

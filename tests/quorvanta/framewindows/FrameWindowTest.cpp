@@ -162,7 +162,8 @@ TEST_F(FrameWindowTest, TheFrameReportsMovesResizesAndItsState)
 {
     CountingView* view = AddView(QStringLiteral("View"));
     QWidget* frame = view->parentWidget();
-    QObject::connect(view, &MFrameWindow::ShowViewMaximizedSignal, view, [&](MFrameWindow* window) { maximized << window; });
+    QObject::connect(view, &MFrameWindow::ShowViewMaximizedSignal, view,
+                     [&](MFrameWindow* window) { maximized << window; });
     QObject::connect(view, &MFrameWindow::ShowViewNormalSignal, view, [&](MFrameWindow* window) { normal << window; });
     controller->MarkProjectClean();
     frame->move(frame->pos() + QPoint(13, 7));
@@ -256,8 +257,8 @@ TEST_F(FrameWindowTest, ARestoredCounterNeverGoesBack)
     CountingView opened;
     const int next = MFrameWindow::NextViewId();
     const QByteArray low = StreamBytes([](QDataStream& out) {
-        out << QStringLiteral("Old") << qint8(0) << QPixmap() << QPoint(0, 0) << QSize(100, 80) << qint8(0)
-            << qint8(0) << qint32(2) << qint32(1);
+        out << QStringLiteral("Old") << qint8(0) << QPixmap() << QPoint(0, 0) << QSize(100, 80) << qint8(0) << qint8(0)
+            << qint32(2) << qint32(1);
     });
     CountingView read;
     ASSERT_EQ(Read(read, low, serializationVersionNumber), QDataStream::Ok);
@@ -268,8 +269,8 @@ TEST_F(FrameWindowTest, ARestoredCounterNeverGoesBack)
 
     // A stored counter above ours is taken.
     const QByteArray high = StreamBytes([&](QDataStream& out) {
-        out << QStringLiteral("New") << qint8(0) << QPixmap() << QPoint(0, 0) << QSize(100, 80) << qint8(0)
-            << qint8(0) << qint32(next + 50) << qint32(next + 40);
+        out << QStringLiteral("New") << qint8(0) << QPixmap() << QPoint(0, 0) << QSize(100, 80) << qint8(0) << qint8(0)
+            << qint32(next + 50) << qint32(next + 40);
     });
     ASSERT_EQ(Read(read, high, serializationVersionNumber), QDataStream::Ok);
     EXPECT_EQ(read.GetViewId(), next + 40);
@@ -287,8 +288,8 @@ TEST_F(FrameWindowTest, OlderLayoutsReadTheFieldsOfTheirVersion)
         bool minimizedByte;
         bool toolbarBlock;
     } layouts[] = {
-        { 400021, true, true, false }, { 170002, true, true, false },  { 170001, false, true, false },
-        { 120000, false, true, false }, { 119999, false, false, true }, { 110000, false, false, true },
+        { 400021, true, true, false },   { 170002, true, true, false },  { 170001, false, true, false },
+        { 120000, false, true, false },  { 119999, false, false, true }, { 110000, false, false, true },
         { 109999, false, false, false },
     };
     for (const Layout& layout : layouts) {

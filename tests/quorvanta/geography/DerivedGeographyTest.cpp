@@ -28,7 +28,6 @@ namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
-
 class DerivedGeographies : public ShellFixture
 {
 protected:
@@ -45,8 +44,8 @@ protected:
         AddChains(builder, objects);
         const QString path = folder.filePath(name + QStringLiteral(".geo"));
         EXPECT_TRUE(builder.Finish(path.toUtf8().constData(), nullptr));
-        const int id = controller->AddNewVectorGeography(path, name, QStringLiteral("Drawn by hand"), DateOnly, -1,
-                                                         nullptr);
+        const int id =
+            controller->AddNewVectorGeography(path, name, QStringLiteral("Drawn by hand"), DateOnly, -1, nullptr);
         return controller->GetVectorGeography(id);
     }
 
@@ -56,9 +55,9 @@ protected:
         MVectorDataSource* source = geography->GetVectorDataSource();
         const int id = source->NewVectorDataset(name, DataTypeCode::Decimal, MVectorDataset::TimeSeries, 1, QString());
         for (int i = 0; i < values.size(); ++i)
-            source->AddTimeSeriesValues(id, 0, unsigned(i),
-                                        QVector<QPair<TimeStamp, double>> { { TimeStamp(0, 100, true, true), values[i] } },
-                                        true, true);
+            source->AddTimeSeriesValues(
+                id, 0, unsigned(i), QVector<QPair<TimeStamp, double>> { { TimeStamp(0, 100, true, true), values[i] } },
+                true, true);
         return id;
     }
 
@@ -101,12 +100,12 @@ TEST_F(DerivedGeographies, CentroidsAgreeWithSfAndSelfIntersectingObservationsAr
     const timeRange first(0, 50, true, false), second(50, 100, true, true);
     // A bow tie: its edges cross at (5, 5).
     const QList<QList<QPointF>> bowTie { { { 0, 0 }, { 10, 10 }, { 10, 0 }, { 0, 10 } } };
-    MGeoVectorData* source = AddGeography(
-        { { { first, Polygon(shapes.polygons["P1"]) }, { second, Polygon(shapes.polygons["P1"]) } },
-          { { first, Polygon(shapes.polygons["P2"]) }, { second, Polygon(shapes.polygons["P2"]) } },
-          { { first, Polygon(shapes.polygons["P3"]) }, { second, Polygon(bowTie) } },
-          { { first, Polygon(shapes.polygons["P3"]) }, { second, Polygon(shapes.polygons["P1"]) } } },
-        QStringLiteral("tracts"));
+    MGeoVectorData* source =
+        AddGeography({ { { first, Polygon(shapes.polygons["P1"]) }, { second, Polygon(shapes.polygons["P1"]) } },
+                       { { first, Polygon(shapes.polygons["P2"]) }, { second, Polygon(shapes.polygons["P2"]) } },
+                       { { first, Polygon(shapes.polygons["P3"]) }, { second, Polygon(bowTie) } },
+                       { { first, Polygon(shapes.polygons["P3"]) }, { second, Polygon(shapes.polygons["P1"]) } } },
+                     QStringLiteral("tracts"));
     ASSERT_NE(source, nullptr);
     AddValues(source, QStringLiteral("income"), { 10, 20, 30, 40 });
 
@@ -146,11 +145,13 @@ TEST_F(DerivedGeographies, CentroidsAgreeWithSfAndSelfIntersectingObservationsAr
     EXPECT_EQ(chain->GetObservations().size(), 1);
 
     // Named once in the log and in a warning; the source's datasets were copied.
-    EXPECT_EQ(warnings, QStringList { applicationName
-                                      + QStringLiteral(": Note: Some centroids could not be calculated because their "
-                                                       "polygons contained self-intersections.  See the log for details.") });
+    EXPECT_EQ(warnings,
+              QStringList { applicationName
+                            + QStringLiteral(": Note: Some centroids could not be calculated because their "
+                                             "polygons contained self-intersections.  See the log for details.") });
     const QString log = controller->GetLogView()->toPlainText();
-    EXPECT_TRUE(log.contains(QStringLiteral("Centroid calculation error: Some polygons have self-intersections.\nIds: 2 ")))
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Centroid calculation error: Some polygons have self-intersections.\nIds: 2 ")))
         << qPrintable(log);
     EXPECT_EQ(Values(centres, QStringLiteral("income"), 25), QVector<double>({ 10, 20, 30, 40 }));
     EXPECT_EQ(centres->GetVectorDataSource()->GetDisplayName(centres->GetVectorDataSource()->GetDatasetIds().last()),
@@ -161,7 +162,8 @@ TEST(CentroidLog, IndexesBreakTheLineAfterEveryTenthPosition)
 {
     // By hand from the rule: "," after all but the last, then a line feed at positions 10, 20, ...
     // and a space elsewhere.
-    const QString head = QStringLiteral("<b>Centroid calculation error:</b> Some polygons have self-intersections.\nIds: ");
+    const QString head =
+        QStringLiteral("<b>Centroid calculation error:</b> Some polygons have self-intersections.\nIds: ");
     EXPECT_EQ(GeographyDerivation::MissingCentroidsText({ 4 }), head + QStringLiteral("4 "));
     EXPECT_EQ(GeographyDerivation::MissingCentroidsText({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }),
               head + QStringLiteral("0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n"));
@@ -190,8 +192,11 @@ TEST_F(DerivedGeographies, ASubsetFollowsObjectOrderAndKeepsItsParentLinksThroug
     EXPECT_EQ(subset->GetParentObjectIds(), QVector<int>({ 7, 8, 9, 10, 11 }));
     EXPECT_EQ(Values(subset, QStringLiteral("depth"), 50), QVector<double>({ 107, 108, 109, 110, 111 }));
     for (int k = 0; k < 5; ++k) {
-        const Rect2D box = subset->GetKestrels()->GetObjectChains().value(subset->GetKestreletId(k))
-                               ->GetBoundingRegion(*subset->GetKestrels()->GetRTree()).Space();
+        const Rect2D box = subset->GetKestrels()
+                               ->GetObjectChains()
+                               .value(subset->GetKestreletId(k))
+                               ->GetBoundingRegion(*subset->GetKestrels()->GetRTree())
+                               .Space();
         EXPECT_EQ(box.xmin, 7 + k) << k;
         EXPECT_EQ(box.ymin, 2.0 * (7 + k)) << k;
     }
@@ -251,8 +256,8 @@ QByteArray OldVectorRecord(MGeoVectorData& geography, qint8 hasDate, qint8 hasTi
     out << quint32(2) << qint32(chains[0]) << qint32(0) << qint32(chains[1]) << qint32(1);
     out << quint32(0); // no weight sets
     out << quint32(2) << qint32(chains[0]) << qint32(chains[1]);
-    out << qint32(1) << qint32(6 << 16) << quint32(0) << quint32(0) << quint32(0) << quint32(0) << qint32(2) << qint32(0)
-        << quint32(0);
+    out << qint32(1) << qint32(6 << 16) << quint32(0) << quint32(0) << quint32(0) << quint32(0) << qint32(2)
+        << qint32(0) << quint32(0);
     out << hasDate << hasTime << QStringLiteral("Imported long ago") << TimeStamp(0, 10, true, true);
     out << qint32(3) << parentCount;
     for (qint32 id : parentIds)

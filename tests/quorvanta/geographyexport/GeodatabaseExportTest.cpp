@@ -57,9 +57,9 @@ QStringList ChildNames(const QDomElement& parent)
 QStringList FieldNames(const QDomDocument& document)
 {
     QStringList names;
-    const QDomElement array =
-        document.documentElement().firstChildElement("Fields").firstChildElement("FieldArray");
-    for (QDomElement field = array.firstChildElement("Field"); !field.isNull(); field = field.nextSiblingElement("Field"))
+    const QDomElement array = document.documentElement().firstChildElement("Fields").firstChildElement("FieldArray");
+    for (QDomElement field = array.firstChildElement("Field"); !field.isNull();
+         field = field.nextSiblingElement("Field"))
         names << field.firstChildElement("Name").text();
     return names;
 }
@@ -136,10 +136,11 @@ TEST_F(GeodatabaseWriting, TheDefinitionHoldsTheStandardFieldsIndexesAndGrid)
     // Points spread over x 0 to 1000 and y 0 to 500: the widened box is x -1 to 1001, y -0.5 to 500.5.
     MGeoVectorData* points = Points({ { 0, 0 }, { 1000, 500 } }, "my map (2010).shp", PlainNumber,
                                     timeRange(0, 10, true, true), Rect2D { 0, 1000, 0, 500 });
-    MGeoVectorData* higher = Points({ { 0, 0 }, { 10, 40 } }, "higher", PlainNumber, timeRange(0, 10, true, true),
-                                    Rect2D { 0, 10, 0, 40 });
+    MGeoVectorData* higher =
+        Points({ { 0, 0 }, { 10, 40 } }, "higher", PlainNumber, timeRange(0, 10, true, true), Rect2D { 0, 10, 0, 40 });
     MGeoVectorData* one = Points({ { 7, 8 } }, "one", PlainNumber, timeRange(0, 10, true, true), Rect2D { 7, 7, 8, 8 });
-    MGeoVectorData* polygons = Build({ { { timeRange(0, 10, true, true), UnitSquare(0, 0) } } }, "squares", PlainNumber);
+    MGeoVectorData* polygons =
+        Build({ { { timeRange(0, 10, true, true), UnitSquare(0, 0) } } }, "squares", PlainNumber);
     ASSERT_TRUE(points && higher && one && polygons);
     const double two53 = 9007199254740992.0;
     struct Case
@@ -154,14 +155,19 @@ TEST_F(GeodatabaseWriting, TheDefinitionHoldsTheStandardFieldsIndexesAndGrid)
         { "points higher than wide", higher, { "OBJECTID", "SHAPE" }, -0.01, -0.04, two53 / 40.08, "" },
         // One place: the box counts as one unit wide.
         { "one point", one, { "OBJECTID", "SHAPE" }, 7, 8, two53, "" },
-        { "polygons", polygons, { "OBJECTID", "SHAPE", "ShapeLength", "ShapeArea" }, -100.2, -100.2, two53 / 200.4,
+        { "polygons",
+          polygons,
+          { "OBJECTID", "SHAPE", "ShapeLength", "ShapeArea" },
+          -100.2,
+          -100.2,
+          two53 / 200.4,
           "Shape" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QSet<QString> reserved;
-        const QDomDocument document =
-            GeodatabaseTableDefinition::CreateFeatureClassDefinition(*c.geography->GetKestrels(), reserved, c.geography->GetName());
+        const QDomDocument document = GeodatabaseTableDefinition::CreateFeatureClassDefinition(
+            *c.geography->GetKestrels(), reserved, c.geography->GetName());
         EXPECT_EQ(c.fields, FieldNames(document));
         QSet<QString> upper;
         for (const QString& f : c.fields)
@@ -170,8 +176,10 @@ TEST_F(GeodatabaseWriting, TheDefinitionHoldsTheStandardFieldsIndexesAndGrid)
         const QDomElement root = document.documentElement();
         EXPECT_EQ(QStringLiteral("esri:DataElement"), root.tagName());
         EXPECT_EQ(31, ChildNames(root).size());
-        EXPECT_EQ(QString(c.measures).isEmpty() ? QString() : QStringLiteral("ShapeArea"), root.firstChildElement("AreaFieldName").text());
-        EXPECT_EQ(QString(c.measures).isEmpty() ? QString() : QStringLiteral("ShapeLength"), root.firstChildElement("LengthFieldName").text());
+        EXPECT_EQ(QString(c.measures).isEmpty() ? QString() : QStringLiteral("ShapeArea"),
+                  root.firstChildElement("AreaFieldName").text());
+        EXPECT_EQ(QString(c.measures).isEmpty() ? QString() : QStringLiteral("ShapeLength"),
+                  root.firstChildElement("LengthFieldName").text());
         const QDomElement reference = root.firstChildElement("SpatialReference");
         EXPECT_EQ(QStringLiteral("esri:UnknownCoordinateSystem"), reference.attribute("xsi:type"));
         EXPECT_TRUE(reference.firstChildElement("WKT").isNull());
@@ -179,7 +187,8 @@ TEST_F(GeodatabaseWriting, TheDefinitionHoldsTheStandardFieldsIndexesAndGrid)
         EXPECT_DOUBLE_EQ(c.yOrigin, reference.firstChildElement("YOrigin").text().toDouble());
         const double scale = reference.firstChildElement("XYScale").text().toDouble();
         EXPECT_NEAR(c.xyScale, scale, c.xyScale * 1e-14);
-        EXPECT_NEAR(10 / c.xyScale, reference.firstChildElement("XYTolerance").text().toDouble(), 1e-14 * 10 / c.xyScale);
+        EXPECT_NEAR(10 / c.xyScale, reference.firstChildElement("XYTolerance").text().toDouble(),
+                    1e-14 * 10 / c.xyScale);
         // xmllint takes the document as well-formed XML.
         const QString file = File(QStringLiteral("definition.xml"));
         QFile out(file);
@@ -190,8 +199,8 @@ TEST_F(GeodatabaseWriting, TheDefinitionHoldsTheStandardFieldsIndexesAndGrid)
     }
 
     QSet<QString> reserved;
-    QDomDocument document = GeodatabaseTableDefinition::CreateFeatureClassDefinition(*points->GetKestrels(), reserved,
-                                                                                     points->GetName());
+    QDomDocument document =
+        GeodatabaseTableDefinition::CreateFeatureClassDefinition(*points->GetKestrels(), reserved, points->GetName());
     const QDomElement root = document.documentElement();
     for (const char* element : { "Name", "AliasName" })
         EXPECT_EQ(QStringLiteral("my_map__2010__shp"), root.firstChildElement(element).text()) << element;
@@ -207,9 +216,11 @@ TEST_F(GeodatabaseWriting, TheDefinitionHoldsTheStandardFieldsIndexesAndGrid)
                             "AliasName", "ModelName" }),
               ChildNames(shape));
     // The shape index holds its own copy of the whole geometry definition.
-    const QDomElement index = root.firstChildElement("Indexes").firstChildElement("IndexArray").lastChildElement("Index");
+    const QDomElement index =
+        root.firstChildElement("Indexes").firstChildElement("IndexArray").lastChildElement("Index");
     EXPECT_EQ(QStringLiteral("FDO_SHAPE"), index.firstChildElement("Name").text());
-    const QDomElement copied = index.firstChildElement("Fields").firstChildElement("FieldArray").firstChildElement("Field");
+    const QDomElement copied =
+        index.firstChildElement("Fields").firstChildElement("FieldArray").firstChildElement("Field");
     shape.firstChildElement("GeometryDef").firstChildElement("GeometryType").firstChild().setNodeValue("changed");
     EXPECT_EQ(QStringLiteral("esriGeometryPoint"),
               copied.firstChildElement("GeometryDef").firstChildElement("GeometryType").text());
@@ -239,11 +250,15 @@ TEST_F(GeodatabaseWriting, AnInternalErrorLeavesNothingBehind)
     ASSERT_TRUE(geography);
     QStringList errors;
     const ErrorReporting::ExceptionDialog shown = ErrorReporting::exceptionDialog;
-    ErrorReporting::exceptionDialog = [&](const QString& message, const QString&, const QString&) { errors << message; };
-    EXPECT_FALSE(geography->ExportGeodatabase(QString(), { DataId(12345) }, File("failed.gdb"), 0, 10, TimeStep(), false));
+    ErrorReporting::exceptionDialog = [&](const QString& message, const QString&, const QString&) {
+        errors << message;
+    };
+    EXPECT_FALSE(
+        geography->ExportGeodatabase(QString(), { DataId(12345) }, File("failed.gdb"), 0, 10, TimeStep(), false));
     ErrorReporting::exceptionDialog = shown;
     ASSERT_EQ(1, errors.size());
-    EXPECT_TRUE(errors[0].endsWith("exporting the geodatabase.  We apologize for any inconvenience.")) << qPrintable(errors[0]);
+    EXPECT_TRUE(errors[0].endsWith("exporting the geodatabase.  We apologize for any inconvenience."))
+        << qPrintable(errors[0]);
     EXPECT_FALSE(QFileInfo::exists(File("failed.gdb")));
 }
 
@@ -264,7 +279,8 @@ TEST_F(GeodatabaseWriting, TractsReadBackByGdalAndR)
         labels[i] = i % 2 ? QString::fromUtf8("Zürich") : QStringLiteral("periphery");
     // Object 4 has no crime rate in 2001, object 7 no value at all in 2002.
     const QList<DataId> ids = {
-        AddSlices<double>(geography, "crime rate", DataTypeCode::Decimal, { { y2001, crime, { 4 } }, { y2002, crime, { 7 } } }),
+        AddSlices<double>(geography, "crime rate", DataTypeCode::Decimal,
+                          { { y2001, crime, { 4 } }, { y2002, crime, { 7 } } }),
         AddSlices<int>(geography, "NEIG", DataTypeCode::Integer, { { y2001, neig, {} }, { y2002, neig, { 7 } } }),
         AddSlices<QString>(geography, "label", DataTypeCode::Text, { { y2001, labels, {} }, { y2002, labels, { 7 } } }),
     };
@@ -295,7 +311,8 @@ TEST_F(GeodatabaseWriting, TractsReadBackByGdalAndR)
 
     // R's sf: rows by time, then object; nulls for missing values; areas as the input's.
     const QJsonObject sf = RunReader("Rscript", { Script("read_features.R"), gdb, "columbus" });
-    const QJsonObject input = RunReader("Rscript", { Script("read_features.R"), TestPaths::Data("spdata/columbus.shp") });
+    const QJsonObject input =
+        RunReader("Rscript", { Script("read_features.R"), TestPaths::Data("spdata/columbus.shp") });
     EXPECT_EQ(QStringLiteral("ShapeLength,ShapeArea,ObjId,StartTime,EndTime,crime_rate,NEIG,label"),
               sf["names"].toVariant().toStringList().join(QLatin1Char(',')));
     const QJsonArray columns = sf["columns"].toArray();
@@ -403,7 +420,10 @@ TEST_F(GeodatabaseWriting, AnExistingGeodatabaseKeepsItsOtherTables)
 
     // Another program holds the geodatabase: the question is asked until it lets go or the user stops.
     const QString lock = gdb + QStringLiteral("/_gdb.host.1234.5678.sr.lock");
-    auto hold = [&] { QFile f(lock); return f.open(QIODevice::WriteOnly); };
+    auto hold = [&] {
+        QFile f(lock);
+        return f.open(QIODevice::WriteOnly);
+    };
     const QString inUse = QStringLiteral("Geodatabase error: The selected geodatabase is in use and could not be "
                                          "overwritten.\nTry exporting again?");
     const QString notDeleted = QStringLiteral("Geodatabase error: The feature class table, roads,  could not be "
@@ -452,13 +472,7 @@ TEST_F(GeodatabaseWriting, NothingIsLeftWhenAnExportCannotFinish)
     UnwritableFolder locked(folder.path());
     const QString existing = File("existing.gdb");
     ASSERT_TRUE(other->ExportGeodatabase(QString(), {}, existing, 0, 10, TimeStep(), false));
-    enum Situation
-    {
-        Plain,
-        DiskFull,
-        Cancel,
-        CancelRows
-    };
+    enum Situation { Plain, DiskFull, Cancel, CancelRows };
     struct Case
     {
         const char* what;
@@ -467,12 +481,21 @@ TEST_F(GeodatabaseWriting, NothingIsLeftWhenAnExportCannotFinish)
         QString warning; // its start
         QStringList layersAfter;
     } cases[] = {
-        { "a folder that takes no files", locked.Path() + "/new.gdb", Plain,
-          "Geodatabase error: The geodatabase could not be created (error code -1)\nTry exporting again", {} },
-        { "a disk that fills up, new geodatabase", File("full.gdb"), DiskFull,
-          "Geodatabase error: The feature class could not be written", {} },
-        { "a disk that fills up, existing geodatabase", existing, DiskFull,
-          "Geodatabase error: The feature class could not be written", { "other" } },
+        { "a folder that takes no files",
+          locked.Path() + "/new.gdb",
+          Plain,
+          "Geodatabase error: The geodatabase could not be created (error code -1)\nTry exporting again",
+          {} },
+        { "a disk that fills up, new geodatabase",
+          File("full.gdb"),
+          DiskFull,
+          "Geodatabase error: The feature class could not be written",
+          {} },
+        { "a disk that fills up, existing geodatabase",
+          existing,
+          DiskFull,
+          "Geodatabase error: The feature class could not be written",
+          { "other" } },
         { "cancel while the rows are gathered, new geodatabase", File("cancelled.gdb"), Cancel, QString(), {} },
         { "cancel while the rows are gathered, existing geodatabase", existing, Cancel, QString(), { "other" } },
         { "cancel among the rows, new geodatabase", File("cancelled.gdb"), CancelRows, QString(), {} },
@@ -596,9 +619,9 @@ TEST_F(GeodatabaseWriting, TheSpatialReferenceTypeFollowsTheCoordinateSystem)
         EXPECT_EQ(c.epsg != nullptr, !reference.firstChildElement("WKT").isNull());
         // The extent and the feature class carry copies of the same reference.
         EXPECT_EQ(reference.attribute("xsi:type"), document.documentElement()
-                                                      .firstChildElement("Extent")
-                                                      .firstChildElement("SpatialReference")
-                                                      .attribute("xsi:type"));
+                                                       .firstChildElement("Extent")
+                                                       .firstChildElement("SpatialReference")
+                                                       .attribute("xsi:type"));
     }
 }
 
@@ -645,9 +668,9 @@ TEST_F(GeodatabaseWriting, ManyRowsComeBackInOrderWithTheirValues)
     }
     MGeoVectorData* geography = Points(points, "many");
     ASSERT_TRUE(geography);
-    const QList<DataId> ids = { AddSlices<double>(geography, "v", DataTypeCode::Decimal,
-                                                  { { TimeStamp(0, 5, true, false), first, missing },
-                                                    { TimeStamp(5, 10, true, true), second, {} } }) };
+    const QList<DataId> ids = { AddSlices<double>(
+        geography, "v", DataTypeCode::Decimal,
+        { { TimeStamp(0, 5, true, false), first, missing }, { TimeStamp(5, 10, true, true), second, {} } }) };
     TimeStep step;
     step.numericStep = 5;
     const QString gdb = File("many.gdb");
@@ -655,15 +678,17 @@ TEST_F(GeodatabaseWriting, ManyRowsComeBackInOrderWithTheirValues)
     QStringList expected { QStringLiteral("ObjId,StartTime,v") };
     for (const int start : { 0, 5, 10 }) {
         for (int i = 0; i < count; ++i) {
-            const QString v = start > 0 ? QString::number(-i) : missing.contains(i) ? QString() : QString::number(i / 2.0);
+            const QString v = start > 0             ? QString::number(-i)
+                              : missing.contains(i) ? QString()
+                                                    : QString::number(i / 2.0);
             expected << QStringLiteral("%1,%2,%3").arg(i).arg(start).arg(v);
         }
     }
-    const QStringList read = QString::fromUtf8(RunText("ogr2ogr", { "-f", "CSV", "-lco", "STRING_QUOTING=IF_NEEDED",
-                                                                     "/vsistdout/", gdb, "-select",
-                                                                     "ObjId,StartTime,v" }))
-                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                 .replaceInStrings(QStringLiteral("\r"), QString());
+    const QStringList read =
+        QString::fromUtf8(RunText("ogr2ogr", { "-f", "CSV", "-lco", "STRING_QUOTING=IF_NEEDED", "/vsistdout/", gdb,
+                                               "-select", "ObjId,StartTime,v" }))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .replaceInStrings(QStringLiteral("\r"), QString());
     ASSERT_EQ(expected.size(), read.size());
     for (int r = 0; r < read.size(); ++r)
         ASSERT_EQ(expected[r].toStdString(), read[r].toStdString()) << "row " << r;
@@ -685,8 +710,8 @@ TEST_F(GeodatabaseWriting, EachRowHasTheShapeOfItsObjectAtItsTime)
     for (int i = 0; i < count; ++i) {
         const double x = 4 * (i % 40) - 80;
         const double y = 4 * (i / 40) - 80;
-        objects.append({ { timeRange(0, 5, true, false), square(x, y, 1) },
-                         { timeRange(5, 10, true, true), square(x, y, 2) } });
+        objects.append(
+            { { timeRange(0, 5, true, false), square(x, y, 1) }, { timeRange(5, 10, true, true), square(x, y, 2) } });
     }
     MGeoVectorData* geography = Build(objects, "growing", PlainNumber);
     ASSERT_TRUE(geography);
@@ -695,8 +720,8 @@ TEST_F(GeodatabaseWriting, EachRowHasTheShapeOfItsObjectAtItsTime)
     const QString gdb = File("growing.gdb");
     ASSERT_TRUE(geography->ExportGeodatabase(QString(), {}, gdb, 0, 10, step, true));
     const QStringList read = QString::fromUtf8(RunText("ogr2ogr", { "-f", "CSV", "-lco", "GEOMETRY=AS_WKT", "-lco",
-                                                                     "STRING_QUOTING=IF_NEEDED", "/vsistdout/", gdb,
-                                                                     "-select", "ObjId,StartTime,ShapeArea" }))
+                                                                    "STRING_QUOTING=IF_NEEDED", "/vsistdout/", gdb,
+                                                                    "-select", "ObjId,StartTime,ShapeArea" }))
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                                  .replaceInStrings(QStringLiteral("\r"), QString());
     ASSERT_EQ(1 + 11 * count, read.size());

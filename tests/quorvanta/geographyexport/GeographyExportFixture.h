@@ -70,10 +70,7 @@ inline QJsonObject RunReader(const QString& program, const QStringList& argument
     return read;
 }
 
-inline QString Script(const char* name)
-{
-    return TestPaths::Data(QStringLiteral("export/") + QLatin1String(name));
-}
+inline QString Script(const char* name) { return TestPaths::Data(QStringLiteral("export/") + QLatin1String(name)); }
 
 struct Columns
 {
@@ -106,8 +103,8 @@ protected:
     }
 
     // A geography of the objects, each one chain over its ranges.
-    MGeoVectorData* Build(const QVector<ObjectShapes>& objects, const QString& name,
-                          TimeFormat format, const Rect2D& box = Rect2D { -100, 100, -100, 100 })
+    MGeoVectorData* Build(const QVector<ObjectShapes>& objects, const QString& name, TimeFormat format,
+                          const Rect2D& box = Rect2D { -100, 100, -100, 100 })
     {
         double first = HUGE_VAL;
         double last = -HUGE_VAL;
@@ -138,8 +135,8 @@ protected:
 
     MGeoVectorData* Register(const QString& path, const QString& name, TimeFormat format)
     {
-        const int id = controller->AddNewVectorGeography(path, name, QStringLiteral("Built by a test"), format, -1,
-                                                         nullptr);
+        const int id =
+            controller->AddNewVectorGeography(path, name, QStringLiteral("Built by a test"), format, -1, nullptr);
         return controller->GetVectorGeography(id);
     }
 

@@ -78,7 +78,8 @@ QList<QList<QPointF>> Rings(const QJsonValue& shape)
 // The value ogrinfo prints for the field of the feature with the id, as "  name (Type) = value".
 QString GdalCell(const QString& shapefile, int feature, const char* field)
 {
-    const QByteArray printed = RunText("ogrinfo", { "-al", "-q", "-geom=NO", "-fid", QString::number(feature), shapefile });
+    const QByteArray printed =
+        RunText("ogrinfo", { "-al", "-q", "-geom=NO", "-fid", QString::number(feature), shapefile });
     const QByteArray start = QByteArray("  ") + field + " (";
     for (const QByteArray& line : printed.split('\n'))
         if (line.startsWith(start) && line.contains(" = "))
@@ -144,8 +145,9 @@ TEST_F(ShapefileWriting, TractsReadBackByIndependentReaders)
 
         // By hand: the dBASE header, every cell, the shapes and the index.
         const QJsonObject read = RunReader("python3", { Script("read_shapefile.py"), out });
-        const QJsonObject input = RunReader(
-            "python3", { Script("read_shapefile.py"), TestPaths::Data(QStringLiteral("spdata/%1.shp").arg(c.shapefile)) });
+        const QJsonObject input =
+            RunReader("python3", { Script("read_shapefile.py"),
+                                   TestPaths::Data(QStringLiteral("spdata/%1.shp").arg(c.shapefile)) });
         EXPECT_EQ(QStringLiteral("UTF-8"), read["codePage"].toString());
         const QJsonArray fields = read["fields"].toArray();
         ASSERT_EQ(6, fields.size());
@@ -175,7 +177,8 @@ TEST_F(ShapefileWriting, TractsReadBackByIndependentReaders)
                 const bool missingDecimal = (k == 0 && i == 4) || (k == 1 && i == 7);
                 const double decimal = k == 0 ? columns.decimal[i] : columns.decimal[i] * 0.5 - 3.25;
                 const double expected = missingDecimal ? -9999.0 : decimal;
-                EXPECT_NEAR(expected, cells[3].toDouble(), std::max(std::pow(10.0, -decimals) / 2, std::fabs(expected) * 1e-14))
+                EXPECT_NEAR(expected, cells[3].toDouble(),
+                            std::max(std::pow(10.0, -decimals) / 2, std::fabs(expected) * 1e-14))
                     << i << " " << k;
                 EXPECT_EQ(k == 1 && i == 7 ? -9999 : columns.integer[i] * (k == 0 ? 1 : 10), cells[4].toInt()) << i;
                 const bool missingLabel = (k == 0 && i == 4) || (k == 1 && i == 7);
@@ -202,8 +205,9 @@ TEST_F(ShapefileWriting, TractsReadBackByIndependentReaders)
 
         // R's sf: the table's columns and each feature's area against the original's.
         const QJsonObject sf = RunReader("Rscript", { Script("read_features.R"), out });
-        const QJsonObject sfInput = RunReader(
-            "Rscript", { Script("read_features.R"), TestPaths::Data(QStringLiteral("spdata/%1.shp").arg(c.shapefile)) });
+        const QJsonObject sfInput =
+            RunReader("Rscript",
+                      { Script("read_features.R"), TestPaths::Data(QStringLiteral("spdata/%1.shp").arg(c.shapefile)) });
         // R's data frames make names syntactic: a space becomes a point.
         EXPECT_EQ(QStringLiteral("ObjectId,Start.time,End.time,crime_rate,NEIG,label"),
                   sf["names"].toVariant().toStringList().join(QLatin1Char(',')));
@@ -225,7 +229,8 @@ TEST_F(ShapefileWriting, TractsReadBackByIndependentReaders)
 
         // GDAL: the layer's summary, and the coordinate system of the ".prj" where the tracts have one.
         const QByteArray summary = RunText("ogrinfo", { "-al", "-so", out });
-        EXPECT_TRUE(summary.contains(QByteArray("Feature Count: ") + QByteArray::number(2 * c.objects))) << summary.constData();
+        EXPECT_TRUE(summary.contains(QByteArray("Feature Count: ") + QByteArray::number(2 * c.objects)))
+            << summary.constData();
         EXPECT_TRUE(summary.contains("Geometry: Polygon")) << summary.constData();
         EXPECT_TRUE(summary.contains("label: String (9.0)")) << summary.constData();
         const QString prj = ShapefileExport::Companion(out, ".prj");
@@ -244,13 +249,16 @@ TEST_F(ShapefileWriting, TractsReadBackByIndependentReaders)
         {
             int feature; // object 4 in 2001 and object 7 in 2002
             const char* field;
-        } missingCells[] = { { 8, "crime_rate" }, { 8, "label" }, { 15, "crime_rate" }, { 15, "NEIG" }, { 15, "label" } };
+        } missingCells[] = {
+            { 8, "crime_rate" }, { 8, "label" }, { 15, "crime_rate" }, { 15, "NEIG" }, { 15, "label" }
+        };
         for (const auto& cell : missingCells) {
             const QString value = GdalCell(out, cell.feature, cell.field);
             if (QByteArray(cell.field) == "label")
                 EXPECT_EQ(code, value) << cell.feature;
             else
-                EXPECT_EQ(-9999.0, value.toDouble()) << cell.field << " of " << cell.feature << ": " << qPrintable(value);
+                EXPECT_EQ(-9999.0, value.toDouble())
+                    << cell.field << " of " << cell.feature << ": " << qPrintable(value);
         }
     }
 }
@@ -346,7 +354,8 @@ TEST_F(ShapefileWriting, RegularIntervalsGiveOneRecordEach)
 
 TEST_F(ShapefileWriting, NamesEqualAfterTheCutAreMadeUnique)
 {
-    MGeoVectorData* geography = Build({ { { timeRange(0, 10, true, true), new KRPoint(1, 1) } } }, "names", PlainNumber);
+    MGeoVectorData* geography =
+        Build({ { { timeRange(0, 10, true, true), new KRPoint(1, 1) } } }, "names", PlainNumber);
     ASSERT_TRUE(geography);
     const TimeStamp stamp(0, 10, true, true);
     const QList<DataId> ids = {
@@ -367,7 +376,8 @@ TEST_F(ShapefileWriting, NamesEqualAfterTheCutAreMadeUnique)
 // Every file of the export takes the mode the user's umask gives new files, as the ".shx" always did.
 TEST_F(ShapefileWriting, EveryFileTakesTheModeOfTheUmask)
 {
-    MGeoVectorData* geography = Build({ { { timeRange(0, 10, true, true), new KRPoint(1, 1) } } }, "modes", PlainNumber);
+    MGeoVectorData* geography =
+        Build({ { { timeRange(0, 10, true, true), new KRPoint(1, 1) } } }, "modes", PlainNumber);
     ASSERT_TRUE(geography);
     const TimeStamp stamp(0, 10, true, true);
     const QList<DataId> ids = { AddSlices<int>(geography, "count", DataTypeCode::Integer, { { stamp, { 1 }, {} } }) };
@@ -378,7 +388,9 @@ TEST_F(ShapefileWriting, EveryFileTakesTheModeOfTheUmask)
         ::umask(before);
         ASSERT_TRUE(exported);
         for (const char* extension : { ".shp", ".shx", ".dbf" }) {
-            struct stat status {};
+            struct stat status
+            {
+            };
             const QString path = ShapefileExport::Companion(out, extension);
             ASSERT_EQ(0, ::stat(QFile::encodeName(path).constData(), &status)) << qPrintable(path);
             EXPECT_EQ(0666 & ~mask, status.st_mode & 0777) << extension << " under umask 0" << std::oct << mask;
@@ -402,13 +414,7 @@ TEST_F(ShapefileWriting, NothingIsLeftWhenAnExportCannotFinish)
     const QList<DataId> ids = { AddSlices<QString>(geography, "x", DataTypeCode::Text,
                                                    { { TimeStamp(0, 10, true, true), labels, {} } }) };
     UnwritableFolder locked(folder.path());
-    enum Situation
-    {
-        ReadOnlyFolder,
-        DiskFull,
-        CancelShapes,
-        CancelTable
-    };
+    enum Situation { ReadOnlyFolder, DiskFull, CancelShapes, CancelTable };
     struct Case
     {
         const char* what;
@@ -463,7 +469,8 @@ TEST_F(ShapefileWriting, NothingIsLeftWhenAnExportCannotFinish)
 
 TEST_F(ShapefileWriting, TheExportCommandWritesTheChosenShapefile)
 {
-    MGeoVectorData* geography = Build({ { { timeRange(0, 10, true, true), new KRPoint(3, 4) } } }, "chosen", PlainNumber);
+    MGeoVectorData* geography =
+        Build({ { { timeRange(0, 10, true, true), new KRPoint(3, 4) } } }, "chosen", PlainNumber);
     ASSERT_TRUE(geography);
     ExportCommands::GeographyChoices choices;
     choices.geography = geography;
@@ -508,7 +515,8 @@ TEST_F(ShapefileWriting, TheMissingCodeSizesNumericFields)
     };
     const QString out = File("code.shp");
     ASSERT_TRUE(geography->ExportShapefile(QStringLiteral("n/a"), ids, out, 0, 10, TimeStep(), false));
-    const QJsonArray cells = RunReader("python3", { Script("read_shapefile.py"), out })["records"].toArray()[0].toArray();
+    const QJsonArray cells =
+        RunReader("python3", { Script("read_shapefile.py"), out })["records"].toArray()[0].toArray();
     EXPECT_EQ(0, cells[3].toInt());
     EXPECT_EQ(0.0, cells[4].toDouble());
     EXPECT_EQ(QStringLiteral("n/a"), cells[5].toString());

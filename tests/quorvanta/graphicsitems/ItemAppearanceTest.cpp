@@ -28,7 +28,8 @@ TEST(ItemAppearance, ZValuesPutSelectionAndNeighboursAboveEveryLayer)
     // Four layers on the canvas, this one at z 2. Polygons: neighbour n + 1 even when also selected,
     // selected n + 2; lines read the selection only; points put neighbours above selected points.
     const LookOnCanvas look(4, 2);
-    struct Case {
+    struct Case
+    {
         ItemAppearance::Kind kind;
         bool selected;
         bool neighbour;

@@ -31,7 +31,10 @@ inline QPolygonF Ring(std::initializer_list<QPointF> points) { return QPolygonF(
 class GappedColorScheme : public MColorScheme
 {
 public:
-    GappedColorScheme(const QColor& color, const QSet<int>& missing) : MColorScheme(Single), mColor(color), mMissing(missing) {}
+    GappedColorScheme(const QColor& color, const QSet<int>& missing)
+        : MColorScheme(Single), mColor(color), mMissing(missing)
+    {
+    }
     void Save(QDataStream&) const override {}
     void Restore(QDataStream&) override {}
     QString WriteXml() const override { return QString(); }

@@ -103,8 +103,8 @@ TEST(LayerItemIndex, AnIndexForDrawingHoldsEveryItemAndFindsPointsByTheirRecords
     ASSERT_TRUE(geography.Tree());
     const timeRange always(0, 100, true, true);
     std::vector<std::unique_ptr<MGraphicsBase>> owned;
-    owned.emplace_back(new MMapPolygon(nullptr, Square(0, 0).boundingRect(), 0, always, geography.RecordOf(0),
-                                       geography.Tree()));
+    owned.emplace_back(
+        new MMapPolygon(nullptr, Square(0, 0).boundingRect(), 0, always, geography.RecordOf(0), geography.Tree()));
     owned.emplace_back(new MGraphicsPoint(always, nullptr, 1, 5, 5, geography.Tree(), geography.RecordOf(1)));
     owned.emplace_back(new MGraphicsPoint(always, nullptr, 2, 8, 5));
     QVector<QVector<MGraphicsBase*>> groups;

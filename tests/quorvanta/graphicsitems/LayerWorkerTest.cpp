@@ -309,8 +309,10 @@ QVector<TreeObject*> GridSquares(int side)
     QVector<TreeObject*> objects;
     for (int row = 0; row < side; ++row)
         for (int column = 0; column < side; ++column)
-            objects.append(new KRPolygon(Ring({ { double(column), double(row) }, { column + 0.8, double(row) },
-                                                { column + 0.8, row + 0.8 }, { double(column), row + 0.8 } })));
+            objects.append(new KRPolygon(Ring({ { double(column), double(row) },
+                                                { column + 0.8, double(row) },
+                                                { column + 0.8, row + 0.8 },
+                                                { double(column), row + 0.8 } })));
     return objects;
 }
 

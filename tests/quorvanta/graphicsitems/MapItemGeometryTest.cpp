@@ -40,7 +40,8 @@ TEST(MapLine, PolylineOnOnePixelGivesNoPartAndDrawsNothing)
     dot.Recalculate(QTransform());
     EXPECT_TRUE(dot.GetPolylines().isEmpty());
 
-    MMapLine line(nullptr, QRectF(1, 1, 8, 0), 1, timeRange(0, 100, true, true), geography.RecordOf(1), geography.Tree());
+    MMapLine line(nullptr, QRectF(1, 1, 8, 0), 1, timeRange(0, 100, true, true), geography.RecordOf(1),
+                  geography.Tree());
     line.Recalculate(QTransform());
     EXPECT_EQ(line.GetPolylines(), (QList<QVector<QPointF>> { { { 1, 1 }, { 9, 1 } } }));
 
@@ -168,7 +169,8 @@ TEST(MapPolygon, RecalculatingWithTheHeldTransformKeepsTheRings)
 
 TEST(GraphicsBase, ExistsAtTimeFollowsTheBracketCode)
 {
-    struct Case {
+    struct Case
+    {
         timeRange range;
         qint64 t;
         bool exists;
@@ -178,9 +180,8 @@ TEST(GraphicsBase, ExistsAtTimeFollowsTheBracketCode)
         { timeRange(10, 20, true, false), 20, false }, // open end
         { timeRange(10, 20, true, false), 10, true },  // closed start
         { timeRange(10, 20, false, false), 15, true }, // inside
-        { timeRange(10, 20, true, true), 9, false },
-        { timeRange(10, 20, true, true), 21, false },
-        { timeRange(7, 7, false, false), 7, true },     // an instant includes itself (0xFF)
+        { timeRange(10, 20, true, true), 9, false },   { timeRange(10, 20, true, true), 21, false },
+        { timeRange(7, 7, false, false), 7, true }, // an instant includes itself (0xFF)
     };
     for (const Case& c : cases) {
         MMapLine line(nullptr, QRectF(), 0, c.range, -1, nullptr);

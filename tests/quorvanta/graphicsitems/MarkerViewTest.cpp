@@ -156,8 +156,7 @@ TEST_F(MarkerView, ClicksFindTheMarkerByItsPixels)
         Zoom(scale);
         MGraphicsPoint* point = PointAt(QPointF(100, 75), 3, 12);
         const auto found = [&](int dx, int dy) {
-            const QRectF pixel =
-                view.mapToScene(QRect(QPoint(100 + dx, 75 + dy), QSize(1, 1))).boundingRect();
+            const QRectF pixel = view.mapToScene(QRect(QPoint(100 + dx, 75 + dy), QSize(1, 1))).boundingRect();
             return scene.items(pixel, Qt::IntersectsItemShape, Qt::DescendingOrder, view.transform()).contains(point);
         };
         EXPECT_TRUE(found(0, 0)) << scale;
@@ -194,20 +193,21 @@ TEST_F(MarkerView, BoundsCoverTheMarkerAfterZoomingOut)
 
 TEST(MarkerSpan, SpanFollowsTheUnitsOfAPixel)
 {
-    struct Case {
+    struct Case
+    {
         QSizeF current;
         QSizeF needed;
         QSizeF span;
     } cases[] = {
-        { QSizeF(), QSizeF(0.5, 0.25), QSizeF(1.25, 0.625) },         // first view: 2.5 times its units
-        { QSizeF(1.25, 0.625), QSizeF(0.5, 0.25), QSizeF(1.25, 0.625) }, // the same zoom
+        { QSizeF(), QSizeF(0.5, 0.25), QSizeF(1.25, 0.625) },              // first view: 2.5 times its units
+        { QSizeF(1.25, 0.625), QSizeF(0.5, 0.25), QSizeF(1.25, 0.625) },   // the same zoom
         { QSizeF(1.25, 0.625), QSizeF(0.05, 0.025), QSizeF(1.25, 0.625) }, // zoomed in 10 times: kept
-        { QSizeF(1.25, 0.625), QSizeF(0.6, 0.3), QSizeF(1.25, 0.625) },  // out a little: kept
-        { QSizeF(1.25, 0.625), QSizeF(0.7, 0.25), QSizeF(1.75, 0.625) }, // out along x beyond it
-        { QSizeF(1.25, 0.625), QSizeF(0.5, 0.4), QSizeF(1.25, 1) },      // and along y
-        { QSizeF(256, 256), QSizeF(0.5, 0.5), QSizeF(1.25, 1.25) },      // 512 times too wide: remade
-        { QSizeF(256, 256), QSizeF(0.5, 2), QSizeF(256, 256) },          // too wide along x only: kept
-        { QSizeF(1.25, 0.625), QSizeF(), QSizeF(1.25, 0.625) },          // no usable scale
+        { QSizeF(1.25, 0.625), QSizeF(0.6, 0.3), QSizeF(1.25, 0.625) },    // out a little: kept
+        { QSizeF(1.25, 0.625), QSizeF(0.7, 0.25), QSizeF(1.75, 0.625) },   // out along x beyond it
+        { QSizeF(1.25, 0.625), QSizeF(0.5, 0.4), QSizeF(1.25, 1) },        // and along y
+        { QSizeF(256, 256), QSizeF(0.5, 0.5), QSizeF(1.25, 1.25) },        // 512 times too wide: remade
+        { QSizeF(256, 256), QSizeF(0.5, 2), QSizeF(256, 256) },            // too wide along x only: kept
+        { QSizeF(1.25, 0.625), QSizeF(), QSizeF(1.25, 0.625) },            // no usable scale
     };
     for (const Case& c : cases)
         EXPECT_EQ(MarkerSpan::Next(c.current, c.needed), c.span) << c.needed.width() << " " << c.needed.height();
@@ -237,7 +237,8 @@ TEST(MarkerImages, CopiesMatchTheMarkerDrawnDirectly)
             b.translate(80, 80);
             ASSERT_TRUE(MarkerImages::Draw(&b, symbol, size, kFill, kLine));
             b.end();
-            EXPECT_LE(LargestDifference(direct, copied, QPoint(80, 80), 79), 8) << "symbol " << symbol << " size " << size;
+            EXPECT_LE(LargestDifference(direct, copied, QPoint(80, 80), 79), 8)
+                << "symbol " << symbol << " size " << size;
         }
 }
 

@@ -49,13 +49,15 @@ int RightEdge(const QImage& image, int y)
     return -1;
 }
 
-struct Pixel {
+struct Pixel
+{
     int x;
     int y;
     QColor colour;
 };
 
-struct MarkerCase {
+struct MarkerCase
+{
     int symbol;
     // Whether the outline colour shows somewhere (markers with a border).
     bool outlined;
@@ -147,7 +149,8 @@ TEST(PointMarker, SymbolOutsideTheCatalogueDrawsNothing)
 TEST(GraphicsPoint, BoundsFollowTheSize)
 {
     // Side s + 1 with its corner at -((s + 1) div 2).
-    struct Case {
+    struct Case
+    {
         int size;
         QRectF bounds;
     } cases[] = { { 6, QRectF(-3, -3, 7, 7) }, { 7, QRectF(-4, -4, 8, 8) }, { 0, QRectF(0, 0, 1, 1) } };
@@ -168,7 +171,8 @@ TEST(GraphicsPoint, SelectionKeepsTheBoundsAndDrawsItsOwnSize)
     // side size + 1, so that selecting a point does not make its scene index it again; what is
     // drawn, and the shape a click meets, keep the size of the state.
     const QRectF six(-3, -3, 7, 7), ten(-5, -5, 11, 11);
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool useSelectedSize;
         int selectedSize;

@@ -112,8 +112,7 @@ TEST(MapPolygonPaint, RingsFromTheTreeWithTheirHole)
 
 TEST(LinePaint, SelectedLineTakesTheSelectionColourAndWidth)
 {
-    MGraphicsLine line(timeRange(0, 1, true, true), nullptr, 0, QRectF(5, 20, 40, 0),
-                       { { { 5, 20 }, { 45, 20 } } });
+    MGraphicsLine line(timeRange(0, 1, true, true), nullptr, 0, QRectF(5, 20, 40, 0), { { { 5, 20 }, { 45, 20 } } });
     auto attributes = Attributes(1, { 0 });
     line.ApplyLook(SingleLook(kFill, kLine), attributes.get());
     EXPECT_EQ(line.GetLineWidth(), 2);

@@ -140,7 +140,8 @@ TEST_F(AnimatedGraphWindowGatesTest, OlderRecordsTakeTheGeographysTimeFormatAndL
     const QByteArray shown = Layout(true);
     const QByteArray hidden = Layout(false);
     ASSERT_NE(shown, hidden);
-    struct Case {
+    struct Case
+    {
         int version;
         QByteArray layout;
         TimeFormat format;
@@ -148,18 +149,16 @@ TEST_F(AnimatedGraphWindowGatesTest, OlderRecordsTakeTheGeographysTimeFormatAndL
     };
     // The records say dates and times; the squares have dates.
     const Case cases[] = {
-        { 106999, QByteArray(), DateOnly, false },
-        { 107000, QByteArray(), DateAndTime, false },
-        { 119999, QByteArray(), DateAndTime, false },
-        { 120000, shown, DateAndTime, true },
+        { 106999, QByteArray(), DateOnly, false },    { 107000, QByteArray(), DateAndTime, false },
+        { 119999, QByteArray(), DateAndTime, false }, { 120000, shown, DateAndTime, true },
         { 120000, hidden, DateAndTime, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         SCOPED_TRACE(c.dockShown);
         bool atEnd = false;
-        std::unique_ptr<MAnimatedGraphWindow> read
-            = ReadRecordAs<MAnimatedGraphWindow>(OldRecord(c.version, squares->GetId(), DateAndTime, c.layout), atEnd, c.version);
+        std::unique_ptr<MAnimatedGraphWindow> read = ReadRecordAs<MAnimatedGraphWindow>(
+            OldRecord(c.version, squares->GetId(), DateAndTime, c.layout), atEnd, c.version);
         ASSERT_TRUE(read);
         EXPECT_TRUE(atEnd);
         EXPECT_EQ(read->GetGraphKind(), int(MAnimatedGraphWindow::HistogramKind));

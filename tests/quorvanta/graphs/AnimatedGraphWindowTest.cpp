@@ -114,7 +114,7 @@ public:
 bool Near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
-        && std::abs(a.blue() - b.blue()) <= 2;
+           && std::abs(a.blue() - b.blue()) <= 2;
 }
 
 QStringList Texts(const QList<QAction*>& actions)
@@ -187,7 +187,8 @@ protected:
         out << *window;
         return buffer.data();
     }
-    static std::unique_ptr<MAnimatedGraphWindow> Read(QByteArray bytes, bool& atEnd, int version = serializationVersionNumber)
+    static std::unique_ptr<MAnimatedGraphWindow> Read(QByteArray bytes, bool& atEnd,
+                                                      int version = serializationVersionNumber)
     {
         return ReadRecordAs<MAnimatedGraphWindow>(std::move(bytes), atEnd, version);
     }
@@ -223,7 +224,8 @@ TEST_F(AnimatedGraphWindowTest, AHistogramOpensAtTheFirstStampWithItsDockMenuAnd
 
 TEST_F(AnimatedGraphWindowTest, EachKindGetsItsToolsAndItsDockAsTheKindTableSays)
 {
-    struct Case {
+    struct Case
+    {
         int kind;
         bool dock;
         bool dockShown;
@@ -396,7 +398,8 @@ TEST_F(AnimatedGraphWindowTest, TheRecordBringsBackTheKindTheDockAndTheTime)
     EXPECT_FALSE(read->GetStatsView()->isVisibleTo(read.get()));
     EXPECT_FALSE(read->GetStatsAction()->isChecked());
     read->GetStatsAction()->trigger();
-    EXPECT_EQ(read->GetStatsView()->GetLabelTexts(false), QStringList { QStringLiteral("Time: ") + QString::number(45) });
+    EXPECT_EQ(read->GetStatsView()->GetLabelTexts(false),
+              QStringList { QStringLiteral("Time: ") + QString::number(45) });
 }
 
 // The window's record with its payload replaced: the tag, the flags, the new length and payload.
@@ -419,7 +422,8 @@ TEST_F(AnimatedGraphWindowTest, ARecordCutShortOrOfAnUnknownKindIsLeftOutAndTheN
     unknownKind.replace(kindAt, 4, QByteArray("\0\0\0\3", 4));
     QByteArray kindSix = payload;
     kindSix.replace(kindAt, 4, QByteArray("\0\0\0\6", 4));
-    struct Case {
+    struct Case
+    {
         const char* name;
         QByteArray payload;
     };
@@ -525,7 +529,8 @@ TEST_F(AnimatedGraphWindowTest, TheWindowClosesWhenItsGeographyOrItsDatasetGoes)
 TEST(GraphKinds, TheGraphCodesOfPlugInsNameTheProgramsKindsOfGraph)
 {
     ProgramGraphKinds::Register();
-    struct Case {
+    struct Case
+    {
         GraphTypes code;
         int tag;
         bool animated;

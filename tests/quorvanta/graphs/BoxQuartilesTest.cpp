@@ -16,21 +16,19 @@ namespace {
 TEST(BoxQuartiles, MediansOfTheHalvesWithoutTheMedianForOddCounts)
 {
     // The squares 1, 4, 9, ..., 64, so that every mean of two neighbours differs from both.
-    const double squares[] = {1, 4, 9, 16, 25, 36, 49, 64};
+    const double squares[] = { 1, 4, 9, 16, 25, 36, 49, 64 };
     struct Case
     {
         size_t count;
         double first, median, third;
     };
     const Case cases[] = {
-        {1, 1, 1, 1},
-        {2, 1, 2.5, 4},
-        {3, 1, 4, 9},
-        {4, 2.5, 6.5, 12.5},      // (x0 + x1) / 2, (x1 + x2) / 2, (x2 + x3) / 2
-        {5, 2.5, 9, 20.5},        // (x0 + x1) / 2, x2, (x3 + x4) / 2
-        {6, 4, 12.5, 25},         // x1, (x2 + x3) / 2, x4
-        {7, 4, 16, 36},           // x1, x3, x5
-        {8, 6.5, 20.5, 42.5},     // (x1 + x2) / 2, (x3 + x4) / 2, (x5 + x6) / 2
+        { 1, 1, 1, 1 },         { 2, 1, 2.5, 4 },
+        { 3, 1, 4, 9 },         { 4, 2.5, 6.5, 12.5 }, // (x0 + x1) / 2, (x1 + x2) / 2, (x2 + x3) / 2
+        { 5, 2.5, 9, 20.5 },                           // (x0 + x1) / 2, x2, (x3 + x4) / 2
+        { 6, 4, 12.5, 25 },                            // x1, (x2 + x3) / 2, x4
+        { 7, 4, 16, 36 },                              // x1, x3, x5
+        { 8, 6.5, 20.5, 42.5 },                        // (x1 + x2) / 2, (x3 + x4) / 2, (x5 + x6) / 2
     };
     for (const Case& c : cases) {
         const BoxQuartiles box = BoxQuartiles::OfSorted(squares, c.count);
@@ -42,7 +40,7 @@ TEST(BoxQuartiles, MediansOfTheHalvesWithoutTheMedianForOddCounts)
 
 TEST(BoxQuartiles, FencesAndWhatIsInsideTheBox)
 {
-    const double values[] = {1, 4, 9, 16};
+    const double values[] = { 1, 4, 9, 16 };
     const BoxQuartiles box = BoxQuartiles::OfSorted(values, 4);
     EXPECT_EQ(10.0, box.InterquartileRange());
     EXPECT_EQ(2.5 - 15.0, box.LowerFence());
@@ -73,13 +71,17 @@ TEST(BoxQuartiles, MatchRsMediansOfTheHalvesAndHingesOnColumbusAndMeuse)
             statistics.Add(value);
         const BoxPlotSummary summary = statistics.Summarize();
         const std::string what = box[1].toStdString();
-        const double actual[] = {summary.quartiles.first,        summary.quartiles.median,
-                                 summary.quartiles.third,        summary.quartiles.LowerFence(),
-                                 summary.quartiles.UpperFence(), summary.minimum,
-                                 summary.maximum,                summary.mean,
-                                 summary.sd};
-        const char* names[] = {"first quartile", "median", "third quartile", "lower fence", "upper fence",
-                               "minimum", "maximum", "mean", "sd"};
+        const double actual[] = { summary.quartiles.first,
+                                  summary.quartiles.median,
+                                  summary.quartiles.third,
+                                  summary.quartiles.LowerFence(),
+                                  summary.quartiles.UpperFence(),
+                                  summary.minimum,
+                                  summary.maximum,
+                                  summary.mean,
+                                  summary.sd };
+        const char* names[] = { "first quartile", "median",  "third quartile", "lower fence", "upper fence",
+                                "minimum",        "maximum", "mean",           "sd" };
         for (int k = 0; k < 9; ++k)
             EXPECT_PRED3(NearRelative, actual[k], box[3 + k].toDouble(), 1e-12) << what << ": " << names[k];
     }
@@ -109,15 +111,17 @@ TEST(BoxPlotStatistics, LinesUseTheQuartilesOfTheDrawnBox)
     // 8 values 1 .. 8: quartiles (2 + 3) / 2 and (6 + 7) / 2, median 4.5.
     // sd of 1 .. 4 is sqrt(5 / 3), of 1 .. 8 sqrt(6). Whole numbers are written with ".0".
     const Case cases[] = {
-        {"none", {}, {"0", "-", "-", "-", "-", "-", "-", "-"}},
-        {"only values that are not finite", {NaN, Infinity, -Infinity}, {"0", "-", "-", "-", "-", "-", "-", "-"}},
-        {"one", {7}, {"1", "7.0", "7.0", "7.0", "0.0", "7.0", "7.0", "7.0"}},
-        {"four", {4, 1, 3, 2}, {"4", "1.0", "4.0", "2.5", "1.290994", "1.5", "2.5", "3.5"}},
-        {"four and not finite", {4, NaN, 1, 3, Infinity, 2}, {"4", "1.0", "4.0", "2.5", "1.290994", "1.5", "2.5", "3.5"}},
-        {"eight", {8, 7, 6, 5, 4, 3, 2, 1}, {"8", "1.0", "8.0", "4.5", "2.44949", "2.5", "4.5", "6.5"}},
+        { "none", {}, { "0", "-", "-", "-", "-", "-", "-", "-" } },
+        { "only values that are not finite", { NaN, Infinity, -Infinity }, { "0", "-", "-", "-", "-", "-", "-", "-" } },
+        { "one", { 7 }, { "1", "7.0", "7.0", "7.0", "0.0", "7.0", "7.0", "7.0" } },
+        { "four", { 4, 1, 3, 2 }, { "4", "1.0", "4.0", "2.5", "1.290994", "1.5", "2.5", "3.5" } },
+        { "four and not finite",
+          { 4, NaN, 1, 3, Infinity, 2 },
+          { "4", "1.0", "4.0", "2.5", "1.290994", "1.5", "2.5", "3.5" } },
+        { "eight", { 8, 7, 6, 5, 4, 3, 2, 1 }, { "8", "1.0", "8.0", "4.5", "2.44949", "2.5", "4.5", "6.5" } },
     };
-    const QStringList labels = {"Number of data: ", "Minimum: ",        "Maximum: ", "Mean: ",
-                                "Std dev.: ",       "First quartile: ", "Median: ",  "Third quartile: "};
+    const QStringList labels = { "Number of data: ", "Minimum: ",        "Maximum: ", "Mean: ",
+                                 "Std dev.: ",       "First quartile: ", "Median: ",  "Third quartile: " };
     for (const Case& c : cases) {
         BoxPlotStatistics statistics;
         for (double value : c.values)
@@ -129,8 +133,8 @@ TEST(BoxPlotStatistics, LinesUseTheQuartilesOfTheDrawnBox)
         EXPECT_EQ(expected.join(QLatin1Char('|')).toStdString(),
                   BoxPlotStatistics::Lines(&summary).join(QLatin1Char('|')).toStdString());
     }
-    EXPECT_EQ(QStringList({"Number of points: -", "Minimum: -", "Maximum: -", "Mean: -", "Std dev.: -",
-                           "First quartile: -", "Median: -", "Third quartile: -"}),
+    EXPECT_EQ(QStringList({ "Number of points: -", "Minimum: -", "Maximum: -", "Mean: -", "Std dev.: -",
+                            "First quartile: -", "Median: -", "Third quartile: -" }),
               BoxPlotStatistics::Lines(nullptr));
 }
 

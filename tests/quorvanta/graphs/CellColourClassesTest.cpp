@@ -21,10 +21,10 @@ MClassPalette BlueToRed()
 TEST(CellColourClasses, EqualClassesSplitTheRangeAndTheLastHoldsTheLargestValue)
 {
     MClassPalette palette = BlueToRed();
-    const QList<AttributeClass> classes = CellColourClasses::EqualIntervals({0.0, 1.0, 2.5, 10.0}, 4, palette);
+    const QList<AttributeClass> classes = CellColourClasses::EqualIntervals({ 0.0, 1.0, 2.5, 10.0 }, 4, palette);
     ASSERT_EQ(4, classes.size());
-    const double lower[] = {0.0, 2.5, 5.0, 7.5};
-    const double upper[] = {2.5, 5.0, 7.5, 10.0};
+    const double lower[] = { 0.0, 2.5, 5.0, 7.5 };
+    const double upper[] = { 2.5, 5.0, 7.5, 10.0 };
     const QList<PaletteItem> items = palette.GetPaletteItems();
     ASSERT_EQ(4, items.size());
     for (int j = 0; j < 4; ++j) {
@@ -42,7 +42,7 @@ TEST(CellColourClasses, EqualClassesSplitTheRangeAndTheLastHoldsTheLargestValue)
         double value;
         int expectedClass;
     };
-    const Case cases[] = {{0.0, 0}, {2.4, 0}, {2.5, 1}, {7.5, 3}, {10.0, 3}};
+    const Case cases[] = { { 0.0, 0 }, { 2.4, 0 }, { 2.5, 1 }, { 7.5, 3 }, { 10.0, 3 } };
     for (const Case& c : cases)
         EXPECT_EQ(classes[c.expectedClass].color, CellColourClasses::Fill(scheme, c.value)) << c.value;
 }
@@ -50,9 +50,11 @@ TEST(CellColourClasses, EqualClassesSplitTheRangeAndTheLastHoldsTheLargestValue)
 TEST(CellColourClasses, QuantileClassesHoldEveryValueTheyAreMadeOf)
 {
     // Runs of equal values, and a class count above the number of distinct values.
-    const QList<QList<double>> cases = {{1, 1, 2, 3, 3, 3, 7, 9, 9, 12}, {0.5, 0.5, 0.75, 0.75, 0.75, 0.9}, {4, 4, 4}};
+    const QList<QList<double>> cases = { { 1, 1, 2, 3, 3, 3, 7, 9, 9, 12 },
+                                         { 0.5, 0.5, 0.75, 0.75, 0.75, 0.9 },
+                                         { 4, 4, 4 } };
     for (const QList<double>& values : cases) {
-        for (int count : {1, 2, 3, 5}) {
+        for (int count : { 1, 2, 3, 5 }) {
             MClassPalette palette = BlueToRed();
             const QList<AttributeClass> classes = CellColourClasses::Quantiles(values, count, palette);
             ASSERT_FALSE(classes.isEmpty());
@@ -76,7 +78,7 @@ TEST(CellColourClasses, QuantileClassesHoldEveryValueTheyAreMadeOf)
 TEST(CellColourClasses, CellsWithoutValueAreWhite)
 {
     MClassPalette palette = BlueToRed();
-    const MClassifiedColorScheme scheme(QString(), CellColourClasses::EqualIntervals({1.0, 2.0}, 2, palette));
+    const MClassifiedColorScheme scheme(QString(), CellColourClasses::EqualIntervals({ 1.0, 2.0 }, 2, palette));
     EXPECT_EQ(QColor(255, 255, 255), CellColourClasses::Fill(scheme, std::numeric_limits<double>::quiet_NaN()));
     EXPECT_TRUE(CellColourClasses::EqualIntervals({}, 3, palette).isEmpty());
     EXPECT_TRUE(CellColourClasses::Quantiles({}, 3, palette).isEmpty());

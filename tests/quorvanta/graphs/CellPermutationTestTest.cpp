@@ -37,9 +37,9 @@ TEST(CellPermutationTest, SeededStreamGivesTheHandFixturesPValuesAndFlags)
     const QList<QStringList> flags = records.Named("flag");
     ASSERT_EQ(1, golden.size());
     ASSERT_EQ(9, flags.size());
-    Fixture fixture({1, 2, 3, 4, 5, 6}, {1, 6, 2, 5, 3, 4}, {10, 2, 7, NaN, NaN, 1}, 2, 2);
-    ASSERT_EQ(std::vector<int>({0, 2}), fixture.grid.Samples(0));
-    ASSERT_EQ(std::vector<int>({4}), fixture.grid.Samples(1));
+    Fixture fixture({ 1, 2, 3, 4, 5, 6 }, { 1, 6, 2, 5, 3, 4 }, { 10, 2, 7, NaN, NaN, 1 }, 2, 2);
+    ASSERT_EQ(std::vector<int>({ 0, 2 }), fixture.grid.Samples(0));
+    ASSERT_EQ(std::vector<int>({ 4 }), fixture.grid.Samples(1));
     ASSERT_FALSE(fixture.observed.HasValue(1));
 
     std::mt19937 generator(5489);
@@ -102,7 +102,7 @@ TEST(CellPermutationTest, ThreadCountsGiveTheSameResults)
     Fixture fixture(x, y, z, 10, 10);
     std::vector<std::vector<double>> pValues;
     std::vector<QVector<QVector<bool>>> flags;
-    for (int threads : {1, 2, 8}) {
+    for (int threads : { 1, 2, 8 }) {
         std::mt19937 generator(99);
         CellPermutationTest test(fixture.grid, fixture.z, fixture.observed);
         ASSERT_TRUE(test.Run(generator, 60, true, {}, threads));
@@ -142,7 +142,7 @@ TEST(CellPermutationTest, PValuesReachTheirExtremes)
         const std::vector<double>& z;
         double expected;
     };
-    const Case cases[] = {{"none as extreme", distinct, 0.001}, {"every one as extreme", constant, 1.0}};
+    const Case cases[] = { { "none as extreme", distinct, 0.001 }, { "every one as extreme", constant, 1.0 } };
     for (const Case& c : cases) {
         Fixture fixture(x, y, c.z, 2, 1);
         ASSERT_EQ(10, fixture.grid.SampleCount(1));
@@ -155,7 +155,7 @@ TEST(CellPermutationTest, PValuesReachTheirExtremes)
 
 TEST(CellPermutationTest, CancellingStopsTheRunWithoutPValues)
 {
-    Fixture fixture({1, 2, 3, 4, 5, 6}, {1, 6, 2, 5, 3, 4}, {10, 2, 7, 4, 5, 1}, 2, 2);
+    Fixture fixture({ 1, 2, 3, 4, 5, 6 }, { 1, 6, 2, 5, 3, 4 }, { 10, 2, 7, 4, 5, 1 }, 2, 2);
     std::mt19937 generator(5489);
     CellPermutationTest test(fixture.grid, fixture.z, fixture.observed);
     int asked = 0;

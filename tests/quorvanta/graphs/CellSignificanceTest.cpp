@@ -22,9 +22,9 @@ TEST(CellSignificance, CorrectionsAgreeWithRsPAdjust)
     const ReferenceRecords records = ReferenceRecords::Read(QStringLiteral("histogram2d.out"));
     const QList<QStringList> cases = records.Named("adjust");
     ASSERT_EQ(14, cases.size());
-    const QMap<QString, int> codes = {{QStringLiteral("bonferroni"), CellSignificance::Bonferroni},
-                                      {QStringLiteral("holm"), CellSignificance::Holm},
-                                      {QStringLiteral("BH"), CellSignificance::FalseDiscoveryRate}};
+    const QMap<QString, int> codes = { { QStringLiteral("bonferroni"), CellSignificance::Bonferroni },
+                                       { QStringLiteral("holm"), CellSignificance::Holm },
+                                       { QStringLiteral("BH"), CellSignificance::FalseDiscoveryRate } };
     for (const QStringList& line : cases) {
         ASSERT_TRUE(codes.contains(line[1]));
         const double alpha = line[2].toDouble();
@@ -44,22 +44,22 @@ TEST(CellSignificance, CorrectionsAgreeWithRsPAdjust)
 
 TEST(CellSignificance, WithoutCorrectionAPValueMustLieBelowAlpha)
 {
-    const std::vector<double> p = {0.05, 0.049, 0.001, 0.5, 0.001};
-    const std::vector<bool> hasValue = {true, true, true, true, false};
-    EXPECT_EQ(std::vector<int>({1, 2}),
+    const std::vector<double> p = { 0.05, 0.049, 0.001, 0.5, 0.001 };
+    const std::vector<bool> hasValue = { true, true, true, true, false };
+    EXPECT_EQ(std::vector<int>({ 1, 2 }),
               Significant(CellSignificance::Find(CellSignificance::NoCorrection, 0.05, p, hasValue, {})));
 }
 
 TEST(CellSignificance, CellsWithoutValueAndUnknownCodesFindNone)
 {
-    const std::vector<double> p = {0.001, 0.001, 1.0};
-    const std::vector<bool> hasValue = {false, true, false};
-    for (int code : {1, 2, 3})
-        EXPECT_EQ(std::vector<int>({1}), Significant(CellSignificance::Find(code, 0.05, p, hasValue, {}))) << code;
+    const std::vector<double> p = { 0.001, 0.001, 1.0 };
+    const std::vector<bool> hasValue = { false, true, false };
+    for (int code : { 1, 2, 3 })
+        EXPECT_EQ(std::vector<int>({ 1 }), Significant(CellSignificance::Find(code, 0.05, p, hasValue, {}))) << code;
     const std::vector<bool> noValues(3, false);
-    for (int code : {0, 1, 2, 3, 4})
+    for (int code : { 0, 1, 2, 3, 4 })
         EXPECT_EQ(std::vector<int>(), Significant(CellSignificance::Find(code, 0.05, p, noValues, {}))) << code;
-    for (int code : {-1, 5, 99})
+    for (int code : { -1, 5, 99 })
         EXPECT_EQ(std::vector<int>(), Significant(CellSignificance::Find(code, 0.05, p, hasValue, {}))) << code;
 }
 
@@ -70,27 +70,28 @@ TEST(CellSignificance, JointEmpiricalFrequencyByHand)
     // together by P_k = (1 + permutations in which any of them was as extreme) / 6:
     // P_1 = 2/6, P_2 = 4/6 (permutations 0, 1, 2), P_3 = 6/6. The significant cells are the k
     // first for the largest k before P_k first exceeds alpha.
-    const QVector<QVector<bool>> flags = {
-        {true, false, true}, {false, true, false}, {false, true, false}, {false, false, true}, {false, false, true}};
-    const std::vector<double> p = {2.0 / 6, 3.0 / 6, 4.0 / 6};
+    const QVector<QVector<bool>> flags = { { true, false, true },
+                                           { false, true, false },
+                                           { false, true, false },
+                                           { false, false, true },
+                                           { false, false, true } };
+    const std::vector<double> p = { 2.0 / 6, 3.0 / 6, 4.0 / 6 };
     const std::vector<bool> all(3, true);
     struct Case
     {
         double alpha;
         std::vector<int> cells;
     };
-    const Case cases[] = {{0.3, {}}, {1.0 / 3, {0}}, {0.5, {0}}, {0.7, {0, 1}}, {1.0, {0, 1, 2}}};
+    const Case cases[] = { { 0.3, {} }, { 1.0 / 3, { 0 } }, { 0.5, { 0 } }, { 0.7, { 0, 1 } }, { 1.0, { 0, 1, 2 } } };
     for (const Case& c : cases)
-        EXPECT_EQ(c.cells,
-                  Significant(CellSignificance::Find(CellSignificance::JointEmpiricalFrequency, c.alpha, p, all, flags)))
+        EXPECT_EQ(c.cells, Significant(CellSignificance::Find(CellSignificance::JointEmpiricalFrequency, c.alpha, p,
+                                                              all, flags)))
             << c.alpha;
     // A cell left out takes no part: cells 0 and 2 alone give P_1 = 2/6, P_2 = 4/6 (permutations 0, 3, 4).
-    EXPECT_EQ(std::vector<int>({0}),
-              Significant(CellSignificance::Find(CellSignificance::JointEmpiricalFrequency, 0.5, p,
-                                                 {true, false, true}, flags)));
-    EXPECT_EQ(std::vector<int>({0, 2}),
-              Significant(CellSignificance::Find(CellSignificance::JointEmpiricalFrequency, 0.7, p,
-                                                 {true, false, true}, flags)));
+    EXPECT_EQ(std::vector<int>({ 0 }), Significant(CellSignificance::Find(CellSignificance::JointEmpiricalFrequency,
+                                                                          0.5, p, { true, false, true }, flags)));
+    EXPECT_EQ(std::vector<int>({ 0, 2 }), Significant(CellSignificance::Find(CellSignificance::JointEmpiricalFrequency,
+                                                                             0.7, p, { true, false, true }, flags)));
 }
 
 } // namespace

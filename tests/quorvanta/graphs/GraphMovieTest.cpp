@@ -55,13 +55,16 @@ protected:
         four = Register(builder, QStringLiteral("four"));
         ASSERT_TRUE(four);
         MVectorDataSource* source = four->GetVectorDataSource();
-        const int id = source->NewVectorDataset(QStringLiteral("v"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
-        const struct {
+        const int id =
+            source->NewVectorDataset(QStringLiteral("v"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        const struct
+        {
             int first, last;
             QVector<double> values;
         } stamps[] = { { 1, 3, { 1, 1, 1, 1 } }, { 4, 6, { 4, 4, 4, 4 } }, { 7, 10, { 1, 2, 3, 4 } } };
         for (int s = 0; s < 3; ++s)
-            ASSERT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(Day(stamps[s].first), Day(stamps[s].last), true, true),
+            ASSERT_TRUE(source->AddTimeSliceValues(id, 0,
+                                                   TimeStamp(Day(stamps[s].first), Day(stamps[s].last), true, true),
                                                    stamps[s].values, {}, true, true));
         window = new MAnimatedGraphWindow(DateOnly);
         window->resize(640, 480);
@@ -92,7 +95,8 @@ protected:
             ASSERT_TRUE(dialog);
             if (frames)
                 QTest::keyClick(dialog->formatComboBox, Qt::Key_Down);
-            EXPECT_EQ(dialog->formatComboBox->currentText(), frames ? QStringLiteral("BMP frames") : QStringLiteral("AVI"));
+            EXPECT_EQ(dialog->formatComboBox->currentText(),
+                      frames ? QStringLiteral("BMP frames") : QStringLiteral("AVI"));
             Retype(dialog->mYearSpinBox, QStringLiteral("0"));
             Retype(dialog->mMonthSpinBox, QStringLiteral("0"));
             Retype(dialog->mDaySpinBox, QStringLiteral("3"));
@@ -113,7 +117,8 @@ protected:
     QPoint FramePixel(const QPointF& world, const QSize& frame) const
     {
         const QSize viewport = Canvas()->viewport()->size();
-        const double ratio = std::min(double(frame.width()) / viewport.width(), double(frame.height()) / viewport.height());
+        const double ratio =
+            std::min(double(frame.width()) / viewport.width(), double(frame.height()) / viewport.height());
         const QPointF pixel = QPointF(Canvas()->mapFromScene(world)) * ratio;
         return QPoint(int(pixel.x()), int(pixel.y()));
     }
@@ -191,7 +196,8 @@ TEST_F(GraphMovieTest, FramesAreNamedByTheirDayInsideTheChosenFolder)
     EXPECT_EQ(names, (QStringList { "1 Jan 2000.bmp", "10 Jan 2000.bmp", "4 Jan 2000.bmp", "7 Jan 2000.bmp" }));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     const QSize frame(width, width * viewport.height() / viewport.width());
-    const struct {
+    const struct
+    {
         const char* name;
         bool firstBin;
         bool lastBin;

@@ -94,7 +94,8 @@ protected:
         eight = Register(builder, QStringLiteral("eight"));
         ASSERT_TRUE(eight);
         MVectorDataSource* source = eight->GetVectorDataSource();
-        const int id = source->NewVectorDataset(QStringLiteral("v"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        const int id =
+            source->NewVectorDataset(QStringLiteral("v"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
         ASSERT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true),
                                                QVector<double> { 1, 2, 3, 4, 5, 6, 7, 8 }, {}, true, true));
         values = DataId(id);
@@ -218,7 +219,8 @@ TEST_F(GraphPropertiesDialogTest, EqualBoundsAreRefusedEvenWithTheDatasetsBounds
         DialogScript::Click(modal, "CancelButton");
     });
     Properties();
-    const QString warning = QStringLiteral("Invalid parameters: The lower horizontal bound must be less than the upper bound.");
+    const QString warning =
+        QStringLiteral("Invalid parameters: The lower horizontal bound must be less than the upper bound.");
     EXPECT_EQ(script.boxes, (QStringList { warning, warning }));
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
     EXPECT_EQ(graph->GetBinCount(), 4);

@@ -187,7 +187,8 @@ protected:
     {
         shown->resize(size);
         const QImage graph = DrawnGraph(shown->GetGraphWidget());
-        KeepArtefactPicture(shown->grab().toImage(), QStringLiteral("graphs"), name + QLatin1Char('-') + SizeName(size));
+        KeepArtefactPicture(shown->grab().toImage(), QStringLiteral("graphs"),
+                            name + QLatin1Char('-') + SizeName(size));
         return graph;
     }
 
@@ -232,7 +233,6 @@ protected:
                                       size.width() < 500, name + " across");
         }
     }
-
 
     MGeoVectorData* eight = nullptr;
     DataId a, b, c, d;
@@ -349,7 +349,8 @@ TEST_F(GraphScalesTest, TwelveLabelledBinsKeepTheirLabelsApart)
     EXPECT_LT(labels.size(), 13);
     EXPECT_GE(labels.size(), 3);
     ExpectWrittenApart(strip, Boxes(labels), "histogram 420x320");
-    KeepArtefactPicture(window->grab().toImage(), QStringLiteral("graphs"), QStringLiteral("histogram-12-bins-420x320"));
+    KeepArtefactPicture(window->grab().toImage(), QStringLiteral("graphs"),
+                        QStringLiteral("histogram-12-bins-420x320"));
 }
 
 TEST_F(GraphScalesTest, TheScatterplotsExtremePointsLieWholeInsideItsFrame)
@@ -464,8 +465,8 @@ TEST_F(GraphScalesTest, TheHistogramsCountAxisWritesWholeCounts)
     ASSERT_TRUE(graph);
     const auto check = [graph](const QStringList& expected, const std::string& name) {
         QWidget* strip = graph->GetLeftStrip();
-        const QVector<ValueAxisPainter::TickLabel> labels = ValueAxisPainter::CountLeftLabels(
-            *graph, strip, StripRect(strip), graph->GetLayerCanvas()->GetWorldRect());
+        const QVector<ValueAxisPainter::TickLabel> labels =
+            ValueAxisPainter::CountLeftLabels(*graph, strip, StripRect(strip), graph->GetLayerCanvas()->GetWorldRect());
         EXPECT_EQ(Texts(labels), expected) << name;
         ExpectWrittenApart(strip, Boxes(labels) + Boxes(ValueAxisPainter::LeftTitle(*graph, strip, StripRect(strip))),
                            name);

@@ -110,7 +110,7 @@ public:
 bool Near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
-        && std::abs(a.blue() - b.blue()) <= 2;
+           && std::abs(a.blue() - b.blue()) <= 2;
 }
 
 } // namespace
@@ -135,7 +135,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         // Drawn once square A shows in its fill.
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return Near(graph->grab().toImage().pixelColor(GraphPixel({ 5, 5 })), kFillA); }, 5000));
+            [this] {
+            return Near(graph->grab().toImage().pixelColor(GraphPixel({ 5, 5 })), kFillA);
+            },
+            5000));
     }
 
     void TearDown() override
@@ -223,11 +226,11 @@ TEST_F(GraphWindowTest, ContextMenuOffersTheSelectionCommandsItsSelectionAllows)
     };
     EXPECT_EQ(texts(), (QStringList { "Select all", "Deselect all", "-", "Copy\tCtrl+C", "Properties", "Print" }));
     Layer()->SetObjectSelected(0, true);
-    EXPECT_EQ(texts(), (QStringList { "Select all", "Deselect all", "Invert selection", "New geography from selected", "Remove selected objects", "-",
-                                      "Copy\tCtrl+C", "Properties", "Print" }));
+    EXPECT_EQ(texts(), (QStringList { "Select all", "Deselect all", "Invert selection", "New geography from selected",
+                                      "Remove selected objects", "-", "Copy\tCtrl+C", "Properties", "Print" }));
     Layer()->SelectAll();
-    EXPECT_EQ(texts(), (QStringList { "Select all", "Deselect all", "Invert selection", "New geography from selected", "-", "Copy\tCtrl+C",
-                                      "Properties", "Print" }));
+    EXPECT_EQ(texts(), (QStringList { "Select all", "Deselect all", "Invert selection", "New geography from selected",
+                                      "-", "Copy\tCtrl+C", "Properties", "Print" }));
 }
 
 TEST_F(GraphWindowTest, GraphMenuHoldsTheCommandsOfAWindowWithoutToolModes)
@@ -284,7 +287,8 @@ TEST_F(GraphWindowTest, RecordWhoseGraphHasNoLayerIsRefused)
 
 TEST_F(GraphWindowTest, OldRecordsSkipFourIntsAfterTheTitles)
 {
-    struct Case {
+    struct Case
+    {
         int version;
         int extras;
     };
@@ -298,7 +302,8 @@ TEST_F(GraphWindowTest, OldRecordsSkipFourIntsAfterTheTitles)
                 out << qint32(99);
             out << qint32(77);
         }
-        struct Reader : SquaresGraph {
+        struct Reader : SquaresGraph
+        {
             void Read(QDataStream& in)
             {
                 RestoreAxisFields(in);
@@ -341,7 +346,8 @@ TEST_F(GraphWindowTest, PositionTextIsTheGraphs)
 
 TEST(GraphWidgetHelpers, AxisNumbersKeepToSixCharactersSevenWhenNegative)
 {
-    struct Case {
+    struct Case
+    {
         double value;
         const char* text;
     };
@@ -356,7 +362,8 @@ TEST(GraphWidgetHelpers, AxisNumbersKeepToSixCharactersSevenWhenNegative)
 
 TEST_F(GraphWindowTest, RenderOntoANarrowPageShrinksBothSidesEqually)
 {
-    struct Case {
+    struct Case
+    {
         int width;
         int left;
     };

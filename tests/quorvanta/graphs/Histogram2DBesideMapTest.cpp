@@ -29,7 +29,7 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApp
 bool Near(const QColor& a, const QColor& b, int tolerance = 2)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
+           && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // Keys typed into the widget, which takes the keyboard first.
@@ -115,7 +115,8 @@ TEST_P(Histogram2DBesideMap, CellsShowRsCountsAndMeansAndAClickSelectsTheirObjec
     QTRY_VERIFY_WITH_TIMEOUT(Near(GraphImage().pixelColor(Pixel(0)), QColor(215, 48, 39)), 5000);
     {
         const QImage image = GraphImage();
-        EXPECT_TRUE(Near(image.pixelColor(Pixel(3)), QColor(69, 117, 180))) << image.pixelColor(Pixel(3)).name().toStdString();
+        EXPECT_TRUE(Near(image.pixelColor(Pixel(3)), QColor(69, 117, 180)))
+            << image.pixelColor(Pixel(3)).name().toStdString();
         EXPECT_EQ(image.pixelColor(Pixel(2)), QColor(Qt::white));
     }
 

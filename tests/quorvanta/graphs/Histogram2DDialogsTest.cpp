@@ -66,7 +66,8 @@ protected:
 TEST_F(Histogram2DInputDlgTest, OffersNumericDatasetsAndPresetsTheAxes)
 {
     MGeoVectorData* words = Objects(3, QStringLiteral("words"));
-    words->GetVectorDataSource()->NewVectorDataset(QStringLiteral("name"), DataTypeCode::Text, MVectorDataset::TimeSlice, 1);
+    words->GetVectorDataSource()->NewVectorDataset(QStringLiteral("name"), DataTypeCode::Text,
+                                                   MVectorDataset::TimeSlice, 1);
     MGeoVectorData* single = Objects(3, QStringLiteral("single"));
     const DataId only = Values(single, "only", { 1, 2, 3 });
     Histogram2DInputDlg dialog(Geographies());
@@ -149,9 +150,15 @@ TEST_F(Histogram2DInputDlgTest, AnAxisWithoutValuesKeepsTheDialogOpenHorizontalF
         bool accepted;
     };
     const Case cases[] = {
-        { "both empty", empty, empty,
-          { "Empty dataset: The horizontal axis dataset doesn't contain any valid values" }, false },
-        { "vertical empty", full, empty, { "Empty dataset: The vertical axis dataset doesn't contain any valid values" },
+        { "both empty",
+          empty,
+          empty,
+          { "Empty dataset: The horizontal axis dataset doesn't contain any valid values" },
+          false },
+        { "vertical empty",
+          full,
+          empty,
+          { "Empty dataset: The vertical axis dataset doesn't contain any valid values" },
           false },
         { "both with values", full, full, {}, true },
     };
@@ -216,8 +223,10 @@ TEST_F(Histogram2DPropertiesTest, OpensWithTheGraphsSettingsAndTheElevenPalettes
 
 TEST_F(Histogram2DPropertiesTest, BoundsThatLeaveNoBinsAreRefusedBeforeAnythingIsWritten)
 {
-    const QString horizontal = QStringLiteral("Invalid parameters: The lower horizontal bound must be less than the upper bound.");
-    const QString vertical = QStringLiteral("Invalid parameters: The lower vertical bound must be less than the upper bound.");
+    const QString horizontal =
+        QStringLiteral("Invalid parameters: The lower horizontal bound must be less than the upper bound.");
+    const QString vertical =
+        QStringLiteral("Invalid parameters: The lower vertical bound must be less than the upper bound.");
     struct Case
     {
         const char* what;

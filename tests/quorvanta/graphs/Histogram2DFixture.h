@@ -26,7 +26,9 @@ protected:
     void SetUp() override
     {
         MapFixture::SetUp();
-        ProgramServices::warningBox = [this](const QString& title, const QString& text) { warnings << title + ": " + text; };
+        ProgramServices::warningBox = [this](const QString& title, const QString& text) {
+            warnings << title + ": " + text;
+        };
         window = new MAnimatedGraphWindow(DateOnly);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->resize(600, 450);

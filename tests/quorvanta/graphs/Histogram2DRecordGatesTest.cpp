@@ -56,7 +56,8 @@ QByteArray OldRecord(int version, const Look& look = Look())
     }
     out << QFont();
     if (version < 400000)
-        out << qint32(5) << QFont() << qint32(1) << qint32(6) << qint32(5) << QStringLiteral("H") << QStringLiteral("V");
+        out << qint32(5) << QFont() << qint32(1) << qint32(6) << qint32(5) << QStringLiteral("H")
+            << QStringLiteral("V");
     out << kX << kY << kCell << qint32(5) << qint32(4);
     if (version >= 400000)
         out << QStringLiteral("H") << QStringLiteral("V") << qint32(6) << qint32(5);
@@ -149,7 +150,9 @@ TEST(Histogram2DRecordGates, ACorrectionNoDialogOffersIsRefused)
     {
         qint32 correction;
         bool read;
-    } cases[] = { { 0, true }, { 4, true }, { 5, false }, { -1, false }, { std::numeric_limits<qint32>::max(), false } };
+    } cases[] = {
+        { 0, true }, { 4, true }, { 5, false }, { -1, false }, { std::numeric_limits<qint32>::max(), false }
+    };
     for (const auto& c : cases) {
         Look look;
         look.correction = c.correction;

@@ -78,14 +78,15 @@ bool SameValue(double ours, double theirs)
 
 } // namespace
 
-
 TEST_F(Histogram2DTest, CellsEqualRsCutTableAndTapplyOnColumbus)
 {
     const QList<RGrid> grids = ReadGrids(records);
     ASSERT_EQ(grids.size(), 5);
     for (const RGrid& r : grids) {
-        const std::string what = QStringLiteral("%1 by %2 (%3) %4 x %5").arg(r.x, r.y, r.cell).arg(r.nx).arg(r.ny).toStdString();
-        M2DHistogramWidget* graph = Open(columbus, ids[r.x], r.nx, ids[r.y], r.ny, r.cell.isEmpty() ? DataId() : ids[r.cell]);
+        const std::string what =
+            QStringLiteral("%1 by %2 (%3) %4 x %5").arg(r.x, r.y, r.cell).arg(r.nx).arg(r.ny).toStdString();
+        M2DHistogramWidget* graph =
+            Open(columbus, ids[r.x], r.nx, ids[r.y], r.ny, r.cell.isEmpty() ? DataId() : ids[r.cell]);
         ASSERT_TRUE(graph) << what;
         const HistogramCells* cells = Shown(graph);
         ASSERT_TRUE(cells) << what;
@@ -162,8 +163,8 @@ TEST_F(Histogram2DTest, ToolTipsTellTheCellsFigures)
     ASSERT_TRUE(graph);
     // Cell 0 holds 7 of 49 objects; row 0 holds 7 + 1 + 1 = 9, column 0 holds 7 + 14 + 4 = 25
     // (counts of R's table).
-    const QString proportion = QString::asprintf("Object proportion in bin: %f\nRow proportion: %f\nColumn proportion: %f",
-                                                 7.0 / 49, 9.0 / 49, 25.0 / 49);
+    const QString proportion = QString::asprintf(
+        "Object proportion in bin: %f\nRow proportion: %f\nColumn proportion: %f", 7.0 / 49, 9.0 / 49, 25.0 / 49);
     EXPECT_EQ(graph->CellText(Centre(graph, 0)), proportion);
     EXPECT_EQ(graph->CellText(Centre(graph, 2)), QString()) << "an empty cell has no tool tip";
     EXPECT_EQ(graph->CellText(QPointF(graph->mXMax + 100, graph->mYMin)), QString());
@@ -171,8 +172,9 @@ TEST_F(Histogram2DTest, ToolTipsTellTheCellsFigures)
     graph = Open(columbus, ids["HOVAL"], 5, ids["INC"], 5, ids["CRIME"]);
     ASSERT_TRUE(graph);
     const std::vector<double>& crime = records.values["CRIME"];
-    EXPECT_TRUE(graph->CellText(Centre(graph, 0))
-                    .startsWith(QString::asprintf("Mean bin value for CRIME: %f\nMean row value: ", 52.777295285714281)));
+    EXPECT_TRUE(
+        graph->CellText(Centre(graph, 0))
+            .startsWith(QString::asprintf("Mean bin value for CRIME: %f\nMean row value: ", 52.777295285714281)));
     EXPECT_FALSE(graph->CellText(Centre(graph, 0)).contains(QStringLiteral("P value")));
     graph->mAssessSignificance = true;
     ASSERT_TRUE(graph->CalculateHistogram(graph->GetHistogramLayer()));
@@ -196,10 +198,12 @@ TEST_F(Histogram2DTest, LabelledBinsPutTheTicksOnTheBinBoundaries)
 TEST_F(Histogram2DTest, StatisticsOfBothDatasetsForAllAndSelectedObjects)
 {
     M2DHistogramWidget empty;
-    const QStringList placeholder = { "Number of points: -", "Minimum: -", "Maximum: -", "Mean: -", "Std dev.: -",
-                                      "Coef. of var.: -", "Coef. of skew.: -", "Coef. of kurt.: -" };
-    const QStringList noLayer = QStringList { "Statistics:" } + placeholder + QStringList { QString(), "Statistics:" }
-        + placeholder;
+    const QStringList placeholder = { "Number of points: -", "Minimum: -",
+                                      "Maximum: -",          "Mean: -",
+                                      "Std dev.: -",         "Coef. of var.: -",
+                                      "Coef. of skew.: -",   "Coef. of kurt.: -" };
+    const QStringList noLayer =
+        QStringList { "Statistics:" } + placeholder + QStringList { QString(), "Statistics:" } + placeholder;
     EXPECT_EQ(empty.GetStatEntries(false, 0), noLayer);
 
     MGeoVectorData* four = Objects(4, QStringLiteral("four"));
@@ -257,11 +261,19 @@ TEST_F(Histogram2DTest, BadInputGivesItsMessageAndNoGraph)
         QStringList messages;
     };
     const Case cases[] = {
-        { "fewer distinct x values than quantile bins", twoValues, spread, DataId(), false,
+        { "fewer distinct x values than quantile bins",
+          twoValues,
+          spread,
+          DataId(),
+          false,
           { QStringLiteral("Quantile calculation: The x-axis quantiles could not be calculated.  Try reducing the "
                            "number of bins or using equal-interval bins instead"),
             invalid } },
-        { "fewer distinct y values than quantile bins", spread, twoValues, DataId(), false,
+        { "fewer distinct y values than quantile bins",
+          spread,
+          twoValues,
+          DataId(),
+          false,
           { QStringLiteral("Quantile calculation: The y-axis quantiles could not be calculated.  Try reducing the "
                            "number of bins or using equal-interval bins instead"),
             invalid } },
@@ -317,8 +329,8 @@ TEST_F(Histogram2DTest, ChangedValuesRebuildTheGraphWithItsSettings)
     // x 1 .. 3.5 in [0, 4) and [4, 8]: every object in column 0, and after the change in column 1.
     EXPECT_EQ(Shown(graph)->Count(0) + Shown(graph)->Count(2), 4);
     MVectorDataSource* source = four->GetVectorDataSource();
-    ASSERT_TRUE(source->AddTimeSliceValues(int(x), 0, TimeStamp(0, 100, true, true), QVector<double> { 5, 6, 7, 8 },
-                                           {}, true, true));
+    ASSERT_TRUE(source->AddTimeSliceValues(int(x), 0, TimeStamp(0, 100, true, true), QVector<double> { 5, 6, 7, 8 }, {},
+                                           true, true));
     QMetaObject::invokeMethod(window, "DatasetsChangedSlot", Q_ARG(QList<DataId>, QList<DataId> { x }));
     auto* rebuilt = dynamic_cast<M2DHistogramWidget*>(window->GetGraphWidget());
     ASSERT_TRUE(rebuilt);
@@ -338,8 +350,10 @@ TEST_F(Histogram2DTest, EachSharedTimeStampHasItsOwnGrid)
     MGeoVectorData* four = Objects(4, QStringLiteral("four"));
     MVectorDataSource* source = four->GetVectorDataSource();
     const int x = source->NewVectorDataset(QStringLiteral("x"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
-    ASSERT_TRUE(source->AddTimeSliceValues(x, 0, TimeStamp(0, 49, true, true), QVector<double> { 1, 1, 1, 4 }, {}, true, true));
-    ASSERT_TRUE(source->AddTimeSliceValues(x, 0, TimeStamp(50, 100, true, true), QVector<double> { 4, 4, 4, 1 }, {}, true, true));
+    ASSERT_TRUE(
+        source->AddTimeSliceValues(x, 0, TimeStamp(0, 49, true, true), QVector<double> { 1, 1, 1, 4 }, {}, true, true));
+    ASSERT_TRUE(source->AddTimeSliceValues(x, 0, TimeStamp(50, 100, true, true), QVector<double> { 4, 4, 4, 1 }, {},
+                                           true, true));
     const DataId y = Values(four, "y", { 1, 2, 3, 4 });
     // Two bins over 1 .. 4 each way: y 1 and 2 in row 0, 3 and 4 in row 1.
     M2DHistogramWidget* graph = Open(four, DataId(x), 2, y, 2);

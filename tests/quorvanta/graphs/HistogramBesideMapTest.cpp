@@ -62,7 +62,8 @@ CrimeBins ReadCrime()
     QTextStream in(&file);
     while (!in.atEnd()) {
         const QStringList f = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (f.size() > 5 && f[0] == QLatin1String("bins") && f[1] == QLatin1String("CRIME") && f[2] == QLatin1String("7")) {
+        if (f.size() > 5 && f[0] == QLatin1String("bins") && f[1] == QLatin1String("CRIME")
+            && f[2] == QLatin1String("7")) {
             r.lower = f[3].toDouble();
             r.upper = f[4].toDouble();
             for (int i = 5; i < f.size(); ++i)
@@ -77,7 +78,7 @@ CrimeBins ReadCrime()
 bool Near(const QColor& a, const QColor& b, int tolerance = 2)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
+           && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 QSet<int> SelectedObjects(MGeoVectorData* geography)
@@ -166,8 +167,11 @@ TEST_P(HistogramBesideMap, BarsSelectTheirObjectsInTheMapAndTableAndShowTheMapsS
     const QColor grey = HistogramBars::kFill;
     const QColor selection = graph->GetHistogramLayer()->GetSelectedFillColor();
     const int top = *std::max_element(r.counts.begin(), r.counts.end());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Near(GraphImage().pixelColor(GraphPixel({ r.Centre(1), 5 })), grey); },
-                                5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+        return Near(GraphImage().pixelColor(GraphPixel({ r.Centre(1), 5 })), grey);
+        },
+        5000));
 
     // Each bar is grey up to its count and white above it, on a scale up to the largest count.
     EXPECT_EQ(graph->GetLayerCanvas()->GetWorldRect().height(), top);
@@ -209,7 +213,8 @@ TEST_P(HistogramBesideMap, BarsSelectTheirObjectsInTheMapAndTableAndShowTheMapsS
                 if (std::min({ c.red(), c.green(), c.blue() }) < 128)
                     met = c;
             }
-            EXPECT_TRUE(met.isValid() && met.red() > 160 && met.blue() < 120) << object << " " << met.name().toStdString();
+            EXPECT_TRUE(met.isValid() && met.red() > 160 && met.blue() < 120)
+                << object << " " << met.name().toStdString();
             ++checked;
         }
         EXPECT_GE(checked, second.size() / 2);
@@ -245,11 +250,10 @@ TEST_P(HistogramBesideMap, BarsSelectTheirObjectsInTheMapAndTableAndShowTheMapsS
         if (perBin[b] > 0 && perBin[b] < r.counts[b])
             partial = b;
     ASSERT_GE(partial, 0) << "the band took no bar in part";
-    QTRY_VERIFY_WITH_TIMEOUT(Near(GraphImage().pixelColor(GraphPixel({ r.Centre(partial), perBin[partial] / 2.0 })),
-                                  selection),
-                             5000);
-    EXPECT_TRUE(Near(GraphImage().pixelColor(GraphPixel({ r.Centre(partial), (perBin[partial] + r.counts[partial]) / 2.0 })),
-                     grey));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Near(GraphImage().pixelColor(GraphPixel({ r.Centre(partial), perBin[partial] / 2.0 })), selection), 5000);
+    EXPECT_TRUE(Near(
+        GraphImage().pixelColor(GraphPixel({ r.Centre(partial), (perBin[partial] + r.counts[partial]) / 2.0 })), grey));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, HistogramBesideMap, ::testing::Values(QSize(1280, 1024)));

@@ -79,8 +79,8 @@ RReference ReadReference()
                 b.counts << f[i].toInt();
             r.bins << b;
         } else if (f[0] == QLatin1String("stats")) {
-            r.stats[f[1]] = { f[2].toInt(), f[3].toDouble(), f[4].toDouble(), f[5].toDouble(), f[6].toDouble(),
-                              f[7].toDouble() };
+            r.stats[f[1]] = { f[2].toInt(),    f[3].toDouble(), f[4].toDouble(),
+                              f[5].toDouble(), f[6].toDouble(), f[7].toDouble() };
         } else if (f[0] == QLatin1String("columbus")) {
             r.values[QStringLiteral("CRIME")] << f[1].toDouble();
             r.values[QStringLiteral("HOVAL")] << f[2].toDouble();
@@ -104,7 +104,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(HistogramBins, BoundsWidenByTheirOwnMagnitude)
 {
-    struct Case {
+    struct Case
+    {
         double bound;
         int direction;
         double shift;
@@ -125,7 +126,8 @@ TEST(HistogramBins, BoundsWidenByTheirOwnMagnitude)
 
 TEST(HistogramBins, RangesAndBinsOfThePartsCases)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         HistogramBins bins;
         double lower, upper;
@@ -150,15 +152,16 @@ TEST(HistogramBins, RangesAndBinsOfThePartsCases)
 TEST(HistogramBins, ValuesFallIntoBinsByTheSlackenedWidth)
 {
     const HistogramBins five = HistogramBins::OverBounds(0, 10, 5);
-    struct Case {
+    struct Case
+    {
         double value;
         int bin;
     };
     // floor((v - 0) / (2 + 1e-15)): the upper bound itself still counts in the last bin, a value on
     // an inner break in the bin below it, everything outside or not finite in none.
-    for (const Case& c : { Case { 0, 0 }, Case { 1.9, 0 }, Case { 2.1, 1 }, Case { 4, 1 }, Case { 9.99, 4 },
-                           Case { 10, 4 }, Case { -1e-300, -1 }, Case { 10.000001, -1 }, Case { kNaN, -1 },
-                           Case { kInf, -1 }, Case { -kInf, -1 } })
+    for (const Case& c :
+         { Case { 0, 0 }, Case { 1.9, 0 }, Case { 2.1, 1 }, Case { 4, 1 }, Case { 9.99, 4 }, Case { 10, 4 },
+           Case { -1e-300, -1 }, Case { 10.000001, -1 }, Case { kNaN, -1 }, Case { kInf, -1 }, Case { -kInf, -1 } })
         EXPECT_EQ(five.BinOf(c.value), c.bin) << c.value;
     // A constant 7 over 6 .. 8 in ten bins: 1 / (0.2 + 1e-15) = 4.99999999999997, bin 4.
     EXPECT_EQ(HistogramBins::OverDataBounds(7, 7, 10).BinOf(7), 4);
@@ -166,7 +169,8 @@ TEST(HistogramBins, ValuesFallIntoBinsByTheSlackenedWidth)
 
 TEST(HistogramBins, StatisticsOfHandWorkedSamples)
 {
-    struct Case {
+    struct Case
+    {
         QVector<double> values;
         int n;
         double mean, sd, skewness, kurtosis;
@@ -218,7 +222,9 @@ protected:
     void SetUp() override
     {
         MapFixture::SetUp();
-        ProgramServices::warningBox = [this](const QString& title, const QString& text) { warnings << title + ": " + text; };
+        ProgramServices::warningBox = [this](const QString& title, const QString& text) {
+            warnings << title + ": " + text;
+        };
         window = new MGraphWindow;
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->InitializeWindow();
@@ -322,7 +328,8 @@ TEST_F(HistogramTest, BadDatasetsGiveTheirMessageAndNoGraph)
 {
     const QString invalid = QStringLiteral(
         "Invalid dataset: The histogram could not be created.  The dataset is empty or contains no valid values.");
-    struct Case {
+    struct Case
+    {
         const char* what;
         QVector<double> values;
         QSet<int> missing;
@@ -344,7 +351,9 @@ TEST_F(HistogramTest, BadDatasetsGiveTheirMessageAndNoGraph)
     for (const Case& c : cases) {
         warnings.clear();
         MGeoVectorData* geography = Points(4, QStringLiteral("bad%1").arg(made++));
-        const DataId id = c.noStamp ? Values(geography, "empty", {}, {}) : Values(geography, "v", { c.values }, { TimeStamp(0, 100, true, true) }, c.missing);
+        const DataId id = c.noStamp
+                              ? Values(geography, "empty", {}, {})
+                              : Values(geography, "v", { c.values }, { TimeStamp(0, 100, true, true) }, c.missing);
         MHistogramWidget* graph = Open(geography, id, 4);
         if (c.message.isEmpty()) {
             ASSERT_TRUE(graph) << c.what;
@@ -386,8 +395,8 @@ TEST_F(HistogramTest, SelectionsMadeAnywhereMoveTheirObjectsBetweenTheBinsCounts
 TEST_F(HistogramTest, StatisticsLinesForAllAndSelectedData)
 {
     MHistogramWidget empty;
-    QStringList placeholder = { "Number of points: -", "Minimum: -", "Maximum: -", "Mean: -", "Std dev.: -",
-                                "Coef. of var.: -", "Coef. of skew.: -", "Coef. of kurt.: -" };
+    QStringList placeholder = { "Number of points: -", "Minimum: -",       "Maximum: -",        "Mean: -",
+                                "Std dev.: -",         "Coef. of var.: -", "Coef. of skew.: -", "Coef. of kurt.: -" };
     EXPECT_EQ(empty.GetStatEntries(false, 0), placeholder);
     EXPECT_EQ(empty.GetStatEntries(true, 0), placeholder);
 
@@ -438,7 +447,8 @@ TEST_F(HistogramTest, EachTimeStampShowsItsOwnBarsOnOneScale)
     EXPECT_EQ(graph->GetHistogramLayer()->AllBars().size(), 3);
     // Over 1 .. 4 widened: the largest bin of any stamp holds 4 objects.
     EXPECT_EQ(graph->GetLayerCanvas()->GetWorldRect().height(), 4);
-    struct Step {
+    struct Step
+    {
         qint64 time;
         QVector<int> counts;
     };
@@ -450,7 +460,8 @@ TEST_F(HistogramTest, EachTimeStampShowsItsOwnBarsOnOneScale)
         const QImage image = canvas->viewport()->grab().toImage();
         int height = 0;
         while (height < 4
-               && image.pixelColor(canvas->mapFromScene(QPointF(lower + (bin + 0.5) * w, height + 0.5))) != QColor(Qt::white))
+               && image.pixelColor(canvas->mapFromScene(QPointF(lower + (bin + 0.5) * w, height + 0.5)))
+                      != QColor(Qt::white))
             ++height;
         return height;
     };
@@ -500,7 +511,8 @@ TEST_F(HistogramRecordTest, SettingsNoDialogGivesAreRefusedAsCorrupt)
 {
     MGeoVectorData* geography = Points(4, QStringLiteral("four"));
     const DataId id = Values(geography, "v", { { 1, 2, 3, 4 } });
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<void(MHistogramWidget*)> spoil;
     };
@@ -529,16 +541,15 @@ TEST_F(HistogramRecordTest, SettingsNoDialogGivesAreRefusedAsCorrupt)
 // after the one that added the bounds.
 TEST_F(HistogramTest, ARastersPixelsAreCountedStampByStamp)
 {
-    const int grid = VELT_CreateNewRasterGeography(QStringLiteral("grid"), 2, 2, QRectF(0, 0, 6, 8),
-                                                   Span(0, 100), DateOnly, QString(), QString());
+    const int grid = VELT_CreateNewRasterGeography(QStringLiteral("grid"), 2, 2, QRectF(0, 0, 6, 8), Span(0, 100),
+                                                   DateOnly, QString(), QString());
     ASSERT_GE(grid, 0);
     const int pixels = VELT_NewRasterDataset(grid, QStringLiteral("z"), DataTypeCode::RasterDecimal, 64, 1, QString());
     ASSERT_GE(pixels, 0);
     // -9 marks the missing pixel.
-    ASSERT_TRUE(VELT_AddRasterValues(pixels, 0, Span(0, 50, true, false), QVector<double> { 1, 2, 7, -9 }, -9.0,
-                                     true, false));
-    ASSERT_TRUE(VELT_AddRasterValues(pixels, 0, Span(50, 100), QVector<double> { 7, 7, 6, 1 }, -9.0,
-                                     true, false));
+    ASSERT_TRUE(
+        VELT_AddRasterValues(pixels, 0, Span(0, 50, true, false), QVector<double> { 1, 2, 7, -9 }, -9.0, true, false));
+    ASSERT_TRUE(VELT_AddRasterValues(pixels, 0, Span(50, 100), QVector<double> { 7, 7, 6, 1 }, -9.0, true, false));
     MHistogramWidget* graph = Open(controller.GetGeoData().value(grid), DataId(pixels), 2);
     ASSERT_TRUE(graph) << qPrintable(warnings.join('\n'));
     // Two bins 3 wide over 1 to 7, found in both stamps: 1 and 2 below 4, 6 and 7 above.
@@ -578,7 +589,8 @@ TEST_F(HistogramTest, RemovedObjectsLeaveTheBars)
     EXPECT_EQ(Counts(graph), (QVector<int> { 2, 2 }));
     // Without the object valued 1 the bins are 2.5 wide over 2 to 7: 2 below 4.5, 6 and 7 above.
     four->RemoveObjects({ 0 });
-    QMetaObject::invokeMethod(window, "ObjectsWereRemovedSlot", Q_ARG(int, four->GetId()), Q_ARG(QSet<int>, QSet<int> { 0 }));
+    QMetaObject::invokeMethod(window, "ObjectsWereRemovedSlot", Q_ARG(int, four->GetId()),
+                              Q_ARG(QSet<int>, QSet<int> { 0 }));
     EXPECT_EQ(Counts(graph), (QVector<int> { 1, 2 }));
     EXPECT_EQ(graph->GetLowerBound() < 2.0 + 1e-9 && graph->GetLowerBound() > 2.0 - 1e-9, true);
 }
@@ -596,7 +608,8 @@ QByteArray OldHistogramRecord(int version, const DataId& dataset)
         out << 0.0;
     out << qint32(0) << QFont() << 0.0;
     // Axis fields, with the four ints of versions up to 112000.
-    out << qint32(5) << QFont() << qint32(1) << qint32(5) << qint32(3) << QStringLiteral("v") << QStringLiteral("Frequency");
+    out << qint32(5) << QFont() << qint32(1) << qint32(5) << qint32(3) << QStringLiteral("v")
+        << QStringLiteral("Frequency");
     for (int i = 0; i < 4; ++i)
         out << qint32(0);
     out << dataset << qint32(2) << qint8(1);

@@ -37,7 +37,9 @@ protected:
     void SetUp() override
     {
         MapFixture::SetUp();
-        ProgramServices::warningBox = [this](const QString& title, const QString& text) { warnings << title + ": " + text; };
+        ProgramServices::warningBox = [this](const QString& title, const QString& text) {
+            warnings << title + ": " + text;
+        };
         GraphWindowSetup::InstallRebuilds();
         VELTBuilder builder(RectInT(Rect2D { 0, 4, 0, 1 }, timeRange(0, 100, true, true)), nullptr, nullptr);
         for (int i = 0; i < 4; ++i)
@@ -58,7 +60,8 @@ protected:
     DataId Values(const QVector<double>& slice, const QSet<int>& missing = {})
     {
         MVectorDataSource* source = four->GetVectorDataSource();
-        const int id = source->NewVectorDataset(QStringLiteral("v"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        const int id =
+            source->NewVectorDataset(QStringLiteral("v"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
         EXPECT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), slice, missing, true, true));
         return DataId(id);
     }
@@ -98,9 +101,10 @@ TEST_F(HistogramWindowTest, TheDockFollowsASelectionMadeForTheGeography)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     four->GetAttributes(0)->SetAttributeIds(1, QVector<unsigned> { 2 }, true);
-    QTRY_COMPARE_WITH_TIMEOUT(window->GetStatsView()->GetLabelTexts(true).value(0),
-                              QStringLiteral("Number of data: 1"), 5000);
-    EXPECT_EQ(window->GetStatsView()->GetLabelTexts(true).value(1), QStringLiteral("Minimum: ") + FormatNumberToWidth(3, 8));
+    QTRY_COMPARE_WITH_TIMEOUT(window->GetStatsView()->GetLabelTexts(true).value(0), QStringLiteral("Number of data: 1"),
+                              5000);
+    EXPECT_EQ(window->GetStatsView()->GetLabelTexts(true).value(1),
+              QStringLiteral("Minimum: ") + FormatNumberToWidth(3, 8));
 }
 
 TEST_F(HistogramWindowTest, AnEditedValueMovesItsBarAndTheWindowKeepsItsOneDock)

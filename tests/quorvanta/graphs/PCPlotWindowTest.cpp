@@ -52,7 +52,9 @@ protected:
     void SetUp() override
     {
         MapFixture::SetUp();
-        ProgramServices::warningBox = [this](const QString& title, const QString& text) { warnings << title + ": " + text; };
+        ProgramServices::warningBox = [this](const QString& title, const QString& text) {
+            warnings << title + ": " + text;
+        };
         window = new MAnimatedGraphWindow(DateOnly);
         window->resize(500, 400);
     }
@@ -118,7 +120,8 @@ TEST_F(PCPlotWindowTest, ThreeAxesStandAtEqualDistancesAndEachSquareCrossesThemA
     QTRY_VERIFY_WITH_TIMEOUT(Selected(0), 5000);
     EXPECT_FALSE(Selected(1) || Selected(2));
     QTRY_COMPARE_WITH_TIMEOUT(
-        map.canvas->viewport()->grab().toImage().pixelColor(map.canvas->mapFromScene(QPointF(1.5, 5))), kHighlight, 5000);
+        map.canvas->viewport()->grab().toImage().pixelColor(map.canvas->mapFromScene(QPointF(1.5, 5))), kHighlight,
+        5000);
 
     window->UpdateTime(70, true);
     EXPECT_EQ(lines->ShownObjects(), (QSet<unsigned> { 0, 1, 2 }));
@@ -127,7 +130,11 @@ TEST_F(PCPlotWindowTest, ThreeAxesStandAtEqualDistancesAndEachSquareCrossesThemA
     // Each polyline holds over its interval: [0, 40) and [60, 100].
     QSet<QString> ranges;
     for (const TimeStamp& range : lines->GetRanges())
-        ranges << QStringLiteral("%1 %2 %3 %4").arg(range.startTime).arg(range.endTime).arg(range.inclusiveStart).arg(range.inclusiveEnd);
+        ranges << QStringLiteral("%1 %2 %3 %4")
+                      .arg(range.startTime)
+                      .arg(range.endTime)
+                      .arg(range.inclusiveStart)
+                      .arg(range.inclusiveEnd);
     EXPECT_EQ(ranges, (QSet<QString> { "0 40 1 0", "60 100 1 1" }));
 }
 
@@ -197,8 +204,8 @@ TEST_F(PCPlotWindowTest, TheRecordBringsThePlotBackAndAPlotOfOneAxisIsRefused)
     }
     // Plots of fewer than two axes, or of two geographies, cannot be drawn.
     const DataId wellsDataset((wells->GetId() << 16) | 1);
-    for (const QList<DataId>& datasets : { QList<DataId> { ids.first() }, QList<DataId> {},
-                                           QList<DataId> { ids.first(), wellsDataset } }) {
+    for (const QList<DataId>& datasets :
+         { QList<DataId> { ids.first() }, QList<DataId> {}, QList<DataId> { ids.first(), wellsDataset } }) {
         struct Plot : MPCPlotWidget
         {
             explicit Plot(const QList<DataId>& datasets) { mDatasetsToWrite = datasets; }

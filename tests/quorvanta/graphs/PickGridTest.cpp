@@ -10,7 +10,8 @@
 
 namespace {
 
-int NearestByHand(const std::vector<double>& x, const std::vector<double>& y, double px, double py, double rx, double ry)
+int NearestByHand(const std::vector<double>& x, const std::vector<double>& y, double px, double py, double rx,
+                  double ry)
 {
     int best = -1;
     double bestDistance = 0;
@@ -27,8 +28,8 @@ int NearestByHand(const std::vector<double>& x, const std::vector<double>& y, do
     return best;
 }
 
-std::vector<int> InsideByHand(const std::vector<double>& x, const std::vector<double>& y, const QRectF& rect,
-                              double rx, double ry)
+std::vector<int> InsideByHand(const std::vector<double>& x, const std::vector<double>& y, const QRectF& rect, double rx,
+                              double ry)
 {
     std::vector<int> found;
     for (size_t i = 0; i < x.size(); ++i)
@@ -40,8 +41,8 @@ std::vector<int> InsideByHand(const std::vector<double>& x, const std::vector<do
 
 TEST(PickGrid, SmallCases)
 {
-    const std::vector<double> x = {0, 1, 2, 2, 10};
-    const std::vector<double> y = {0, 1, 2, 2, -5};
+    const std::vector<double> x = { 0, 1, 2, 2, 10 };
+    const std::vector<double> y = { 0, 1, 2, 2, -5 };
     PickGrid grid;
     grid.Build(&x, &y);
     struct Case
@@ -50,22 +51,22 @@ TEST(PickGrid, SmallCases)
         int nearest;
     };
     const Case cases[] = {
-        {0, 0, 0.1, 0.1, 0},
-        {0.6, 0.6, 0.5, 0.5, 1},
-        {0.5, 0.5, 0.4, 0.4, -1},
+        { 0, 0, 0.1, 0.1, 0 },
+        { 0.6, 0.6, 0.5, 0.5, 1 },
+        { 0.5, 0.5, 0.4, 0.4, -1 },
         // Two points at one place: the one drawn last, on top.
-        {2, 2, 0.1, 0.1, 3},
-        {10.05, -5.05, 0.1, 0.1, 4},
-        {100, 100, 1, 1, -1},
-        {-3, 0, 2.9, 1, -1},
-        {-3, 0, 3, 1, 0},
+        { 2, 2, 0.1, 0.1, 3 },
+        { 10.05, -5.05, 0.1, 0.1, 4 },
+        { 100, 100, 1, 1, -1 },
+        { -3, 0, 2.9, 1, -1 },
+        { -3, 0, 3, 1, 0 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.nearest, grid.Nearest(c.px, c.py, c.rx, c.ry)) << c.px << ", " << c.py;
-    EXPECT_EQ(std::vector<int>({1, 2, 3}), grid.Inside(QRectF(QPointF(0.5, 0.5), QPointF(3, 3)), 0, 0));
-    EXPECT_EQ(std::vector<int>({0, 1, 2, 3}), grid.Inside(QRectF(QPointF(0.5, 0.5), QPointF(3, 3)), 0.5, 0.5));
+    EXPECT_EQ(std::vector<int>({ 1, 2, 3 }), grid.Inside(QRectF(QPointF(0.5, 0.5), QPointF(3, 3)), 0, 0));
+    EXPECT_EQ(std::vector<int>({ 0, 1, 2, 3 }), grid.Inside(QRectF(QPointF(0.5, 0.5), QPointF(3, 3)), 0.5, 0.5));
     // A rectangle dragged from its far corner.
-    EXPECT_EQ(std::vector<int>({4}), grid.Inside(QRectF(QPointF(11, -4), QPointF(9, -6)), 0, 0));
+    EXPECT_EQ(std::vector<int>({ 4 }), grid.Inside(QRectF(QPointF(11, -4), QPointF(9, -6)), 0, 0));
     EXPECT_TRUE(grid.Inside(QRectF(QPointF(20, 20), QPointF(30, 30)), 1, 1).empty());
 }
 

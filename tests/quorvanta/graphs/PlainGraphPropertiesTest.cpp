@@ -43,7 +43,7 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApp
 bool Near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1
-        && std::abs(a.blue() - b.blue()) <= 1;
+           && std::abs(a.blue() - b.blue()) <= 1;
 }
 
 void Check(QAbstractButton* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
@@ -128,7 +128,8 @@ protected:
 // significant digits for a decimal one (1234567 shows as 1.23457e+06).
 TEST_F(PlainGraphProperties, BoundsOpenAsTheDatasetsValuesRead)
 {
-    MScatterPlotWidget* graph = Show(Values(DataTypeCode::Integer, { 1, 2, 3 }), Values(DataTypeCode::Decimal, { 1, 2, 1234567 }));
+    MScatterPlotWidget* graph =
+        Show(Values(DataTypeCode::Integer, { 1, 2, 3 }), Values(DataTypeCode::Decimal, { 1, 2, 1234567 }));
     ASSERT_TRUE(graph);
     graph->SetWorldRect(QRectF(2.4, 1234567, 0.1, 1));
     auto dialog = Open(graph);
@@ -149,7 +150,8 @@ TEST_F(PlainGraphProperties, BoundsOpenAsTheDatasetsValuesRead)
 // the opening, the same to the pixel.
 TEST_F(PlainGraphProperties, PreviewAppliesTheLookAndCancelGivesThePlotBack)
 {
-    MScatterPlotWidget* graph = Show(Values(DataTypeCode::Decimal, { 1, 2, 4 }), Values(DataTypeCode::Decimal, { 2, 3, 7 }));
+    MScatterPlotWidget* graph =
+        Show(Values(DataTypeCode::Decimal, { 1, 2, 4 }), Values(DataTypeCode::Decimal, { 2, 3, 7 }));
     ASSERT_TRUE(graph);
     const QImage before = Picture();
     const QRectF world = Canvas()->GetWorldRect();
@@ -190,7 +192,8 @@ TEST_F(PlainGraphProperties, PreviewAppliesTheLookAndCancelGivesThePlotBack)
 // it gives back the colour it held.
 TEST_F(PlainGraphProperties, NoFillLeavesThePointsEmpty)
 {
-    MScatterPlotWidget* graph = Show(Values(DataTypeCode::Decimal, { 1, 2, 4 }), Values(DataTypeCode::Decimal, { 2, 3, 7 }));
+    MScatterPlotWidget* graph =
+        Show(Values(DataTypeCode::Decimal, { 1, 2, 4 }), Values(DataTypeCode::Decimal, { 2, 3, 7 }));
     ASSERT_TRUE(graph);
     auto dialog = Open(graph);
     dialog->mPointSizeSpinBox->setValue(11);
@@ -212,7 +215,8 @@ TEST_F(PlainGraphProperties, NoFillLeavesThePointsEmpty)
 // Each refused input keeps the plot as it was and the dialog open.
 TEST_F(PlainGraphProperties, BoundsThatAreNotAnAscendingPairOfNumbersAreRefused)
 {
-    MScatterPlotWidget* graph = Show(Values(DataTypeCode::Decimal, { 5, 7, 10 }), Values(DataTypeCode::Decimal, { 2, 3, 7 }));
+    MScatterPlotWidget* graph =
+        Show(Values(DataTypeCode::Decimal, { 5, 7, 10 }), Values(DataTypeCode::Decimal, { 2, 3, 7 }));
     ASSERT_TRUE(graph);
     const QString x = applicationName + QStringLiteral(": The minimum x value must be less than the maximum.");
     const QString y = applicationName + QStringLiteral(": The minimum y value must be less than the maximum.");
@@ -249,7 +253,8 @@ TEST_F(PlainGraphProperties, BoundsThatAreNotAnAscendingPairOfNumbersAreRefused)
 // The plain window's properties command opens the dialog over its scatterplot.
 TEST_F(PlainGraphProperties, TheWindowsPropertiesCommandOpensTheDialog)
 {
-    MScatterPlotWidget* graph = Show(Values(DataTypeCode::Decimal, { 1, 2, 4 }), Values(DataTypeCode::Decimal, { 2, 3, 7 }));
+    MScatterPlotWidget* graph =
+        Show(Values(DataTypeCode::Decimal, { 1, 2, 4 }), Values(DataTypeCode::Decimal, { 2, 3, 7 }));
     ASSERT_TRUE(graph);
     QString opened;
     ModalAnswerer answer([&opened](QWidget* modal) {

@@ -33,8 +33,8 @@ public:
     int GetSerialId() const override { return MSerial::Tag("tlgr"); }
     void ShowContextMenu(QMenu*) override {}
     // The polylines from .. to of the line function, of the objects i % 3, in the world given.
-    PolylineLayer* Show(MGeoVectorData* geography, int from, int to,
-                        const std::function<QVector<QPointF>(int)>& line, const QRectF& world)
+    PolylineLayer* Show(MGeoVectorData* geography, int from, int to, const std::function<QVector<QPointF>(int)>& line,
+                        const QRectF& world)
     {
         auto* layer = new PolylineLayer(geography);
         layer->SetSingleLook(Qt::black, 1, 2);
@@ -132,8 +132,10 @@ TEST_F(PolylinePainting, APlotStretchedFarAlongOneAxisDrawsItsLines)
         std::function<QVector<QPointF>(int)> line;
         bool upright;
     } cases[] = {
-        { QRectF(0, 0, 1e7, 1), [](int i) { return QVector<QPointF> { { 0, 0.1 + 0.4 * i }, { 1e7, 0.1 + 0.4 * i } }; }, false },
-        { QRectF(0, 0, 1, 1e7), [](int i) { return QVector<QPointF> { { 0.1 + 0.4 * i, 0 }, { 0.1 + 0.4 * i, 1e7 } }; }, true },
+        { QRectF(0, 0, 1e7, 1), [](int i) { return QVector<QPointF> { { 0, 0.1 + 0.4 * i }, { 1e7, 0.1 + 0.4 * i } }; },
+          false },
+        { QRectF(0, 0, 1, 1e7), [](int i) { return QVector<QPointF> { { 0.1 + 0.4 * i, 0 }, { 0.1 + 0.4 * i, 1e7 } }; },
+          true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.upright ? "upright" : "level");

@@ -29,7 +29,6 @@
 
 namespace {
 
-
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 const QColor kPointFill(128, 128, 128);
@@ -38,7 +37,7 @@ const QColor kSliceFill(100, 100, 100);
 bool Near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
-        && std::abs(a.blue() - b.blue()) <= 2;
+           && std::abs(a.blue() - b.blue()) <= 2;
 }
 
 bool IsDark(const QColor& color) { return color.red() < 90 && color.green() < 90 && color.blue() < 90; }
@@ -114,7 +113,8 @@ protected:
     MScatterPlotWidget* ShowScatter(int x, int y)
     {
         auto* graph = new MScatterPlotWidget;
-        MGeoLayer* layer = graph->AddScatterLayer(squares, DataId(x), DataId(y), QStringLiteral("X"), QStringLiteral("Y"), nullptr);
+        MGeoLayer* layer =
+            graph->AddScatterLayer(squares, DataId(x), DataId(y), QStringLiteral("X"), QStringLiteral("Y"), nullptr);
         EXPECT_TRUE(layer);
         if (!layer) {
             delete graph;
@@ -129,7 +129,8 @@ protected:
     QPoint Pixel(const QPointF& world) const { return Canvas()->mapFromScene(world); }
     QColor MapColorOf(int square) const
     {
-        return map.canvas->viewport()->grab().toImage().pixelColor(map.canvas->mapFromScene(QPointF(square * 20 + 1.5, 5)));
+        return map.canvas->viewport()->grab().toImage().pixelColor(
+            map.canvas->mapFromScene(QPointF(square * 20 + 1.5, 5)));
     }
     bool Selected(int square) const { return squares->GetAttributes(0)->GetAttribute(1, unsigned(square)); }
 
@@ -154,7 +155,8 @@ protected:
 // line is y = 12 x / 7 through the origin.
 TEST_F(ScatterBoxPlotTest, ScatterplotDrawsItsPointsAndLineWhereTheTransformPutsThem)
 {
-    MScatterPlotWidget* graph = ShowScatter(Dataset("x", { { Whole(), { 1, 2, 4 } } }), Dataset("y", { { Whole(), { 2, 3, 7 } } }));
+    MScatterPlotWidget* graph =
+        ShowScatter(Dataset("x", { { Whole(), { 1, 2, 4 } } }), Dataset("y", { { Whole(), { 2, 3, 7 } } }));
     ASSERT_TRUE(graph);
     EXPECT_EQ(Canvas()->GetWorldRect(), QRectF(1, 2, 3, 5));
     graph->ShowRegressionLines(true);
@@ -177,7 +179,8 @@ TEST_F(ScatterBoxPlotTest, ScatterplotDrawsItsPointsAndLineWhereTheTransformPuts
 
 TEST_F(ScatterBoxPlotTest, ReverseAxesTwiceGivesBackTheGraph)
 {
-    MScatterPlotWidget* graph = ShowScatter(Dataset("x", { { Whole(), { 1, 2, 4 } } }), Dataset("y", { { Whole(), { 2, 3, 7 } } }));
+    MScatterPlotWidget* graph =
+        ShowScatter(Dataset("x", { { Whole(), { 1, 2, 4 } } }), Dataset("y", { { Whole(), { 2, 3, 7 } } }));
     ASSERT_TRUE(graph);
     const DataId x = graph->GetXVariable(), y = graph->GetYVariable();
     squareLayer->SetObjectSelected(2, true);
@@ -204,7 +207,8 @@ TEST_F(ScatterBoxPlotTest, ReverseAxesTwiceGivesBackTheGraph)
 
 TEST_F(ScatterBoxPlotTest, ClickAndDragOnTheScatterplotSelectSquaresInTheMap)
 {
-    MScatterPlotWidget* graph = ShowScatter(Dataset("x", { { Whole(), { 1, 2, 4 } } }), Dataset("y", { { Whole(), { 2, 3, 7 } } }));
+    MScatterPlotWidget* graph =
+        ShowScatter(Dataset("x", { { Whole(), { 1, 2, 4 } } }), Dataset("y", { { Whole(), { 2, 3, 7 } } }));
     ASSERT_TRUE(graph);
     QTest::mouseClick(Canvas()->viewport(), Qt::LeftButton, Qt::NoModifier, Pixel({ 2, 3 }));
     QTRY_VERIFY_WITH_TIMEOUT(Selected(1), 5000);
@@ -231,8 +235,10 @@ TEST_F(ScatterBoxPlotTest, ClickAndDragOnTheScatterplotSelectSquaresInTheMap)
 
 TEST_F(ScatterBoxPlotTest, ScatterplotFollowsTime)
 {
-    const int x = Dataset("x", { { TimeStamp(0, 40, true, false), { 1, 2, 4 } }, { TimeStamp(40, 100, true, true), { 4, 2, 1 } } });
-    const int y = Dataset("y", { { TimeStamp(0, 40, true, false), { 2, 3, 7 } }, { TimeStamp(40, 100, true, true), { 2, 3, 7 } } });
+    const int x = Dataset(
+        "x", { { TimeStamp(0, 40, true, false), { 1, 2, 4 } }, { TimeStamp(40, 100, true, true), { 4, 2, 1 } } });
+    const int y = Dataset(
+        "y", { { TimeStamp(0, 40, true, false), { 2, 3, 7 } }, { TimeStamp(40, 100, true, true), { 2, 3, 7 } } });
     MScatterPlotWidget* graph = ShowScatter(x, y);
     ASSERT_TRUE(graph);
     // At time 50, (4, 2), (2, 3) and (1, 7): the line falls.
@@ -246,7 +252,8 @@ TEST_F(ScatterBoxPlotTest, BoxPlotDrawsBoxMedianAndSlicesAndSelectsInTheMap)
 {
     auto* graph = new MBoxPlotWidget;
     // 1, 4 and 9: the halves without the median are 1 and 9, the median 4.
-    const int id = Dataset("v", { { TimeStamp(0, 40, true, false), { 9, 1, 4 } }, { TimeStamp(60, 100, true, true), { 2, 3, 1 } } });
+    const int id = Dataset(
+        "v", { { TimeStamp(0, 40, true, false), { 9, 1, 4 } }, { TimeStamp(60, 100, true, true), { 2, 3, 1 } } });
     MGeoLayer* layer = graph->CreateBoxPlotLayer(squares, DataId(id), QStringLiteral("Values"));
     ASSERT_TRUE(layer);
     Show(graph, layer);
@@ -289,10 +296,26 @@ TEST_F(ScatterBoxPlotTest, InputsThatGiveNoGraph)
     const Case cases[] = {
         { "all missing", { { Whole(), { NaN, NaN, NaN } } }, { { Whole(), { 1, 2, 3 } } }, false, {} },
         { "no common stamp", { { early, { 1, 2, 3 } } }, { { late, { 1, 2, 3 } } }, false, {} },
-        { "only values that are not finite", { { Whole(), { Infinity, -Infinity, Infinity } } }, { { Whole(), { 1, 2, 3 } } }, false, {} },
-        { "one value", { { Whole(), { 1, NaN, NaN } } }, { { Whole(), { 5, 6, 7 } } }, true, "Number of points: 1|X mean: 1.0|X std. dev.: -|Y mean: 5.0|Y std. dev.: -|Corr. coeff. (r): -|Rank corr. coeff. (rho): -" },
-        { "constant data", { { Whole(), { 2, 2, 2 } } }, { { Whole(), { 1, 2, 6 } } }, true, "Number of points: 3|X mean: 2.0|X std. dev.: 0.0|Y mean: 3.0|Y std. dev.: 2.645751|Corr. coeff. (r): -|Rank corr. coeff. (rho): -" },
-        { "one infinite value", { { Whole(), { 1, Infinity, 3 } } }, { { Whole(), { 2, 4, 6 } } }, true, "Number of points: 2|X mean: 2.0|X std. dev.: 1.414214|Y mean: 4.0|Y std. dev.: 2.828427|Corr. coeff. (r): 1.0|Rank corr. coeff. (rho): 1.0" },
+        { "only values that are not finite",
+          { { Whole(), { Infinity, -Infinity, Infinity } } },
+          { { Whole(), { 1, 2, 3 } } },
+          false,
+          {} },
+        { "one value",
+          { { Whole(), { 1, NaN, NaN } } },
+          { { Whole(), { 5, 6, 7 } } },
+          true,
+          "Number of points: 1|X mean: 1.0|X std. dev.: -|Y mean: 5.0|Y std. dev.: -|Corr. coeff. (r): -|Rank corr. coeff. (rho): -" },
+        { "constant data",
+          { { Whole(), { 2, 2, 2 } } },
+          { { Whole(), { 1, 2, 6 } } },
+          true,
+          "Number of points: 3|X mean: 2.0|X std. dev.: 0.0|Y mean: 3.0|Y std. dev.: 2.645751|Corr. coeff. (r): -|Rank corr. coeff. (rho): -" },
+        { "one infinite value",
+          { { Whole(), { 1, Infinity, 3 } } },
+          { { Whole(), { 2, 4, 6 } } },
+          true,
+          "Number of points: 2|X mean: 2.0|X std. dev.: 1.414214|Y mean: 4.0|Y std. dev.: 2.828427|Corr. coeff. (r): 1.0|Rank corr. coeff. (rho): 1.0" },
     };
     for (const Case& c : cases) {
         auto graph = std::make_unique<MScatterPlotWidget>();
@@ -312,7 +335,8 @@ TEST_F(ScatterBoxPlotTest, InputsThatGiveNoGraph)
     for (const Case& c : cases) {
         auto graph = std::make_unique<MBoxPlotWidget>();
         MGeoLayer* layer = graph->CreateBoxPlotLayer(squares, DataId(Dataset("v", c.x)), QStringLiteral("v"));
-        const bool anyValue = c.what != std::string("all missing") && c.what != std::string("only values that are not finite");
+        const bool anyValue =
+            c.what != std::string("all missing") && c.what != std::string("only values that are not finite");
         EXPECT_EQ(anyValue, layer != nullptr) << c.what;
         if (!layer) {
             EXPECT_TRUE(graph->GetLayerCanvas()->GetGeoLayers().isEmpty()) << c.what;
@@ -322,7 +346,8 @@ TEST_F(ScatterBoxPlotTest, InputsThatGiveNoGraph)
 
 TEST_F(ScatterBoxPlotTest, ScatterplotRecordReadsBackWithItsLayerAndFlags)
 {
-    MScatterPlotWidget* graph = ShowScatter(Dataset("x", { { Whole(), { 1, 2, 4 } } }), Dataset("y", { { Whole(), { 2, 3, 7 } } }));
+    MScatterPlotWidget* graph =
+        ShowScatter(Dataset("x", { { Whole(), { 1, 2, 4 } } }), Dataset("y", { { Whole(), { 2, 3, 7 } } }));
     ASSERT_TRUE(graph);
     graph->ShowRegressionLines(true);
     graph->toggleDiagonal(true);
@@ -393,7 +418,8 @@ TEST_F(ScatterBoxPlotTest, OlderScatterplotRecordsLackTheLaterFlags)
 
 TEST_F(ScatterBoxPlotTest, RecordsOverAGeographyTheProjectLacksGiveNoLayer)
 {
-    MScatterPlotWidget* graph = ShowScatter(Dataset("x", { { Whole(), { 1, 2, 4 } } }), Dataset("y", { { Whole(), { 2, 3, 7 } } }));
+    MScatterPlotWidget* graph =
+        ShowScatter(Dataset("x", { { Whole(), { 1, 2, 4 } } }), Dataset("y", { { Whole(), { 2, 3, 7 } } }));
     ASSERT_TRUE(graph);
     auto box = std::make_unique<MBoxPlotWidget>();
     ASSERT_TRUE(box->CreateBoxPlotLayer(squares, graph->GetXVariable(), QStringLiteral("x values")));
@@ -463,7 +489,8 @@ TEST_F(ScatterBoxPlotTest, BoxPlotRecordReadsBackItsDatasetAndName)
 
 TEST_F(ScatterBoxPlotTest, ScatterplotContextMenuAndItsNeighbourEntries)
 {
-    MScatterPlotWidget* graph = ShowScatter(Dataset("x", { { Whole(), { 1, 2, 4 } } }), Dataset("y", { { Whole(), { 2, 3, 7 } } }));
+    MScatterPlotWidget* graph =
+        ShowScatter(Dataset("x", { { Whole(), { 1, 2, 4 } } }), Dataset("y", { { Whole(), { 2, 3, 7 } } }));
     ASSERT_TRUE(graph);
     const auto texts = [graph](QMenu& menu) {
         graph->ShowContextMenu(&menu);
@@ -481,8 +508,8 @@ TEST_F(ScatterBoxPlotTest, ScatterplotContextMenuAndItsNeighbourEntries)
     {
         QMenu menu;
         EXPECT_EQ(texts(menu), (QStringList { "Inspect this location", "-", "Zoom to selected", "Select all",
-                                              "Deselect all", "Invert selection", "New geography from selected", "Remove selected objects", "-",
-                                              "Copy\tCtrl+C", "Properties", "Print" }));
+                                              "Deselect all", "Invert selection", "New geography from selected",
+                                              "Remove selected objects", "-", "Copy\tCtrl+C", "Properties", "Print" }));
     }
     // With a weight set the menu offers it, and choosing it shows the selection's neighbours
     // through that set.
@@ -513,7 +540,8 @@ TEST_F(ScatterBoxPlotTest, NeighbourEntriesServeLayersOfAnyId)
     }
     ASSERT_TRUE(squares->AddSpatialWeightSet(MGeoData::CreateDefaultAdjacencySet(squares, false)));
     const int weights = squares->GetSpatialWeightsIds().first();
-    MScatterPlotWidget* graph = ShowScatter(Dataset("x", { { Whole(), { 1, 2, 4 } } }), Dataset("y", { { Whole(), { 2, 3, 7 } } }));
+    MScatterPlotWidget* graph =
+        ShowScatter(Dataset("x", { { Whole(), { 1, 2, 4 } } }), Dataset("y", { { Whole(), { 2, 3, 7 } } }));
     ASSERT_TRUE(graph);
     MGeoLayer* layer = Canvas()->GetGeoLayers().first();
     ASSERT_GT(layer->GetLayerId(), SHRT_MAX);

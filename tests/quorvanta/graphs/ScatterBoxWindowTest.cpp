@@ -53,7 +53,9 @@ protected:
     void SetUp() override
     {
         MapFixture::SetUp();
-        ProgramServices::warningBox = [this](const QString& title, const QString& text) { warnings << title + ": " + text; };
+        ProgramServices::warningBox = [this](const QString& title, const QString& text) {
+            warnings << title + ": " + text;
+        };
         GraphWindowSetup::InstallRebuilds();
         four = Points(QStringLiteral("four"));
         other = Points(QStringLiteral("other"));
@@ -99,7 +101,7 @@ protected:
     void Change(const DataId& id, const QVector<double>& slice)
     {
         ASSERT_TRUE(four->GetVectorDataSource()->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), slice, {},
-                                                                     true, true));
+                                                                    true, true));
         // The notice the geography's data source sends its views.
         QMetaObject::invokeMethod(window, "DatasetsChangedSlot", Q_ARG(QList<DataId>, QList<DataId> { id }));
     }
@@ -116,7 +118,8 @@ TEST_F(ScatterBoxWindowTest, AScatterplotRequestOpensItsWindowWithTitlesDockSche
 {
     GraphRequests::Request request = ScatterRequest(x, y);
     request.referencePoint = QPointF(2, 3);
-    request.colors = MLayerColorScheme(new MSingleColorScheme(QColor(200, 0, 0), Qt::SolidPattern, Qt::SolidLine), DataId());
+    request.colors =
+        MLayerColorScheme(new MSingleColorScheme(QColor(200, 0, 0), Qt::SolidPattern, Qt::SolidLine), DataId());
     request.sizes = MLayerSizeScheme(new MSingleSizeScheme(7), DataId(), false);
     auto* layer = qobject_cast<ScatterPointLayer*>(GraphWindowSetup::SetUp(*window, request));
     ASSERT_TRUE(layer);
@@ -211,8 +214,9 @@ TEST_F(ScatterBoxWindowTest, BadInputGivesTheKindsMessageAndNoHalfBuiltGraph)
     for (const auto& c : cases) {
         warnings.clear();
         auto* target = new MAnimatedGraphWindow(DateAndTime);
-        MGeoLayer* layer = c.scatter ? GraphWindowSetup::SetupScatterPlot(c.first, c.second, *target, four, nullptr, QString())
-                                     : GraphWindowSetup::SetupBoxPlot(c.first, QString(), *target, four);
+        MGeoLayer* layer =
+            c.scatter ? GraphWindowSetup::SetupScatterPlot(c.first, c.second, *target, four, nullptr, QString())
+                      : GraphWindowSetup::SetupBoxPlot(c.first, QString(), *target, four);
         const QString what = QString::fromLatin1(c.name) + (c.scatter ? " scatterplot" : " box plot");
         if (c.warning.isEmpty()) {
             EXPECT_TRUE(layer) << qPrintable(what);
@@ -321,7 +325,7 @@ TEST_F(ScatterBoxWindowTest, AnEditedValueRebuildsAHistogramInThePlainGraphWindo
     first->SetName(QStringLiteral("Bars of x"));
     MHistogramWidget* before = dynamic_cast<MHistogramWidget*>(plain->GetGraphWidget());
     ASSERT_TRUE(four->GetVectorDataSource()->AddTimeSliceValues(x, 0, TimeStamp(0, 100, true, true),
-                                                                 QVector<double> { 1, 1, 1, 4 }, {}, true, true));
+                                                                QVector<double> { 1, 1, 1, 4 }, {}, true, true));
     QMetaObject::invokeMethod(plain, "DatasetsChangedSlot", Q_ARG(QList<DataId>, QList<DataId> { x }));
     auto* graph = dynamic_cast<MHistogramWidget*>(plain->GetGraphWidget());
     ASSERT_TRUE(graph && graph != before);
@@ -341,7 +345,8 @@ TEST_F(ScatterBoxWindowTest, APluginsColourSchemeColoursEachPointByItsObject)
 {
     // Labels 1, 2, 1, 2 coloured as the map fixture colours its categories.
     MVectorDataSource* source = four->GetVectorDataSource();
-    const int labels = source->NewVectorDataset(QStringLiteral("label"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
+    const int labels =
+        source->NewVectorDataset(QStringLiteral("label"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
     ASSERT_TRUE(source->AddTimeSliceValues(labels, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2, 1, 2 }, {},
                                            true, true));
     GraphRequests::Request request = ScatterRequest(x, y);
@@ -396,7 +401,8 @@ TEST_F(ScatterBoxWindowTest, TheRealizationsOfferedAreThoseOfEveryDatasetThePoin
     ASSERT_TRUE(GraphWindowSetup::SetupScatterPlot(across, up, *window, four, nullptr, QString()));
     EXPECT_EQ(Scatter()->GetRealizationCount(), 3);
     // Points coloured by a dataset of one realization have no colour in the others.
-    const int labels = source->NewVectorDataset(QStringLiteral("label"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
+    const int labels =
+        source->NewVectorDataset(QStringLiteral("label"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
     ASSERT_TRUE(source->AddTimeSliceValues(labels, 0, stamp, QVector<int> { 1, 2, 1, 2 }, {}, true, true));
     GraphRequests::Request request = ScatterRequest(across, up);
     request.colors = CategoryScheme(DataId(labels));

@@ -30,7 +30,7 @@ constexpr double kFirstHoval = 80.467003;
 bool Near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
-        && std::abs(a.blue() - b.blue()) <= 2;
+           && std::abs(a.blue() - b.blue()) <= 2;
 }
 
 // The entry chosen with the arrow keys, from the top of the list.
@@ -62,7 +62,6 @@ protected:
                 return id;
         return DataId();
     }
-
 };
 
 TEST_P(ScatterplotCommand, TheDialogsDatasetsGiveTheScatterplotWithRsLine)

@@ -65,7 +65,7 @@ constexpr qint64 kJan2001 = 7835529600;
 bool Near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1
-        && std::abs(a.blue() - b.blue()) <= 1;
+           && std::abs(a.blue() - b.blue()) <= 1;
 }
 
 QString ColorName(const QColor& color) { return color.name(); }
@@ -125,7 +125,8 @@ protected:
     {
         MVectorDataSource* source = four->GetVectorDataSource();
         const int id = source->NewVectorDataset(name, DataTypeCode::Text, MVectorDataset::TimeSlice, 1);
-        EXPECT_TRUE(source->AddTimeSliceValues(id, 0, Always(), QVector<QString> { "a", "b", "c", "d" }, {}, true, true));
+        EXPECT_TRUE(
+            source->AddTimeSliceValues(id, 0, Always(), QVector<QString> { "a", "b", "c", "d" }, {}, true, true));
         return DataId(id);
     }
 
@@ -362,8 +363,8 @@ TEST_F(ScatterplotDialogsTest, TheSizeDatasetIsClassedByItsQuantiles)
 {
     const DataId x = Decimal(QStringLiteral("x"), { { Always(), { 1, 2, 3, 4 } } });
     const DataId twelve = Decimal(QStringLiteral("twelve"), { { Day(kJan2000), { 1, 2, 3, 4 } },
-                                                             { Day(kJan2000 + 86400), { 5, 6, 7, 8 } },
-                                                             { Day(kJan2001), { 9, 10, 11, 12 } } });
+                                                              { Day(kJan2000 + 86400), { 5, 6, 7, 8 } },
+                                                              { Day(kJan2001), { 9, 10, 11, 12 } } });
     const DataId two = Decimal(QStringLiteral("two"), { { Always(), { 1, 2, 1, 2 } } });
     auto dialog = OpenInputDialog();
     dialog->SelectDatasets(x, x);
@@ -394,8 +395,8 @@ TEST_F(ScatterplotDialogsTest, TheSizeDatasetIsClassedByItsQuantiles)
 // What OK refuses, each time with its message and the dialog left open; and a choice it takes.
 TEST_F(ScatterplotDialogsTest, OKRefusesChoicesThatGiveNoPoints)
 {
-    const DataId rate = Decimal(QStringLiteral("rate"), { { Day(kJan2000), { 1, NaN, 3, NaN } },
-                                                         { Day(kJan2001), { NaN, 2, NaN, 4 } } });
+    const DataId rate = Decimal(QStringLiteral("rate"),
+                                { { Day(kJan2000), { 1, NaN, 3, NaN } }, { Day(kJan2001), { NaN, 2, NaN, 4 } } });
     const DataId empty = Decimal(QStringLiteral("empty"), { { Always(), { NaN, NaN, NaN, NaN } } });
     const DataId full = Decimal(QStringLiteral("full"), { { Always(), { 1, 2, 3, 4 } } });
     const QString appTitle = applicationName;
@@ -459,8 +460,8 @@ TEST_F(ScatterplotDialogsTest, OKRefusesChoicesThatGiveNoPoints)
 // The hook the program's commands call: the dialog over the geographies, answered with the keys.
 TEST_F(ScatterplotDialogsTest, TheCommandsDialogHandsBackTheTwoTimeChoiceWithTheFirstTimeOnX)
 {
-    const DataId rate = Decimal(QStringLiteral("rate"), { { Day(kJan2000), { 1, 2, 3, 4 } },
-                                                         { Day(kJan2001), { 2, 3, 4, 5 } } });
+    const DataId rate =
+        Decimal(QStringLiteral("rate"), { { Day(kJan2000), { 1, 2, 3, 4 } }, { Day(kJan2001), { 2, 3, 4, 5 } } });
     ModalAnswerer answer([](QWidget* modal) {
         auto* dialog = qobject_cast<ScatterPlotInputDlg*>(modal);
         ASSERT_TRUE(dialog);
@@ -495,7 +496,11 @@ TEST_F(ScatterplotDialogsTest, PointsTakeTheColourAndSizeOfTheirValues)
     graph->SetWorldRect(QRectF(0, 0, 5, 5));
     const QColor expected[] = { QColor(0, 64, 0), QColor(194, 194, 135), QColor(85, 0, 0), QColor(100, 100, 100) };
     for (int i = 0; i < 4; ++i) {
-        static_cast<void>(QTest::qWaitFor([&] { return Near(GraphImage().pixelColor(Pixel({ i + 1.0, i + 1.0 })), expected[i]); }, 5000));
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+            return Near(GraphImage().pixelColor(Pixel({ i + 1.0, i + 1.0 })), expected[i]);
+            },
+            5000));
         EXPECT_EQ(ColorName(GraphImage().pixelColor(Pixel({ i + 1.0, i + 1.0 }))), ColorName(expected[i])) << i;
     }
     // Sizes 3, 5, 7 and 9 by the classes of x: each marker as wide as its class's size, whatever
@@ -525,7 +530,8 @@ protected:
         ScatterplotDialogsTest::SetUp();
         const DataId x = Decimal(QStringLiteral("x"), { { Always(), { 1, 2, 4, 5 } } });
         const DataId y = Decimal(QStringLiteral("y"), { { Always(), { 2, 3, 7, 8 } } });
-        graph = ShowScatter(x, y, ScatterPointSchemes::SingleColor(QColor(128, 128, 128)), ScatterPointSchemes::SingleSize(5));
+        graph = ShowScatter(x, y, ScatterPointSchemes::SingleColor(QColor(128, 128, 128)),
+                            ScatterPointSchemes::SingleSize(5));
         ASSERT_TRUE(graph);
     }
     std::unique_ptr<ScatterplotPropertiesDlg> Open()
@@ -584,10 +590,10 @@ TEST_F(ScatterplotPropertiesTest, PreviewAndOKRefuseBoundsThatAreNotAnAscendingP
         QString warning;
     };
     const Case cases[] = {
-        { "mXMinLineEdit", QStringLiteral("100"), x }, { "mXMaxLineEdit", QString(), x },
-        { "mXMaxLineEdit", QStringLiteral("1e"), x },  { "mXMinLineEdit", QStringLiteral("-"), x },
+        { "mXMinLineEdit", QStringLiteral("100"), x },   { "mXMaxLineEdit", QString(), x },
+        { "mXMaxLineEdit", QStringLiteral("1e"), x },    { "mXMinLineEdit", QStringLiteral("-"), x },
         { "mYMaxLineEdit", QStringLiteral("1e400"), y }, { "mYMinLineEdit", QStringLiteral("abc"), y },
-        { "mYMinLineEdit", QStringLiteral("8"), y },    { "mXMaxLineEdit", QStringLiteral("0.9"), x },
+        { "mYMinLineEdit", QStringLiteral("8"), y },     { "mXMaxLineEdit", QStringLiteral("0.9"), x },
     };
     const QImage before = Picture();
     const QRectF world = Canvas()->GetWorldRect();
@@ -627,8 +633,10 @@ TEST_F(ScatterplotPropertiesTest, TheBoundFieldsTakeAnyDecimalNumberAndRefuseOth
         QString shown;
     };
     // Typed character by character, a character the number cannot continue with is refused.
-    const Case cases[] = { { QStringLiteral("12e3"), QStringLiteral("12e3") }, { QStringLiteral("-1.5e-2"), QStringLiteral("-1.5e-2") },
-                           { QStringLiteral("1.2.3"), QStringLiteral("1.23") }, { QStringLiteral("4x"), QStringLiteral("4") },
+    const Case cases[] = { { QStringLiteral("12e3"), QStringLiteral("12e3") },
+                           { QStringLiteral("-1.5e-2"), QStringLiteral("-1.5e-2") },
+                           { QStringLiteral("1.2.3"), QStringLiteral("1.23") },
+                           { QStringLiteral("4x"), QStringLiteral("4") },
                            { QStringLiteral(".5"), QStringLiteral(".5") } };
     for (const Case& c : cases) {
         Type(edit, c.typed);
@@ -800,7 +808,8 @@ TEST_F(ScatterplotPropertiesTest, TheLayerPagesGiveThePointsTheirColourSizeAndSy
                     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
                 };
                 showPage(1);
-                QTest::mouseClick(DialogDriving::Child<QPushButton>(dialog->mFillTab, "mSingleFillButton"), Qt::LeftButton);
+                QTest::mouseClick(DialogDriving::Child<QPushButton>(dialog->mFillTab, "mSingleFillButton"),
+                                  Qt::LeftButton);
                 showPage(2);
                 DialogDriving::SetSpinBox(dialog->mSizeAttributesTab->mSingleSizeSpinBox, 11);
                 showPage(3);
@@ -921,8 +930,8 @@ TEST_F(ScatterplotDialogsTest, ThePCPlotDialogSetsTitleAndFontAndCancelGivesThem
 // value went from 1 to 5 stands at 1 across and 5 up.
 TEST_F(ScatterplotDialogsTest, TheTwoTimeChoiceShowsTheFirstTimeAcross)
 {
-    const DataId rate = Decimal(QStringLiteral("rate"), { { Day(kJan2000), { 1, 2, 3, 4 } },
-                                                         { Day(kJan2001), { 5, 3, 4, 2 } } });
+    const DataId rate =
+        Decimal(QStringLiteral("rate"), { { Day(kJan2000), { 1, 2, 3, 4 } }, { Day(kJan2001), { 5, 3, 4, 2 } } });
     ModalAnswerer answer([](QWidget* modal) {
         auto* dialog = qobject_cast<ScatterPlotInputDlg*>(modal);
         ASSERT_TRUE(dialog);

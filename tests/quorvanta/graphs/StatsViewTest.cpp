@@ -60,7 +60,8 @@ struct DockBeside
     explicit DockBeside(bool limitWidth = false)
     {
         window.resize(700, 500);
-        dock = new MStatsView(&window, [this](bool selected) { return graph.Lines(selected); }, &graph, limitWidth);
+        dock = new MStatsView(
+            &window, [this](bool selected) { return graph.Lines(selected); }, &graph, limitWidth);
         window.addDockWidget(Qt::RightDockWidgetArea, dock);
         window.show();
     }
@@ -103,15 +104,15 @@ TEST(StatsView, BuildsOneLabelPerLineInABoxForAllDataAboveOneForTheSelectedData)
     EXPECT_EQ(dock.sizeHint(), QSize(300, 450));
     EXPECT_EQ(dock.minimumSizeHint(), QSize(50, 50));
     EXPECT_EQ(dock.allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    EXPECT_EQ(dock.features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                                   QDockWidget::DockWidgetFloatable);
+    EXPECT_EQ(dock.features(),
+              QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
 }
 
 TEST(StatsView, OnlyThePlainWindowsDockIsKeptAtMostThreeHundredPixelsWide)
 {
-    for (const bool limit : {true, false}) {
+    for (const bool limit : { true, false }) {
         DockBeside beside(limit);
-        beside.window.resizeDocks({beside.dock}, {600}, Qt::Horizontal);
+        beside.window.resizeDocks({ beside.dock }, { 600 }, Qt::Horizontal);
         QCoreApplication::processEvents();
         if (limit)
             EXPECT_LE(beside.dock->width(), 300);
@@ -130,7 +131,7 @@ TEST(StatsView, AVisibleDockReadsTheGraphOnceForAllTheSelectionNoticesOfOnePass)
     // Nothing is read while the notices arrive; the pass's end reads the last state, once.
     EXPECT_EQ(beside.graph.reads, 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(beside.graph.reads, 2);  // the all-data and the selected-data lines
+    EXPECT_EQ(beside.graph.reads, 2); // the all-data and the selected-data lines
     EXPECT_EQ(beside.dock->GetLabelTexts(false), Texts(100, QStringLiteral("Count: ")));
     EXPECT_EQ(beside.dock->GetLabelTexts(true), Texts(100, QStringLiteral("Selected: ")));
     beside.graph.Select(7);
@@ -185,11 +186,11 @@ TEST(StatsView, ClosingSaysTheDockIsHiddenBeforeSayingItWasClosedAndShowingSaysI
         heard << (dock == beside.dock ? "closed" : "closed another");
     });
     EXPECT_TRUE(beside.dock->close());
-    EXPECT_EQ(heard, QStringList({"hidden", "closed"}));
+    EXPECT_EQ(heard, QStringList({ "hidden", "closed" }));
     EXPECT_FALSE(beside.dock->isVisible());
     heard.clear();
     beside.dock->show();
-    EXPECT_EQ(heard, QStringList({"visible"}));
+    EXPECT_EQ(heard, QStringList({ "visible" }));
 }
 
 TEST(StatsView, AGraphWhoseLineCountChangedIsReportedAndOnlyTheLinesBeforeTheFaultAreShown)
@@ -202,8 +203,8 @@ TEST(StatsView, AGraphWhoseLineCountChangedIsReportedAndOnlyTheLinesBeforeTheFau
         bool allTextsNew;
     };
     const Case cases[] = {
-        {"more all-data lines", 4, 3, "allStatEntries.size() == mLabelWidgets.size()", false},
-        {"fewer selected lines", 3, 2, "selStatEntries.size() == mSelLabelWidgets.size()", true},
+        { "more all-data lines", 4, 3, "allStatEntries.size() == mLabelWidgets.size()", false },
+        { "fewer selected lines", 3, 2, "selStatEntries.size() == mSelLabelWidgets.size()", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,10 +213,10 @@ TEST(StatsView, AGraphWhoseLineCountChangedIsReportedAndOnlyTheLinesBeforeTheFau
         auto* dock = new MStatsView(
             &beside.window,
             [&](bool selected) {
-                const bool changed = beside.graph.value == 21;
-                const int count = !changed ? 3 : selected ? c.selectedCount : c.allCount;
-                return Texts(beside.graph.value, selected ? QStringLiteral("Selected: ") : QStringLiteral("Count: "),
-                             count);
+            const bool changed = beside.graph.value == 21;
+            const int count = !changed ? 3 : selected ? c.selectedCount : c.allCount;
+            return Texts(beside.graph.value, selected ? QStringLiteral("Selected: ") : QStringLiteral("Count: "),
+                         count);
             },
             nullptr, false);
         QStringList shown;
@@ -229,7 +230,8 @@ TEST(StatsView, AGraphWhoseLineCountChangedIsReportedAndOnlyTheLinesBeforeTheFau
         ASSERT_EQ(shown.size(), 2);
         EXPECT_EQ(shown[0], QStringLiteral("Quorvanta encountered an illegal internal condition calculating graph "
                                            "statistics.  We apologize for any inconvenience."));
-        EXPECT_TRUE(shown[1].startsWith(QStringLiteral("\"%1\"").arg(QLatin1String(c.condition)))) << qPrintable(shown[1]);
+        EXPECT_TRUE(shown[1].startsWith(QStringLiteral("\"%1\"").arg(QLatin1String(c.condition))))
+            << qPrintable(shown[1]);
         EXPECT_EQ(dock->GetLabelTexts(false), Texts(c.allTextsNew ? 21 : 20, QStringLiteral("Count: ")));
         EXPECT_EQ(dock->GetLabelTexts(true), Texts(20, QStringLiteral("Selected: ")));
     }
@@ -240,7 +242,8 @@ TEST(GraphStatsDock, TheActionsCheckMarkFollowsTheDockAndAShownDockReadsTheGraph
     QMainWindow window;
     window.resize(700, 500);
     StandInGraph graph;
-    GraphStatsDock dock(window, [&graph](bool selected) { return graph.Lines(selected); }, &graph, false);
+    GraphStatsDock dock(
+        window, [&graph](bool selected) { return graph.Lines(selected); }, &graph, false);
     dock.SetShown(true);
     window.show();
     QCoreApplication::processEvents();
@@ -283,6 +286,6 @@ TEST(GraphStatsDock, TheActionsCheckMarkFollowsTheDockAndAShownDockReadsTheGraph
     QCoreApplication::processEvents();
     EXPECT_EQ(graph.reads, reads);
 }
-}  // namespace
+} // namespace
 
 #include "StatsViewTest.moc"

@@ -39,7 +39,7 @@ const QColor kPointFill(128, 128, 128);
 bool Near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
-        && std::abs(a.blue() - b.blue()) <= 2;
+           && std::abs(a.blue() - b.blue()) <= 2;
 }
 
 // A line one or two pixels wide may fall on either pixel row next to the transformed point.
@@ -74,7 +74,9 @@ protected:
     void SetUp() override
     {
         MapFixture::SetUp();
-        ProgramServices::warningBox = [this](const QString& title, const QString& text) { warnings << title + ": " + text; };
+        ProgramServices::warningBox = [this](const QString& title, const QString& text) {
+            warnings << title + ": " + text;
+        };
         GraphWindowSetup::InstallRebuilds();
         ShowSelectableMap(map);
         window = new MGraphWindow;
@@ -93,13 +95,14 @@ protected:
     DataId ThreeSlices()
     {
         return SquaresDataset("v", { { TimeStamp(0, 10, true, false), { 1, 3, 2 } },
-                              { TimeStamp(10, 20, true, false), { 2, 1, 3 } },
-                              { TimeStamp(20, 30, true, true), { 3, 2, 1 } } });
+                                     { TimeStamp(10, 20, true, false), { 2, 1, 3 } },
+                                     { TimeStamp(20, 30, true, true), { 3, 2, 1 } } });
     }
     // x = (1, 2, 4) at the first slice, y = (2, 3, 7) at the second.
     DataId TwoSlices()
     {
-        return SquaresDataset("v", { { TimeStamp(0, 10, true, false), { 1, 2, 4 } }, { TimeStamp(20, 30, true, true), { 2, 3, 7 } } });
+        return SquaresDataset(
+            "v", { { TimeStamp(0, 10, true, false), { 1, 2, 4 } }, { TimeStamp(20, 30, true, true), { 2, 3, 7 } } });
     }
 
     void Expose()
@@ -159,7 +162,8 @@ TEST_F(PlainGraphWindowTest, TimePlotDrawsEachSquaresLineAndAMapClickHighlightsI
         const QImage image = GraphImage();
         for (int square = 0; square < 3; ++square)
             for (int slice = 0; slice < 3; ++slice)
-                EXPECT_TRUE(ColourNear(image, Pixel({ middles[slice], values[square][slice] }), black)) << square << slice;
+                EXPECT_TRUE(ColourNear(image, Pixel({ middles[slice], values[square][slice] }), black))
+                    << square << slice;
         EXPECT_TRUE(Near(image.pixelColor(Pixel({ 5, 1.5 })), Qt::white));
         EXPECT_TRUE(Near(image.pixelColor(Pixel({ 15, 2.5 })), Qt::white));
         // A's join from 1 to 2 stands upright at 10, halfway up.
@@ -180,7 +184,8 @@ TEST_F(PlainGraphWindowTest, TimePlotDrawsEachSquaresLineAndAMapClickHighlightsI
     EXPECT_FALSE(Selected(0));
     EXPECT_EQ(window->GetSelectionText(), QStringLiteral("1 object selected"));
     QTRY_VERIFY_WITH_TIMEOUT(
-        Near(map.canvas->viewport()->grab().toImage().pixelColor(map.canvas->mapFromScene(QPointF(41.5, 5))), kHighlight),
+        Near(map.canvas->viewport()->grab().toImage().pixelColor(map.canvas->mapFromScene(QPointF(41.5, 5))),
+             kHighlight),
         5000);
 }
 
@@ -268,7 +273,8 @@ TEST_F(PlainGraphWindowTest, DatesOfTheTwoTimesStandInTheTitles)
     // The wells count time in days since 14 September 1752; Python's datetime gives
     // (date(2000, 1, 1) - date(1752, 9, 14)).days * 86400 = 7803907200, and 7835529600 for 2001.
     MVectorDataSource* source = wells->GetVectorDataSource();
-    const DataId rate(source->NewVectorDataset(QStringLiteral("Rate"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1));
+    const DataId rate(
+        source->NewVectorDataset(QStringLiteral("Rate"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1));
     EXPECT_EQ(M2TimeScatterPlotWidget::TimeTitle(wells, rate, 7803907200), QStringLiteral("Rate: 1 Jan 2000"));
     EXPECT_EQ(M2TimeScatterPlotWidget::TimeTitle(wells, rate, 7835529600), QStringLiteral("Rate: 1 Jan 2001"));
     // A dataset without values still titles its window before the user hears that it has none.
@@ -298,11 +304,13 @@ TEST_F(PlainGraphWindowTest, InputsThatGiveNoPlotTellTheUserWhy)
         { "only infinite values", { Infinity, -Infinity, Infinity }, { -Infinity, Infinity, NaN }, false, false },
     };
     for (const Case& c : cases) {
-        const DataId v = SquaresDataset("v", { { TimeStamp(0, 10, true, false), c.first }, { TimeStamp(20, 30, true, true), c.second } });
+        const DataId v = SquaresDataset(
+            "v", { { TimeStamp(0, 10, true, false), c.first }, { TimeStamp(20, 30, true, true), c.second } });
         warnings.clear();
         MGraphWindow scatterWindow;
         scatterWindow.InitializeWindow();
-        EXPECT_EQ(c.scatter, MGraphWindow::SetupScatterPlot(5, 25, &scatterWindow, squares, v, nullptr, QString()) != nullptr)
+        EXPECT_EQ(c.scatter,
+                  MGraphWindow::SetupScatterPlot(5, 25, &scatterWindow, squares, v, nullptr, QString()) != nullptr)
             << c.what;
         EXPECT_EQ(warnings, c.scatter ? QStringList() : QStringList { scatterFailure }) << c.what;
         warnings.clear();
@@ -317,7 +325,8 @@ TEST_F(PlainGraphWindowTest, InputsThatGiveNoPlotTellTheUserWhy)
 TEST_F(PlainGraphWindowTest, OneValueStillGetsAPlotOfSomeSize)
 {
     // Every square keeps 2: the plots span 1 to 3 where their range would have no size.
-    const DataId v = SquaresDataset("v", { { TimeStamp(0, 10, true, false), { 2, 2, 2 } }, { TimeStamp(20, 30, true, true), { 2, 2, 2 } } });
+    const DataId v = SquaresDataset(
+        "v", { { TimeStamp(0, 10, true, false), { 2, 2, 2 } }, { TimeStamp(20, 30, true, true), { 2, 2, 2 } } });
     ASSERT_TRUE(MGraphWindow::SetupTimePlot(v, QString(), window, squares));
     EXPECT_EQ(Canvas()->GetWorldRect(), QRectF(0, 1, 31, 2));
     MGraphWindow scatterWindow;
@@ -331,7 +340,8 @@ TEST_F(PlainGraphWindowTest, ChangedValuesRebuildTheScatterplotWithItsTimes)
     const DataId v = TwoSlices();
     ASSERT_TRUE(MGraphWindow::SetupScatterPlot(5, 25, window, squares, v, nullptr, QString()));
     MVectorDataSource* source = squares->GetVectorDataSource();
-    ASSERT_TRUE(source->AddTimeSliceValues(int(v), 0, TimeStamp(20, 30, true, true), QVector<double> { 7, 3, 2 }, {}, true, true));
+    ASSERT_TRUE(source->AddTimeSliceValues(int(v), 0, TimeStamp(20, 30, true, true), QVector<double> { 7, 3, 2 }, {},
+                                           true, true));
     QMetaObject::invokeMethod(window, "DatasetsChangedSlot", Q_ARG(QList<DataId>, QList<DataId> { v }));
     auto* graph = dynamic_cast<M2TimeScatterPlotWidget*>(window->GetGraphWidget());
     ASSERT_TRUE(graph);

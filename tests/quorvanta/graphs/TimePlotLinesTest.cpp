@@ -38,7 +38,9 @@ void ExpectSegments(const Segments& expected, const Segments& actual, const char
 
 TEST(TimePlotLines, SegmentsOfInstantsAndIntervals)
 {
-    const QVector<TimePlotObservation> yearly = {{Jan2000, Jan2000, 1.0}, {Jan2001, Jan2001, 3.0}, {Jan2002, Jan2002, 2.0}};
+    const QVector<TimePlotObservation> yearly = { { Jan2000, Jan2000, 1.0 },
+                                                  { Jan2001, Jan2001, 3.0 },
+                                                  { Jan2002, Jan2002, 2.0 } };
     struct Case
     {
         const char* what;
@@ -48,24 +50,49 @@ TEST(TimePlotLines, SegmentsOfInstantsAndIntervals)
         Segments expected;
     };
     const Case cases[] = {
-        {"three yearly instants, not connected: a year-long segment each", yearly, false, DateOnly,
-         {{{Jan2000Years, 1}, {Jan2000Years + 1, 1}},
-          {{Jan2001Years, 3}, {Jan2001Years + 1, 3}},
-          {{Jan2002Years, 2}, {Jan2002Years + 1, 2}}}},
-        {"three yearly instants, connected: only the joins", yearly, true, DateAndTime,
-         {{{Jan2000Years, 1}, {Jan2001Years, 3}}, {{Jan2001Years, 3}, {Jan2002Years, 2}}}},
-        {"a single instant keeps its segment when connected", {{Jan2001, Jan2001, 5.0}}, true, DateOnly,
-         {{{Jan2001Years, 5}, {Jan2001Years + 1, 5}}}},
-        {"adjoining intervals of one value need no join", {{0, 10, 2.0}, {10, 20, 2.0}}, true, PlainNumber,
-         {{{0, 2}, {10, 2}}, {{10, 2}, {20, 2}}}},
-        {"adjoining intervals of two values are joined", {{0, 10, 2.0}, {10, 20, 4.0}}, true, PlainNumber,
-         {{{0, 2}, {10, 2}}, {{10, 2}, {10, 4}}, {{10, 4}, {20, 4}}}},
-        {"a time of day instant is one second long", {{3600, 3600, 7.5}}, false, TimeOfDay, {{{3600, 7.5}, {3601, 7.5}}}},
-        {"a missing value leaves a gap and no joins", {{0, 1, 1.0}, {2, 3, NaN}, {4, 5, 2.0}}, true, PlainNumber,
-         {{{0, 1}, {1, 1}}, {{4, 2}, {5, 2}}}},
-        {"infinite values are gaps too", {{0, 1, 1.0}, {2, 3, std::numeric_limits<double>::infinity()}}, false,
-         PlainNumber, {{{0, 1}, {1, 1}}}},
-        {"nothing observed", {}, true, DateOnly, {}},
+        { "three yearly instants, not connected: a year-long segment each",
+          yearly,
+          false,
+          DateOnly,
+          { { { Jan2000Years, 1 }, { Jan2000Years + 1, 1 } },
+            { { Jan2001Years, 3 }, { Jan2001Years + 1, 3 } },
+            { { Jan2002Years, 2 }, { Jan2002Years + 1, 2 } } } },
+        { "three yearly instants, connected: only the joins",
+          yearly,
+          true,
+          DateAndTime,
+          { { { Jan2000Years, 1 }, { Jan2001Years, 3 } }, { { Jan2001Years, 3 }, { Jan2002Years, 2 } } } },
+        { "a single instant keeps its segment when connected",
+          { { Jan2001, Jan2001, 5.0 } },
+          true,
+          DateOnly,
+          { { { Jan2001Years, 5 }, { Jan2001Years + 1, 5 } } } },
+        { "adjoining intervals of one value need no join",
+          { { 0, 10, 2.0 }, { 10, 20, 2.0 } },
+          true,
+          PlainNumber,
+          { { { 0, 2 }, { 10, 2 } }, { { 10, 2 }, { 20, 2 } } } },
+        { "adjoining intervals of two values are joined",
+          { { 0, 10, 2.0 }, { 10, 20, 4.0 } },
+          true,
+          PlainNumber,
+          { { { 0, 2 }, { 10, 2 } }, { { 10, 2 }, { 10, 4 } }, { { 10, 4 }, { 20, 4 } } } },
+        { "a time of day instant is one second long",
+          { { 3600, 3600, 7.5 } },
+          false,
+          TimeOfDay,
+          { { { 3600, 7.5 }, { 3601, 7.5 } } } },
+        { "a missing value leaves a gap and no joins",
+          { { 0, 1, 1.0 }, { 2, 3, NaN }, { 4, 5, 2.0 } },
+          true,
+          PlainNumber,
+          { { { 0, 1 }, { 1, 1 } }, { { 4, 2 }, { 5, 2 } } } },
+        { "infinite values are gaps too",
+          { { 0, 1, 1.0 }, { 2, 3, std::numeric_limits<double>::infinity() } },
+          false,
+          PlainNumber,
+          { { { 0, 1 }, { 1, 1 } } } },
+        { "nothing observed", {}, true, DateOnly, {} },
     };
     for (const Case& c : cases)
         ExpectSegments(c.expected, TimePlotLines::Segments(c.observations, c.connect, c.format), c.what);
@@ -89,8 +116,13 @@ TEST(TimePlotLines, ValuesAreReadAtTheTruncatedMidpoint)
         qint64 start, end, midpoint;
     };
     const qint64 big = std::numeric_limits<qint64>::max();
-    const Case cases[] = {{0, 10, 5}, {3, 4, 3}, {-3, 0, -1}, {-3, 4, 0}, {-4, -3, -3}, {big - 1, big, big - 1},
-                          {-big, -big + 1, -big + 1}};
+    const Case cases[] = { { 0, 10, 5 },
+                           { 3, 4, 3 },
+                           { -3, 0, -1 },
+                           { -3, 4, 0 },
+                           { -4, -3, -3 },
+                           { big - 1, big, big - 1 },
+                           { -big, -big + 1, -big + 1 } };
     for (const Case& c : cases)
         EXPECT_EQ(c.midpoint, TimePlotLines::Midpoint(c.start, c.end)) << c.start << " " << c.end;
 }
@@ -98,7 +130,7 @@ TEST(TimePlotLines, ValuesAreReadAtTheTruncatedMidpoint)
 TEST(TimePlotLines, AxisPositionsGiveTheirTimesBack)
 {
     // A date at the start of a year comes back as itself, not the second before it.
-    for (qint64 time : {Jan2000, Jan2001, Jan2002})
+    for (qint64 time : { Jan2000, Jan2001, Jan2002 })
         EXPECT_EQ(time, TimePlotLines::ToTime(TimePlotLines::ToPlot(time, DateOnly), DateOnly)) << time;
     EXPECT_EQ(QStringLiteral("1 Jan 2000"),
               TimePlotLines::Label(TimePlotLines::ToPlot(Jan2000, DateOnly), DateOnly, QStringLiteral("d MMM yyyy")));

@@ -62,10 +62,12 @@ protected:
         days = Register(builder, QStringLiteral("days"));
         ASSERT_TRUE(days);
         MVectorDataSource* source = days->GetVectorDataSource();
-        const int id = source->NewVectorDataset(QStringLiteral("level"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        const int id =
+            source->NewVectorDataset(QStringLiteral("level"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
         for (int d = 0; d < 68; ++d)
-            EXPECT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(kJan2001 + d * kDay, kJan2001 + (d + 1) * kDay - 1, true, true),
-                                                   QVector<double> { 1.0 + d % 3, 2, 3, 4.0 + d % 2 }, {}, true, true));
+            EXPECT_TRUE(source->AddTimeSliceValues(
+                id, 0, TimeStamp(kJan2001 + d * kDay, kJan2001 + (d + 1) * kDay - 1, true, true),
+                QVector<double> { 1.0 + d % 3, 2, 3, 4.0 + d % 2 }, {}, true, true));
         level = DataId(id);
         window = new MGraphWindow;
         window->InitializeWindow();
@@ -146,7 +148,8 @@ TEST_F(TimePlotProperties, TheDateFormatsGoBothWays)
 // Each refused input: its message, the plot as it was to the pixel, the dialog open.
 TEST_F(TimePlotProperties, RefusedBoundsLeaveThePlotAsItWas)
 {
-    const QString vertical = QStringLiteral("Invalid parameters: The lower vertical bound must be less than the upper bound.");
+    const QString vertical =
+        QStringLiteral("Invalid parameters: The lower vertical bound must be less than the upper bound.");
     const QString time = QStringLiteral("Invalid parameters: The lower time bound must be less than the upper bound.");
     struct Case
     {

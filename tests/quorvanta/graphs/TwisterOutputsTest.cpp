@@ -13,14 +13,14 @@ TEST(TwisterOutputs, BlocksGiveTheEnginesStreamAndLeaveItWhereItWouldBe)
 {
     // Block sizes across the engine's 624-word regenerations, from a fresh engine and from one part
     // way through its state.
-    for (int already : {0, 1, 623, 624, 1000}) {
+    for (int already : { 0, 1, 623, 624, 1000 }) {
         std::mt19937 engine(5489), reference(5489);
         engine.discard(already);
         reference.discard(already);
         std::vector<quint32> outputs;
         {
             TwisterOutputs blocks(engine);
-            for (size_t size : {1, 17, 623, 624, 625, 3000}) {
+            for (size_t size : { 1, 17, 623, 624, 625, 3000 }) {
                 std::vector<quint32> block(size);
                 blocks.Draw(block.data(), size);
                 outputs.insert(outputs.end(), block.begin(), block.end());
@@ -50,12 +50,12 @@ TEST(TwisterOutputs, AMarkReplaysTheOutputsASkipPassedOver)
     std::vector<TwisterOutputs::Mark> marks;
     {
         TwisterOutputs stream(engine);
-        for (size_t skip : {5, 1000, 624, 1}) {
+        for (size_t skip : { 5, 1000, 624, 1 }) {
             marks.push_back(stream.Here());
             stream.Skip(skip);
         }
     }
-    const size_t skips[] = {5, 1000, 624, 1};
+    const size_t skips[] = { 5, 1000, 624, 1 };
     for (size_t m = 0; m < marks.size(); ++m) {
         std::vector<quint32> replayed(skips[m]);
         TwisterOutputs(marks[m]).Draw(replayed.data(), replayed.size());

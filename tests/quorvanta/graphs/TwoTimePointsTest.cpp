@@ -37,7 +37,7 @@ TEST(TwoTimePoints, ObjectsValidAtBothTimesAndTheirStatisticsMatchR)
     const ScatterSummary summary = scatter.Summarize();
     const QStringList& expected = statistics[0];
     EXPECT_EQ(expected[1].toLongLong(), summary.count);
-    const double actual[] = {summary.meanX, summary.sdX, summary.meanY, summary.sdY, summary.r, summary.rho};
+    const double actual[] = { summary.meanX, summary.sdX, summary.meanY, summary.sdY, summary.r, summary.rho };
     for (int k = 0; k < 6; ++k)
         EXPECT_PRED3(NearRelative, actual[k], expected[2 + k].toDouble(), 1e-12) << k;
 }
@@ -50,10 +50,10 @@ TEST(TwoTimePoints, NoObjectValidAtBothTimesGivesNoPlot)
         std::vector<double> first, second;
     };
     const Case cases[] = {
-        {"missing at alternate times", {1, NaN, 3}, {NaN, 2, NaN}},
-        {"all missing", {NaN, NaN}, {NaN, NaN}},
-        {"no objects", {}, {}},
-        {"infinite at one time", {Infinity, 2}, {1, -Infinity}},
+        { "missing at alternate times", { 1, NaN, 3 }, { NaN, 2, NaN } },
+        { "all missing", { NaN, NaN }, { NaN, NaN } },
+        { "no objects", {}, {} },
+        { "infinite at one time", { Infinity, 2 }, { 1, -Infinity } },
     };
     for (const Case& c : cases) {
         const QVector<TwoTimePoint> points = TwoTimePoints::Pair(c.first, c.second);
@@ -67,7 +67,7 @@ TEST(TwoTimePoints, NoObjectValidAtBothTimesGivesNoPlot)
 
 TEST(TwoTimePoints, ExtentSpansTheExtremes)
 {
-    const QVector<TwoTimePoint> points = TwoTimePoints::Pair({2, 5, NaN, -1}, {10, 4, 0, 7});
+    const QVector<TwoTimePoint> points = TwoTimePoints::Pair({ 2, 5, NaN, -1 }, { 10, 4, 0, 7 });
     ASSERT_EQ(3, points.size());
     EXPECT_EQ(QRectF(-1, 4, 6, 6), TwoTimePoints::Extent(points));
 }

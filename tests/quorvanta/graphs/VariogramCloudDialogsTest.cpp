@@ -70,7 +70,9 @@ protected:
     void SetUp() override
     {
         MapFixture::SetUp();
-        ProgramServices::warningBox = [this](const QString& title, const QString& text) { warnings << title + ": " + text; };
+        ProgramServices::warningBox = [this](const QString& title, const QString& text) {
+            warnings << title + ": " + text;
+        };
     }
     void TearDown() override
     {
@@ -81,10 +83,12 @@ protected:
 
     MGeoVectorData* Grid(int columns, int rows, double spacing, const QString& name)
     {
-        VELTBuilder builder(RectInT(Rect2D { 0, (columns - 1) * spacing, 0, (rows - 1) * spacing }, timeRange(0, 100, true, true)),
-                            nullptr, nullptr);
+        VELTBuilder builder(
+            RectInT(Rect2D { 0, (columns - 1) * spacing, 0, (rows - 1) * spacing }, timeRange(0, 100, true, true)),
+            nullptr, nullptr);
         for (int i = 0; i < columns * rows; ++i)
-            builder.CreateChain({ new KRPoint((i % columns) * spacing, (i / columns) * spacing) }, { Range("[0,100]") }, i);
+            builder.CreateChain({ new KRPoint((i % columns) * spacing, (i / columns) * spacing) }, { Range("[0,100]") },
+                                i);
         return Register(builder, name);
     }
 
@@ -158,10 +162,12 @@ TEST_F(VariogramCloudDialogs, ParametersOfferPointsAndPolygonsWithARangeFromTheD
     warnings.clear();
     QTest::keyClick(geographies, Qt::Key_Down);
     ASSERT_EQ(geographies->currentText(), QStringLiteral("wells"));
-    EXPECT_EQ(warnings, QStringList { applicationName + ": This geography has zero-width or zero-height bounds.  "
-                                                        "A variogram cloud cannot be generated from it" });
+    EXPECT_EQ(warnings, QStringList { applicationName
+                                      + ": This geography has zero-width or zero-height bounds.  "
+                                        "A variogram cloud cannot be generated from it" });
     EXPECT_FALSE(ok->isEnabled());
-    EXPECT_EQ(Child<QComboBox>(&dialog, "mDatasetComboBox")->currentText(), QStringLiteral("(no numeric datasets available)"));
+    EXPECT_EQ(Child<QComboBox>(&dialog, "mDatasetComboBox")->currentText(),
+              QStringLiteral("(no numeric datasets available)"));
 }
 
 TEST_F(VariogramCloudDialogs, ParametersRefuseAGeographyOf65536Objects)
@@ -337,9 +343,11 @@ TEST_F(VariogramCloudProperties, BoundsOutOfOrderAreRefusedWithTheFocusOnTheirPa
             QTest::mouseClick(Child<QPushButton>(&dialog, "OKButton"), Qt::LeftButton);
             EXPECT_TRUE(dialog.isVisible()) << c.xMin;
             EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
-                      QString::fromLatin1(c.focus)) << c.xMin;
+                      QString::fromLatin1(c.focus))
+                << c.xMin;
         });
-        EXPECT_EQ(warnings, QStringList { "Invalid bounds: The minimum variogram bounds must be less than the maximum bounds." })
+        EXPECT_EQ(warnings,
+                  QStringList { "Invalid bounds: The minimum variogram bounds must be less than the maximum bounds." })
             << c.xMin;
         EXPECT_FALSE(layer->mFixedBounds) << c.xMin;
     }

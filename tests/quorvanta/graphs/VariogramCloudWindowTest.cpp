@@ -54,7 +54,7 @@ QVector<ReferencePair> GstatPairs()
 bool Near(const QColor& a, const QColor& b, int tolerance = 2)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
+           && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // The highlight colour (255, 146, 0), also as the rubber band that stays over the plot tints it:
@@ -98,7 +98,9 @@ protected:
     void SetUp() override
     {
         MapFixture::SetUp();
-        ProgramServices::warningBox = [this](const QString& title, const QString& text) { warnings << title + ": " + text; };
+        ProgramServices::warningBox = [this](const QString& title, const QString& text) {
+            warnings << title + ": " + text;
+        };
         const VariogramPairInput points = VariogramReference::Points(QStringLiteral("meuse_points.txt"));
         ASSERT_EQ(points.positions.size(), 155);
         places = points.positions;
@@ -236,7 +238,8 @@ TEST_F(VariogramCloudWindowTest, PairsAtTheirPixelsSelectAndFollowTheMap)
     const int single = int(std::find(counts.begin(), counts.end(), 1) - counts.begin());
     ASSERT_LT(single, counts.size());
     const auto cellCentre = [&](int cell) {
-        return CloudPixel((cell % columns + 0.5) * world.width() / columns, (cell / columns + 0.5) * world.height() / rows);
+        return CloudPixel((cell % columns + 0.5) * world.width() / columns,
+                          (cell / columns + 0.5) * world.height() / rows);
     };
     EXPECT_EQ(layer->mMaxBinCount, counts[fullest]);
     const int grey = int((0.9 - std::log(1.0) / std::log(double(counts[fullest]))) * 255);
@@ -260,7 +263,8 @@ TEST_F(VariogramCloudWindowTest, PairsAtTheirPixelsSelectAndFollowTheMap)
     // both objects of each in the map and draws their lines there.
     layer->mConnectPairs = true;
     QVector<ReferencePair> byGamma = r;
-    std::sort(byGamma.begin(), byGamma.end(), [](const ReferencePair& a, const ReferencePair& b) { return a.gamma > b.gamma; });
+    std::sort(byGamma.begin(), byGamma.end(),
+              [](const ReferencePair& a, const ReferencePair& b) { return a.gamma > b.gamma; });
     int taken = 1;
     for (int k = 1; k < 10; ++k)
         if (byGamma[k - 1].gamma - byGamma[k].gamma > byGamma[taken - 1].gamma - byGamma[taken].gamma)
@@ -316,9 +320,9 @@ TEST_F(VariogramCloudWindowTest, PairsAtTheirPixelsSelectAndFollowTheMap)
     EXPECT_EQ(layer->mRows, int(50.0 * Canvas()->viewport()->height() / Canvas()->viewport()->width()));
     const int c = int(r[0].dist / (world.width() / 50)), row = int(r[0].gamma / (world.height() / layer->mRows));
     EXPECT_TRUE(layer->IsCellSelected(c, row));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        Highlighted(CloudImage().pixelColor(CloudPixel((c + 0.5) * world.width() / 50, (row + 0.5) * world.height() / layer->mRows))),
-        5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Highlighted(CloudImage().pixelColor(CloudPixel(
+                                 (c + 0.5) * world.width() / 50, (row + 0.5) * world.height() / layer->mRows))),
+                             5000);
 }
 
 TEST_F(VariogramCloudWindowTest, RecordReadsBackTheCloudAndItsSettings)
@@ -387,7 +391,14 @@ TEST_F(VariogramCloudWindowTest, InputsThatGiveNoCloudOrNoWindow)
         { "constant data: a vertical range of 1", { 2, 2, 2 }, 5, false, qint64(1) << 30, true, 3, 1.0, "" },
         { "range 0: only the pair at one place", { 1, 2, 4 }, 0, false, qint64(1) << 30, true, 1, 4.5, "" },
         { "cancel while the pairs are made", { 1, 2, 4 }, 5, true, qint64(1) << 30, false, 0, 4.5, "" },
-        { "not memory enough", { 1, 2, 4 }, 5, false, 10, false, 0, 4.5,
+        { "not memory enough",
+          { 1, 2, 4 },
+          5,
+          false,
+          10,
+          false,
+          0,
+          4.5,
           "Insufficient memory: Sorry, there is insufficient memory to create the variogram cloud" },
     };
     for (const Case& c : cases) {

@@ -62,9 +62,9 @@ TEST_F(GWRImportedTargets, FiftyImportedPointsGetRsValuesWithoutResiduals)
     ASSERT_EQ(50, c.locations.size());
     QVector<QVector<double>> sales, targets;
     for (const QVector<double>& p : r.points)
-        sales << QVector<double>{ p[0], p[1], p[2], p[3], p[4], p[5] };
+        sales << QVector<double> { p[0], p[1], p[2], p[3], p[4], p[5] };
     for (const GWRLocation& l : c.locations)
-        targets << QVector<double>{ l.x, l.y };
+        targets << QVector<double> { l.x, l.y };
     MGeoVectorData* baltim = Import(QStringLiteral("baltim"), { "X", "Y", "PRICE", "NROOM", "AGE", "SQFT" }, sales);
     MGeoVectorData* points = Import(QStringLiteral("targets"), { "X", "Y" }, targets);
     ASSERT_NE(baltim, nullptr);
@@ -80,17 +80,31 @@ TEST_F(GWRImportedTargets, FiftyImportedPointsGetRsValuesWithoutResiduals)
         independents << term.datasetIds;
         terms << term;
     }
-    auto* model = new RegressionModel(baltim->GetId(), QStringLiteral("price"), Dataset(baltim, QStringLiteral("PRICE")),
-                                      independents, terms, false);
+    auto* model = new RegressionModel(baltim->GetId(), QStringLiteral("price"),
+                                      Dataset(baltim, QStringLiteral("PRICE")), independents, terms, false);
     RegressionModelManager::instance->AddRegressionModel(baltim->GetId(), model);
-    const QVector<MethodParameter> values{
-        IntegerValue(baltim->GetId()), IntegerValue(model->GetId()), TextValue(QStringLiteral("Specify")),
-        IntegerValue(points->GetId()), TextValue(QStringLiteral("Linear")), TextValue(QStringLiteral("Nearest neighbor")),
-        DecimalValue(10), IntegerValue(30), TextValue(QStringLiteral("Gaussian")), TextValue(QStringLiteral("Specify")),
-        DecimalValue(c.bandwidth), TextValue(QStringLiteral("No")), DecimalValue(1), DecimalValue(100),
-        IntegerValue(100), TextValue(QStringLiteral("No")), IntegerValue(-1),
-        IntegerValue(std::numeric_limits<qint64>::min()), IntegerValue(std::numeric_limits<qint64>::max()),
-        TextValue(QStringLiteral("Yes")), TextValue(QStringLiteral("No")), TextValue(QStringLiteral("GWR")) };
+    const QVector<MethodParameter> values { IntegerValue(baltim->GetId()),
+                                            IntegerValue(model->GetId()),
+                                            TextValue(QStringLiteral("Specify")),
+                                            IntegerValue(points->GetId()),
+                                            TextValue(QStringLiteral("Linear")),
+                                            TextValue(QStringLiteral("Nearest neighbor")),
+                                            DecimalValue(10),
+                                            IntegerValue(30),
+                                            TextValue(QStringLiteral("Gaussian")),
+                                            TextValue(QStringLiteral("Specify")),
+                                            DecimalValue(c.bandwidth),
+                                            TextValue(QStringLiteral("No")),
+                                            DecimalValue(1),
+                                            DecimalValue(100),
+                                            IntegerValue(100),
+                                            TextValue(QStringLiteral("No")),
+                                            IntegerValue(-1),
+                                            IntegerValue(std::numeric_limits<qint64>::min()),
+                                            IntegerValue(std::numeric_limits<qint64>::max()),
+                                            TextValue(QStringLiteral("Yes")),
+                                            TextValue(QStringLiteral("No")),
+                                            TextValue(QStringLiteral("GWR")) };
     MethodReport report;
     ASSERT_TRUE(RunGWR(values, &report));
 

@@ -154,7 +154,7 @@ TEST_F(HelpButtons, APageTheDesktopCannotOpenIsNamedInABoxOverTheMainWindow)
 TEST_F(HelpButtons, EveryMethodsHelpButtonOpensItsInstalledPage)
 {
     MethodsInterface* host = controller->GetMethodsInterface();
-    const QStringList shipped = { "Ambrel", "Gradwell", "Hotspar", "Ratewick", "Regression",
+    const QStringList shipped = { "Ambrel",   "Gradwell",   "Hotspar", "Ratewick", "Regression",
                                   "TolvernQ", "Transforms", "Varigon", "Zodederoz" };
     for (const QString& plugin : shipped)
         EXPECT_TRUE(host->GetStatsModules().contains(plugin)) << plugin.toStdString();
@@ -219,9 +219,8 @@ TEST(HelpPageAddress, AnAnchorBecomesTheFragmentOfTheLocalFileAddress)
     ProcessValues::helpFolder = QStringLiteral("/opt/quorvanta/Help");
     const QUrl url = HelpPages::PageUrl(
         "Statistics/Multivariate_Modeling/Regression/Perform_Mixed_Model_Regression.htm#Define_model");
-    EXPECT_EQ(url.toLocalFile(),
-              QStringLiteral("/opt/quorvanta/Help/Statistics/Multivariate_Modeling/Regression/"
-                             "Perform_Mixed_Model_Regression.htm"));
+    EXPECT_EQ(url.toLocalFile(), QStringLiteral("/opt/quorvanta/Help/Statistics/Multivariate_Modeling/Regression/"
+                                                "Perform_Mixed_Model_Regression.htm"));
     EXPECT_EQ(url.fragment(), QStringLiteral("Define_model"));
     EXPECT_EQ(HelpPages::PageUrl("interface/Views/Table.htm"),
               QUrl::fromLocalFile(QStringLiteral("/opt/quorvanta/Help/interface/Views/Table.htm")));

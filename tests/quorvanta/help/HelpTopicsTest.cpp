@@ -31,10 +31,9 @@ TEST(HelpTopics, EveryTopicNamedInTheSourcesIsAnInstalledPage)
 // not thrown off by a quote in a character literal or a raw string.
 TEST(HelpTopics, LiteralsAreJoinedAndCommentsAndCharactersSkipped)
 {
-    const QString text = QStringLiteral(
-        "x = '\"'; // \"in/a/comment.htm\"\n"
-        "Open(\"Statistics/a/\"\n   \"b.htm#Define_model\", this);\n"
-        "/* \"block.htm\" */ y = R\"(raw \" quote)\"; Open(\"c.htm\");\n");
+    const QString text = QStringLiteral("x = '\"'; // \"in/a/comment.htm\"\n"
+                                        "Open(\"Statistics/a/\"\n   \"b.htm#Define_model\", this);\n"
+                                        "/* \"block.htm\" */ y = R\"(raw \" quote)\"; Open(\"c.htm\");\n");
     EXPECT_EQ(InstalledHelp::StringLiterals(text).join(QLatin1Char('|')).toStdString(),
               "Statistics/a/b.htm#Define_model|c.htm");
 }

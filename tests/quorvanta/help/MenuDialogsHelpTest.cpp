@@ -61,12 +61,21 @@ TEST_F(MenuDialogsHelp, EachDialogsHelpButtonOpensAnInstalledPage)
     // Entries whose dialogs need no datasets; the graph dialogs that do are walked with their data
     // by the workspace tests.
     const Entry entries[] = {
-        { "Import", "Geography/data file" }, { "Import", "Esri geodatabase" }, { "Import", "Quorvanta 1.x file" },
-        { "Import", "Spatial weight set" },  { "Export", "Geography" },        { "Export", "Datasets" },
-        { "Graphics", "Map" },               { "Graphics", "Table" },          { "Tools", "Derive new dataset" },
-        { "Tools", "Create matching grid" }, { "Tools", "Create matching raster" },
-        { "Tools", "Create centroid geography" }, { "Create spatial weight set", "wells" },
-        { "Create spatial weight set", "tracts" }, { "Window", "Time-synchronize views" },
+        { "Import", "Geography/data file" },
+        { "Import", "Esri geodatabase" },
+        { "Import", "Quorvanta 1.x file" },
+        { "Import", "Spatial weight set" },
+        { "Export", "Geography" },
+        { "Export", "Datasets" },
+        { "Graphics", "Map" },
+        { "Graphics", "Table" },
+        { "Tools", "Derive new dataset" },
+        { "Tools", "Create matching grid" },
+        { "Tools", "Create matching raster" },
+        { "Tools", "Create centroid geography" },
+        { "Create spatial weight set", "wells" },
+        { "Create spatial weight set", "tracts" },
+        { "Window", "Time-synchronize views" },
     };
     OpenedHelpPages pages;
     QStringList dialogs, boxes, withoutHelp;
@@ -148,7 +157,8 @@ TEST_F(MenuDialogsHelp, EveryMenuPathThatAPageNamesIsInTheMenus)
                         }
                     }
                     if (!step) {
-                        missing << folder.relativeFilePath(path) + QStringLiteral(": ") + walked + arrow + rest.left(40);
+                        missing << folder.relativeFilePath(path) + QStringLiteral(": ") + walked + arrow
+                                       + rest.left(40);
                         break;
                     }
                     walked += arrow + stepText;
@@ -156,7 +166,8 @@ TEST_F(MenuDialogsHelp, EveryMenuPathThatAPageNamesIsInTheMenus)
                     if (!rest.startsWith(arrow))
                         break;
                     if (!step->menu()) {
-                        missing << folder.relativeFilePath(path) + QStringLiteral(": ") + walked + QStringLiteral(" is no menu");
+                        missing << folder.relativeFilePath(path) + QStringLiteral(": ") + walked
+                                       + QStringLiteral(" is no menu");
                         break;
                     }
                     menu = step->menu();

@@ -78,14 +78,14 @@ public:
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    // The box showing now, which is the first one unless its step has ended.
-                    auto* shown = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-                    auto* button = shown ? shown->findChild<QPushButton*>() : nullptr;
-                    EXPECT_TRUE(button);
-                    if (button) {
-                        QTest::mouseClick(button, Qt::LeftButton);
-                        ++clicks;
-                    }
+                // The box showing now, which is the first one unless its step has ended.
+                auto* shown = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+                auto* button = shown ? shown->findChild<QPushButton*>() : nullptr;
+                EXPECT_TRUE(button);
+                if (button) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    ++clicks;
+                }
                 },
                 Qt::QueuedConnection);
         }
@@ -164,7 +164,8 @@ TEST_F(BadFiles, EachEndsInAMessageAndLeavesTheProjectAsItWas)
         Press(dialog, "cancelButton");
     });
     for (const QString& box : script.boxes)
-        EXPECT_TRUE(box.startsWith(QStringLiteral("Import canceled: ")) || box.startsWith(QStringLiteral("Import error: ")))
+        EXPECT_TRUE(box.startsWith(QStringLiteral("Import canceled: "))
+                    || box.startsWith(QStringLiteral("Import error: ")))
             << box.toStdString();
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 }
@@ -229,7 +230,8 @@ TEST_F(BadFiles, MoreFieldsThanAGeographyHoldsAreRefusedWhenTheFileIsChosen)
         Browse(dialog, wide);
         EXPECT_LT(timer.elapsed(), 5000);
         ASSERT_EQ(script.boxes.size(), 1) << script.boxes.join("\n").toStdString();
-        EXPECT_EQ(script.boxes.first(), QStringLiteral("Import canceled: No more datasets can be added to the geography."));
+        EXPECT_EQ(script.boxes.first(),
+                  QStringLiteral("Import canceled: No more datasets can be added to the geography."));
         EXPECT_TRUE(dialog->findChild<QLineEdit*>(QStringLiteral("filenameLineEdit"))->text().isEmpty());
         EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("OKButton"))->isEnabled());
         Press(dialog, "cancelButton");

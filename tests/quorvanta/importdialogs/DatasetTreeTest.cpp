@@ -85,7 +85,8 @@ protected:
 
 TEST_F(DatasetTree, SinglesComeFirstAndGroupsShowTheirColumnsReversed)
 {
-    Fill({ Single("a", 0), DatasetGroup { "b", { Column("b1", 1), Column("b2", 2), Column("b3", 3) } }, Single("c", 4) });
+    Fill({ Single("a", 0), DatasetGroup { "b", { Column("b1", 1), Column("b2", 2), Column("b3", 3) } },
+           Single("c", 4) });
     EXPECT_EQ(Shown(), (QStringList { "a", "c", "b", " b3", " b2", " b1" }));
     EXPECT_FALSE(Row("a")->icon(0).isNull());
     Row("a")->setText(0, QStringLiteral("alpha"));
@@ -162,7 +163,8 @@ TEST_F(DatasetTree, GroupingAGroupsMembersReplacesItAndUngroupRestoresThem)
 
 TEST_F(DatasetTree, AnEdgeRowHoldsBackTheOtherRowsOfItsParent)
 {
-    Fill({ Single("a", 0), Single("b", 1), DatasetGroup { "g", { Column("g3", 3), Column("g2", 2), Column("g1", 1) } } });
+    Fill({ Single("a", 0), Single("b", 1),
+           DatasetGroup { "g", { Column("g3", 3), Column("g2", 2), Column("g1", 1) } } });
     // Shown: a, b, g with g1, g2, g3.
     Select({ "g1", "g3", "b" });
     tree->MoveItemUp();
@@ -215,7 +217,8 @@ TEST_F(DatasetTree, ADropFromOutsideTheTreeIsRefused)
     // A payload naming rows of this tree, but not dragged from it (as another program could offer).
     QByteArray payload;
     QDataStream stream(&payload, QIODevice::WriteOnly);
-    stream.setByteOrder(QSysInfo::ByteOrder == QSysInfo::BigEndian ? QDataStream::BigEndian : QDataStream::LittleEndian);
+    stream.setByteOrder(QSysInfo::ByteOrder == QSysInfo::BigEndian ? QDataStream::BigEndian
+                                                                   : QDataStream::LittleEndian);
     stream << qint32(1) << quint64(reinterpret_cast<quintptr>(Row("a")));
     QMimeData data;
     data.setData(QString::fromLatin1(DBFDatasetView::mimeType), payload);

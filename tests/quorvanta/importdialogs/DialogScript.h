@@ -36,10 +36,7 @@ class DialogScript
 public:
     using Step = std::function<void(QWidget*)>;
 
-    DialogScript()
-        : mAnswerer([this](QWidget* modal) { Answer(modal); })
-    {
-    }
+    DialogScript() : mAnswerer([this](QWidget* modal) { Answer(modal); }) {}
 
     DialogScript& On(const char* className, Step step)
     {
@@ -158,7 +155,7 @@ private:
         for (QPushButton* button : dialog->findChildren<QPushButton*>())
             if (button->isVisible())
                 buttons << button->text() + (button->isEnabled() ? QString() : QStringLiteral(" (disabled)"))
-                        + (button->isDefault() ? QStringLiteral(" (default)") : QString());
+                               + (button->isDefault() ? QStringLiteral(" (default)") : QString());
         QWidget* focus = QApplication::focusWidget();
         return QStringLiteral("folder %1, name field \"%2\", selected %3, buttons %4, keyboard at %5")
             .arg(dialog->directory().absolutePath(), edit->text(), dialog->selectedFiles().join(QStringLiteral(", ")),

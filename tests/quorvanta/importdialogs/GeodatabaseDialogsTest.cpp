@@ -18,8 +18,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace
-{
+namespace {
 class GeodatabaseDialogs : public ImportDialogFixture
 {
 protected:
@@ -121,14 +120,15 @@ TEST_F(GeodatabaseDialogs, MergeIntoAnExistingGeographyById)
     const int ids = source->NewVectorDataset(QStringLiteral("id"), 2, MVectorDataset::TimeSlice, 1);
     ASSERT_TRUE(source->AddTimeSliceValues(ids, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2, 3 }, QSet<int>(),
                                            true, true));
-    const int mapId = controller->CreateMapWindow(wells, 0, QString(), ColorSchemeInfo(), ColorSchemeInfo(),
-                                                  SymbolSchemeInfo());
+    const int mapId =
+        controller->CreateMapWindow(wells, 0, QString(), ColorSchemeInfo(), ColorSchemeInfo(), SymbolSchemeInfo());
     auto* map = qobject_cast<MMapWindow*>(controller->GetViews().value(mapId));
     ASSERT_TRUE(map);
 
     QStringList methods;
     script.On("OpenSaveGeodatabaseDlg", [](QWidget* modal) {
-        DialogScript::Later(modal, [modal] { TypeAndOk(*static_cast<OpenSaveGeodatabaseDlg*>(modal), QStringLiteral("sample.gdb")); });
+        DialogScript::Later(
+            modal, [modal] { TypeAndOk(*static_cast<OpenSaveGeodatabaseDlg*>(modal), QStringLiteral("sample.gdb")); });
     });
     script.On("TimeStampDlg", TypeDates(QStringLiteral("1-1-1990"), QStringLiteral("1-1-2000"), true, false));
     script.On("ImportFileDlg", [&](QWidget* dialog) {
@@ -192,7 +192,8 @@ TEST_F(GeodatabaseDialogs, ANonGeodatabaseFolderIsRefusedAndTheDialogStaysUsable
     QString file;
     bool okEnabled = true;
     script.On("OpenSaveGeodatabaseDlg", [](QWidget* modal) {
-        DialogScript::Later(modal, [modal] { TypeAndOk(*static_cast<OpenSaveGeodatabaseDlg*>(modal), QStringLiteral("x.gdb")); });
+        DialogScript::Later(
+            modal, [modal] { TypeAndOk(*static_cast<OpenSaveGeodatabaseDlg*>(modal), QStringLiteral("x.gdb")); });
     });
     script.On("ImportFileDlg", [&](QWidget* dialog) {
         DialogScript::Later(dialog, [&, dialog] {
@@ -217,7 +218,8 @@ TEST_F(GeodatabaseDialogs, AnUnreadableFeatureClassIsAnOpenFailure)
     QString file;
     bool okEnabled = true;
     script.On("OpenSaveGeodatabaseDlg", [](QWidget* modal) {
-        DialogScript::Later(modal, [modal] { TypeAndOk(*static_cast<OpenSaveGeodatabaseDlg*>(modal), QStringLiteral("sample.gdb")); });
+        DialogScript::Later(
+            modal, [modal] { TypeAndOk(*static_cast<OpenSaveGeodatabaseDlg*>(modal), QStringLiteral("sample.gdb")); });
     });
     script.On("ImportFileDlg", [&](QWidget* dialog) {
         DialogScript::Later(dialog, [&, dialog] {
@@ -233,7 +235,8 @@ TEST_F(GeodatabaseDialogs, AnUnreadableFeatureClassIsAnOpenFailure)
         });
     });
     Action("Esri geodatabase")->trigger();
-    EXPECT_EQ(script.boxes, QStringList { QStringLiteral("Import canceled: The feature class points couldn't be read") });
+    EXPECT_EQ(script.boxes,
+              QStringList { QStringLiteral("Import canceled: The feature class points couldn't be read") });
     EXPECT_TRUE(file.isEmpty());
     EXPECT_FALSE(okEnabled);
     EXPECT_TRUE(controller->GetVectorGeographies().isEmpty());
@@ -246,7 +249,8 @@ TEST_F(GeodatabaseDialogs, ARefusedClassLeavesTheUsersGeographyName)
     const QString gdb = SampleCopy();
     QString proposed, name;
     script.On("OpenSaveGeodatabaseDlg", [](QWidget* modal) {
-        DialogScript::Later(modal, [modal] { TypeAndOk(*static_cast<OpenSaveGeodatabaseDlg*>(modal), QStringLiteral("sample.gdb")); });
+        DialogScript::Later(
+            modal, [modal] { TypeAndOk(*static_cast<OpenSaveGeodatabaseDlg*>(modal), QStringLiteral("sample.gdb")); });
     });
     script.On("ImportFileDlg", [&](QWidget* dialog) {
         DialogScript::Later(dialog, [&, dialog] {
@@ -265,7 +269,8 @@ TEST_F(GeodatabaseDialogs, ARefusedClassLeavesTheUsersGeographyName)
         });
     });
     Action("Esri geodatabase")->trigger();
-    EXPECT_EQ(script.boxes, QStringList { QStringLiteral("Import canceled: The feature class points couldn't be read") });
+    EXPECT_EQ(script.boxes,
+              QStringList { QStringLiteral("Import canceled: The feature class points couldn't be read") });
     EXPECT_EQ(proposed, QStringLiteral("sample (lines)"));
     EXPECT_EQ(name, QStringLiteral("Roads"));
     EXPECT_TRUE(controller->GetVectorGeographies().isEmpty());
@@ -325,8 +330,12 @@ TEST_F(GeodatabaseDialogs, SaveModeNames)
     // A name is one entry of the shown folder: none leads out of it or into another, on Linux a
     // backslash included.
     const Case cases[] = {
-        { "roads", "roads.gdb", QString() }, { "roads.gdb", "roads.gdb", QString() }, { "x", "x.gdb", exists },
-        { "../roads", nullptr, invalid },    { "sub/roads", nullptr, invalid },        { "data\\roads", nullptr, invalid },
+        { "roads", "roads.gdb", QString() },
+        { "roads.gdb", "roads.gdb", QString() },
+        { "x", "x.gdb", exists },
+        { "../roads", nullptr, invalid },
+        { "sub/roads", nullptr, invalid },
+        { "data\\roads", nullptr, invalid },
         { "..", nullptr, invalid },
     };
     for (const Case& c : cases) {
@@ -355,7 +364,8 @@ TEST_F(GeodatabaseDialogs, BrowsingTheFolders)
     OpenSaveGeodatabaseDlg dialog(folder.path(), true);
     dialog.show();
     // Folders only; the breadcrumb keeps the root, so every entry is an absolute folder.
-    QTRY_VERIFY_WITH_TIMEOUT(Entry(dialog, QStringLiteral("plain")) && Entry(dialog, QStringLiteral("Data.GDB")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Entry(dialog, QStringLiteral("plain")) && Entry(dialog, QStringLiteral("Data.GDB")),
+                             10000);
     EXPECT_FALSE(Entry(dialog, QStringLiteral("notes.txt")));
     const QString absolute = QDir(folder.path()).absolutePath();
     const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);

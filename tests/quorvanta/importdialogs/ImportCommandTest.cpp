@@ -203,7 +203,8 @@ TEST_F(ImportCommand, TextTableMergedAsDataByIdKeepsTheShapes)
     const QString table = Write(QStringLiteral("scores.txt"), text);
     RunImportCommand([&](QWidget* dialog) {
         Browse(dialog, table);
-        EXPECT_EQ(Items(dialog, "importMethodComboBox"), (QStringList { "Create new point geography", "Merge as data" }));
+        EXPECT_EQ(Items(dialog, "importMethodComboBox"),
+                  (QStringList { "Create new point geography", "Merge as data" }));
         Choose(dialog, "importMethodComboBox", QStringLiteral("Merge as data"));
         Choose(dialog, "mExistingIDComboBox_2", QStringLiteral("POLYID"));
         Choose(dialog, "mFileIDComboBox_2", QStringLiteral("POLYID"));

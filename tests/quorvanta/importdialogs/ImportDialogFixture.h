@@ -55,7 +55,8 @@ protected:
     // Runs File > Import > Geography/data file; `user` acts in the dialog once it shows.
     void RunImportCommand(const std::function<void(QWidget*)>& user)
     {
-        script.On("ImportFileDlg", [user](QWidget* dialog) { DialogScript::Later(dialog, [user, dialog] { user(dialog); }); });
+        script.On("ImportFileDlg",
+                  [user](QWidget* dialog) { DialogScript::Later(dialog, [user, dialog] { user(dialog); }); });
         Action("Geography/data file")->trigger();
     }
 
@@ -134,15 +135,15 @@ protected:
 
     // The answer of a time-stamp dialog on its dates page: each date typed section by section
     // (month, day, year), as the editor's M-d-yyyy shows them.
-    static DialogScript::Step TypeDates(const QString& start, const QString& end, bool includeStart,
-                                        bool includeEnd)
+    static DialogScript::Step TypeDates(const QString& start, const QString& end, bool includeStart, bool includeEnd)
     {
         return [=](QWidget* dialog) {
             DialogScript::Later(dialog, [=] {
                 // The user types once the dialog has the keyboard; a window system may give it
                 // a moment after the dialog shows.
                 EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-                for (const auto& bound : { std::make_pair("mStartDateEdit", start), std::make_pair("mEndDateEdit", end) }) {
+                for (const auto& bound :
+                     { std::make_pair("mStartDateEdit", start), std::make_pair("mEndDateEdit", end) }) {
                     auto* edit = dialog->findChild<QDateTimeEdit*>(QString::fromLatin1(bound.first));
                     edit->setFocus();
                     const QStringList parts = bound.second.split(QLatin1Char('-'));

@@ -183,8 +183,7 @@ TEST_F(ImportFileDlgTest, TimeOfDayOfAStampOverMidnightFallsBackToTheDefault)
     EXPECT_EQ(ImportTimeFormat::Text(times, TimeOfDay), QStringLiteral("[12:00:00, 13:00:00)"));
     // The same day keeps its times; dates of a date-and-time stamp drop the times.
     const TimeStamp sameDay(start, start + 3600, false, true);
-    EXPECT_EQ(ImportTimeFormat::Convert(sameDay, DateAndTime, TimeOfDay),
-              TimeStamp(36000, 39600, false, true));
+    EXPECT_EQ(ImportTimeFormat::Convert(sameDay, DateAndTime, TimeOfDay), TimeStamp(36000, 39600, false, true));
     EXPECT_EQ(ImportTimeFormat::Convert(TimeStamp(start, end, true, false), DateAndTime, DateOnly),
               TimeStamp(TimeAPI::ConvertFromDate(QDate(2005, 3, 3)), TimeAPI::ConvertFromDate(QDate(2005, 3, 4)), true,
                         false));

@@ -23,7 +23,10 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApp
 class ImportKeyboard : public ImportDialogFixture
 {
 protected:
-    static QLineEdit* FileName(QWidget* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("filenameLineEdit")); }
+    static QLineEdit* FileName(QWidget* dialog)
+    {
+        return dialog->findChild<QLineEdit*>(QStringLiteral("filenameLineEdit"));
+    }
 
     static QPushButton* Ok(QWidget* dialog) { return dialog->findChild<QPushButton*>(QStringLiteral("OKButton")); }
 
@@ -68,9 +71,11 @@ TEST_F(ImportKeyboard, TheFileNameFieldHasTheFocusAndTakesATypedPath)
         QTest::keyClick(name, Qt::Key_Return);
         stayedOpen = dialog->isVisible();
         EXPECT_EQ(name->text(), path);
-        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("geographyNameLineEdit"))->text(), QStringLiteral("columbus"));
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("geographyNameLineEdit"))->text(),
+                  QStringLiteral("columbus"));
         EXPECT_TRUE(Ok(dialog)->isEnabled());
-        KeepArtefactPicture(dialog->grab().toImage(), QStringLiteral("importdialogs"), QStringLiteral("typed-path-opened"));
+        KeepArtefactPicture(dialog->grab().toImage(), QStringLiteral("importdialogs"),
+                            QStringLiteral("typed-path-opened"));
         // Return again, on the open file's path, presses OK.
         QTest::keyClick(name, Qt::Key_Return);
     });
@@ -150,8 +155,8 @@ TEST_F(ImportKeyboard, TabWalksTheFormFromTheFileNameDownThenOkCancelAndHelp)
         << order.join(" ").toStdString();
     // The form in between, top to bottom.
     // (Show advanced options stays disabled for a new geography and a time slice.)
-    const QStringList form { "importMethodComboBox", "geographyNameLineEdit",
-                             "newXDatasetComboBox", "newYDatasetComboBox", "timeModeComboBox", "timeFormatComboBox" };
+    const QStringList form { "importMethodComboBox", "geographyNameLineEdit", "newXDatasetComboBox",
+                             "newYDatasetComboBox",  "timeModeComboBox",      "timeFormatComboBox" };
     int previous = 1;
     for (const QString& widget : form) {
         const int at = order.indexOf(widget);
@@ -169,7 +174,8 @@ TEST_F(ImportKeyboard, ATextFileNamedShpIsRefusedWithItsReasonAndTheProjectStays
         table += QByteArray::number(row) + ',' + QByteArray::number(row * 3) + ",measured in the field\n";
     const QString notes = Write(QStringLiteral("notes.shp"), table);
     QFile::copy(TestPaths::Data(QStringLiteral("spdata/columbus.dbf")), folder.filePath(QStringLiteral("notes.dbf")));
-    const QString reason = QStringLiteral("notes.shp is not a shapefile: it does not begin with the shapefile file code 9994.");
+    const QString reason =
+        QStringLiteral("notes.shp is not a shapefile: it does not begin with the shapefile file code 9994.");
     RunImportCommand([&](QWidget* dialog) {
         const auto closing = Closing(dialog);
         QLineEdit* name = FileName(dialog);
@@ -177,7 +183,8 @@ TEST_F(ImportKeyboard, ATextFileNamedShpIsRefusedWithItsReasonAndTheProjectStays
         QTest::keyClick(name, Qt::Key_Return);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_FALSE(Ok(dialog)->isEnabled());
-        KeepArtefactPicture(dialog->grab().toImage(), QStringLiteral("importdialogs"), QStringLiteral("text-file-named-shp-refused"));
+        KeepArtefactPicture(dialog->grab().toImage(), QStringLiteral("importdialogs"),
+                            QStringLiteral("text-file-named-shp-refused"));
         Press(dialog, "cancelButton");
     });
     EXPECT_EQ(script.boxes, QStringList { QStringLiteral("Import canceled: Couldn't open shapefile\n") + reason });
@@ -211,7 +218,8 @@ TEST_F(ImportKeyboard, AnImportThatFailsAtOkLeavesTheProjectSaved)
         Press(dialog, "cancelButton");
     });
     ASSERT_EQ(script.boxes.size(), 1);
-    EXPECT_TRUE(script.boxes.front().startsWith(QStringLiteral("Import error: "))) << script.boxes.front().toStdString();
+    EXPECT_TRUE(script.boxes.front().startsWith(QStringLiteral("Import error: ")))
+        << script.boxes.front().toStdString();
     EXPECT_TRUE(Log().contains(path)) << Log().toStdString();
     EXPECT_FALSE(controller->IsProjectDirty());
     EXPECT_FALSE(controller->isWindowModified());

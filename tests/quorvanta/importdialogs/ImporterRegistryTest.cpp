@@ -16,8 +16,7 @@
 #include <algorithm>
 #include <typeinfo>
 
-namespace
-{
+namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 // A kind the program does not have: well logs, rows of GEO-EAS text in files of their own suffix.

@@ -190,7 +190,8 @@ TEST_F(ProblemFileDlg, DataSetsOfDifferentSizesNeedAProvisionalGeography)
     QTest::mouseClick(provisional, Qt::LeftButton, {}, QPoint(5, provisional->height() / 2));
     EXPECT_TRUE(OkEnabled(dialog));
     // Back to the shapefile: the field shows the kept choice again, and OK is refused again.
-    QTest::mouseClick(dialog.shapefileRadioButton, Qt::LeftButton, {}, QPoint(5, dialog.shapefileRadioButton->height() / 2));
+    QTest::mouseClick(dialog.shapefileRadioButton, Qt::LeftButton, {},
+                      QPoint(5, dialog.shapefileRadioButton->height() / 2));
     ASSERT_TRUE(dialog.shapefileRadioButton->isChecked());
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("shapefileLineEdit"))->text(), shapefile);
     EXPECT_FALSE(OkEnabled(dialog));
@@ -207,7 +208,9 @@ TEST_F(ProblemFileDlg, TimeRepresentationsGiveTheirStamps)
         int item;
         const char* shown;
     };
-    const Step steps[] = { { 1, "[12:00:00, 13:00:00)" }, { 3, "[1, 2]" }, { 2, "[1 Jan 2001 00:00:00, 1 Jan 2002 00:00:00)" },
+    const Step steps[] = { { 1, "[12:00:00, 13:00:00)" },
+                           { 3, "[1, 2]" },
+                           { 2, "[1 Jan 2001 00:00:00, 1 Jan 2002 00:00:00)" },
                            { 0, "[1 Jan 2001, 1 Jan 2002)" } };
     for (const Step& step : steps) {
         list->setCurrentIndex(step.item);
@@ -223,7 +226,9 @@ TEST_F(ProblemFileDlg, AnAcceptedFileStopsAtAVariableTheDataSetLacks)
     const QString path = Write(QStringLiteral("one.txt"), "1\n" + Problem("data"));
     QStringList warnings;
     const Controller::WarningBox saved = Controller::warningBox;
-    Controller::warningBox = [&warnings](const QString& title, const QString& text) { warnings.append(title + ": " + text); };
+    Controller::warningBox = [&warnings](const QString& title, const QString& text) {
+        warnings.append(title + ": " + text);
+    };
     script.On("ImportProblemFileDlg", [&](QWidget* modal) {
         DialogScript::Later(modal, [&, modal] {
             auto* dialog = static_cast<ImportProblemFileDlg*>(modal);

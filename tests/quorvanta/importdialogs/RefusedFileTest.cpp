@@ -113,7 +113,8 @@ TEST_F(RefusedFile, MendedAndTypedAgainOpens)
     });
     ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10000));
     ASSERT_EQ(script.boxes.size(), 1) << script.boxes.join("\n").toStdString();
-    EXPECT_TRUE(script.boxes.front().startsWith(QStringLiteral("Import canceled: "))) << script.boxes.front().toStdString();
+    EXPECT_TRUE(script.boxes.front().startsWith(QStringLiteral("Import canceled: ")))
+        << script.boxes.front().toStdString();
     EXPECT_EQ(shownAfterRefusal, QString());
     EXPECT_EQ(shownAfterMending, path);
     EXPECT_TRUE(okAfterMending);

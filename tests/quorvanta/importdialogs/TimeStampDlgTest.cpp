@@ -30,9 +30,9 @@ bool PressOk(TimeStampDlg& dialog)
     QMetaObject::invokeMethod(
         &dialog,
         [&dialog] {
-            QTest::mouseClick(Child<QPushButton>(&dialog, "OKbutton"), Qt::LeftButton);
-            if (dialog.isVisible())
-                dialog.reject();
+        QTest::mouseClick(Child<QPushButton>(&dialog, "OKbutton"), Qt::LeftButton);
+        if (dialog.isVisible())
+            dialog.reject();
         },
         Qt::QueuedConnection);
     return dialog.exec() == QDialog::Accepted;
@@ -75,11 +75,18 @@ TEST(TimeStampDlg, RefusesReversedAndEmptyStampsAndClosesPoints)
     };
     const qint64 day = 86400;
     const Case cases[] = {
-        { PlainNumber, TimeStamp(5, 4, true, true), "Invalid time stamp: The start time must be less than or equal to the end time", {} },
-        { PlainNumber, TimeStamp(3, 4, false, false),
-          "Illegal time stamp: One of the time stamp's bounds must be inclusive if the start and end times differ by one.", {} },
-        { TimeOfDay, TimeStamp(60, 61, false, false),
-          "Illegal time stamp: One of the time stamp's bounds must be inclusive if the start and end times differ by one.", {} },
+        { PlainNumber,
+          TimeStamp(5, 4, true, true),
+          "Invalid time stamp: The start time must be less than or equal to the end time",
+          {} },
+        { PlainNumber,
+          TimeStamp(3, 4, false, false),
+          "Illegal time stamp: One of the time stamp's bounds must be inclusive if the start and end times differ by one.",
+          {} },
+        { TimeOfDay,
+          TimeStamp(60, 61, false, false),
+          "Illegal time stamp: One of the time stamp's bounds must be inclusive if the start and end times differ by one.",
+          {} },
         { DateOnly, TimeStamp(10 * day, 11 * day, false, false), "", TimeStamp(10 * day, 11 * day, false, false) },
         { PlainNumber, TimeStamp(7, 7, false, false), "", TimeStamp(7, 7, true, true) },
         { PlainNumber, TimeStamp(3, 4, false, true), "", TimeStamp(3, 4, false, true) },
@@ -112,7 +119,8 @@ TEST(TimeStampDlg, AnOverlapIsAcceptedOnlyAfterTheQuestion)
         dialog.mExistingTimeStamps = { TimeStamp(0, 10, true, false), TimeStamp(15, 30, true, true),
                                        TimeStamp(12, 13, true, true) };
         EXPECT_EQ(PressOk(dialog), answerOk);
-        EXPECT_EQ(script.boxes, QStringList { "Duplicate time stamp: This time stamp overlaps existing time stamps.  Continue?" });
+        EXPECT_EQ(script.boxes,
+                  QStringList { "Duplicate time stamp: This time stamp overlaps existing time stamps.  Continue?" });
     }
 }
 

@@ -80,7 +80,8 @@ TEST_F(WarningTitle, TheBoxIsWiderThanItsTitle)
         QFont bold = box->font();
         bold.setBold(true);
         width = box->width();
-        needed = QFontMetrics(bold).horizontalAdvance(QString::fromUtf8("Import error \xe2\x80\x94 Quorvanta")) + titleBarRoom;
+        needed = QFontMetrics(bold).horizontalAdvance(QString::fromUtf8("Import error \xe2\x80\x94 Quorvanta"))
+                 + titleBarRoom;
     });
     EXPECT_GE(width, needed);
 }
@@ -99,15 +100,17 @@ TEST_F(WarningTitle, OpenboxShowsTheWholeTitle)
         // The frame the window manager put around the box, left, right, top and bottom.
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                const QString text = WindowManagerChecks::Run(QStringLiteral("xprop"), { QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS") });
-                extents.clear();
-                for (const QString& part : text.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
-                    extents << part.trimmed().toInt();
-                return extents.size() == 4 && extents[2] > 0;
+            const QString text = WindowManagerChecks::Run(
+                QStringLiteral("xprop"), { QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS") });
+            extents.clear();
+            for (const QString& part : text.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                extents << part.trimmed().toInt();
+            return extents.size() == 4 && extents[2] > 0;
             },
             10000));
         // xprop writes the UTF-8 name as it is.
-        name = QString::fromUtf8(WindowManagerChecks::Run(QStringLiteral("xprop"), { QStringLiteral("-id"), window, QStringLiteral("_NET_WM_NAME") })
+        name = QString::fromUtf8(WindowManagerChecks::Run(QStringLiteral("xprop"), { QStringLiteral("-id"), window,
+                                                                                     QStringLiteral("_NET_WM_NAME") })
                                      .section(QLatin1Char('"'), 1, -2)
                                      .toLatin1());
     });

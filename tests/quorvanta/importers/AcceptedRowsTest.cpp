@@ -4,8 +4,7 @@
 
 // The expected fields are those appended: the rows keep what they were asked to keep.
 
-namespace
-{
+namespace {
 TEST(AcceptedRowsTest, RowsKeepTheirOwnPointStampAndId)
 {
     AcceptedRows rows(true, true, true, TimeStamp(qint64(0)));

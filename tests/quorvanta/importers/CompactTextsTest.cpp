@@ -6,16 +6,15 @@
 
 // Each text must come back as it went in: the expected texts are the appended ones.
 
-namespace
-{
+namespace {
 TEST(CompactTextsTest, EveryTextComesBackAsItWentIn)
 {
     const QString longText = QString(70000, QChar(u'é')) + QStringLiteral("end");
     const QStringList texts {
         QStringLiteral("site 1"),
-        QString(),                            // a blank cell
-        QStringLiteral(""),                   // an empty one
-        QStringLiteral("Zürich, Łódź"),       // Latin-1 and beyond
+        QString(),                                     // a blank cell
+        QStringLiteral(""),                            // an empty one
+        QStringLiteral("Zürich, Łódź"),                // Latin-1 and beyond
         QString::fromUtf8("\xe6\x9d\xb1\xe4\xba\xac"), // 東京
         QString::fromUtf8("\xf0\x9f\x8c\x8d x"),       // a surrogate pair
         longText,

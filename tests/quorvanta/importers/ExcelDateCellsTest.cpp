@@ -7,26 +7,20 @@
 // Expected stamps are worked by hand from the cells: serial numbers of the 1900 system (38534 is
 // 1 July 2005, as xlrd's xldate_as_tuple gives it), fractions of a day for times.
 
-namespace
-{
-BiffWorkbook::SheetCell Cell(double value, int format)
-{
-    return BiffWorkbook::SheetCell { 0, MDatum(value), format };
-}
+namespace {
+BiffWorkbook::SheetCell Cell(double value, int format) { return BiffWorkbook::SheetCell { 0, MDatum(value), format }; }
 
 qint64 Day(int y, int m, int d, int h = 0, int min = 0, int s = 0)
 {
     return TimeAPI::ConvertFromDateTime(QDate(y, m, d), QTime(h, min, s));
 }
 
-qint64 Clock(int h, int m, int s = 0)
-{
-    return TimeAPI::ConvertFromTime(QTime(h, m, s));
-}
+qint64 Clock(int h, int m, int s = 0) { return TimeAPI::ConvertFromTime(QTime(h, m, s)); }
 
 // 164 to 166 are custom formats, as a writer numbers them.
-const QMap<int, QString> kFormats { { 164, "yyyy" }, { 165, "mmm yyyy" }, { 166, "dd/mm/yyyy" }, { 167, "hh:mm" },
-                                    { 168, "General" } };
+const QMap<int, QString> kFormats {
+    { 164, "yyyy" }, { 165, "mmm yyyy" }, { 166, "dd/mm/yyyy" }, { 167, "hh:mm" }, { 168, "General" }
+};
 
 TEST(ExcelDateCellsTest, EqualDatesGiveTheUnitTheyShow)
 {
@@ -77,7 +71,7 @@ TEST(ExcelDateCellsTest, EqualTimesEndWithinTheDay)
         bool inclusiveEnd;
     };
     const Case cases[] = {
-        { 14.5 / 24, 20, Clock(14, 30), Clock(14, 31), false },                 // minute format
+        { 14.5 / 24, 20, Clock(14, 30), Clock(14, 31), false },                  // minute format
         { (23 * 60 + 59) / 1440.0, 20, Clock(23, 59), Clock(23, 59, 59), true }, // last minute
         { 86399 / 86400.0, 21, Clock(23, 59, 59), Clock(23, 59, 59), true },     // last second
         { 143000, 0, Clock(14, 30), Clock(15, 30), false },                      // hhmmss: an hour

@@ -17,8 +17,7 @@
 
 // Rows are worked by hand from the files written here.
 
-namespace
-{
+namespace {
 class Geography : public MVectorData
 {
 public:
@@ -37,7 +36,8 @@ protected:
         const std::string path = mDir.filePath(QStringLiteral("g")).toStdString();
         VELTBuilder builder(RectInT(Rect2D { -10, 110, -10, 110 }, timeRange(0, 100, true, true)), nullptr, nullptr);
         for (int i = 0; i < 4; ++i)
-            builder.CreateChain({ new KRPoint(i, i) }, { i == 2 ? timeRange(60, 100, true, true) : timeRange(0, 100, true, true) }, i);
+            builder.CreateChain({ new KRPoint(i, i) },
+                                { i == 2 ? timeRange(60, 100, true, true) : timeRange(0, 100, true, true) }, i);
         ASSERT_TRUE(builder.Finish(path.c_str(), nullptr));
         mGeography = std::make_unique<Geography>();
         ASSERT_TRUE(mGeography->Initialize(OpenGeography<Kestrels>(path).release(), false));
@@ -71,7 +71,8 @@ protected:
         for (int id : mGeography->GetSpatialWeightsIds()) {
             AdjacencySet* set = mGeography->GetSpatialWeightSet(id);
             QVector<neighborDatum> row;
-            if (set->GetName() == setName && set->GetSpatialWeights(unsigned(object), 10, row, VELT_MissingData(), false))
+            if (set->GetName() == setName
+                && set->GetSpatialWeights(unsigned(object), 10, row, VELT_MissingData(), false))
                 return row;
         }
         return {};
@@ -94,7 +95,8 @@ TEST_F(SpatialWeightsImportTest, IdentifierMapSkipsMissingValuesAndRefusesRepeat
     QMap<MDatum, int> map;
     QString error;
     ASSERT_TRUE(SpatialWeightsImport::IdentifierMap(*mGeography, TextIds({ "A17", "", "B", "C" }), 10, map, error));
-    EXPECT_EQ(map, (QMap<MDatum, int> { { MDatum(QStringLiteral("A17")), 0 }, { MDatum(QStringLiteral("B")), 2 },
+    EXPECT_EQ(map, (QMap<MDatum, int> { { MDatum(QStringLiteral("A17")), 0 },
+                                        { MDatum(QStringLiteral("B")), 2 },
                                         { MDatum(QStringLiteral("C")), 3 } }));
     EXPECT_FALSE(SpatialWeightsImport::IdentifierMap(*mGeography, TextIds({ "A", "B", "C", "A" }), 10, map, error));
     EXPECT_EQ(error, QStringLiteral("The values of the id dataset are not unique: objects 1 and 4 share the value A"));
@@ -138,21 +140,23 @@ TEST_F(SpatialWeightsImportTest, ImportAddsTheSetOnlyWhenTheWholeFileWasRead)
 TEST_F(SpatialWeightsImportTest, ImportWarnings)
 {
     SpatialWeightsImport::Warning warning;
-    EXPECT_FALSE(SpatialWeightsImport::Import(*mGeography, mDir.filePath(QStringLiteral("none.gal")), QStringLiteral("w"),
-                                              mStamp, -1, warning));
+    EXPECT_FALSE(SpatialWeightsImport::Import(*mGeography, mDir.filePath(QStringLiteral("none.gal")),
+                                              QStringLiteral("w"), mStamp, -1, warning));
     EXPECT_EQ(warning.text, QStringLiteral("Couldn't open file for reading"));
     EXPECT_FALSE(SpatialWeightsImport::Import(*mGeography, File(QStringLiteral("w.txt"), "4\n"), QStringLiteral("w"),
                                               mStamp, -1, warning));
     EXPECT_EQ(warning.title, QStringLiteral("Import error"));
     EXPECT_EQ(warning.text, QStringLiteral("The spatial weights file type is unrecognized"));
-    EXPECT_FALSE(SpatialWeightsImport::Import(*mGeography, File(QStringLiteral("w.gal"), "4\nA 1\nA\n"), QStringLiteral("w"),
-                                              mStamp, TextIds({ "A", "B", "A", "C" }), warning));
-    EXPECT_EQ(warning.text, QStringLiteral("The values of the id dataset are not unique: objects 1 and 3 share the value A"));
+    EXPECT_FALSE(SpatialWeightsImport::Import(*mGeography, File(QStringLiteral("w.gal"), "4\nA 1\nA\n"),
+                                              QStringLiteral("w"), mStamp, TextIds({ "A", "B", "A", "C" }), warning));
+    EXPECT_EQ(warning.text,
+              QStringLiteral("The values of the id dataset are not unique: objects 1 and 3 share the value A"));
     // Through the id dataset: "A17" names object 0.
     ASSERT_TRUE(SpatialWeightsImport::Import(*mGeography, File(QStringLiteral("ids.gal"), "h\nA17 1\nC\n"),
-                                             QStringLiteral("by id"), mStamp, TextIds({ "A17", "B", "", "C" }), warning))
+                                             QStringLiteral("by id"), mStamp, TextIds({ "A17", "B", "", "C" }),
+                                             warning))
         << warning.text.toStdString();
     EXPECT_EQ(Row(QStringLiteral("by id"), 0).value(0).id, 3);
     EXPECT_TRUE(mGeography->GetSpatialWeightsIds().size() == 1);
 }
-}  // namespace
+} // namespace

@@ -33,8 +33,7 @@
 // Texts print as text in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
-namespace
-{
+namespace {
 class Geography : public MVectorData
 {
 public:
@@ -94,9 +93,11 @@ protected:
         ReadResult result;
         const TimeStamp stamp(0, 100, true, true);
         if (format == Gal)
-            result.ok = GalWeightsReader::ReadGALWeights(device, stamp, live, ids, set, result.includeEgo, result.error);
+            result.ok =
+                GalWeightsReader::ReadGALWeights(device, stamp, live, ids, set, result.includeEgo, result.error);
         else if (format == Gwt)
-            result.ok = GwtWeightsReader::ReadGWTWeights(device, stamp, live, ids, set, result.includeEgo, result.error);
+            result.ok =
+                GwtWeightsReader::ReadGWTWeights(device, stamp, live, ids, set, result.includeEgo, result.error);
         else
             result.ok = FmtWeightsReader::ReadFMTWeights(device, stamp, live, set, result.includeEgo, result.error);
         result.setEmpty = set.IsEmpty();
@@ -213,7 +214,7 @@ struct TextCase
     Format format;
     const char* text;
     bool ok;
-    Rows rows;  // 0-based, file order
+    Rows rows; // 0-based, file order
     const char* error;
     bool includeEgo;
 };
@@ -223,49 +224,155 @@ TEST_F(WeightFileReaders, TextCasesByHand)
 {
     const QString problem = QStringLiteral("A problem was encountered reading in the spatial weight file");
     const std::vector<TextCase> cases = {
-        { "GAL stops at a blank line", Gal, "5\n1 2\n2 3\n2 1\n1 1\n\n5 1\n1\n", true,
-          { { 0, { { 1, 1 }, { 2, 1 } } }, { 1, { { 0, 1 } } } }, "", false },
-        { "GAL absent object with count 0 is accepted", Gal, "5\n4 0\n\n1 1\n2\n", true, { { 0, { { 1, 1 } } } }, "", false },
-        { "GAL absent object with count 1", Gal, "5\n4 1\n1\n", false, {},
-          ":\n an object (id: 4) doesn't exist at the specified time", false },
-        { "GAL absent neighbour", Gal, "5\n1 1\n4\n", false, {},
-          ":\n an object (id: 4) doesn't exist at the specified time", false },
+        { "GAL stops at a blank line",
+          Gal,
+          "5\n1 2\n2 3\n2 1\n1 1\n\n5 1\n1\n",
+          true,
+          { { 0, { { 1, 1 }, { 2, 1 } } }, { 1, { { 0, 1 } } } },
+          "",
+          false },
+        { "GAL absent object with count 0 is accepted",
+          Gal,
+          "5\n4 0\n\n1 1\n2\n",
+          true,
+          { { 0, { { 1, 1 } } } },
+          "",
+          false },
+        { "GAL absent object with count 1",
+          Gal,
+          "5\n4 1\n1\n",
+          false,
+          {},
+          ":\n an object (id: 4) doesn't exist at the specified time",
+          false },
+        { "GAL absent neighbour",
+          Gal,
+          "5\n1 1\n4\n",
+          false,
+          {},
+          ":\n an object (id: 4) doesn't exist at the specified time",
+          false },
         { "GAL empty neighbour line with count 2", Gal, "5\n1 2\n\n", false, {}, "", false },
         { "GAL neighbour line at the end of the file", Gal, "5\n1 2", false, {}, "", false },
-        { "GAL fewer neighbours than counted", Gal, "5\n1 3\n2 3\n", false, {},
-          ":\n an object (id: ) doesn't exist at the specified time", false },
+        { "GAL fewer neighbours than counted",
+          Gal,
+          "5\n1 3\n2 3\n",
+          false,
+          {},
+          ":\n an object (id: ) doesn't exist at the specified time",
+          false },
         { "GAL tokens beyond the count are ignored", Gal, "5\n1 1\n2 3 5\n", true, { { 0, { { 1, 1 } } } }, "", false },
         { "GAL self-neighbour", Gal, "5\n2 2\n1 2\n", true, { { 1, { { 0, 1 }, { 1, 1 } } } }, "", true },
         { "GAL a later record replaces the row", Gal, "5\n1 1\n2\n1 1\n3\n", true, { { 0, { { 2, 1 } } } }, "", false },
-        { "GAL negative count", Gal, "5\n1 -1\n2\n", false, {},
-          ":\n the neighbour count of object (id: 1) on line 2 is not a number from 0 up", false },
-        { "GAL count past the int range", Gal, "5\n1 2147483648\n2\n", false, {},
-          ":\n the neighbour count of object (id: 1) on line 2 is not a number from 0 up", false },
-        { "GAL huge count", Gal, "5\n1 2147483647\n2 3\n", false, {},
-          ":\n an object (id: ) doesn't exist at the specified time", false },
-        { "GAL count that is no number", Gal, "5\n1 x\n2\n", false, {},
-          ":\n the neighbour count of object (id: 1) on line 2 is not a number from 0 up", false },
-        { "GAL id past the int range", Gal, "5\n4294967297 1\n2\n", false, {},
-          ":\n an object (id: 4294967297) doesn't exist at the specified time", false },
-        { "GAL id 0 names no object", Gal, "5\n0 1\n2\n", false, {},
-          ":\n an object (id: 0) doesn't exist at the specified time", false },
-        { "GAL Windows line ends and extra blanks", Gal, "5\r\n 1\t 2 \r\n2   5\r\n", true,
-          { { 0, { { 1, 1 }, { 4, 1 } } } }, "", false },
+        { "GAL negative count",
+          Gal,
+          "5\n1 -1\n2\n",
+          false,
+          {},
+          ":\n the neighbour count of object (id: 1) on line 2 is not a number from 0 up",
+          false },
+        { "GAL count past the int range",
+          Gal,
+          "5\n1 2147483648\n2\n",
+          false,
+          {},
+          ":\n the neighbour count of object (id: 1) on line 2 is not a number from 0 up",
+          false },
+        { "GAL huge count",
+          Gal,
+          "5\n1 2147483647\n2 3\n",
+          false,
+          {},
+          ":\n an object (id: ) doesn't exist at the specified time",
+          false },
+        { "GAL count that is no number",
+          Gal,
+          "5\n1 x\n2\n",
+          false,
+          {},
+          ":\n the neighbour count of object (id: 1) on line 2 is not a number from 0 up",
+          false },
+        { "GAL id past the int range",
+          Gal,
+          "5\n4294967297 1\n2\n",
+          false,
+          {},
+          ":\n an object (id: 4294967297) doesn't exist at the specified time",
+          false },
+        { "GAL id 0 names no object",
+          Gal,
+          "5\n0 1\n2\n",
+          false,
+          {},
+          ":\n an object (id: 0) doesn't exist at the specified time",
+          false },
+        { "GAL Windows line ends and extra blanks",
+          Gal,
+          "5\r\n 1\t 2 \r\n2   5\r\n",
+          true,
+          { { 0, { { 1, 1 }, { 4, 1 } } } },
+          "",
+          false },
         { "GAL empty file", Gal, "", true, {}, "", false },
-        { "GWT rows in file order", Gwt, "0 5 x id\n1 2 0.5\n1 3 0.25\n", true,
-          { { 0, { { 1, 0.5f }, { 2, 0.25f } } } }, "", false },
-        { "GWT lines of one origin apart, a repeated pair twice", Gwt, "h\n1 2 0.5\n2 1 1\n1 2 0.5\n", true,
-          { { 0, { { 1, 0.5f }, { 1, 0.5f } } }, { 1, { { 0, 1 } } } }, "", false },
-        { "GWT weight that is no number weighs 0", Gwt, "h\n1 2 x\n1 3\n", true,
-          { { 0, { { 1, 0 }, { 2, 0 } } } }, "", false },
+        { "GWT rows in file order",
+          Gwt,
+          "0 5 x id\n1 2 0.5\n1 3 0.25\n",
+          true,
+          { { 0, { { 1, 0.5f }, { 2, 0.25f } } } },
+          "",
+          false },
+        { "GWT lines of one origin apart, a repeated pair twice",
+          Gwt,
+          "h\n1 2 0.5\n2 1 1\n1 2 0.5\n",
+          true,
+          { { 0, { { 1, 0.5f }, { 1, 0.5f } } }, { 1, { { 0, 1 } } } },
+          "",
+          false },
+        { "GWT weight that is no number weighs 0",
+          Gwt,
+          "h\n1 2 x\n1 3\n",
+          true,
+          { { 0, { { 1, 0 }, { 2, 0 } } } },
+          "",
+          false },
         { "GWT stops at a blank line", Gwt, "h\n1 2 1\n\n1 4 1\n", true, { { 0, { { 1, 1 } } } }, "", false },
         { "GWT self-pair", Gwt, "h\n5 5 2\n", true, { { 4, { { 4, 2 } } } }, "", true },
-        { "GWT absent origin", Gwt, "h\n4 1 1\n", false, {}, ":\n an object (id: 4) doesn't exist at the specified time", false },
-        { "GWT absent neighbour", Gwt, "h\n1 4 1\n", false, {}, ":\n an object (id: 4) doesn't exist at the specified time", false },
-        { "GWT missing neighbour", Gwt, "h\n1\n", false, {}, ":\n an object (id: ) doesn't exist at the specified time", false },
+        { "GWT absent origin",
+          Gwt,
+          "h\n4 1 1\n",
+          false,
+          {},
+          ":\n an object (id: 4) doesn't exist at the specified time",
+          false },
+        { "GWT absent neighbour",
+          Gwt,
+          "h\n1 4 1\n",
+          false,
+          {},
+          ":\n an object (id: 4) doesn't exist at the specified time",
+          false },
+        { "GWT missing neighbour",
+          Gwt,
+          "h\n1\n",
+          false,
+          {},
+          ":\n an object (id: ) doesn't exist at the specified time",
+          false },
         { "GWT nan weight", Gwt, "h\n1 2 nan\n", false, {}, ":\n the weight on line 2 is not a finite number", false },
-        { "GWT inf weight", Gwt, "h\n1 2 0.5\n1 3 -inf\n", false, {}, ":\n the weight on line 3 is not a finite number", false },
-        { "GWT weight beyond the float range", Gwt, "h\n1 2 1e39\n", false, {}, ":\n the weight on line 2 is not a finite number", false },
+        { "GWT inf weight",
+          Gwt,
+          "h\n1 2 0.5\n1 3 -inf\n",
+          false,
+          {},
+          ":\n the weight on line 3 is not a finite number",
+          false },
+        { "GWT weight beyond the float range",
+          Gwt,
+          "h\n1 2 1e39\n",
+          false,
+          {},
+          ":\n the weight on line 2 is not a finite number",
+          false },
     };
     const QSet<int> live { 0, 1, 2, 4 };
     for (const TextCase& c : cases) {
@@ -284,15 +391,17 @@ TEST_F(WeightFileReaders, TextCasesByHand)
 
 TEST_F(WeightFileReaders, IdentifiersThroughAnIdDataset)
 {
-    QMap<MDatum, int> text { { MDatum(QStringLiteral("A17")), 2 }, { MDatum(QStringLiteral("B")), 0 },
+    QMap<MDatum, int> text { { MDatum(QStringLiteral("A17")), 2 },
+                             { MDatum(QStringLiteral("B")), 0 },
                              { MDatum(QStringLiteral("Zürich")), 1 } };
     ReadResult a17 = Read(Gal, "h\nA17 2\nB Zürich\n", 5, AllObjects(5), text);
     ASSERT_TRUE(a17.ok) << a17.error.toStdString();
     EXPECT_EQ(a17.rows, (Rows { { 2, { { 0, 1 }, { 1, 1 } } } }));
     ReadResult unmatched = Read(Gwt, "h\nA17 A18 1\n", 5, AllObjects(5), text);
     EXPECT_FALSE(unmatched.ok);
-    EXPECT_EQ(unmatched.error, QStringLiteral("A problem was encountered reading in the spatial weight file:\n an object "
-                                              "identifier (id: A18) didn't match any value in the id dataset"));
+    EXPECT_EQ(unmatched.error,
+              QStringLiteral("A problem was encountered reading in the spatial weight file:\n an object "
+                             "identifier (id: A18) didn't match any value in the id dataset"));
 
     // Integer ids: a token that is no integer matches nothing (it would read as 0 otherwise).
     QMap<MDatum, int> integers { { MDatum(0), 1 }, { MDatum(7), 2 } };
@@ -435,7 +544,8 @@ TEST_F(WeightFileReaders, GaussMatrixRefusals)
     using G = GaussMatrix;
     const std::vector<Case> cases = {
         { "empty file", QByteArray(), eof },
-        { "unknown layout word", G(G::Short, 2, 2, identity).Put16(0, 0x1234).Bytes(), "Unrecognized Gauss matrix format" },
+        { "unknown layout word", G(G::Short, 2, 2, identity).Put16(0, 0x1234).Bytes(),
+          "Unrecognized Gauss matrix format" },
         { "short: complex", G(G::Short, 2, 2, identity).Put16(8, 0x8086).Bytes(), real },
         { "short: negative count before the value kind", G(G::Short, -1, 2, {}).Put16(8, 0x8086).Bytes(), negative },
         { "short: truncated header", G(G::Short, 2, 2, {}).Bytes().left(9), eof },
@@ -443,16 +553,19 @@ TEST_F(WeightFileReaders, GaussMatrixRefusals)
         { "extended: negative columns", G(G::Extended, 2, -5, identity).Bytes(), negative },
         { "extended: 2^31 rows", G(G::Extended, 0, 2, identity).Put32(4, 0x80000000u).Bytes(), negative },
         { "extended: huge rows fail on the first absent row", G(G::Extended, 0x7FFFFFFF, 0, {}).Bytes(), absent1 },
-        { "extended: huge columns meet the end of the file", G(G::Extended, 1, 0x7FFFFFFF, { 0, 0, 0, 0 }).Bytes(), eof },
-        { "version 0: magic before complex and kind", G(G::Version0, 2, 2, identity).Put32(4, 1).Put32(20, 1).Put32(24, 3).Bytes(),
-          "Invalid matrix format" },
+        { "extended: huge columns meet the end of the file", G(G::Extended, 1, 0x7FFFFFFF, { 0, 0, 0, 0 }).Bytes(),
+          eof },
+        { "version 0: magic before complex and kind",
+          G(G::Version0, 2, 2, identity).Put32(4, 1).Put32(20, 1).Put32(24, 3).Bytes(), "Invalid matrix format" },
         { "version 0: complex before kind", G(G::Version0, 2, 2, identity).Put32(20, 1).Put32(24, 3).Bytes(), real },
         { "version 0: kind", G(G::Version0, 2, 2, identity).Put32(24, 3).Bytes(), matrix },
         { "version 0: header cut before the counts", G(G::Version0, 2, 2, {}).Bytes().left(130), eof },
-        { "version 1: second word first", G(G::Version1, 2, 2, identity).Put16(2, 0).Put32(20, 1).Bytes(), unrecognized },
+        { "version 1: second word first", G(G::Version1, 2, 2, identity).Put16(2, 0).Put32(20, 1).Bytes(),
+          unrecognized },
         { "version 1: byte order before magic", G(G::Version1, 2, 2, identity).Put32(20, 1).Put32(28, 0).Bytes(),
           "Forward (big endian) byte order is not supported" },
-        { "version 1: magic before complex", G(G::Version1, 2, 2, identity).Put32(28, 0).Put32(52, 1).Bytes(), unrecognized },
+        { "version 1: magic before complex", G(G::Version1, 2, 2, identity).Put32(28, 0).Put32(52, 1).Bytes(),
+          unrecognized },
         { "version 1: complex before kind", G(G::Version1, 2, 2, identity).Put32(52, 1).Put32(60, 5).Bytes(),
           "Complex-valued matrices are not supported" },
         { "version 1: kind before order", G(G::Version1, 2, 2, identity).Put32(60, 5).Put32(64, 2).Bytes(), matrix },
@@ -504,4 +617,4 @@ TEST_F(WeightFileReaders, CutAndDamagedFilesGiveAResult)
         }
     }
 }
-}  // namespace
+} // namespace

@@ -17,8 +17,7 @@
 // here are the ones written, which xlrd reads back the same. The compound documents and BIFF
 // streams built below follow the published layouts, byte by byte.
 
-namespace
-{
+namespace {
 QByteArray Le16(int v)
 {
     QByteArray b(2, 0);
@@ -33,10 +32,7 @@ QByteArray Le32(qint64 v)
     return b;
 }
 
-QByteArray Record(int id, const QByteArray& data)
-{
-    return Le16(id) + Le16(data.size()) + data;
-}
+QByteArray Record(int id, const QByteArray& data) { return Le16(id) + Le16(data.size()) + data; }
 
 // A compound document of 512-byte sectors holding one stream: sector 0 the SAT, sector 1 the
 // directory, sector 2 the short-sector table, then the data. Streams below the cut-off go into
@@ -73,15 +69,14 @@ QByteArray Document(const QString& name, const QByteArray& stream, bool shortStr
         qToLittleEndian<qint32>(size, e.data() + 120);
         return e;
     };
-    QByteArray directory = entry(QStringLiteral("Root Entry"), 5, shortStream ? 3 : -2,
-                                 shortStream ? data.size() : 0)
-        + entry(name, 2, shortStream ? 0 : 3, stream.size());
+    QByteArray directory = entry(QStringLiteral("Root Entry"), 5, shortStream ? 3 : -2, shortStream ? data.size() : 0)
+                           + entry(name, 2, shortStream ? 0 : 3, stream.size());
     directory.append(QByteArray(sector - directory.size(), 0));
 
     QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, 0) + Le16(0x3E) + Le16(3)
-        + Le16(0xFFFE) + Le16(9) + Le16(6) + QByteArray(10, 0) + Le32(1) + Le32(1) + Le32(0)
-        + Le32(shortStream ? 4096 : 0) + Le32(shortStream ? 2 : -2) + Le32(shortStream ? 1 : 0) + Le32(-2)
-        + Le32(0) + Le32(0);
+                        + Le16(0xFFFE) + Le16(9) + Le16(6) + QByteArray(10, 0) + Le32(1) + Le32(1) + Le32(0)
+                        + Le32(shortStream ? 4096 : 0) + Le32(shortStream ? 2 : -2) + Le32(shortStream ? 1 : 0)
+                        + Le32(-2) + Le32(0) + Le32(0);
     header.append(QByteArray(512 - header.size(), char(0xFF)));
     return header + sat + directory + ssat + data;
 }
@@ -100,7 +95,7 @@ QByteArray Biff(const QByteArray& sst, const std::function<QByteArray(qint64 bod
     const QByteArray globals = globalsWithoutSheet + boundSheet + Record(0x000A, QByteArray());
     EXPECT_EQ(globals.size(), sheetOffset);
     const QByteArray sheet = Record(0x0809, Le16(0x0600) + Le16(0x0010) + QByteArray(12, 0))
-        + Record(0x0200, Le32(0) + Le32(4) + Le16(0) + Le16(lastColumn) + Le16(0));
+                             + Record(0x0200, Le32(0) + Le32(4) + Le16(0) + Le16(lastColumn) + Le16(0));
     return globals + sheet + sheetBody(globals.size() + sheet.size()) + Record(0x000A, QByteArray());
 }
 
@@ -186,11 +181,11 @@ TEST(CompoundDocumentTest, MessagesForWhatIsNoWorkbook)
     EXPECT_EQ(CompoundDocument::ReadWorkbookStream(document.left(512), stream, le), CompoundDocument::Damaged);
     EXPECT_EQ(CompoundDocument::Message(CompoundDocument::Damaged),
               QStringLiteral("Sorry, there was a problem reading this Excel file."));
-    EXPECT_EQ(CompoundDocument::ReadWorkbookStream(Document(QStringLiteral("Book"), QByteArray(100, 'x'), true),
+    EXPECT_EQ(
+        CompoundDocument::ReadWorkbookStream(Document(QStringLiteral("Book"), QByteArray(100, 'x'), true), stream, le),
+        CompoundDocument::OldWorkbook);
+    EXPECT_EQ(CompoundDocument::ReadWorkbookStream(Document(QStringLiteral("WordDocument"), QByteArray(100, 'x'), true),
                                                    stream, le),
-              CompoundDocument::OldWorkbook);
-    EXPECT_EQ(CompoundDocument::ReadWorkbookStream(
-                  Document(QStringLiteral("WordDocument"), QByteArray(100, 'x'), true), stream, le),
               CompoundDocument::NoWorkbook);
     EXPECT_EQ(CompoundDocument::Message(CompoundDocument::NoWorkbook), QStringLiteral("Couldn't find Workbook stream"));
 }
@@ -203,9 +198,9 @@ TEST(CompoundDocumentTest, ShortAndStandardStreamsGiveTheSameBytes)
     for (bool shortStream : { true, false }) {
         QByteArray stream;
         bool le = false;
-        ASSERT_EQ(CompoundDocument::ReadWorkbookStream(Document(QStringLiteral("Workbook"), bytes, shortStream), stream,
-                                                       le),
-                  CompoundDocument::Ok)
+        ASSERT_EQ(
+            CompoundDocument::ReadWorkbookStream(Document(QStringLiteral("Workbook"), bytes, shortStream), stream, le),
+            CompoundDocument::Ok)
             << shortStream;
         EXPECT_EQ(stream, bytes);
         EXPECT_TRUE(le);
@@ -260,12 +255,13 @@ TEST(BiffWorkbookTest, SharedStringsAcrossContinueWithAWiderSecondPart)
     // "ab" + "\u0416\u00e9": the string starts in one-byte characters in the SST record and goes
     // on in two-byte characters in the CONTINUE record; a second string begins in the CONTINUE.
     const QByteArray sst = Record(0x00FC, Le32(2) + Le32(2) + Le16(4) + QByteArray(1, 0) + "ab")
-        + Record(0x003C, QByteArray(1, 1) + Le16(0x0416) + Le16(0x00E9) + Le16(1) + QByteArray(1, 0)
-                             + QByteArray(1, char(0xE9)));
+                           + Record(0x003C, QByteArray(1, 1) + Le16(0x0416) + Le16(0x00E9) + Le16(1) + QByteArray(1, 0)
+                                                + QByteArray(1, char(0xE9)));
     const QByteArray body = Row(0, 2) + Cell(0x00FD, 0, 0, Le32(0)) + Cell(0x00FD, 0, 1, Le32(1));
     const Sheet sheet = Read(Document(QStringLiteral("Workbook"), Biff(sst, body), true));
     ASSERT_EQ(sheet.globals, BiffWorkbook::Ok);
-    EXPECT_EQ(sheet.book->SharedStrings(), (QStringList { QString::fromUtf8("ab\u0416\u00e9"), QString::fromUtf8("\u00e9") }));
+    EXPECT_EQ(sheet.book->SharedStrings(),
+              (QStringList { QString::fromUtf8("ab\u0416\u00e9"), QString::fromUtf8("\u00e9") }));
     EXPECT_EQ(At(sheet, 0, 0).toString(INT_MAX), QString::fromUtf8("ab\u0416\u00e9"));
 }
 
@@ -276,7 +272,8 @@ TEST(BiffWorkbookTest, MulRkStringAfterFormulaAndUnknownRecords)
     const QByteArray mulrk = Record(0x00BD, Le16(0) + Le16(1) + Le16(0) + Le32(0x6) + Le16(0) + Le32(0x7) + Le16(0)
                                                 + Le32(0x3FF00000) + Le16(3));
     const QByteArray body = Row(0, 6) + Row(1, 6) + mulrk + Cell(0x0006, 0, 4, QByteArray(20, 0))
-        + Record(0x0207, Le16(2) + QByteArray(1, 0) + "hi") + Record(0x1234, "zz") + Number(1, 5, 2.5);
+                            + Record(0x0207, Le16(2) + QByteArray(1, 0) + "hi") + Record(0x1234, "zz")
+                            + Number(1, 5, 2.5);
     const Sheet sheet = Read(Document(QStringLiteral("Workbook"), Biff(QByteArray(), body), true));
     ASSERT_EQ(sheet.globals, BiffWorkbook::Ok);
     ASSERT_TRUE(sheet.blocks);
@@ -382,8 +379,8 @@ TEST(BiffWorkbookTest, ThousandSharedStrings)
     ASSERT_TRUE(sheet.blocks);
     ASSERT_EQ(sheet.rows.size(), 1000);
     for (int i = 0; i < 1000; ++i) {
-        const QString expected = QStringLiteral("string %1 ").arg(i, 4, 10, QLatin1Char('0'))
-            + (i % 3 == 0 ? QChar(0x0416) : QChar(0x00E9));
+        const QString expected =
+            QStringLiteral("string %1 ").arg(i, 4, 10, QLatin1Char('0')) + (i % 3 == 0 ? QChar(0x0416) : QChar(0x00E9));
         ASSERT_EQ(At(sheet, i, 0).toString(INT_MAX), expected) << i;
         ASSERT_EQ(At(sheet, i, 1).toDouble(), double(i)) << i;
     }
@@ -394,8 +391,7 @@ TEST(BiffWorkbookTest, LargeWorkbookThroughMsatSectors)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.xls"));
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 { TestPaths::Data(QStringLiteral("xls/make_fixtures.py")), path });
+    python.start(QStringLiteral("/usr/bin/python3"), { TestPaths::Data(QStringLiteral("xls/make_fixtures.py")), path });
     ASSERT_TRUE(python.waitForFinished(600000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     QFile file(path);

@@ -185,10 +185,7 @@ protected:
         return nullptr;
     }
 
-    static QPoint PixelOf(MMapWindow* map, const QPointF& world)
-    {
-        return map->GetMapCanvas()->mapFromScene(world);
-    }
+    static QPoint PixelOf(MMapWindow* map, const QPointF& world) { return map->GetMapCanvas()->mapFromScene(world); }
 
     // A right click at the pixel and the context menu's entry of that text.
     static void ChooseFromContextMenu(MMapWindow* map, const QPoint& pixel, const QString& entry)
@@ -309,8 +306,7 @@ TEST_F(InspectDataTest, ClickedCountyShowsItsValuesAndTheDockFollowsTheData)
     ASSERT_TRUE(inspect);
     inspect->trigger();
     const int second = counties[1];
-    QTest::mouseClick(map->GetMapCanvas()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      PixelOf(map, insides[second]));
+    QTest::mouseClick(map->GetMapCanvas()->viewport(), Qt::LeftButton, Qt::NoModifier, PixelOf(map, insides[second]));
     ExpectRowsOf(features[second], entry, "the county inspected with the tool");
     EXPECT_TRUE(columbus->GetAttributes(0)->GetAttribute(1, unsigned(second)));
     EXPECT_TRUE(map->statusBar()->currentMessage().startsWith(QStringLiteral("1 object selected")));
@@ -325,8 +321,8 @@ TEST_F(InspectDataTest, ClickedCountyShowsItsValuesAndTheDockFollowsTheData)
     ASSERT_EQ(same, map);
     EXPECT_EQ(TopLevelTexts(tree), QStringList({ "Inspect time", "Inspect point", "outline", "columbus" }));
     MVectorDataSource* source = columbus->GetVectorDataSource();
-    const int doubled = source->NewVectorDataset(QStringLiteral("twice CRIME"), DataTypeCode::Decimal,
-                                                 MVectorDataset::TimeSlice, 1);
+    const int doubled =
+        source->NewVectorDataset(QStringLiteral("twice CRIME"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
     QVector<double> twice;
     for (const Feature& feature : features)
         twice << 2 * feature.fields.value(QStringLiteral("CRIME")).toDouble();
@@ -400,7 +396,8 @@ TEST_F(InspectDataTest, StepsThroughTimeChangeTheValuesOfTwoPeriods)
         return QList<DatasetGroup> {
             { QStringLiteral("SID"),
               { ImportField { QStringLiteral("SID74"), column("SID74"), 1, TimeStamp(from1974, from1979, true, false) },
-                ImportField { QStringLiteral("SID79"), column("SID79"), 1, TimeStamp(from1979, to1985, true, false) } } },
+                ImportField { QStringLiteral("SID79"), column("SID79"), 1,
+                              TimeStamp(from1979, to1985, true, false) } } },
             { QStringLiteral("NAME"),
               { ImportField { QStringLiteral("NAME"), column("NAME"), 4, TimeStamp(from1974, to1985, true, false) } } },
         };
@@ -412,7 +409,8 @@ TEST_F(InspectDataTest, StepsThroughTimeChangeTheValuesOfTwoPeriods)
     QList<QPointF> insides;
     int county = -1;
     for (int candidate : CountiesByWidth(features, insides))
-        if (features[candidate].fields.value("SID74").toDouble() != features[candidate].fields.value("SID79").toDouble()) {
+        if (features[candidate].fields.value("SID74").toDouble()
+            != features[candidate].fields.value("SID79").toDouble()) {
             county = candidate;
             break;
         }
@@ -421,13 +419,14 @@ TEST_F(InspectDataTest, StepsThroughTimeChangeTheValuesOfTwoPeriods)
 
     // Two draws over the whole span, the object's index and a thousand more; the map shows them.
     MVectorDataSource* source = sids->GetVectorDataSource();
-    const int draws = source->NewVectorDataset(QStringLiteral("draws"), DataTypeCode::Decimal,
-                                               MVectorDataset::TimeSlice, 2);
+    const int draws =
+        source->NewVectorDataset(QStringLiteral("draws"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 2);
     for (int r = 0; r < 2; ++r) {
         QVector<double> values;
         for (int i = 0; i < features.size(); ++i)
             values << 1000.0 * r + i;
-        ASSERT_TRUE(source->AddTimeSliceValues(draws, r, TimeStamp(from1974, to1985, true, false), values, {}, true, true));
+        ASSERT_TRUE(
+            source->AddTimeSliceValues(draws, r, TimeStamp(from1974, to1985, true, false), values, {}, true, true));
     }
     source->AnnounceNewDataset(DataId(draws), false);
 

@@ -44,8 +44,6 @@ public:
     QStringList log;
 };
 
-
-
 QVector<double> Values(int datasetId)
 {
     const VELT_ConstDataContainer data(datasetId, 50, 0, false);
@@ -239,14 +237,15 @@ TEST_F(KrigingRun, MeuseOntoItsGridGivesGstatsValuesAndTheSameDatasetsForAnyThre
             firstMatrix = text;
             int worst = 0;
             for (int cell = 0; cell < 3103; ++cell)
-                if (std::fabs(estimates[cell] - expected[cell][0]) > 1e-8 * std::fabs(expected[cell][0]) ||
-                    std::fabs(variances[cell] - expected[cell][1]) > 1e-8 * expected[cell][1])
+                if (std::fabs(estimates[cell] - expected[cell][0]) > 1e-8 * std::fabs(expected[cell][0])
+                    || std::fabs(variances[cell] - expected[cell][1]) > 1e-8 * expected[cell][1])
                     ++worst;
             EXPECT_EQ(worst, 0);
             // Every cell's system once, in cell order.
             int at = 0;
             for (int cell = 0; cell < 3103; ++cell) {
-                const QByteArray title = "Kriging matrix for destination object id: " + QByteArray::number(cell) + ".\r\n";
+                const QByteArray title =
+                    "Kriging matrix for destination object id: " + QByteArray::number(cell) + ".\r\n";
                 const int found = text.indexOf(title, at);
                 ASSERT_GE(found, at) << cell;
                 at = found + title.size();
@@ -254,7 +253,8 @@ TEST_F(KrigingRun, MeuseOntoItsGridGivesGstatsValuesAndTheSameDatasetsForAnyThre
             const DatasetProps estimate = VELT_GetDatasetProperties(report.datasetIds[0]);
             EXPECT_EQ(estimate.name, QStringLiteral("Kriged log zinc"));
             EXPECT_EQ(VELT_GetDatasetProperties(report.datasetIds[1]).name, QStringLiteral("Kriged log zinc variance"));
-            EXPECT_EQ(estimate.metaData.value(QStringLiteral("Origin")).toString(), QStringLiteral("Univariate kriging"));
+            EXPECT_EQ(estimate.metaData.value(QStringLiteral("Origin")).toString(),
+                      QStringLiteral("Univariate kriging"));
         } else {
             EXPECT_TRUE(SameBits(estimates, first[0]));
             EXPECT_TRUE(SameBits(variances, first[1]));
@@ -368,8 +368,8 @@ TEST_F(KrigingRun, BadInputFailingWorkersAndCancelsLeaveNothing)
         QTimer press;
         QObject::connect(&press, &QTimer::timeout, [&press] {
             QProgressDialog* dialog = VELT_Progress::Dialog();
-            if (dialog && dialog->labelText() == QLatin1String("Performing kriging...") &&
-                VELT_Progress::ProgressValue() > 0) {
+            if (dialog && dialog->labelText() == QLatin1String("Performing kriging...")
+                && VELT_Progress::ProgressValue() > 0) {
                 VELT_Progress::RequestCancel();
                 press.stop();
             }
@@ -416,8 +416,10 @@ TEST_F(KrigingRun, CoincidentSamplesLeaveOnlyTheirOwnSystemsWithoutValue)
         "Warning: Coincident points found at (0.000000, 0.000000).  This will invalidate kriging systems including this "
         "location.")));
     // The one system of the two coincident samples is singular, and counted.
-    EXPECT_EQ(controller.log.filter(QRegularExpression(QStringLiteral(
-                  "^Locations left without a value, for a singular kriging system, in interval .+: 1$"))).size(),
+    EXPECT_EQ(controller.log
+                  .filter(QRegularExpression(QStringLiteral(
+                      "^Locations left without a value, for a singular kriging system, in interval .+: 1$")))
+                  .size(),
               1)
         << controller.log.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(report.datasetIds.size(), 2);
@@ -463,7 +465,8 @@ TEST_F(KrigingRun, TrendKrigingIsTheSameForEveryRadiusReachingTheSameNeighbours)
 // the ordinary kriging system solved in R.
 TEST_F(KrigingRun, ACubicModelReachingJustPastTheSamplingStepLeavesNoNodeWithoutValue)
 {
-    Samples(QStringLiteral("cubic_lattice_samples.csv"), { KrigingStructure(0, 0.2, 0), KrigingStructure(5, 1, 1.00001) });
+    Samples(QStringLiteral("cubic_lattice_samples.csv"),
+            { KrigingStructure(0, 0.2, 0), KrigingStructure(5, 1, 1.00001) });
     const QVector<QVector<double>> expected = Nodes(QStringLiteral("cubic_lattice_nodes.csv"));
     ASSERT_EQ(expected.size(), 21);
     KrigingArguments a = Ordinary(grid);
@@ -507,14 +510,15 @@ TEST_F(KrigingRun, ATrendRunNamesItsCoefficientsAndDescribesItsInput)
     }
     const QString geography = VELT_GetGeographyProperties(source).name;
     const QString expected =
-        QStringLiteral("Input parameters:\n Source dataset = %1:z\n Calculate custom centroids for source geography = No\n"
-                       " Destination geography = %2\n Calculate custom centroids for destination geography = No\n"
-                       " Kriging estimation type = No secondary information\n Kriging type: Trend\n"
-                       " Trend components = X, X-Y\n Estimate spatial components (factorial kriging) = No\n"
-                       " Population adjustment method = None\n Variogram model = log zinc model\n"
-                       " Search type = Non-stratified\n Minimum observations = 1\n Maximum observations = 16\n"
-                       " Distance metric = Euclidean\n Major radius = 5000\n Minor radius = 5000\n Azimuth = 0\n"
-                       " Perform back transform = No\n")
+        QStringLiteral(
+            "Input parameters:\n Source dataset = %1:z\n Calculate custom centroids for source geography = No\n"
+            " Destination geography = %2\n Calculate custom centroids for destination geography = No\n"
+            " Kriging estimation type = No secondary information\n Kriging type: Trend\n"
+            " Trend components = X, X-Y\n Estimate spatial components (factorial kriging) = No\n"
+            " Population adjustment method = None\n Variogram model = log zinc model\n"
+            " Search type = Non-stratified\n Minimum observations = 1\n Maximum observations = 16\n"
+            " Distance metric = Euclidean\n Major radius = 5000\n Minor radius = 5000\n Azimuth = 0\n"
+            " Perform back transform = No\n")
             .arg(geography, VELT_GetGeographyProperties(grid).name);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Created by Univariate kriging method on "))) << text.toStdString();
     EXPECT_TRUE(text.contains(expected)) << text.toStdString();
@@ -581,8 +585,8 @@ TEST_F(KrigingRun, ABackTransformedCrossValidationLogsBothScales)
 TEST_F(KrigingRun, PointsInsideAPolygonSourceShareItsSystem)
 {
     source = BuildGeography(QRectF(-100, -100, 200, 200), 0, 100, [] {
-        return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 10, 10), Span(0, 100)) &&
-               VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(20, 0, 10, 10), Span(0, 100));
+        return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 10, 10), Span(0, 100))
+               && VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(20, 0, 10, 10), Span(0, 100));
     });
     const QVector<QPointF> at = { { 2, 5 }, { 8, 5 }, { 22, 5 } };
     grid = PointGeography(at);
@@ -617,8 +621,8 @@ TEST_F(KrigingRun, PointsInsideAPolygonSourceShareItsSystem)
     const QByteArray text = matrix.readAll();
     EXPECT_EQ(text.count("Kriging matrix for destination object"), 2);
     // The square's points in the order its point query gives them.
-    EXPECT_TRUE(text.startsWith("Kriging matrix for destination object ids: 0, 1.\r\n") ||
-                text.startsWith("Kriging matrix for destination object ids: 1, 0.\r\n"))
+    EXPECT_TRUE(text.startsWith("Kriging matrix for destination object ids: 0, 1.\r\n")
+                || text.startsWith("Kriging matrix for destination object ids: 1, 0.\r\n"))
         << text.left(80).toStdString();
     EXPECT_TRUE(text.contains("Kriging matrix for destination object id: 2.\r\n"));
 }
@@ -631,9 +635,9 @@ TEST_F(KrigingRun, PointsInsideAPolygonSourceShareItsSystem)
 TEST_F(KrigingRun, RasterCellsOfPointsGiveGstatsBlockKriging)
 {
     Meuse();
-    const int raster = VELT_CreateNewRasterGeography(QStringLiteral("cells"), 104, 78,
-                                                     QRectF(178440, 329600, 78 * 40, 104 * 40), Span(0, 100), DateOnly,
-                                                     QString(), QString());
+    const int raster =
+        VELT_CreateNewRasterGeography(QStringLiteral("cells"), 104, 78, QRectF(178440, 329600, 78 * 40, 104 * 40),
+                                      Span(0, 100), DateOnly, QString(), QString());
     ASSERT_GE(raster, 0);
     KrigingArguments a = Ordinary(raster);
     a.destDiscScheme = 3;
@@ -654,8 +658,8 @@ TEST_F(KrigingRun, RasterCellsOfPointsGiveGstatsBlockKriging)
         const int row = int(std::lround((333740 - grid[cell][1]) / 40));
         const int pixel = row * 78 + column;
         const double variance = expected[cell][1] + 0.05 / 16;
-        if (std::fabs(estimates[pixel] - expected[cell][0]) > 1e-8 * std::fabs(expected[cell][0]) ||
-            std::fabs(variances[pixel] - variance) > 1e-8 * variance) {
+        if (std::fabs(estimates[pixel] - expected[cell][0]) > 1e-8 * std::fabs(expected[cell][0])
+            || std::fabs(variances[pixel] - variance) > 1e-8 * variance) {
             if (++wrong <= 3)
                 ADD_FAILURE() << "cell " << cell << ": " << estimates[pixel] << " (" << expected[cell][0] << "), "
                               << variances[pixel] << " (" << variance << ")";
@@ -689,6 +693,7 @@ TEST_F(KrigingRun, ComponentsFromEightWorkersAreThoseFromOne)
             continue;
         }
         for (int d = 0; d < values.size(); ++d)
-            EXPECT_TRUE(SameBits(values[d], first[d])) << VELT_GetDatasetProperties(report.datasetIds[d]).name.toStdString();
+            EXPECT_TRUE(SameBits(values[d], first[d]))
+                << VELT_GetDatasetProperties(report.datasetIds[d]).name.toStdString();
     }
 }

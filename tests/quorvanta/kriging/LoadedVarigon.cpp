@@ -10,8 +10,8 @@ bool LoadedVarigon::LogController::GenerateVariogramModel(VariogramModel& model,
                                                           double fitValue, bool discretize)
 {
     const MGeoData* geography = GetGeoData().value(datasetId.GeoId(), nullptr);
-    return geography &&
-        AdHocVariogramGeneration::Generate(model, *geography,
-                                           { datasetId, interval, estimator, secondDatasetId, option, fit, fitValue,
-                                             discretize });
+    return geography
+           && AdHocVariogramGeneration::Generate(
+               model, *geography,
+               { datasetId, interval, estimator, secondDatasetId, option, fit, fitValue, discretize });
 }

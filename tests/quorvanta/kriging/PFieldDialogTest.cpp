@@ -151,7 +151,8 @@ TEST_F(PFieldTab, ANewUserFillsItInAndRunMakesTheRealizations)
     EXPECT_FALSE(Chooser("varianceDatasetParameter")->getShowGeoCombo());
     EXPECT_FALSE(Chooser("SGSDatasetParameter")->getShowGeoCombo());
     Choose("estimateDatasetParameter", "kriged");
-    EXPECT_FALSE(Entries(Chooser("varianceDatasetParameter")->datasetCombo()).contains(QStringLiteral("other variance")));
+    EXPECT_FALSE(
+        Entries(Chooser("varianceDatasetParameter")->datasetCombo()).contains(QStringLiteral("other variance")));
     // Only a dataset of several realizations can be a probability field.
     const QStringList fields = Entries(Chooser("SGSDatasetParameter")->datasetCombo());
     EXPECT_TRUE(fields.contains(QStringLiteral("field")));
@@ -201,7 +202,8 @@ TEST_F(PFieldTab, AStartAfterTheEndIsRefusedBeforeAnythingIsLogged)
 TEST_F(PFieldTab, TheMethodButtonsOpenKrigingAndSimulationOnTheEstimatesGeography)
 {
     Choose("estimateDatasetParameter", "kriged");
-    const struct {
+    const struct
+    {
         const char* button;
         int method;
         int unsetValues;

@@ -69,8 +69,9 @@ protected:
     bool Run(const PFieldInputs& in, MethodReport& report)
     {
         auto pField = Export<VarigonEntryPoint::PField>("PField");
-        return pField && pField(in.estimateDatasetId, in.varianceDatasetId, in.probabilityFieldId, in.startTime,
-                                in.endTime, in.outputName, &report);
+        return pField
+               && pField(in.estimateDatasetId, in.varianceDatasetId, in.probabilityFieldId, in.startTime, in.endTime,
+                         in.outputName, &report);
     }
 };
 
@@ -78,18 +79,14 @@ protected:
 
 TEST(PFieldValue, IsTheEstimatePlusTheStandardDeviationTimesTheFieldsValue)
 {
-    const struct {
+    const struct
+    {
         double estimate, variance, p, expected;
     } cases[] = {
-        { 10, 4, 0.5, 11 },   // not 10 + 4 x 0.5 = 12: the deviation scales p, not the variance
-        { 10, 4, -0.5, 9 },
-        { -3, 9, -1, -6 },
-        { 7, 0, 2.5, 7 },     // no kriging uncertainty: the estimate itself
-        { 0, 0.25, 3, 1.5 },
-        { 1, -1e-12, 0, NaN }, // a negative variance has no deviation
-        { NaN, 1, 1, NaN },
-        { 1, NaN, 1, NaN },
-        { 1, 1, std::numeric_limits<double>::infinity(), NaN },
+        { 10, 4, 0.5, 11 }, // not 10 + 4 x 0.5 = 12: the deviation scales p, not the variance
+        { 10, 4, -0.5, 9 },  { -3, 9, -1, -6 },     { 7, 0, 2.5, 7 }, // no kriging uncertainty: the estimate itself
+        { 0, 0.25, 3, 1.5 }, { 1, -1e-12, 0, NaN },                   // a negative variance has no deviation
+        { NaN, 1, 1, NaN },  { 1, NaN, 1, NaN },    { 1, 1, std::numeric_limits<double>::infinity(), NaN },
     };
     for (const auto& c : cases) {
         const double value = PFieldValue(c.estimate, c.variance, c.p);
@@ -143,16 +140,17 @@ TEST_F(PFieldRun, PointsGetOneRealizationPerFieldRealizationWithTheirDescription
     QString description;
     ASSERT_TRUE(VELT_GetLongDescription(output, description));
     const GeoProps geography = VELT_GetGeographyProperties(points);
-    const QString expectedTail = QStringLiteral("Input parameters:\n"
-                                                " Kriging estimate dataset = %1:z\n"
-                                                " Kriging variance dataset = %1:z\n"
-                                                " SGS probability field = %1:field\n"
-                                                " Start time = %2\n"
-                                                " End time = %3\n"
-                                                " Output dataset name = P field\n")
-                                     .arg(geography.name, TimeText(geography.timeFormat, 0),
-                                          TimeText(geography.timeFormat, 100));
-    EXPECT_TRUE(description.startsWith(QStringLiteral("Created by the P field method on "))) << description.toStdString();
+    const QString expectedTail =
+        QStringLiteral("Input parameters:\n"
+                       " Kriging estimate dataset = %1:z\n"
+                       " Kriging variance dataset = %1:z\n"
+                       " SGS probability field = %1:field\n"
+                       " Start time = %2\n"
+                       " End time = %3\n"
+                       " Output dataset name = P field\n")
+            .arg(geography.name, TimeText(geography.timeFormat, 0), TimeText(geography.timeFormat, 100));
+    EXPECT_TRUE(description.startsWith(QStringLiteral("Created by the P field method on ")))
+        << description.toStdString();
     EXPECT_TRUE(description.endsWith(expectedTail)) << description.toStdString();
     EXPECT_EQ(description.count(QLatin1Char('\n')), 8);
 }
@@ -207,31 +205,50 @@ TEST_F(PFieldRun, BadInputAndACancelLeaveNothing)
     // Each object lacks one of the three somewhere: no value can be drawn at all.
     const int patchy = DecimalDataset(points, { NaN, 2, 3 });
     const int gaps = Realizations(points, "gaps", { { 1, NaN, NaN }, { 2, NaN, NaN } });
-    const struct {
+    const struct
+    {
         const char* name;
         PFieldInputs in;
         bool cancel;
         const char* warning;
         const char* log;
     } cases[] = {
-        { "no common interval", { estimate, variance, field, 200, 300, QStringLiteral("out") }, false,
+        { "no common interval",
+          { estimate, variance, field, 200, 300, QStringLiteral("out") },
+          false,
           "Invalid time range/The kriging estimate, its variance and the probability field have no time in common in "
           "the specified time range",
           nullptr },
-        { "no estimate dataset", { -1, variance, field, 0, 100, QStringLiteral("out") }, false,
-          "Invalid parameters/The kriging estimate dataset does not exist", nullptr },
-        { "an unknown field", { estimate, variance, field + 40, 0, 100, QStringLiteral("out") }, false,
-          "Invalid parameters/The probability field dataset does not exist", nullptr },
-        { "a text variance", { estimate, text, field, 0, 100, QStringLiteral("out") }, false,
-          "Invalid parameters/The kriging variance dataset is not a decimal dataset", nullptr },
-        { "a variance on another geography", { estimate, elsewhere, field, 0, 100, QStringLiteral("out") }, false,
+        { "no estimate dataset",
+          { -1, variance, field, 0, 100, QStringLiteral("out") },
+          false,
+          "Invalid parameters/The kriging estimate dataset does not exist",
+          nullptr },
+        { "an unknown field",
+          { estimate, variance, field + 40, 0, 100, QStringLiteral("out") },
+          false,
+          "Invalid parameters/The probability field dataset does not exist",
+          nullptr },
+        { "a text variance",
+          { estimate, text, field, 0, 100, QStringLiteral("out") },
+          false,
+          "Invalid parameters/The kriging variance dataset is not a decimal dataset",
+          nullptr },
+        { "a variance on another geography",
+          { estimate, elsewhere, field, 0, 100, QStringLiteral("out") },
+          false,
           "Invalid parameters/The kriging estimate, its variance and the probability field must be on one geography",
           nullptr },
-        { "no object with all three", { patchy, variance, gaps, 0, 100, QStringLiteral("out") },
+        { "no object with all three",
+          { patchy, variance, gaps, 0, 100, QStringLiteral("out") },
           false,
-          "No valid data/P field simulation completed but could not create any valid (non-empty) datasets", nullptr },
-        { "cancel after the first realization", { estimate, variance, field, 0, 100, QStringLiteral("out") }, true,
-          nullptr, "P field method canceled" },
+          "No valid data/P field simulation completed but could not create any valid (non-empty) datasets",
+          nullptr },
+        { "cancel after the first realization",
+          { estimate, variance, field, 0, 100, QStringLiteral("out") },
+          true,
+          nullptr,
+          "P field method canceled" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

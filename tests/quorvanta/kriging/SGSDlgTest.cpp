@@ -430,7 +430,9 @@ TEST_F(SimulationTab, ARasterSideNamesItsGridOfRandomPoints)
     Find<QRadioButton>("mDestinationDiscretizationByPointsRadioButton")->click();
     auto* count = Find<QSpinBox>("mDestinationDiscretizationRandomPointCountSpinBox");
     auto* label = Find<QLabel>("mDestinationGridPointsLabel");
-    const std::pair<int, const char*> cases[] = { { 8, "(4 by 2 grid)" }, { 1, "(1 by 1 grid)" }, { 100, "(14 by 7 grid)" } };
+    const std::pair<int, const char*> cases[] = { { 8, "(4 by 2 grid)" },
+                                                  { 1, "(1 by 1 grid)" },
+                                                  { 100, "(14 by 7 grid)" } };
     for (const auto& [n, text] : cases) {
         count->setValue(n);
         EXPECT_EQ(label->text(), QString::fromLatin1(text)) << n;
@@ -509,7 +511,8 @@ TEST_F(SimulationTab, DriftPairsComeBackWithTheirBoxes)
     // The older record: the eight integers, then the parameter list's text.
     ASSERT_TRUE(Reopened(bytes.left(32) + bytes.mid(32 + 4 + 3)));
     EXPECT_EQ(dialog->ReadArguments().basicKrigingType, 1);
-    for (const char* box : { "mSpecifyDriftDataset1CheckBox", "mSpecifyDriftDataset2CheckBox", "mSpecifyDriftDataset3CheckBox" })
+    for (const char* box :
+         { "mSpecifyDriftDataset1CheckBox", "mSpecifyDriftDataset2CheckBox", "mSpecifyDriftDataset3CheckBox" })
         EXPECT_FALSE(Find<QCheckBox>(box)->isChecked()) << box;
     EXPECT_EQ(dialog->ReadArguments().srcDrift[1], -1);
 
@@ -532,7 +535,8 @@ TEST_F(SimulationTab, RunSaysWhatWentWrong)
     }
     static_cast<TimeParameter*>(Par(45))->setTime(15 * 86400);
     const std::pair<std::function<void()>, const char*> failures[] = {
-        { [] { throw std::logic_error("no path"); }, "<b>Method error:</b> Sequential Gaussian simulation terminated unexpectedly" },
+        { [] { throw std::logic_error("no path"); },
+          "<b>Method error:</b> Sequential Gaussian simulation terminated unexpectedly" },
         { [] { throw std::bad_alloc(); },
           "There is insufficient memory to run sequential Gaussian simulation (std::bad_alloc)" },
         { [] { throw "stuck"; },
@@ -548,8 +552,8 @@ TEST_F(SimulationTab, RunSaysWhatWentWrong)
         EXPECT_FALSE(dialog->Run());
         ASSERT_EQ(boxes.seen.size(), 1);
         ASSERT_GE(controller.log.size(), 3);
-        EXPECT_TRUE(controller.log.first().startsWith(
-            QStringLiteral("Sequential Gaussian simulation method invoked on ")));
+        EXPECT_TRUE(
+            controller.log.first().startsWith(QStringLiteral("Sequential Gaussian simulation method invoked on ")));
         EXPECT_EQ(controller.log[controller.log.size() - 2], QString::fromUtf8(logged));
         EXPECT_EQ(controller.log.last(), QString(80, QLatin1Char('-')) + QLatin1Char('\n'));
         EXPECT_EQ(runStates, (QList<bool> { false, true }));

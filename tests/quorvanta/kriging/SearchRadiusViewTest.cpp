@@ -218,7 +218,8 @@ TEST_F(SearchView, TheGrabbedPictureShowsTheEllipseOverTheGeography)
     const QImage image = view.grab().toImage();
     auto at = [&](double x, double y) { return image.pixelColor(view.mapFromScene(QPointF(x, y))); };
     auto blend = [](int e, int b) { return (160 * e + 95 * b) / 255.0; };
-    const struct {
+    const struct
+    {
         QPointF where;
         QColor expected;
     } cases[] = {

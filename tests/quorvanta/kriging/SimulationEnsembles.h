@@ -39,7 +39,7 @@ inline Ensemble Moments(const QVector<QVector<double>>& realizations)
 {
     const int cells = realizations.first().size();
     const int count = realizations.size();
-    Ensemble e{ QVector<double>(cells, 0.0), QVector<double>(cells, 0.0) };
+    Ensemble e { QVector<double>(cells, 0.0), QVector<double>(cells, 0.0) };
     for (int c = 0; c < cells; ++c) {
         double sum = 0, squares = 0;
         for (const QVector<double>& r : realizations) {

@@ -103,12 +103,13 @@ TEST_F(SimulationOutput, TheMatrixFileHoldsEveryNodesBlocksInVisitingOrder)
         if (!newPaths)
             EXPECT_LT(text.lastIndexOf("Kriging matrix"), firstRealization);
         // The datum's row: id, x, y, right-hand side, weight, value.
-        EXPECT_TRUE(text.contains("\t\t\t\tR.H.S.\tkriging\tdataset\r\n\tId\tx\ty\tvector\tweights\tvalue\r\n\t0\t3\t0\t"
-                                  "0.5635\t"))
+        EXPECT_TRUE(
+            text.contains("\t\t\t\tR.H.S.\tkriging\tdataset\r\n\tId\tx\ty\tvector\tweights\tvalue\r\n\t0\t3\t0\t"
+                          "0.5635\t"))
             << text.toStdString();
         const QVector<double> realization = [&] {
             const VELT_ConstDataContainer d(ids[0], 50, 0, false);
-            return QVector<double>{ d.value(0), d.value(1) };
+            return QVector<double> { d.value(0), d.value(1) };
         }();
         EXPECT_TRUE(std::isfinite(realization[0]));
     }
@@ -130,7 +131,8 @@ TEST_F(SimulationOutput, TheMatrixFileHoldsEveryNodesBlocksInVisitingOrder)
     EXPECT_FALSE(text.contains("xxx"));
     EXPECT_EQ(text.count("Kriging matrix for destination object id: "), 1);
     EXPECT_EQ(text.count("Data for destination object, "), 2);
-    EXPECT_TRUE(text.contains("\tId\tx\ty\tvector\tweights\tvalue\r\nsimulated neighbors\r\n\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\tId\tx\ty\tvector\tweights\tvalue\r\nsimulated neighbors\r\n\r\n"))
+        << text.toStdString();
 }
 
 // Two data at one place make every system singular: each leaves its block with the note and no
@@ -147,11 +149,13 @@ TEST_F(SimulationOutput, ASystemThatCannotBeSolvedLeavesItsNoteAndNoDataBlock)
     WarningBoxes boxes;
     QVector<int> ids;
     EXPECT_FALSE(RunSequentialGaussianSimulation(a, &model, ids));
-    EXPECT_EQ(boxes.Last(), QStringLiteral("No valid data/SGS completed but could not create any valid (non-empty) datasets"));
+    EXPECT_EQ(boxes.Last(),
+              QStringLiteral("No valid data/SGS completed but could not create any valid (non-empty) datasets"));
     const QByteArray text = MatrixFile(a);
-    EXPECT_EQ(text.count("Note: This matrix was found to be non-invertible or ill-conditioned; estimation was skipped at "
-                         "this location\r\n"),
-              4);
+    EXPECT_EQ(
+        text.count("Note: This matrix was found to be non-invertible or ill-conditioned; estimation was skipped at "
+                   "this location\r\n"),
+        4);
     EXPECT_EQ(text.count("Data for destination object, "), 0);
 }
 

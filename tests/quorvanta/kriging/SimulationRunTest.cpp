@@ -423,8 +423,8 @@ TEST_F(Simulation, BadInputACancelAndAnExistingMatrixFileLeaveNothing)
             ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
             EXPECT_EQ(kept.readAll(), QByteArray("kept"));
             EXPECT_EQ(boxes.Last(), QStringLiteral("Method warning/The matrix output file already exists and was not "
-                                              "replaced: %1")
-                                   .arg(a.matrixFilePath));
+                                                   "replaced: %1")
+                                        .arg(a.matrixFilePath));
         }
     }
 }

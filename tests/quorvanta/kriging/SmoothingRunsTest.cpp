@@ -83,7 +83,8 @@ TEST_F(SmoothingRuns, NoiseFilteringGivesGstatsKrigingWithTheNuggetAsMeasurement
     ASSERT_EQ(expected.size(), 155);
     int meuse = -1;
     const int zinc = MeuseLogZinc(meuse);
-    const struct {
+    const struct
+    {
         const char* name;
         QVector<VariogramBasicModelProps> structures;
     } cases[] = {
@@ -99,8 +100,8 @@ TEST_F(SmoothingRuns, NoiseFilteringGivesGstatsKrigingWithTheNuggetAsMeasurement
         in.endTime = 100;
         in.modelName = QStringLiteral("fixed model");
         MethodReport report;
-        ASSERT_TRUE(FilterNoiseWithModel(in, {}, VELT_GetGeographyProperties(meuse), OneTimeModel(c.structures),
-                                         &report));
+        ASSERT_TRUE(
+            FilterNoiseWithModel(in, {}, VELT_GetGeographyProperties(meuse), OneTimeModel(c.structures), &report));
         ASSERT_EQ(report.datasetIds.size(), 1);
         const int output = report.datasetIds[0];
         const QVector<double> filtered = ValuesAt50(output);
@@ -172,7 +173,8 @@ TEST_F(SmoothingRuns, NoiseFilteringFitsItsModelAndRefusesADatasetThatDoesNotExi
               VELT_GetVariogramModelProperties(zinc, models[1]).name);
     EXPECT_EQ(DatasetNames(meuse), (QStringList { QStringLiteral("z"), outputs[0], outputs[1] }));
 
-    const struct {
+    const struct
+    {
         int dataset;
         const char* what;
     } refused[] = { { -1, "no dataset" }, { zinc + 50, "a dataset the geography does not have" } };
@@ -183,7 +185,8 @@ TEST_F(SmoothingRuns, NoiseFilteringFitsItsModelAndRefusesADatasetThatDoesNotExi
         bad[0] = Integer(r.dataset);
         EXPECT_FALSE(noiseFiltering(bad, &report)) << r.what;
         EXPECT_TRUE(report.datasetIds.isEmpty()) << r.what;
-        EXPECT_EQ(boxes.Last(), QStringLiteral("Invalid parameters/The dataset to be filtered does not exist")) << r.what;
+        EXPECT_EQ(boxes.Last(), QStringLiteral("Invalid parameters/The dataset to be filtered does not exist"))
+            << r.what;
     }
     EXPECT_EQ(VELT_GetVariogramModelIds(zinc).size(), 2);
     EXPECT_EQ(DatasetNames(meuse).size(), 3);
@@ -200,8 +203,8 @@ TEST_F(SmoothingRuns, PoissonSmoothingOfThreeRatesSolvesTheOrdinarySystemWithPoi
     const int places = PointsAround(at);
     const int rate = DecimalDataset(places, rates);
     const int people = DecimalDataset(places, population);
-    const int everyone = VELT_CreateRangeWeightSet(places, QStringLiteral("all"), QString(), 1000, ConstantWeights, true,
-                                                   1, 1);
+    const int everyone =
+        VELT_CreateRangeWeightSet(places, QStringLiteral("all"), QString(), 1000, ConstantWeights, true, 1, 1);
     ASSERT_GE(everyone, 0);
     PoissonSmoothingInputs in;
     in.rateDatasetId = rate;

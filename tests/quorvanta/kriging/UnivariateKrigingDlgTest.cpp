@@ -355,7 +355,9 @@ TEST_F(KrigingTab, EachConfigurationGivesTheEngineItsArguments)
         EXPECT_TRUE(dialog->Run());
         ASSERT_EQ(calls.size(), 1);
         c.check(*this, calls.first());
-        EXPECT_EQ(boxes.seen, QStringList { "Method completed: Univariate kriging completed.  See the Log view for more information" });
+        EXPECT_EQ(
+            boxes.seen,
+            QStringList { "Method completed: Univariate kriging completed.  See the Log view for more information" });
         ASSERT_FALSE(runStates.isEmpty());
         EXPECT_TRUE(runStates.last());
     }
@@ -416,7 +418,8 @@ TEST_F(KrigingTab, ChoicesSwitchWhatTheTabOffers)
         Find<QRadioButton>(kind)->click();
         Choose(11, 1);
         Choose(11, 0);
-        EXPECT_EQ(Par(23)->isParameterEnabled(), Find<QRadioButton>("mOrdinaryKrigingWithNoSecInfoRadioButton")->isChecked());
+        EXPECT_EQ(Par(23)->isParameterEnabled(),
+                  Find<QRadioButton>("mOrdinaryKrigingWithNoSecInfoRadioButton")->isChecked());
     }
 }
 
@@ -473,7 +476,7 @@ TEST_F(KrigingTab, SettingsComeBackAndDamagedOnesAreRefused)
 
     struct Damage
     {
-        int at;    // which of the eight integers
+        int at; // which of the eight integers
         qint32 value;
         const char* logged;
     };
@@ -493,7 +496,8 @@ TEST_F(KrigingTab, SettingsComeBackAndDamagedOnesAreRefused)
         QDataStream bad(damaged);
         EXPECT_FALSE(dialog->RestoreSettings(bad, bad.version()));
         ASSERT_FALSE(controller.log.isEmpty());
-        EXPECT_TRUE(controller.log.last().contains(QString::fromLatin1(d.logged))) << controller.log.last().toStdString();
+        EXPECT_TRUE(controller.log.last().contains(QString::fromLatin1(d.logged)))
+            << controller.log.last().toStdString();
     }
     for (int length : { 0, 7, 31, 35 }) {
         Open();

@@ -72,7 +72,8 @@ struct ExpectedRecord
 const ExpectedRecord expectedRecords[] = {
     { 800, "UnivariateKriging", "", "Kriging", "Statistics/Kriging/Perform_Univariate_Kriging.htm", true, true },
     { 810, "SGS", "Kriging", "Sequential Gaussian simulation", "", true, false },
-    { 510, "PoissonSmoothing", "Smoothing", "Poisson smoother", "Statistics/Smoothing/Poisson_Smoother.htm", false, true },
+    { 510, "PoissonSmoothing", "Smoothing", "Poisson smoother", "Statistics/Smoothing/Poisson_Smoother.htm", false,
+      true },
     { int(0x80000000u), "NoiseFiltering", "Smoothing", "Noise filtering", "", false, true },
     { 815, "PField", "Kriging", "P-field simulation", "", true, false },
 };
@@ -106,7 +107,8 @@ TEST_F(VarigonHost, ListsItsFiveMethodsInOrderAndTheHostRegistersAllButNoiseFilt
     EXPECT_FALSE(host->GetMethods().contains(int(0x80000000u)));
     EXPECT_NE(library->resolve("NoiseFiltering"), nullptr);
     EXPECT_NE(library->resolve("UniKriging"), nullptr);
-    for (const char* absent : { "InitializeDLL", "UninitializeDLL", "SaveDLLState", "RestoreDLLState", "VELTDatasetsInUse" })
+    for (const char* absent :
+         { "InitializeDLL", "UninitializeDLL", "SaveDLLState", "RestoreDLLState", "VELTDatasetsInUse" })
         EXPECT_EQ(library->resolve(absent), nullptr) << absent;
 }
 
@@ -286,10 +288,10 @@ TEST(KrigingTabDialogs, NotificationsReachEveryOpenDialogInAscendingTabOrder)
     registry.DatasetsChanged(4, { DatasetProps(), DatasetProps() }, 1);
     registry.WeightSetChanged(geography);
     registry.VariogramModelChanged(DatasetProps());
-    EXPECT_EQ(heard, (QStringList { "8001: geography 4 2", "8102: geography 4 2", "8150: geography 4 2",
-                                    "8001: datasets 4 2 1", "8102: datasets 4 2 1", "8150: datasets 4 2 1",
-                                    "8001: weights 4", "8102: weights 4", "8150: weights 4",
-                                    "8001: model", "8102: model", "8150: model" }));
+    EXPECT_EQ(heard,
+              (QStringList { "8001: geography 4 2", "8102: geography 4 2", "8150: geography 4 2",
+                             "8001: datasets 4 2 1", "8102: datasets 4 2 1", "8150: datasets 4 2 1", "8001: weights 4",
+                             "8102: weights 4", "8150: weights 4", "8001: model", "8102: model", "8150: model" }));
     EXPECT_TRUE(registry.Run(20));
     EXPECT_FALSE(registry.Run(21));
     registry.Delete(20);
@@ -339,8 +341,8 @@ TEST(KrigingTabDialogs, MethodRowsListTheirRecordsInOrderAndMakeTheDialogOfTheRo
     QStringList keys;
     for (const StatsMethodInfo& record : MethodRecords(Rows))
         keys.append(QStringLiteral("%1 %2").arg(record.key).arg(record.id));
-    EXPECT_EQ(keys, (QStringList { "Kriging 800", "Panel 510", QStringLiteral("Disabled %1").arg(MethodInfo::DisabledMethodId),
-                                   "PField 815" }));
+    EXPECT_EQ(keys, (QStringList { "Kriging 800", "Panel 510",
+                                   QStringLiteral("Disabled %1").arg(MethodInfo::DisabledMethodId), "PField 815" }));
 
     // What a new dialog of the id hears when it opens; nothing for an id without one.
     const auto opened = [](int methodId) {
@@ -353,8 +355,13 @@ TEST(KrigingTabDialogs, MethodRowsListTheirRecordsInOrderAndMakeTheDialogOfTheRo
     {
         int methodId;
         QStringList heard;
-    } cases[] = { { 800, { "init 800 0 0" } }, { 815, { "init 815 0 0" } }, { 510, {} },
-                  { MethodInfo::DisabledMethodId, {} }, { 810, {} }, { 0, {} }, { -1, {} } };
+    } cases[] = { { 800, { "init 800 0 0" } },
+                  { 815, { "init 815 0 0" } },
+                  { 510, {} },
+                  { MethodInfo::DisabledMethodId, {} },
+                  { 810, {} },
+                  { 0, {} },
+                  { -1, {} } };
     for (const auto& c : cases)
         EXPECT_EQ(opened(c.methodId), c.heard) << c.methodId;
 }
@@ -368,7 +375,7 @@ QVector<MethodParameter> KrigingValues(int count)
         value.integer = -1;
     if (count < 22)
         return values;
-    values[3].integer = 1;  // centroids
+    values[3].integer = 1; // centroids
     values[12].integer = 1;
     values[20].integer = 0; // no secondary information
     values[21].integer = 1; // ordinary
@@ -618,7 +625,8 @@ TEST_F(VarigonHost, TheSmoothingMethodsDescribeTheirParametersInValueOrder)
         { "End time", ParType_Time, "Input", "", {}, { 0 }, 0, 0, MethodParameterInfo::EndTime, 1, "" },
         { "Variogram model name", ParType_String, "Output", "Noise filtering model", {}, {}, 0, 0, General, 1, "" },
     };
-    const struct {
+    const struct
+    {
         const StatsMethodInfo& record;
         const QVector<Expected>& expected;
     } methods[] = { { records[2], poisson }, { records[3], noise } };
@@ -660,8 +668,8 @@ TEST_F(VarigonHost, AKrigingCallWithoutCommonTimesWarnsAndOneWithThemSetsUpEvery
     auto uniKriging = Export<UniKrigingFunction>("UniKriging");
     // Two points at one place, with values over [0, 100].
     const int points = PointGeography({ { 1, 2 }, { 1, 2 }, { 4, 4 } });
-    const int z = VELT_NewVectorDataset(points, QStringLiteral("z"), MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1,
-                                        QString());
+    const int z = VELT_NewVectorDataset(points, QStringLiteral("z"), MVectorDataset::TimeSlice, DataTypeCode::Decimal,
+                                        1, QString());
     ASSERT_TRUE(VELT_AddDataValues(z, 0, Span(0, 100), QVector<double> { 1, 2, 3 }, {}, true, true));
     VariogramBasicModelProps spherical;
     spherical.modelType = 1;
@@ -679,13 +687,17 @@ TEST_F(VarigonHost, AKrigingCallWithoutCommonTimesWarnsAndOneWithThemSetsUpEvery
     a.majorRadius = a.minorRadius = 10;
     const QString coincident = QStringLiteral("Warning: Coincident points found at (1.000000, 2.000000).  This will "
                                               "invalidate kriging systems including this location.");
-    const struct {
+    const struct
+    {
         qint64 start, end;
         bool kriged;
         QStringList log;
         QString warning;
     } cases[] = {
-        { 200, 300, false, { QStringLiteral("Univariate Kriging: No valid time intervals.") },
+        { 200,
+          300,
+          false,
+          { QStringLiteral("Univariate Kriging: No valid time intervals.") },
           QStringLiteral("No time intervals were found where all the input data and kriging locations exist") },
         // The source geometry stays the same in both intervals: its tree is built, and the
         // coincident points reported, once, before the cross-validation means of each interval.

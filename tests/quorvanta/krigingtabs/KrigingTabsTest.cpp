@@ -89,7 +89,8 @@ int NamedPoints(const QString& name, const QVector<QPointF>& points)
 // A decimal dataset with its statistics, as an imported one has them.
 int NamedValues(int geography, const QString& name, const QVector<double>& values)
 {
-    const int id = VELT_NewVectorDataset(geography, name, MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString());
+    const int id =
+        VELT_NewVectorDataset(geography, name, MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString());
     EXPECT_TRUE(VELT_AddDataValues(id, 0, Span(0, 100), values, {}, false, true)) << name.toStdString();
     return id;
 }
@@ -153,7 +154,8 @@ protected:
         QVector<double> scores;
         for (const QStringList& r : SimulationCsv(QStringLiteral("meuse_scores.csv")))
             scores.append(r[2].toDouble());
-        StoreModel(*controller, NamedValues(meuse, QStringLiteral("zinc scores"), scores), QStringLiteral("score model"));
+        StoreModel(*controller, NamedValues(meuse, QStringLiteral("zinc scores"), scores),
+                   QStringLiteral("score model"));
         controller->resize(1024, 768);
     }
 
@@ -274,9 +276,10 @@ public:
             }
         });
         QTest::mouseClick(Manager()->runButton(), Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Log().count(separator) > runs && Manager()->runButton()->isEnabled(); },
-                                    240000))
-            << boxes.join('\n').toStdString() << "\n" << Log().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return Log().count(separator) > runs && Manager()->runButton()->isEnabled(); }, 240000))
+            << boxes.join('\n').toStdString() << "\n"
+            << Log().toStdString();
         return boxes;
     }
     QString Log() const { return controller->GetLogView()->toPlainText(); }
@@ -372,9 +375,9 @@ TEST_F(KrigingTabs, KrigingTypesFilledInWithKeysGiveGstatsEstimates)
 // their points are left out, as there the two differ by the nugget as well.
 TEST_F(KrigingTabs, BlocksOfTheGridsCellsGiveGstatsBlockKriging)
 {
-    const int raster = VELT_CreateNewRasterGeography(QStringLiteral("meuse cells"), 104, 78,
-                                                     QRectF(178440, 329600, 78 * 40, 104 * 40), Span(0, 100), DateOnly,
-                                                     QString(), QString());
+    const int raster =
+        VELT_CreateNewRasterGeography(QStringLiteral("meuse cells"), 104, 78, QRectF(178440, 329600, 78 * 40, 104 * 40),
+                                      Span(0, 100), DateOnly, QString(), QString());
     ASSERT_GE(raster, 0);
     ASSERT_NE(Open("Kriging"), nullptr);
     KrigingBasics(QStringLiteral("meuse cells"));
@@ -387,7 +390,8 @@ TEST_F(KrigingTabs, BlocksOfTheGridsCellsGiveGstatsBlockKriging)
     QTest::keyClick(count, Qt::Key_Tab);
     EXPECT_EQ(Find<QLabel>("mDestinationGridPointsLabel")->text(), QStringLiteral("(4 by 4 grid)"));
     QSet<int> known;
-    EXPECT_EQ(Run(), QStringList { "Method completed: Univariate kriging completed.  See the Log view for more information" });
+    EXPECT_EQ(Run(),
+              QStringList { "Method completed: Univariate kriging completed.  See the Log view for more information" });
     const QList<int> added = NewDatasets(raster, known);
     ASSERT_EQ(added.size(), 2);
     const QVector<double> estimates = Values(added[0]);
@@ -400,7 +404,8 @@ TEST_F(KrigingTabs, BlocksOfTheGridsCellsGiveGstatsBlockKriging)
         if (SampleOnACellPoint(samples, QPointF(grid[cell][0], grid[cell][1])))
             continue;
         // Row 0 is the top row.
-        const int pixel = int(std::lround((333740 - grid[cell][1]) / 40)) * 78 + int(std::lround((grid[cell][0] - 178460) / 40));
+        const int pixel =
+            int(std::lround((333740 - grid[cell][1]) / 40)) * 78 + int(std::lround((grid[cell][0] - 178460) / 40));
         ++compared;
         if (!Near(estimates[pixel], expected[cell][0]) || !Near(variances[pixel], expected[cell][1] + 0.05 / 16))
             if (++wrong <= 3)
@@ -521,7 +526,8 @@ TEST_F(KrigingTabs, BothTabsComeBackWithTheProject)
     ChooseGeography("destGeoParameter", QStringLiteral("meuse.grid"));
     Answer("conditionedSimulationParameter", "Yes");
     ChooseDataset("sourceDatasetParameter", "meuse", "zinc scores");
-    Choose(Find<ComboBoxParameter>("mEstimationTypeParameter")->combo(), "Continuous attributes with secondary information");
+    Choose(Find<ComboBoxParameter>("mEstimationTypeParameter")->combo(),
+           "Continuous attributes with secondary information");
     Press("mDriftKrigingWithSecInfoRadioButton");
     Press("mSpecifyDriftDataset2CheckBox");
     ChooseDataset("mDriftKrigingPair2aDatasetParameter", "meuse", "sqrt dist");
@@ -557,8 +563,8 @@ TEST_F(KrigingTabs, BothTabsComeBackWithTheProject)
         EXPECT_EQ(Review().toStdString(), tabs[t].review.toStdString());
         QGraphicsEllipseItem* ellipse = Ellipse(Find<QGraphicsView>("mSearchEllipseView"));
         ASSERT_NE(ellipse, nullptr);
-        EXPECT_EQ(ellipse->rect(), QRectF(middle.x() - tabs[t].major, middle.y() - tabs[t].minor, 2 * tabs[t].major,
-                                          2 * tabs[t].minor));
+        EXPECT_EQ(ellipse->rect(),
+                  QRectF(middle.x() - tabs[t].major, middle.y() - tabs[t].minor, 2 * tabs[t].major, 2 * tabs[t].minor));
         EXPECT_EQ(ellipse->rotation(), tabs[t].azimuth);
         EXPECT_EQ(ellipse->transformOriginPoint(), middle);
     }
@@ -596,23 +602,26 @@ TEST_F(KrigingTabs, AProjectFromElsewhereAsksBeforeItsMatrixFileIsWritten)
     }
     ASSERT_TRUE(controller->OpenProjectFile(path));
     ASSERT_NE(Panel(), nullptr);
-    const QString question = QStringLiteral("Kriging matrix file: The kriging matrix file %1 already exists.  Replace it?")
-                                 .arg(QDir::toNativeSeparators(matrix));
+    const QString question =
+        QStringLiteral("Kriging matrix file: The kriging matrix file %1 already exists.  Replace it?")
+            .arg(QDir::toNativeSeparators(matrix));
     QSet<int> known;
     NewDatasets(grid, known);
-    EXPECT_EQ(Run(QMessageBox::No),
-              QStringList({ question, QStringLiteral("Method warning: The matrix output file already exists and was not "
-                                                     "replaced: %1")
-                                          .arg(matrix) }));
+    EXPECT_EQ(
+        Run(QMessageBox::No),
+        QStringList({ question, QStringLiteral("Method warning: The matrix output file already exists and was not "
+                                               "replaced: %1")
+                                    .arg(matrix) }));
     EXPECT_TRUE(NewDatasets(grid, known).isEmpty());
     {
         QFile file(matrix);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("someone else's file"));
     }
-    EXPECT_EQ(Run(QMessageBox::Yes),
-              QStringList({ question, QStringLiteral("Method completed: Univariate kriging completed.  See the Log view "
-                                                     "for more information") }));
+    EXPECT_EQ(
+        Run(QMessageBox::Yes),
+        QStringList({ question, QStringLiteral("Method completed: Univariate kriging completed.  See the Log view "
+                                               "for more information") }));
     EXPECT_EQ(NewDatasets(grid, known).size(), 2);
     QFile file(matrix);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -680,7 +689,8 @@ TEST_F(KrigingTabs, EveryPageOfBothTabsShowsItsControlsWholeAt1024By768)
             panel->setCurrentIndex(page);
             QApplication::processEvents();
             QWidget* content = panel->widget(page);
-            auto* area = qobject_cast<QScrollArea*>(content->parentWidget() ? content->parentWidget()->parentWidget() : nullptr);
+            auto* area =
+                qobject_cast<QScrollArea*>(content->parentWidget() ? content->parentWidget()->parentWidget() : nullptr);
             ASSERT_NE(area, nullptr);
             EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "the page is wider than the task manager";
             const QImage image = Manager()->grab().toImage();
@@ -689,9 +699,9 @@ TEST_F(KrigingTabs, EveryPageOfBothTabsShowsItsControlsWholeAt1024By768)
             int checked = 0;
             for (QWidget* widget : content->findChildren<QWidget*>()) {
                 const bool labelled = (qobject_cast<QLabel*>(widget) && !static_cast<QLabel*>(widget)->text().isEmpty())
-                    || qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget)
-                    || qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)
-                    || qobject_cast<QTextEdit*>(widget);
+                                      || qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget)
+                                      || qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)
+                                      || qobject_cast<QTextEdit*>(widget);
                 if (!labelled || !widget->isVisibleTo(Manager()) || widget->width() <= 0)
                     continue;
                 const QRect rect(widget->mapTo(Manager(), QPoint(0, 0)), widget->size());

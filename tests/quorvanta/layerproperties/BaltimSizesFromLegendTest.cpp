@@ -127,7 +127,8 @@ TEST_P(BaltimSizesFromLegend, EachClassesMarkerIsDrawnAtTheSizeTyped)
     bool alongRow[3] = { true, true, true };
     for (int i = 0; i < houses.size(); ++i) {
         const int k = classOf(houses[i].price);
-        if (chosen[k] >= 0 || !map->GetMapCanvas()->viewport()->rect().adjusted(20, 20, -20, -20).contains(pixelOf(houses[i])))
+        if (chosen[k] >= 0
+            || !map->GetMapCanvas()->viewport()->rect().adjusted(20, 20, -20, -20).contains(pixelOf(houses[i])))
             continue;
         for (const bool row : { true, false })
             if (chosen[k] < 0 && clearAlong(i, row)) {
@@ -146,8 +147,10 @@ TEST_P(BaltimSizesFromLegend, EachClassesMarkerIsDrawnAtTheSizeTyped)
             auto* datasets = DialogDriving::Child<QListWidget>(dialog, "mSizeDataList");
             const QList<QListWidgetItem*> found = datasets->findItems(QStringLiteral("PRICE"), Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1);
-            QTest::mouseClick(datasets->viewport(), Qt::LeftButton, {}, datasets->visualItemRect(found.first()).center());
-            DialogDriving::Choose(DialogDriving::Child<QComboBox>(dialog, "mSizeModeCombo"), QStringLiteral("Classified"));
+            QTest::mouseClick(datasets->viewport(), Qt::LeftButton, {},
+                              datasets->visualItemRect(found.first()).center());
+            DialogDriving::Choose(DialogDriving::Child<QComboBox>(dialog, "mSizeModeCombo"),
+                                  QStringLiteral("Classified"));
             DialogDriving::SetSpinBox(DialogDriving::Child<QSpinBox>(dialog, "mSizeClassificationClassCountSpin"), 3);
             DialogDriving::Choose(DialogDriving::Child<QComboBox>(dialog, "mSizeClassificationMethodCombo"),
                                   QStringLiteral("Equal intervals"));
@@ -178,5 +181,5 @@ TEST_P(BaltimSizesFromLegend, EachClassesMarkerIsDrawnAtTheSizeTyped)
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSize, BaltimSizesFromLegend, ::testing::Values(QSize(1280, 900)),
                          [](const ::testing::TestParamInfo<QSize>& size) {
-                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
-                         });
+    return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+});

@@ -20,7 +20,8 @@ std::vector<QRgb> Anchors(const QList<QColor>& colors)
     return rgb;
 }
 
-const Rgb kSpectrum { qRgb(255, 0, 0), qRgb(255, 128, 0), qRgb(255, 255, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(128, 0, 255) };
+const Rgb kSpectrum { qRgb(255, 0, 0), qRgb(255, 128, 0), qRgb(255, 255, 0),
+                      qRgb(0, 255, 0), qRgb(0, 0, 255),   qRgb(128, 0, 255) };
 const Rgb kReverseSpectrum(kSpectrum.rbegin(), kSpectrum.rend());
 
 } // namespace

@@ -64,7 +64,8 @@ TEST_F(CategoryBuildingTest, ColourGroupsHoldNOverTenPlusOneValues)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distinct);
         MPalette bright(QStringLiteral("Bright colors"), 1);
-        const QList<AttributeCategory> categories = MCategoryTable::CreateColorCategories(Ramp(c.distinct, true), &bright);
+        const QList<AttributeCategory> categories =
+            MCategoryTable::CreateColorCategories(Ramp(c.distinct, true), &bright);
         EXPECT_EQ(GroupSizes(categories), c.sizes);
         for (int i = 0; i < categories.size(); ++i) {
             // The palette keeps the item it made for an index, also a generated one past its nine.
@@ -72,7 +73,8 @@ TEST_F(CategoryBuildingTest, ColourGroupsHoldNOverTenPlusOneValues)
             EXPECT_EQ(categories[i].brush, 1);
             EXPECT_EQ(categories[i].pen, 1);
             // Groups of one value are named by it, larger groups by their number from 1.
-            EXPECT_EQ(categories[i].label, c.sizes[0] == 1 ? QString::number(i) : QStringLiteral("Group %1").arg(i + 1));
+            EXPECT_EQ(categories[i].label,
+                      c.sizes[0] == 1 ? QString::number(i) : QStringLiteral("Group %1").arg(i + 1));
         }
         // Consecutive values: group i starts at i * g.
         for (int i = 0; i < categories.size(); ++i)
@@ -92,7 +94,10 @@ TEST_F(CategoryBuildingTest, SizeAndSymbolGroupsHoldNOverFivePlusOneValues)
     const Case cases[] = {
         { 4, { 1, 1, 1, 1 }, { "0", "1", "2", "3" }, { "0", "1", "2", "3" } },
         { 5, { 2, 2, 1 }, { "Group 1", "Group 2", "Group 3" }, { "Group 0", "Group 1", "Group 2" } },
-        { 12, { 3, 3, 3, 3 }, { "Group 1", "Group 2", "Group 3", "Group 4" }, { "Group 0", "Group 1", "Group 2", "Group 3" } },
+        { 12,
+          { 3, 3, 3, 3 },
+          { "Group 1", "Group 2", "Group 3", "Group 4" },
+          { "Group 0", "Group 1", "Group 2", "Group 3" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distinct);
@@ -115,8 +120,8 @@ TEST_F(CategoryBuildingTest, CategoriesFollowTheValuesOrder)
 {
     MPalette bright(QStringLiteral("Bright colors"), 1);
     // Texts in the order of their UTF-16 code units: capitals first.
-    const QList<AttributeCategory> texts
-        = MCategoryTable::CreateColorCategories(Texts(Points(3), { "bay", "Bay", "apple" }), &bright);
+    const QList<AttributeCategory> texts =
+        MCategoryTable::CreateColorCategories(Texts(Points(3), { "bay", "Bay", "apple" }), &bright);
     EXPECT_EQ(Labels(texts), (QStringList { "Bay", "apple", "bay" }));
     // Raster values by value, whatever the order of their stored bits.
     MGeoRasterData* grid = Grid(4, 1);
@@ -138,7 +143,8 @@ TEST_F(CategoryBuildingTest, CategoriesFollowTheValuesOrder)
     const DataId halves = Pixels<quint16>(grid, DataTypeCode::RasterDecimal, 16, { 0x3C00, 0xC000, 0x0000, 0xBC00 });
     EXPECT_EQ(FirstValues(MCategoryTable::CreateColorCategories(halves, &bright)), (QList<double> { -2, -1, 0, 1 }));
     const DataId unsignedBytes = Pixels<quint8>(grid, DataTypeCode::RasterUnsigned, 8, { 200, 3, 200, 255 });
-    EXPECT_EQ(FirstValues(MCategoryTable::CreateColorCategories(unsignedBytes, &bright)), (QList<double> { 3, 200, 255 }));
+    EXPECT_EQ(FirstValues(MCategoryTable::CreateColorCategories(unsignedBytes, &bright)),
+              (QList<double> { 3, 200, 255 }));
 }
 
 TEST_F(CategoryBuildingTest, NothingToGroupGivesNoCategories)
@@ -147,7 +153,8 @@ TEST_F(CategoryBuildingTest, NothingToGroupGivesNoCategories)
     const DataId empty = Integers(Points(2), { 0, 0 });
     MGeoVectorData* row = Points(2, QStringLiteral("missing"));
     MVectorDataSource* source = row->GetVectorDataSource();
-    const int none = source->NewVectorDataset(QStringLiteral("none"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
+    const int none =
+        source->NewVectorDataset(QStringLiteral("none"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
     EXPECT_TRUE(MCategoryTable::CreateColorCategories(DataId(none), &bright).isEmpty());
     EXPECT_TRUE(MCategoryTable::CreateSizeCategories(DataId(none)).isEmpty());
     EXPECT_EQ(MCategoryTable::CreateColorCategories(empty, &bright).size(), 1);

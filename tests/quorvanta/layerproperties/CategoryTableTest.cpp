@@ -184,7 +184,8 @@ TEST_F(CategoryTableTest, GroupingNeedsTwoRowsAndAName)
 {
     MCategoryTable table;
     Show(table, FillTable);
-    table.SetCategories(dataset, { Category("a", { 1 }, Qt::red), Category("b", { 2 }, Qt::blue), Category("c", { 3 }, Qt::green) });
+    table.SetCategories(
+        dataset, { Category("a", { 1 }, Qt::red), Category("b", { 2 }, Qt::blue), Category("c", { 3 }, Qt::green) });
     QSignalSpy changes(&table, &MCategoryTable::ColorCategoriesChanged);
     // One row: the menu offers splitting only.
     Click(&table, 0, 2);
@@ -227,7 +228,8 @@ TEST_F(CategoryTableTest, SplittingMovesTheChosenValuesIntoAGroupAboveWithASeede
     for (const Case& c : cases) {
         MCategoryTable table;
         Show(table, FillTable);
-        table.SetCategories(dataset, { Category("low", { 1 }, Qt::red), Category("four", { 4, 5, 6, 7 }, Qt::blue, 5) });
+        table.SetCategories(dataset,
+                            { Category("low", { 1 }, Qt::red), Category("four", { 4, 5, 6, 7 }, Qt::blue, 5) });
         QSignalSpy changes(&table, &MCategoryTable::ColorCategoriesChanged);
         // std::mt19937 seeded 5489 first gives 3499211612, 581869302, 3890346734: blue 208,
         // green 34, red 231.
@@ -360,11 +362,13 @@ TEST_F(CategoryTableTest, AFailedFillLeavesTheTableAsItWasAndEditable)
     Show(table, FillTable);
     table.SetCategories(dataset, { Category("a", { 1 }, Qt::red), Category("b", { 2 }, Qt::blue) });
     AttributeCategory empty = Category("empty", {}, Qt::green);
-    EXPECT_EQ(AssertionCondition([&] { table.SetCategories(dataset, { Category("c", { 3 }, Qt::red), empty }); }),
+    EXPECT_EQ(AssertionCondition([&] {
+                  table.SetCategories(dataset, { Category("c", { 3 }, Qt::red), empty });
+              }),
               "categories[i].values.size()");
     MGeoVectorData* row = Points(2, QStringLiteral("novalues"));
     const int none = row->GetVectorDataSource()->NewVectorDataset(QStringLiteral("none"), DataTypeCode::Integer,
-                                                                 MVectorDataset::TimeSlice, 1);
+                                                                  MVectorDataset::TimeSlice, 1);
     EXPECT_EQ(AssertionCondition([&] { table.SetCategories(DataId(none), { Category("c", { 3 }, Qt::red) }); }),
               "valueCounts.size()");
     ASSERT_EQ(table.rowCount(), 2);
@@ -409,7 +413,8 @@ TEST_F(CategoryTableTest, AHeaderClickDoesNotReorderTheRows)
     Show(table, FillTable);
     table.SetCategories(dataset, { Category("b", { 2 }, Qt::red), Category("a", { 1 }, Qt::blue) });
     QHeaderView* header = table.horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
     EXPECT_EQ(table.item(0, 2)->text(), QStringLiteral("b"));
     EXPECT_EQ(Labels(table.GetColorCategories()), (QStringList { "b", "a" }));
 }

@@ -63,18 +63,17 @@ TEST_F(ClassAttributesDlgTest, OpeningShowsTheEntryOnItsPage)
         QColor swatch; // at the centre of the 40 x 40 swatch
     };
     const Case cases[] = {
-        { false, Qt::red, 1, false, true, Qt::red },
-        { false, QColor(), 1, true, true, Qt::white },
-        { false, Qt::red, 0, false, false, Qt::white },
-        { false, QColor(), 0, true, false, Qt::white },
-        { true, Qt::blue, 1, false, true, Qt::blue },
-        { true, QColor(), 2, true, true, Qt::white },
+        { false, Qt::red, 1, false, true, Qt::red },    { false, QColor(), 1, true, true, Qt::white },
+        { false, Qt::red, 0, false, false, Qt::white }, { false, QColor(), 0, true, false, Qt::white },
+        { true, Qt::blue, 1, false, true, Qt::blue },   { true, QColor(), 2, true, true, Qt::white },
         { true, Qt::blue, 0, false, false, Qt::white },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "line " << c.line << " style " << c.style << " colour " << c.color.isValid());
-        auto dialog = c.line ? std::make_unique<SetClassAttributesDlg>(c.color, c.style, nullptr, SetClassAttributesDlg::Line)
-                             : std::make_unique<SetClassAttributesDlg>(c.color, c.style, nullptr);
+        SCOPED_TRACE(testing::Message() << "line " << c.line << " style " << c.style << " colour "
+                                        << c.color.isValid());
+        auto dialog =
+            c.line ? std::make_unique<SetClassAttributesDlg>(c.color, c.style, nullptr, SetClassAttributesDlg::Line)
+                   : std::make_unique<SetClassAttributesDlg>(c.color, c.style, nullptr);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Class attributes"));
         EXPECT_FALSE(dialog->windowFlags() & Qt::WindowContextHelpButtonHint);
         EXPECT_EQ(dialog->attributeKind, c.line ? 1 : 0);
@@ -238,8 +237,9 @@ TEST_F(ClassAttributesDlgTest, AColourPickedKeepsThePatternAndACancelledPickChan
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "line " << c.line << " accept " << c.accept);
-        auto dialog = c.line ? std::make_unique<SetClassAttributesDlg>(Qt::red, Qt::DotLine, nullptr, SetClassAttributesDlg::Line)
-                             : std::make_unique<SetClassAttributesDlg>(Qt::red, Qt::SolidPattern, nullptr);
+        auto dialog =
+            c.line ? std::make_unique<SetClassAttributesDlg>(Qt::red, Qt::DotLine, nullptr, SetClassAttributesDlg::Line)
+                   : std::make_unique<SetClassAttributesDlg>(Qt::red, Qt::SolidPattern, nullptr);
         Show(*dialog);
         ModalAnswerer answerer([&c](QWidget* modal) {
             auto* picker = qobject_cast<QColorDialog*>(modal);
@@ -370,4 +370,3 @@ TEST_F(ClassAttributesDlgTest, HelpButtonsOpenTheirTopicsAndLeaveTheDialogsOpen)
     }
     EXPECT_EQ(split.windowTitle(), QStringLiteral("Split group"));
 }
-

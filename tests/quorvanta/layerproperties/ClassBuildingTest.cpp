@@ -293,9 +293,12 @@ TEST_F(ClassBuildingTest, CountsTakeEveryStoredValueWhenTheValueTableCannotHoldT
     // Two slices of 3000 points, 0 .. 2999 and 3000 .. 5999.
     MGeoVectorData* halves = Points(3000, QStringLiteral("halves"));
     MVectorDataSource* source = halves->GetVectorDataSource();
-    const DataId sliced(source->NewVectorDataset(QStringLiteral("sliced"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1));
-    ASSERT_TRUE(source->AddTimeSliceValues(sliced, 0, TimeStamp(0, 50, true, false), distinct.mid(0, 3000), {}, true, true));
-    ASSERT_TRUE(source->AddTimeSliceValues(sliced, 0, TimeStamp(50, 100, true, true), distinct.mid(3000), {}, true, true));
+    const DataId sliced(
+        source->NewVectorDataset(QStringLiteral("sliced"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1));
+    ASSERT_TRUE(
+        source->AddTimeSliceValues(sliced, 0, TimeStamp(0, 50, true, false), distinct.mid(0, 3000), {}, true, true));
+    ASSERT_TRUE(
+        source->AddTimeSliceValues(sliced, 0, TimeStamp(50, 100, true, true), distinct.mid(3000), {}, true, true));
 
     // The tables cannot count them: one is full, one a sample.
     bool capped = false;
@@ -314,7 +317,9 @@ TEST_F(ClassBuildingTest, CountsTakeEveryStoredValueWhenTheValueTableCannotHoldT
         QVector<int> counts;
     };
     const Case cases[] = {
-        { "distinct values beyond the limit", many, { make(0, 1000, false), make(1000, 3000, false), make(3000, 5999, true) },
+        { "distinct values beyond the limit",
+          many,
+          { make(0, 1000, false), make(1000, 3000, false), make(3000, 5999, true) },
           { 1000, 2000, 3000 } },
         { "a sampled table", sampled, { make(0, 5, false), make(5, 9, true) }, { 6000, 6000 } },
         { "one value of a sampled table", sampled, { make(9, 9, false) }, { 1200 } },

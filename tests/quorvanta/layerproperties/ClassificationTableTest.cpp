@@ -39,7 +39,10 @@ struct Bounds
     bool operator==(const Bounds& o) const { return minimum == o.minimum && maximum == o.maximum; }
 };
 
-std::ostream& operator<<(std::ostream& out, const Bounds& b) { return out << "[" << b.minimum << ", " << b.maximum << "]"; }
+std::ostream& operator<<(std::ostream& out, const Bounds& b)
+{
+    return out << "[" << b.minimum << ", " << b.maximum << "]";
+}
 
 std::vector<Bounds> BoundsOf(const QList<AttributeClass>& classes)
 {
@@ -102,7 +105,12 @@ TEST_F(ClassificationTableTest, TypedBoundsMoveTheNeighboursAndTheCounts)
     const Case cases[] = {
         { 1, 1, "25", { { 0, 25 }, { 25, 25 }, { 25, 30 } }, { "0 to 25", "25 to 25", "25 to 30" }, { "6", "0", "2" } },
         { 1, 2, "5", { { 0, 5 }, { 5, 5 }, { 5, 30 } }, { "0 to 5", "5 to 5", "5 to 30" }, { "1", "1", "7" } },
-        { 0, 1, "-4", { { -4, 10 }, { 10, 20 }, { 20, 30 } }, { "-4 to 10", "10 to 20", "20 to 30" }, { "2", "2", "4" } },
+        { 0,
+          1,
+          "-4",
+          { { -4, 10 }, { 10, 20 }, { 20, 30 } },
+          { "-4 to 10", "10 to 20", "20 to 30" },
+          { "2", "2", "4" } },
         { 2, 2, "40", { { 0, 10 }, { 10, 20 }, { 20, 40 } }, { "0 to 10", "10 to 20", "20 to 40" }, { "2", "2", "4" } },
         { 1, 2, "12", { { 0, 10 }, { 10, 12 }, { 12, 30 } }, { "0 to 10", "10 to 12", "12 to 30" }, { "2", "1", "5" } },
     };
@@ -273,7 +281,8 @@ TEST_F(ClassificationTableTest, AHeaderClickDoesNotReorderTheClasses)
     classes[0].label = QStringLiteral("z");
     table.SetClasses(dataset, classes);
     QHeaderView* header = table.horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(3) + 10, header->height() / 2));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(3) + 10, header->height() / 2));
     const QList<AttributeClass> shown = table.GetClasses();
     EXPECT_EQ(shown[0].label, QStringLiteral("z"));
     EXPECT_TRUE(shown[2].inclusive);

@@ -63,9 +63,11 @@ protected:
     void Open(Tab& tab)
     {
         if constexpr (std::is_same_v<Tab, FillAttributesTab>)
-            tab.SetFillSettings(row->GetDataSource(), &record, palettes.continuous, palettes.classes, palettes.categories);
+            tab.SetFillSettings(row->GetDataSource(), &record, palettes.continuous, palettes.classes,
+                                palettes.categories);
         else
-            tab.SetLineSettings(row->GetDataSource(), &record, palettes.continuous, palettes.classes, palettes.categories);
+            tab.SetLineSettings(row->GetDataSource(), &record, palettes.continuous, palettes.classes,
+                                palettes.categories);
         tab.resize(700, 420);
         tab.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
@@ -146,7 +148,8 @@ TEST_F(ColorAttributesTabTest, ARampOfMoreColoursThanBreaksIsSpreadOverTheBreaks
     DialogDriving::Choose(DialogDriving::Child<QComboBox>(&fill, "mFillColorModeCombo"), QStringLiteral("Continuous"));
     const ColorSettings& settings = record.fillSettingsMap[id];
     ASSERT_EQ(settings.uniSettings.continuousValues, (QList<double> { 0.5, 2.5 }));
-    DialogDriving::Choose(DialogDriving::Child<QComboBox>(&fill, "mFillContinuousColorPalette"), QStringLiteral("Spectrum"));
+    DialogDriving::Choose(DialogDriving::Child<QComboBox>(&fill, "mFillContinuousColorPalette"),
+                          QStringLiteral("Spectrum"));
     EXPECT_EQ(settings.uniSettings.continuousPalette, QStringLiteral("Spectrum"));
     const QList<double>& values = settings.uniSettings.continuousValues;
     const QList<QColor>& colours = settings.uniSettings.continuousColors;
@@ -198,7 +201,8 @@ TEST_F(ColorAttributesTabTest, ClassesChosenWithTheKeyboardReachTheRecord)
     QTRY_COMPARE_WITH_TIMEOUT(settings.uniSettings.classCount, 5, 5000);
     EXPECT_EQ(settings.uniSettings.classType, 3);
     EXPECT_EQ(settings.uniSettings.classes.size(), 5);
-    EXPECT_EQ(DialogDriving::Child<QComboBox>(&fill, "mFillClassificationMethodCombo")->currentText(), QStringLiteral("Custom"));
+    EXPECT_EQ(DialogDriving::Child<QComboBox>(&fill, "mFillClassificationMethodCombo")->currentText(),
+              QStringLiteral("Custom"));
 }
 
 TEST_F(ColorAttributesTabTest, StoredSettingsThePageCannotShowAreMadeSound)

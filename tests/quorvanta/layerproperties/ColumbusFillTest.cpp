@@ -82,7 +82,8 @@ QPointF InsidePoint(const QList<QPolygonF>& rings)
 
 bool Near(const QColor& a, const QColor& b)
 {
-    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
+           && std::abs(a.blue() - b.blue()) <= 2;
 }
 
 } // namespace
@@ -169,7 +170,8 @@ TEST_F(ColumbusFillTest, FiveEqualClassesOfCrimePaintEachPolygonInItsClassColour
         const QPoint pixel = window.canvas->mapFromScene(InsidePoint(shapes.rings[i]));
         ASSERT_TRUE(image.rect().contains(pixel)) << i;
         EXPECT_TRUE(Near(image.pixelColor(pixel), colours[k].color))
-            << "polygon " << i << " CRIME " << crime[size_t(i)] << " shows " << image.pixelColor(pixel).name().toStdString()
-            << ", class " << k << " is " << colours[k].color.name().toStdString();
+            << "polygon " << i << " CRIME " << crime[size_t(i)] << " shows "
+            << image.pixelColor(pixel).name().toStdString() << ", class " << k << " is "
+            << colours[k].color.name().toStdString();
     }
 }

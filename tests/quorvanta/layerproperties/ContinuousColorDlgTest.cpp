@@ -142,21 +142,26 @@ TEST_F(ContinuousColorDlgTest, TooManyBreaksAreRefused)
     auto dialog = Open({}, 5, colours, values, 3, five);
     Messages messages;
     Press(dialog.get(), "mAddBreakButton");
-    EXPECT_EQ(messages.shown, QStringList { "Too many color breaks: The number of breaks can't be more than the number of unique values plus one" });
+    EXPECT_EQ(
+        messages.shown,
+        QStringList {
+            "Too many color breaks: The number of breaks can't be more than the number of unique values plus one" });
     EXPECT_EQ(dialog->mTable->rowCount(), 6);
 }
 
 TEST_F(ContinuousColorDlgTest, AComputedMethodRecomputesEveryValueAndThePaletteRecoloursUntilAColourIsPicked)
 {
     const ContinuousPalette palette = NineColours();
-    auto dialog = Open(palette, 11, { palette.mColors[0], palette.mColors[4], palette.mColors[8] }, { 0, 5, 10 }, 0, eleven);
+    auto dialog =
+        Open(palette, 11, { palette.mColors[0], palette.mColors[4], palette.mColors[8] }, { 0, 5, 10 }, 0, eleven);
     Press(dialog.get(), "mAddBreakButton");
     ASSERT_EQ(dialog->mTable->rowCount(), 4);
     // 0 .. 10 in three equal intervals; palette colour i (9 - 1) / (4 - 1) for row i.
     const QList<double> values = Values(dialog->mTable);
     EXPECT_NEAR(values[1], 10.0 / 3, 1e-9);
     EXPECT_NEAR(values[2], 20.0 / 3, 1e-9);
-    EXPECT_EQ(Colours(dialog->mTable), (QList<QColor> { palette.mColors[0], palette.mColors[2], palette.mColors[5], palette.mColors[8] }));
+    EXPECT_EQ(Colours(dialog->mTable),
+              (QList<QColor> { palette.mColors[0], palette.mColors[2], palette.mColors[5], palette.mColors[8] }));
     // A colour picked by hand: the next break takes the midpoint and the others stay.
     ModalAnswerer picker([](QWidget* modal) {
         auto* colours = qobject_cast<QColorDialog*>(modal);
@@ -214,8 +219,9 @@ TEST_F(ContinuousColorDlgTest, ATypedEndValueIsCustomAndTheDatasetBoundIsStoredE
         bool ContinuousColorDlg::*fromData;
         const char* shown;
     };
-    for (const Case& c : { Case { 0, "Set value to dataset minimum", &ContinuousColorDlg::mMinimumFromData, "0.123457" },
-                           Case { 2, "Set value to dataset maximum", &ContinuousColorDlg::mMaximumFromData, "41.9877" } }) {
+    for (const Case& c :
+         { Case { 0, "Set value to dataset minimum", &ContinuousColorDlg::mMinimumFromData, "0.123457" },
+           Case { 2, "Set value to dataset maximum", &ContinuousColorDlg::mMaximumFromData, "41.9877" } }) {
         SCOPED_TRACE(c.command);
         auto dialog = Open({}, 5, { Qt::red, Qt::green, Qt::blue }, { 0.123456789, 20, 41.987654321 }, 0, bounds);
         EXPECT_TRUE(dialog.get()->*c.fromData);
@@ -241,7 +247,8 @@ TEST_F(ContinuousColorDlgTest, OKIsRefusedWhileTheValuesDoNotAscendOrPaletteColo
         auto dialog = Open({}, 5, { Qt::red, Qt::green, Qt::blue }, { 1, 2, 2 }, 3, five);
         Messages messages;
         Press(dialog.get(), "OKButton");
-        EXPECT_EQ(messages.shown, QStringList { applicationName + ": Each color-break value must be larger than the previous" });
+        EXPECT_EQ(messages.shown,
+                  QStringList { applicationName + ": Each color-break value must be larger than the previous" });
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_NE(dialog->result(), QDialog::Accepted);
     }

@@ -81,7 +81,8 @@ TEST_F(LayerPropertiesHookTest, TheCommandHidesTheRubberBandAndMakesEveryLayerIt
             dialog->reject();
         });
         LegendDriving::Menu(pane, row, QStringLiteral("Properties"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answerer.Count() == 1 && !QApplication::activeModalWidget(); }, 10000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return answerer.Count() == 1 && !QApplication::activeModalWidget(); }, 10000));
         return seen;
     };
 

@@ -16,7 +16,8 @@ protected:
         if (std::abs(actual.red() - expected.red()) <= 2 && std::abs(actual.green() - expected.green()) <= 2
             && std::abs(actual.blue() - expected.blue()) <= 2)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << actual.name().toStdString() << " instead of " << expected.name().toStdString();
+        return ::testing::AssertionFailure()
+               << actual.name().toStdString() << " instead of " << expected.name().toStdString();
     }
 
     // Opens the layer's properties from its legend row's context menu.

@@ -127,7 +127,8 @@ protected:
         const QList<QListWidgetItem*> found = datasets->findItems(QStringLiteral("counts"), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
         QTest::mouseClick(datasets->viewport(), Qt::LeftButton, {}, datasets->visualItemRect(found.first()).center());
-        DialogDriving::Choose(DialogDriving::Child<QComboBox>(&dialog, "mFillColorModeCombo"), QStringLiteral("Qualitative"));
+        DialogDriving::Choose(DialogDriving::Child<QComboBox>(&dialog, "mFillColorModeCombo"),
+                              QStringLiteral("Qualitative"));
     }
 
     static void Show(QDialog& dialog)
@@ -149,12 +150,8 @@ TEST_F(MapPropertiesDlgTest, OpensOnTheGivenVisibleLayerElseTheLastVisibleElseTh
         int expected;
     };
     const Case cases[] = {
-        { { true, true, true }, 1, 1 },
-        { { true, true, true }, 0, 0 },
-        { { false, true, true, false }, 0, 2 },
-        { { true, false, true }, 1, 2 },
-        { { false, false }, 1, 0 },
-        { { false }, 0, 0 },
+        { { true, true, true }, 1, 1 },  { { true, true, true }, 0, 0 }, { { false, true, true, false }, 0, 2 },
+        { { true, false, true }, 1, 2 }, { { false, false }, 1, 0 },     { { false }, 0, 0 },
     };
     for (const Case& c : cases) {
         map.layers.clear();
@@ -183,13 +180,17 @@ TEST_F(MapPropertiesDlgTest, EachKindOfLayerHasItsPagesAndHelpTopics)
     };
     const QString prop = QStringLiteral("interface/map/prop/");
     const Case cases[] = {
-        { 0, { "General", "Point color", "Point size", "Point symbols" },
+        { 0,
+          { "General", "Point color", "Point size", "Point symbols" },
           { "mGeneralPointTab", "mFillTab", "mSizeTab", "mSymbolTab" },
           { "Map_properties_points_general.htm", "Properties_Map_point_color.htm", "Map_Properties_point_size.htm",
             "Properties-Point_Symbol.htm" } },
-        { 1, { "General", "Line attributes", "Line width" }, { "mGeneralLineTab", "mLineTab", "mSizeTab" },
+        { 1,
+          { "General", "Line attributes", "Line width" },
+          { "mGeneralLineTab", "mLineTab", "mSizeTab" },
           { "Properties-Line_General.htm", "Properties-Line_Color.htm", "Map_Properties-line_width.htm" } },
-        { 2, { "General", "Polygon fill attributes", "Polygon border attributes", "Polygon border width" },
+        { 2,
+          { "General", "Polygon fill attributes", "Polygon border attributes", "Polygon border width" },
           { "mGeneralPolygonTab", "mFillTab", "mLineTab", "mSizeTab" },
           { "Map_Properties-General.htm", "Map_Properties-Fill.htm", "Map_Properties-Border.htm",
             "Map_Properties_border_width.htm" } },
@@ -202,10 +203,12 @@ TEST_F(MapPropertiesDlgTest, EachKindOfLayerHasItsPagesAndHelpTopics)
     Show(dialog);
     for (const Case& c : cases) {
         Activate(dialog.mCurrentLayerCombo, c.layer);
-        EXPECT_EQ(PageTitles(dialog.mMainTab).join(QLatin1Char('|')).toStdString(), c.titles.join(QLatin1Char('|')).toStdString())
+        EXPECT_EQ(PageTitles(dialog.mMainTab).join(QLatin1Char('|')).toStdString(),
+                  c.titles.join(QLatin1Char('|')).toStdString())
             << c.layer;
         for (int i = 0; i < dialog.mMainTab->count(); ++i) {
-            EXPECT_EQ(dialog.mMainTab->widget(i)->objectName().toStdString(), c.pageNames.value(i).toStdString()) << c.layer;
+            EXPECT_EQ(dialog.mMainTab->widget(i)->objectName().toStdString(), c.pageNames.value(i).toStdString())
+                << c.layer;
             dialog.mMainTab->setCurrentIndex(i);
             pages.urls.clear();
             QTest::mouseClick(dialog.buttonHelp, Qt::LeftButton);
@@ -222,7 +225,7 @@ TEST_F(MapPropertiesDlgTest, EachKindOfLayerHasItsPagesAndHelpTopics)
         const char* topic;
     };
     const Topic topics[] = {
-        { "mSizeTab", 0, "Map_Properties_point_size.htm" },  { "mSizeTab", 1, "Map_Properties-line_width.htm" },
+        { "mSizeTab", 0, "Map_Properties_point_size.htm" },   { "mSizeTab", 1, "Map_Properties-line_width.htm" },
         { "mSizeTab", 2, "Map_Properties_border_width.htm" }, { "mSymbolTab", 0, "Properties-Point_Symbol.htm" },
         { "mRasterTab", 3, "Properties-Raster.htm" },         { "mFillTab", 1, "Map_Properties-General.htm" },
         { "mLineTab", 0, "Map_Properties-General.htm" },      { "", 3, "Map_Properties-General.htm" },
@@ -251,7 +254,8 @@ TEST_F(MapPropertiesDlgTest, ProposesTheMapAndLayerNamesFromTheChosenDataset)
         { 1, false, true, QStringLiteral("Map: counts"), QStringLiteral("layer 0") },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.layers << " layers, map named " << c.mapNamed << ", layer named " << c.layerNamed);
+        SCOPED_TRACE(testing::Message() << c.layers << " layers, map named " << c.mapNamed << ", layer named "
+                                        << c.layerNamed);
         map.layers.clear();
         owned.clear();
         map.named = c.mapNamed;
@@ -308,8 +312,10 @@ TEST_F(MapPropertiesDlgTest, GeneralPagesEditTheSelectionAndMissingValueOptions)
     // Polygons: "None" for the outline disables its button and empties the preview's outline.
     Activate(dialog.mCurrentLayerCombo, 2);
     dialog.mMainTab->setCurrentIndex(0);
-    auto* outlineNone = DialogDriving::Child<QCheckBox>(general.mGeneralPolygonTab, "mNoSelectedPolygonOutlineColorCheckBox");
-    auto* outlineButton = DialogDriving::Child<QPushButton>(general.mGeneralPolygonTab, "mSelectedPolygonOutlineColorButton");
+    auto* outlineNone =
+        DialogDriving::Child<QCheckBox>(general.mGeneralPolygonTab, "mNoSelectedPolygonOutlineColorCheckBox");
+    auto* outlineButton =
+        DialogDriving::Child<QPushButton>(general.mGeneralPolygonTab, "mSelectedPolygonOutlineColorButton");
     if (outlineNone->isChecked())
         DialogDriving::Click(outlineNone);
     EXPECT_TRUE(outlineButton->isEnabled());
@@ -449,7 +455,8 @@ TEST_F(MapPropertiesDlgTest, ClassifiedPointSizesAndTheMissingSizeReachThePointL
     EXPECT_EQ(sizes.mModeLabel->text(), QStringLiteral("Point size mode"));
     const QList<QListWidgetItem*> found = sizes.mDataList->findItems(QStringLiteral("PRICE"), Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
-    QTest::mouseClick(sizes.mDataList->viewport(), Qt::LeftButton, {}, sizes.mDataList->visualItemRect(found.first()).center());
+    QTest::mouseClick(sizes.mDataList->viewport(), Qt::LeftButton, {},
+                      sizes.mDataList->visualItemRect(found.first()).center());
     DialogDriving::Choose(sizes.mModeCombo, QStringLiteral("Classified"));
     DialogDriving::SetSpinBox(sizes.mClassCountSpin, 3);
     DialogDriving::Choose(sizes.mClassMethodCombo, QStringLiteral("Equal intervals"));
@@ -469,7 +476,6 @@ TEST_F(MapPropertiesDlgTest, ClassifiedPointSizesAndTheMissingSizeReachThePointL
     QTest::mouseClick(dialog.buttonCancel, Qt::LeftButton);
     EXPECT_NE(layer->GetProperties().pointSizeScheme.GetSettings().type, 3);
 }
-
 
 // A raster layer has the one page "Raster colors", with its help topic; the page names the map
 // after the dataset it shows, and Preview hands the layer the page's colouring of that dataset.
@@ -494,7 +500,8 @@ TEST_F(MapPropertiesDlgTest, ARasterLayerOpensOnItsRasterColoursPage)
     ASSERT_EQ(datasets->count(), 1);
     QTest::mouseClick(datasets->viewport(), Qt::LeftButton, {}, datasets->visualItemRect(datasets->item(0)).center());
     EXPECT_EQ(dialog.mMapNameEdit->text(), QStringLiteral("Map: pixels"));
-    DialogDriving::Choose(DialogDriving::Child<QComboBox>(&dialog, "mRasterColorModeCombo"), QStringLiteral("Qualitative"));
+    DialogDriving::Choose(DialogDriving::Child<QComboBox>(&dialog, "mRasterColorModeCombo"),
+                          QStringLiteral("Qualitative"));
     QTest::mouseClick(dialog.buttonApply, Qt::LeftButton);
     const MLayerColorScheme shown = raster->GetRasterColorScheme();
     EXPECT_EQ(shown.GetDataIds(), QList<DataId> { pixels });

@@ -55,7 +55,8 @@ protected:
         const QList<QListWidgetItem*> found = datasets->findItems(QStringLiteral("CRIME"), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
         QTest::mouseClick(datasets->viewport(), Qt::LeftButton, {}, datasets->visualItemRect(found.first()).center());
-        DialogDriving::Choose(DialogDriving::Child<QComboBox>(dialog, "mFillColorModeCombo"), QStringLiteral("Classified"));
+        DialogDriving::Choose(DialogDriving::Child<QComboBox>(dialog, "mFillColorModeCombo"),
+                              QStringLiteral("Classified"));
         DialogDriving::Choose(DialogDriving::Child<QComboBox>(dialog, "mFillClassificationColorSchemePalette"),
                               QStringLiteral("Blue-yellow-red"));
         DialogDriving::Choose(DialogDriving::Child<QComboBox>(dialog, "mFillClassificationMethodCombo"),
@@ -112,9 +113,9 @@ TEST_P(MapPropertiesFromLegend, QuantileClassesOfCrimePreviewCancelAndStayWithTh
     EXPECT_EQ(openedOn, QStringLiteral("columbus"));
     for (int i = 0; i < 49; ++i) {
         const QColor expected = classColours[quantileClass[size_t(i)] - 1].color;
-        EXPECT_TRUE(Near(previewed[i], expected)) << "polygon " << i << " shows " << previewed[i].name().toStdString()
-                                                  << ", R's class " << quantileClass[size_t(i)] << " is "
-                                                  << expected.name().toStdString();
+        EXPECT_TRUE(Near(previewed[i], expected))
+            << "polygon " << i << " shows " << previewed[i].name().toStdString() << ", R's class "
+            << quantileClass[size_t(i)] << " is " << expected.name().toStdString();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(map); }, 20000));
     EXPECT_EQ(PolygonColours(map), before);
@@ -162,5 +163,5 @@ TEST_P(MapPropertiesFromLegend, QuantileClassesOfCrimePreviewCancelAndStayWithTh
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSize, MapPropertiesFromLegend, ::testing::Values(QSize(1280, 900)),
                          [](const ::testing::TestParamInfo<QSize>& size) {
-                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
-                         });
+    return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+});

@@ -27,20 +27,23 @@ protected:
     MRasterData* AddHeights()
     {
         const int id = controller->AddNewRasterGeography(QStringLiteral("terrain"), 3, 2, QRectF(0, 0, 30, 20),
-                                                         TimeStamp(0, 100, true, true), DateOnly, QStringLiteral("Grid"),
-                                                         QString());
+                                                         TimeStamp(0, 100, true, true), DateOnly,
+                                                         QStringLiteral("Grid"), QString());
         auto* raster = qobject_cast<MRasterData*>(controller->GetGeoData().value(id, nullptr));
         if (!raster)
             return nullptr;
         MRasterDataSource* source = raster->GetRasterDataSource();
-        heights = DataId(source->NewRasterDataset(QStringLiteral("height"), DataTypeCode::RasterSigned, 16, 1, QString()));
+        heights =
+            DataId(source->NewRasterDataset(QStringLiteral("height"), DataTypeCode::RasterSigned, 16, 1, QString()));
         MissingFlag missing;
         missing.kind = 0x2000;
         missing.valueInt16 = -9999;
         source->GetRasterDataset(heights)->SetMissingFlag(missing);
         const QVector<qint16> cells { 2, 4, -9999, 6, 8, 10 };
-        const MRasterBand band(3, 2, DataTypeCode::RasterSigned, 16, reinterpret_cast<const char*>(cells.constData()), {});
-        EXPECT_TRUE(source->GetRasterDataset(heights)->AddRasterValues(0, TimeStamp(0, 100, true, true), band, true, true));
+        const MRasterBand band(3, 2, DataTypeCode::RasterSigned, 16, reinterpret_cast<const char*>(cells.constData()),
+                               {});
+        EXPECT_TRUE(
+            source->GetRasterDataset(heights)->AddRasterValues(0, TimeStamp(0, 100, true, true), band, true, true));
         return raster;
     }
 
@@ -74,7 +77,8 @@ TEST_P(RasterColoursFromLegend, ARampAndTheMissingColourPreviewCancelAndApply)
     ASSERT_TRUE(terrain);
     script.On("MNewMapDlg", [](QWidget* dialog) {
         DialogScript::Later(dialog, [dialog] {
-            DialogDriving::Choose(DialogDriving::Child<QComboBox>(dialog, "mGeographyCombo"), QStringLiteral("terrain"));
+            DialogDriving::Choose(DialogDriving::Child<QComboBox>(dialog, "mGeographyCombo"),
+                                  QStringLiteral("terrain"));
             QTest::mouseClick(DialogDriving::Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
         });
     });
@@ -147,5 +151,5 @@ TEST_P(RasterColoursFromLegend, ARampAndTheMissingColourPreviewCancelAndApply)
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSize, RasterColoursFromLegend, ::testing::Values(QSize(1280, 900)),
                          [](const ::testing::TestParamInfo<QSize>& size) {
-                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
-                         });
+    return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+});

@@ -49,8 +49,10 @@ protected:
         MRasterDataSource* source = grid->GetRasterDataSource();
         photo = DataId(source->NewRasterDataset(QStringLiteral("photo"), DataTypeCode::RasterImage, 8, 1, QString()));
         const char pixels[6] = { 0, 1, 1, 0, 1, 0 };
-        const MRasterBand band(3, 2, DataTypeCode::RasterImage, 8, pixels, QVector<unsigned int> { 0xFF000000u, 0xFFFFFFFFu });
-        ASSERT_TRUE(source->GetRasterDataset(photo)->AddRasterValues(0, TimeStamp(0, 100, true, true), band, true, true));
+        const MRasterBand band(3, 2, DataTypeCode::RasterImage, 8, pixels,
+                               QVector<unsigned int> { 0xFF000000u, 0xFFFFFFFFu });
+        ASSERT_TRUE(
+            source->GetRasterDataset(photo)->AddRasterValues(0, TimeStamp(0, 100, true, true), band, true, true));
         record.kind = MLayerProperties::Raster;
     }
 
@@ -161,7 +163,8 @@ TEST_F(RasterTabTest, ANewDatasetGetsTheFirstRampQuantileClassesAndOneCategoryPe
     EXPECT_EQ(table->item(4, 4)->text(), QStringLiteral("1"));
     EXPECT_EQ(uni.categories.size(), 5);
     EXPECT_EQ(uni.categoricalPalette, QStringLiteral("Bright colors"));
-    EXPECT_EQ(Child<QComboBox>(&tab, "mRasterCategoryColorSchemePalette")->currentText(), QStringLiteral("Bright colors"));
+    EXPECT_EQ(Child<QComboBox>(&tab, "mRasterCategoryColorSchemePalette")->currentText(),
+              QStringLiteral("Bright colors"));
     EXPECT_EQ(Child<MCategoryTable>(&tab, "mRasterCategoryTable")->rowCount(), 5);
 }
 
@@ -171,8 +174,9 @@ TEST_F(RasterTabTest, TheEntriesStoreTheirModesAndAnnounceTheDataset)
     record.rasterSettingsMap[photo] = ColorSettings(photo);
     Open(heights);
     QList<QPair<DataId, bool>> announced;
-    QObject::connect(&tab, &RasterTab::FillColorDatasetChanged,
-                     [&announced](const DataId& id, bool user) { announced.append({ id, user }); });
+    QObject::connect(&tab, &RasterTab::FillColorDatasetChanged, [&announced](const DataId& id, bool user) {
+        announced.append({ id, user });
+    });
     struct Case
     {
         const char* entry;
@@ -289,14 +293,16 @@ TEST_F(RasterTabTest, RunningOutOfMemoryWhileBuildingClassesIsReportedAndChanges
         QTRY_COMPARE_WITH_TIMEOUT(answerer.Count(), 2, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(count->value(), 5, 5000);
     }
-    const QString message = QStringLiteral("Insufficient memory|Sorry, there isn't sufficient memory to generate the color breaks");
+    const QString message =
+        QStringLiteral("Insufficient memory|Sorry, there isn't sufficient memory to generate the color breaks");
     EXPECT_EQ(boxes, (QStringList { message, message }));
     const UniColorSettings& after = Settings(heights).uniSettings;
     EXPECT_EQ(after.classes, before.classes);
     EXPECT_EQ(after.classType, before.classType);
     EXPECT_EQ(after.classCount, before.classCount);
     // The table still shows the classes the record holds.
-    EXPECT_EQ(Child<MClassificationTable>(&tab, "mRasterClassificationTable")->GetClasses().size(), before.classes.size());
+    EXPECT_EQ(Child<MClassificationTable>(&tab, "mRasterClassificationTable")->GetClasses().size(),
+              before.classes.size());
     // With the memory back the same choice works.
     DialogDriving::Choose(method, QStringLiteral("Equal intervals"));
     EXPECT_EQ(Settings(heights).uniSettings.classType, 0);

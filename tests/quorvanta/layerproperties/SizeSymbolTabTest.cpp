@@ -136,7 +136,8 @@ TEST_F(SizeSymbolTabTest, TheFirstClassesAreQuantilesOfAtMostTheDistinctValues)
     int row = 0;
     for (const Case& c : cases) {
         for (bool symbols : { false, true }) {
-            SCOPED_TRACE(testing::Message() << c.distinct << " distinct, stored " << c.storedCount << (symbols ? " symbols" : " sizes"));
+            SCOPED_TRACE(testing::Message()
+                         << c.distinct << " distinct, stored " << c.storedCount << (symbols ? " symbols" : " sizes"));
             QVector<int> values;
             for (int i = 0; i < 40; ++i)
                 values << i % c.distinct;
@@ -149,9 +150,10 @@ TEST_F(SizeSymbolTabTest, TheFirstClassesAreQuantilesOfAtMostTheDistinctValues)
             else
                 tab = std::make_unique<SizeTab>();
             tab->SetProperties(points->GetDataSource(), &record);
-            const int method = symbols ? record.GetCurrentSymbolSettings().classType : record.GetCurrentSizeSettings().classType;
-            const QList<AttributeClass> classes
-                = symbols ? record.GetCurrentSymbolSettings().classes : record.GetCurrentSizeSettings().classes;
+            const int method =
+                symbols ? record.GetCurrentSymbolSettings().classType : record.GetCurrentSizeSettings().classType;
+            const QList<AttributeClass> classes =
+                symbols ? record.GetCurrentSymbolSettings().classes : record.GetCurrentSizeSettings().classes;
             EXPECT_EQ(method, 1);
             EXPECT_EQ(tab->mClassMethodCombo->currentText(), QStringLiteral("Quantiles (unique values)"));
             EXPECT_EQ(classes.size(), c.count);
@@ -243,7 +245,8 @@ TEST_F(SizeSymbolTabTest, FormTextsMissingValuesAndSymbols)
     symbols.SetProperties(points->GetDataSource(), &record);
     EXPECT_EQ(symbols.mModeCombo->itemText(0), QStringLiteral("Single symbol"));
     EXPECT_EQ(symbols.mMissingSymbolCombo->count(), ids.size());
-    for (const auto& [symbol, entry] : std::vector<std::pair<int, int>> { { ids[2], 2 }, { ids[0], 0 }, { 9999, -1 } }) {
+    for (const auto& [symbol, entry] :
+         std::vector<std::pair<int, int>> { { ids[2], 2 }, { ids[0], 0 }, { 9999, -1 } }) {
         symbols.SelectSymbol(symbol);
         EXPECT_EQ(symbols.mMissingSymbolCombo->currentIndex(), entry) << symbol;
     }

@@ -79,7 +79,6 @@ public:
     int appearanceUpdates = 0;
 };
 
-
 class AnimatedWindow : public Recorded<MAnimatedCanvasWindow>
 {
 public:
@@ -133,7 +132,8 @@ protected:
     int Decimals(const QVector<double>& values)
     {
         MVectorDataSource* source = points->GetVectorDataSource();
-        const int id = source->NewVectorDataset(QStringLiteral("v"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        const int id =
+            source->NewVectorDataset(QStringLiteral("v"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
         EXPECT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 50, true, false), values, {}, true, true));
         return id;
     }
@@ -161,15 +161,14 @@ TEST_F(GeoLayerTest, TimeComesFromTheWindowAroundTheCanvas)
     CanvasWindow still;
     FrameWindow plain;
     QWidget loose;
-    const struct {
+    const struct
+    {
         const char* what;
         QWidget* window;
         qint64 time;
     } cases[] = {
-        { "animated canvas window", &animated, 42 },
-        { "canvas window", &still, 0 },
-        { "animating window", &animating, 17 },
-        { "other frame window", &plain, -1 },
+        { "animated canvas window", &animated, 42 }, { "canvas window", &still, 0 },
+        { "animating window", &animating, 17 },      { "other frame window", &plain, -1 },
         { "no frame window", &loose, -1 },
     };
     for (const auto& c : cases) {
@@ -351,8 +350,9 @@ TEST_F(GeoLayerTest, WeightSetsUnknownAndRemoved)
     EXPECT_FALSE(layer.PrecalculateSelectedObjectWeights());
     EXPECT_EQ(answerer.Count(), 1);
     EXPECT_EQ(dialogClass, "VELTExceptionDlg");
-    EXPECT_TRUE(texts.contains(QStringLiteral("Quorvanta encountered an illegal internal condition creating the spatial "
-                                              "weight set.  We apologize for any inconvenience.")))
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("Quorvanta encountered an illegal internal condition creating the spatial "
+                                      "weight set.  We apologize for any inconvenience.")))
         << texts.join('\n').toStdString();
 }
 
@@ -423,10 +423,11 @@ TEST_F(GeoLayerTest, RecordRoundTripAndOlderForms)
     // Before 160001 a box of three dimensions: times 3.9 and 7.2 become [3, 7]; before 306010 no
     // realization.
     const QByteArray old = StreamBytes([&](QDataStream& out) {
-        out << qint32(points->GetId()) << qint32(3);
-        const QByteArray box = LittleEndian({ 1, 2, 3.9, 4, 5, 7.2 });
-        out.writeRawData(box.constData(), box.size());
-    }) + OldLayerRecord(150000, 0);
+                               out << qint32(points->GetId()) << qint32(3);
+                               const QByteArray box = LittleEndian({ 1, 2, 3.9, 4, 5, 7.2 });
+                               out.writeRawData(box.constData(), box.size());
+                           })
+                           + OldLayerRecord(150000, 0);
     ProbeGeoLayer read;
     read.SetRealization(4);
     LoadingVersionScope scope(150000);
@@ -439,7 +440,8 @@ TEST_F(GeoLayerTest, RecordRoundTripAndOlderForms)
     EXPECT_EQ(read.GetName(), "Wells");
 
     // Another dimension, or a geography the project does not have, is a damaged record.
-    const QByteArray otherDimension = StreamBytes([&](QDataStream& out) { out << qint32(points->GetId()) << qint32(2); });
+    const QByteArray otherDimension =
+        StreamBytes([&](QDataStream& out) { out << qint32(points->GetId()) << qint32(2); });
     ProbeGeoLayer flat;
     QDataStream flatIn(otherDimension);
     flat.Restore(flatIn);

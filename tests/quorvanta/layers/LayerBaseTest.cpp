@@ -40,7 +40,8 @@ TEST(LayerDefaults, NewLayerHasTheDocumentedLook)
 {
     ProcessValues::highlightColor = QColor(255, 146, 0);
     ProbeLayer layer;
-    struct Row {
+    struct Row
+    {
         const char* what;
         QVariant actual;
         QVariant expected;
@@ -154,7 +155,8 @@ protected:
 // refresh the items, redraw the view, announce.
 TEST_F(LayerSchemeTest, EverySetterRunsTheWholeChain)
 {
-    struct Setter {
+    struct Setter
+    {
         const char* name;
         std::function<void(ProbeLayer&, DataId)> set;
         std::function<bool(ProbeLayer&)> loaded;
@@ -192,8 +194,8 @@ TEST_F(LayerSchemeTest, EverySetterRunsTheWholeChain)
         setter.set(layer, a);
         EXPECT_TRUE(setter.loaded(layer));
         EXPECT_EQ(setter.cached(layer), 1);
-        const QStringList unviewed = raster ? QStringList { "time", "refresh", "changed" }
-                                            : QStringList { "refresh", "changed" };
+        const QStringList unviewed =
+            raster ? QStringList { "time", "refresh", "changed" } : QStringList { "refresh", "changed" };
         EXPECT_EQ(layer.steps, unviewed);
 
         ProbeLayerView view(&layer.steps);

@@ -49,7 +49,8 @@ void Restore(ProbeLayer& layer, const QByteArray& bytes, int version, QDataStrea
 
 } // namespace
 
-struct OldLayout {
+struct OldLayout
+{
     int version;
     int type;
 };
@@ -155,7 +156,8 @@ TEST(LayerRecord, RestoredSchemesGoThroughTheirSetters)
 
 TEST(LayerRecord, ReadColorOfQt3Streams)
 {
-    const struct {
+    const struct
+    {
         quint32 stored;
         QColor expected;
     } cases[] = {
@@ -299,7 +301,8 @@ TEST(LayerRecord, DamagedRecordsFailCleanly)
         EXPECT_NE(in.status(), QDataStream::Ok) << "cut at " << cut;
     }
     QByteArray huge = StreamBytes([](QDataStream& out) {
-        out << qint32(0) << QStringLiteral("x") << qint8(1) << qint8(0) << QRectF() << qint32(3) << quint32(0xFFFFFFF0u);
+        out << qint32(0) << QStringLiteral("x") << qint8(1) << qint8(0) << QRectF() << qint32(3)
+            << quint32(0xFFFFFFF0u);
     });
     huge.append(QByteArray(64, '\0'));
     ProbeLayer layer;

@@ -105,7 +105,8 @@ protected:
         QVector<timeRange> times;
         for (int i = 0; i < columns * rows; ++i) {
             const double x = 10 * (i % columns), y = 10 * (i / columns);
-            squares.append(new KRPolygon(QVector<QPointF> { { x, y }, { x, y + 10 }, { x + 10, y + 10 }, { x + 10, y } }));
+            squares.append(
+                new KRPolygon(QVector<QPointF> { { x, y }, { x, y + 10 }, { x + 10, y + 10 }, { x + 10, y } }));
             times.append(given.isEmpty() ? timeRange(0, 100, true, true) : given[i]);
         }
         return AddGeography(squares, times);
@@ -380,12 +381,12 @@ TEST_F(LayerStackTest, TheContextMenuFollowsTheSelectionOfTheFirstVisibleLayer)
         return texts;
     };
     const QPoint inside = PixelOf(view, 15, 15);
-    EXPECT_EQ(entries(inside), (QStringList { "Inspect this location", "-", "Select all", "Deselect all",
-                                              "Copy\tCtrl+C", "Print" }));
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, inside);
     EXPECT_EQ(entries(inside),
-              (QStringList { "Inspect this location", "-", "Zoom to selected", "Select all", "Deselect all",
-                             "Invert selection", "New geography from selected", "Remove selected objects", "-", "Copy\tCtrl+C", "Print" }));
+              (QStringList { "Inspect this location", "-", "Select all", "Deselect all", "Copy\tCtrl+C", "Print" }));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_EQ(entries(inside), (QStringList { "Inspect this location", "-", "Zoom to selected", "Select all",
+                                              "Deselect all", "Invert selection", "New geography from selected",
+                                              "Remove selected objects", "-", "Copy\tCtrl+C", "Print" }));
     // With every object selected nothing would be left.
     view->SelectAll();
     EXPECT_FALSE(entries(inside).contains(QStringLiteral("Remove selected objects")));
@@ -497,9 +498,7 @@ TEST_F(LayerStackTest, ViewRecordsOfEveryLayout)
 {
     // From 180000 the bounds are raw little-endian doubles xmin, ymin, xmax, ymax; before, stream
     // doubles xmin, xmax, ymin, ymax.
-    const auto tail = [](QDataStream& out) {
-        out << qint8(0) << 5.0 << 6.0 << QRectF(1, 2, 300, 200) << qint32(2);
-    };
+    const auto tail = [](QDataStream& out) { out << qint8(0) << 5.0 << 6.0 << QRectF(1, 2, 300, 200) << qint32(2); };
     const QByteArray raw = Bytes([&](QDataStream& out) {
         for (double v : { 1.0, 2.0, 3.0, 4.0 })
             WriteLittleEndianDouble(out, v);
@@ -531,9 +530,8 @@ TEST_F(LayerStackTest, ViewRecordsOfEveryLayout)
     // Up to 112000: four bounds, four dropped doubles, and a flag: a map stack keeps the world's
     // shape, another view a square; without the flag the view's shape.
     for (qint32 flag : { 1, 0 }) {
-        const QByteArray old = Bytes([&](QDataStream& out) {
-            out << 1.0 << 3.0 << 2.0 << 4.0 << 9.0 << 9.0 << 9.0 << 9.0 << flag;
-        });
+        const QByteArray old =
+            Bytes([&](QDataStream& out) { out << 1.0 << 3.0 << 2.0 << 4.0 << 9.0 << 9.0 << 9.0 << 9.0 << flag; });
         LoadingVersionScope scope(112000);
         MLayerView alone;
         QDataStream in(old);
@@ -725,7 +723,8 @@ TEST_F(LayerStackTest, AnUnknownGeographyOrADamagedLayerEndsTheMapWithAWarning)
         qint32 geography;
         QString name;
     };
-    for (const Case& c : { Case { 999, QStringLiteral("gone") }, Case { squares->GetId(), QStringLiteral("broken") } }) {
+    for (const Case& c :
+         { Case { 999, QStringLiteral("gone") }, Case { squares->GetId(), QStringLiteral("broken") } }) {
         MMapStackWindow& shown = ShownWindow(220, 220);
         const QByteArray bytes = Bytes([&](QDataStream& out) {
             MLayerView view;

@@ -79,7 +79,8 @@ protected:
     // The entry of the layer's fill scheme with the text, under its dataset row.
     LegendItem* FillEntry(MLayer* layer, const QString& dataset, const QString& text)
     {
-        QTreeWidgetItem* row = Child(Child(Pane()->FindLayerItem(layer), QStringLiteral("Fill color/pattern")), dataset);
+        QTreeWidgetItem* row =
+            Child(Child(Pane()->FindLayerItem(layer), QStringLiteral("Fill color/pattern")), dataset);
         return dynamic_cast<LegendItem*>(Child(row, text));
     }
 };
@@ -127,7 +128,8 @@ TEST_F(LegendCommands, RenamingTakesAConfirmedNameOnly)
     ShowMap();
     QTreeWidgetItem* squaresRow = Pane()->FindLayerItem(squareLayer);
     const QString before = squareLayer->GetName();
-    const struct {
+    const struct
+    {
         const char* what;
         const char* typed;
         QDialogButtonBox::StandardButton button;
@@ -154,13 +156,17 @@ TEST_F(LegendCommands, RenamingTakesAConfirmedNameOnly)
 TEST_F(LegendCommands, SchemeRowPropertiesOpenTheirTab)
 {
     ShowMap();
-    const struct {
+    const struct
+    {
         MLayer* layer;
         const char* row;
         int tab;
     } cases[] = {
-        { pointLayer, "Color", 1 },  { pointLayer, "Size", 2 },          { pointLayer, "Symbol", 3 },
-        { squareLayer, "Fill color/pattern", 1 }, { squareLayer, "Border color/style", 2 },
+        { pointLayer, "Color", 1 },
+        { pointLayer, "Size", 2 },
+        { pointLayer, "Symbol", 3 },
+        { squareLayer, "Fill color/pattern", 1 },
+        { squareLayer, "Border color/style", 2 },
         { squareLayer, "Border width", 3 },
     };
     for (const auto& c : cases) {
@@ -229,8 +235,10 @@ TEST_F(LegendCommands, SelectByCategoryClearsTheOldSelectionAndItsMissingEntryTa
         category.label = QString::number(value);
         categories << category;
     }
-    squareLayer->SetFillColorScheme(MLayerColorScheme(new MCategoricalColorScheme(categories, QStringLiteral("p")), patchy));
-    LegendItem* missing = FillEntry(squareLayer, QStringLiteral("patchy"), QStringLiteral("Missing-value color/pattern"));
+    squareLayer->SetFillColorScheme(
+        MLayerColorScheme(new MCategoricalColorScheme(categories, QStringLiteral("p")), patchy));
+    LegendItem* missing =
+        FillEntry(squareLayer, QStringLiteral("patchy"), QStringLiteral("Missing-value color/pattern"));
     ASSERT_TRUE(missing);
     Menu(Pane(), missing, QStringLiteral("Select by category"));
     EXPECT_EQ(SelectionOf(squares), QStringLiteral(".x."));

@@ -56,7 +56,8 @@ protected:
 
 TEST_F(LegendDrag, LayerRowsMoveInTheLegendAndInTheCanvas)
 {
-    const struct {
+    const struct
+    {
         const char* dragged;
         const char* onto;
         QStringList order;
@@ -99,7 +100,8 @@ TEST_F(LegendDrag, DropsThatDoNotFitChangeNothing)
     QTreeWidgetItem* a = Row("A");
     QTreeWidgetItem* aWidth = Child(a, QStringLiteral("Border width"));
     const QStringList schemes = Texts(a);
-    const struct {
+    const struct
+    {
         const char* what;
         QTreeWidgetItem* dragged;
         QTreeWidgetItem* onto;
@@ -107,7 +109,8 @@ TEST_F(LegendDrag, DropsThatDoNotFitChangeNothing)
         { "a layer onto itself", a, a },
         { "a layer onto its own scheme row", a, Child(a, QStringLiteral("Fill color/pattern")) },
         { "a layer onto empty space", a, nullptr },
-        { "a scheme row onto another layer's scheme row", aWidth, Child(Row("B"), QStringLiteral("Fill color/pattern")) },
+        { "a scheme row onto another layer's scheme row", aWidth,
+          Child(Row("B"), QStringLiteral("Fill color/pattern")) },
         { "a scheme row onto a layer row", aWidth, Row("B") },
         { "an entry onto another layer's entry", Child(a, QStringLiteral("Fill color/pattern"))->child(0),
           Child(Row("B"), QStringLiteral("Fill color/pattern"))->child(0) },
@@ -155,7 +158,8 @@ TEST_F(LegendDrag, ForeignAndForgedLegendPayloadsChangeNothing)
     QTreeWidgetItem* address = a;
     const QByteArray pointer(reinterpret_cast<const char*>(&address), sizeof address);
     QByteArray issued;
-    const struct {
+    const struct
+    {
         const char* what;
         std::function<const QMimeData*(const QMimeData*)> hook;
     } cases[] = {
@@ -188,7 +192,8 @@ TEST_F(LegendDrag, ForeignAndForgedLegendPayloadsChangeNothing)
     // Once its drag is over, the data of a drag names nothing either.
     QMimeData* kept = nullptr;
     Drag(Pane(), a, Pane(), c, [&](const QMimeData* data) {
-        kept = Data("application/Glimmerax-legendlayer", data->data(QStringLiteral("application/Glimmerax-legendlayer")));
+        kept =
+            Data("application/Glimmerax-legendlayer", data->data(QStringLiteral("application/Glimmerax-legendlayer")));
         return data;
     });
     ASSERT_EQ(Order(), QStringList({ "B", "C", "A", "D" }));
@@ -203,7 +208,8 @@ TEST_F(LegendDrag, ProjectTreeDatasetsAndGeographiesBecomeLayersAtTheDropPositio
 {
     FourLayers();
     const DataId rate = Values(squares, QStringLiteral("rate"), { 1, 2, 3 });
-    const struct {
+    const struct
+    {
         const char* what;
         const char* format;
         QByteArray payload;
@@ -214,8 +220,8 @@ TEST_F(LegendDrag, ProjectTreeDatasetsAndGeographiesBecomeLayersAtTheDropPositio
     } cases[] = {
         { "a dataset onto a layer row goes right below it", "application/Glimmerax-DataId",
           LittleEndian({ 1, qint32(rate) }), "B", true, 2, rate },
-        { "two datasets at once", "application/Glimmerax-DataId", LittleEndian({ 2, qint32(rate), qint32(rate) }),
-          "B", false, 0, DataId() },
+        { "two datasets at once", "application/Glimmerax-DataId", LittleEndian({ 2, qint32(rate), qint32(rate) }), "B",
+          false, 0, DataId() },
         { "a count without its dataset", "application/Glimmerax-DataId", LittleEndian({ 1 }), "B", false, 0, DataId() },
         { "a dataset the project lacks", "application/Glimmerax-DataId", LittleEndian({ 1, qint32(rate) + 77 }), "B",
           false, 0, DataId() },

@@ -264,7 +264,8 @@ TEST_F(LegendRows, EntriesOfEachSchemeKindComeInTheirOrder)
         ASSERT_EQ(schemeRow->childCount(), 1) << c.what;
         auto* datasetRow = dynamic_cast<VariableItem*>(schemeRow->child(0));
         ASSERT_TRUE(datasetRow) << c.what;
-        EXPECT_EQ(datasetRow->text(0), c.layer == polygons ? QStringLiteral("rate") : QStringLiteral("depth")) << c.what;
+        EXPECT_EQ(datasetRow->text(0), c.layer == polygons ? QStringLiteral("rate") : QStringLiteral("depth"))
+            << c.what;
         // The ramp's labels are the scheme's number texts: only the order of its breaks counts here.
         QStringList entries = Entries(datasetRow);
         if (c.entries.value(0).startsWith(QLatin1Char('#')))

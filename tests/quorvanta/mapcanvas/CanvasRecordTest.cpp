@@ -68,11 +68,12 @@ QDataStream* Reader(QBuffer& buffer, const QByteArray& bytes)
 
 TEST(LayerCanvasRecord, FourLayoutsRestoreTheSameWorld)
 {
-    const struct {
+    const struct
+    {
         int version;
         bool fit;
     } cases[] = { { 400021, false }, { 400000, false }, { 399999, false }, { 180000, false },
-                  { 179999, false }, { 112001, false }, { 112000, true }, { 100000, true } };
+                  { 179999, false }, { 112001, false }, { 112000, true },  { 100000, true } };
     for (const auto& c : cases) {
         LoadingVersionScope scope(c.version);
         RestoredCanvas canvas;
@@ -130,9 +131,8 @@ TEST(LayerCanvasRecord, TruncatedOrDamagedViewStateLeavesTheCanvasAlone)
     for (const QRectF& world : { QRectF(nan, 0, 1, 1), QRectF(0, 0, -1, 1), QRectF(0, 0, 1, HUGE_VAL) }) {
         RestoredCanvas canvas;
         QBuffer buffer;
-        std::unique_ptr<QDataStream> in(Reader(buffer, StreamBytes([&](QDataStream& out) {
-            out << world << 2.5 << qint8(0) << QPointF(7, 8) << kFont;
-        })));
+        std::unique_ptr<QDataStream> in(Reader(
+            buffer, StreamBytes([&](QDataStream& out) { out << world << 2.5 << qint8(0) << QPointF(7, 8) << kFont; })));
         canvas.Restore(*in);
         EXPECT_EQ(in->status(), QDataStream::ReadCorruptData);
         EXPECT_TRUE(canvas.GetWorldRect().isNull());
@@ -141,8 +141,8 @@ TEST(LayerCanvasRecord, TruncatedOrDamagedViewStateLeavesTheCanvasAlone)
     RestoredCanvas canvas;
     QBuffer buffer;
     std::unique_ptr<QDataStream> in(Reader(buffer, StreamBytes([&](QDataStream& out) {
-        out << QRectF(0, 0, 1, 1) << -4.0 << qint8(0) << QPointF(7, 8) << kFont;
-    })));
+                                               out << QRectF(0, 0, 1, 1) << -4.0 << qint8(0) << QPointF(7, 8) << kFont;
+                                           })));
     canvas.Restore(*in);
     EXPECT_TRUE(canvas.IsZoomedToFit());
 }
@@ -171,7 +171,8 @@ protected:
     }
 
     // Restores the bytes into a new window's canvas under an open progress dialog.
-    void RestoreInto(StandInMapWindow& window, const QByteArray& bytes, int version, QDataStream::Status expected = QDataStream::Ok)
+    void RestoreInto(StandInMapWindow& window, const QByteArray& bytes, int version,
+                     QDataStream::Status expected = QDataStream::Ok)
     {
         LoadingVersionScope scope(version);
         VELT_Progress progress("Opening project", "", "Cancel");

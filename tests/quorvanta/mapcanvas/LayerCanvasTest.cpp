@@ -154,8 +154,8 @@ TEST(LayerCanvas, WheelKeepsTheScenePointUnderTheMouse)
     const QPoint mouse(120, 90);
     const QPointF under = canvas.mapToScene(mouse);
     const auto wheel = [&](const QPoint& delta) {
-        QWheelEvent event(QPointF(mouse), QPointF(canvas.viewport()->mapToGlobal(mouse)), QPoint(), delta,
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(mouse), QPointF(canvas.viewport()->mapToGlobal(mouse)), QPoint(), delta, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(canvas.viewport(), &event);
         return event.isAccepted();
     };
@@ -189,7 +189,8 @@ TEST(LayerCanvas, ZoomToRectKeepingTheAspect)
 
 TEST(LayerCanvas, ZoomToRectWithTwoScalesShowsTheRectangleAndEnds)
 {
-    const struct {
+    const struct
+    {
         const char* what;
         QRectF world;
         QRectF wanted;
@@ -230,7 +231,8 @@ TEST(LayerCanvas, FitFromAZoomedViewIsLaidOutOnceForTheViewportWithoutScrollBars
     ShowSized(canvas, 402, 302);
     canvas.ZoomToRect(QRectF(40, 20, 10, 5));
     // The scroll bars come with the next turn of the event loop, and narrow the viewport.
-    QTRY_VERIFY_WITH_TIMEOUT(canvas.horizontalScrollBar()->isVisible() && canvas.verticalScrollBar()->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(canvas.horizontalScrollBar()->isVisible() && canvas.verticalScrollBar()->isVisible(),
+                             5000);
     QTRY_VERIFY_WITH_TIMEOUT(canvas.viewport()->isVisible() && !canvas.IsResizePending(), 5000);
     ASSERT_LT(canvas.viewport()->width(), 400);
 
@@ -238,7 +240,8 @@ TEST(LayerCanvas, FitFromAZoomedViewIsLaidOutOnceForTheViewportWithoutScrollBars
     // At once the scale of the fitted view without scroll bars, (400 - 20) / 100 as above, not one
     // for the viewport the bars still narrow.
     EXPECT_DOUBLE_EQ(canvas.transform().m11(), 3.8);
-    QTRY_VERIFY_WITH_TIMEOUT(!canvas.horizontalScrollBar()->isVisible() && !canvas.verticalScrollBar()->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!canvas.horizontalScrollBar()->isVisible() && !canvas.verticalScrollBar()->isVisible(),
+                             5000);
     // The bars going settled the view at once, without blanking it for the delayed settling, and
     // kept the scale.
     EXPECT_TRUE(canvas.viewport()->isVisible());

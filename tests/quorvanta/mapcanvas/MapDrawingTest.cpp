@@ -60,8 +60,8 @@ QColor Blend(const QColor& a, const QColor& b)
 // Within two units per channel: blends round either way.
 bool Near(const QColor& a, const QColor& b)
 {
-    const bool near = std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
-        && std::abs(a.blue() - b.blue()) <= 2;
+    const bool near =
+        std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
     if (!near)
         qWarning("%s is not near %s", qPrintable(a.name()), qPrintable(b.name()));
     return near;
@@ -109,7 +109,8 @@ TEST_F(MapDrawingTest, FittedMapShowsFillsHoleBackgroundAndMarkers)
     EXPECT_DOUBLE_EQ(canvas->transform().m22(), -fit.scale);
 
     const QImage image = Grab(*canvas);
-    const struct {
+    const struct
+    {
         const char* what;
         QPointF world;
         QColor color;
@@ -159,7 +160,8 @@ TEST_F(MapDrawingTest, ZoomAtClickedPixelThenPanMovesWorldPointsAsTheTransformSa
     const QPointF a(5, 5);
     const QPointF c(45, 5);
     for (const QPointF& world : { a, c, QPointF(25, 1.5) })
-        EXPECT_LE((QPointF(PixelOf(world)) - zoomedPixel(world)).manhattanLength(), 2) << world.x() << ", " << world.y();
+        EXPECT_LE((QPointF(PixelOf(world)) - zoomedPixel(world)).manhattanLength(), 2)
+            << world.x() << ", " << world.y();
     EXPECT_EQ(At(image, zoomedPixel(QPointF(8, 5))), kFillA);
     EXPECT_EQ(At(image, zoomedPixel(QPointF(42, 5))), kFillC);
     EXPECT_EQ(At(image, zoomedPixel(QPointF(25, 5))), kBackground);
@@ -322,8 +324,9 @@ TEST_F(MapDrawingTest, ASelectedSquareRisesAboveEveryLayerOfTheCanvas)
     // takes z 3 + 2 and shows the selection colour through the cover; A stays under it.
     const QColor kCover(120, 120, 120);
     VELTBuilder builder(RectInT(Rect2D { -5, 55, -5, 15 }, timeRange(0, 100, true, true)), nullptr, nullptr);
-    builder.CreateChain({ new KRPolygon(QPolygonF(QVector<QPointF> { { -5, -5 }, { 55, -5 }, { 55, 15 }, { -5, 15 } })) },
-                        { Range("[0,100]") }, 0);
+    builder.CreateChain(
+        { new KRPolygon(QPolygonF(QVector<QPointF> { { -5, -5 }, { 55, -5 }, { 55, 15 }, { -5, 15 } })) },
+        { Range("[0,100]") }, 0);
     MGeoVectorData* cover = Register(builder, QStringLiteral("cover"));
     ASSERT_TRUE(cover);
     MMapCanvas* canvas = window.canvas;

@@ -143,7 +143,8 @@ protected:
         // The hole runs the other way round.
         QPolygonF hole = Square(23, 3, 4);
         std::reverse(hole.begin(), hole.end());
-        builder.CreateChain({ new KRPolygon(QList<QPolygonF> { Square(20, 0, 10), hole }, 2) }, { Range("[0,100]") }, 1);
+        builder.CreateChain({ new KRPolygon(QList<QPolygonF> { Square(20, 0, 10), hole }, 2) }, { Range("[0,100]") },
+                            1);
         builder.CreateChain({ new KRPolygon(Square(40, 0, 10)) }, { Range("[0,100]") }, 2);
         return Register(builder, QStringLiteral("squares"), squaresTimeFormat);
     }
@@ -163,8 +164,8 @@ protected:
     static MLayerColorScheme CategoryFills(MGeoVectorData* geography, const TimeStamp& stamp)
     {
         MVectorDataSource* source = geography->GetVectorDataSource();
-        const int id = source->NewVectorDataset(QStringLiteral("kind"), DataTypeCode::Integer,
-                                                MVectorDataset::TimeSlice, 1);
+        const int id =
+            source->NewVectorDataset(QStringLiteral("kind"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
         EXPECT_TRUE(source->AddTimeSliceValues(id, 0, stamp, QVector<int> { 1, 2, 3 }, {}, true, true));
         return CategoryScheme(DataId(id));
     }

@@ -87,7 +87,8 @@ protected:
         geographyId = geographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("tracts"));
         ASSERT_GE(geographyId, 0);
         MVectorDataSource* source = controller->GetVectorGeography(geographyId)->GetVectorDataSource();
-        clusters = source->NewVectorDataset(QStringLiteral("clusters"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
+        clusters =
+            source->NewVectorDataset(QStringLiteral("clusters"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
         ASSERT_TRUE(source->AddTimeSliceValues(clusters, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2, 0 }, {},
                                                true, true));
     }

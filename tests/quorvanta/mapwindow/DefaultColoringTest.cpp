@@ -78,8 +78,7 @@ protected:
     DataId AddValues(MGeoVectorData* geography, const QVector<T>& values, const QSet<int>& missing = {})
     {
         MVectorDataSource* source = geography->GetVectorDataSource();
-        const int id =
-            source->NewVectorDataset(QStringLiteral("values"), TypeCode<T>(), MVectorDataset::TimeSlice, 1);
+        const int id = source->NewVectorDataset(QStringLiteral("values"), TypeCode<T>(), MVectorDataset::TimeSlice, 1);
         EXPECT_TRUE(source->AddTimeSliceValues(id, 0, kAllTime, values, missing, true, true));
         return DataId(id);
     }
@@ -91,7 +90,8 @@ protected:
 TEST_F(DefaultColoringTest, DistinctTextsGroupIntoAtMostTwentyCategories)
 {
     // r texts "t00", "t01", ... on the first r points, the rest repeating "t00".
-    const struct {
+    const struct
+    {
         int distinct;
         int categories;
         int lastSize;
@@ -113,7 +113,8 @@ TEST_F(DefaultColoringTest, DistinctTextsGroupIntoAtMostTwentyCategories)
         EXPECT_EQ(categories.last().values.size(), c.lastSize) << c.distinct;
         const int per = c.distinct / 20 + 1;
         for (int k = 0; k < categories.size(); ++k) {
-            const QString label = c.labelledByText ? QString::asprintf("t%02d", k) : QStringLiteral("Category %1").arg(k + 1);
+            const QString label =
+                c.labelledByText ? QString::asprintf("t%02d", k) : QStringLiteral("Category %1").arg(k + 1);
             EXPECT_EQ(categories[k].label, label) << c.distinct << " category " << k;
             EXPECT_TRUE(categories[k].values.contains(MDatum(QString::asprintf("t%02d", k * per))));
         }

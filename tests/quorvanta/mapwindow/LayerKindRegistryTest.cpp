@@ -91,8 +91,10 @@ protected:
         if (!sites)
             return nullptr;
         MVectorDataSource* source = sites->GetVectorDataSource();
-        const int id = source->NewVectorDataset(QStringLiteral("grade"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
-        EXPECT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2 }, {}, true, true));
+        const int id =
+            source->NewVectorDataset(QStringLiteral("grade"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
+        EXPECT_TRUE(
+            source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2 }, {}, true, true));
         grade = DataId(id);
         return sites;
     }
@@ -124,10 +126,13 @@ protected:
 
 TEST_F(LayerKindRegistryTest, TheProgramsKindsKeepTheirCodesAndClaimTheirGeometries)
 {
-    const struct {
+    const struct
+    {
         int code;
         const char* name;
-    } kinds[] = { { MLayer::Points, "points" }, { MLayer::Lines, "lines" }, { MLayer::Polygons, "polygons" },
+    } kinds[] = { { MLayer::Points, "points" },
+                  { MLayer::Lines, "lines" },
+                  { MLayer::Polygons, "polygons" },
                   { MLayer::Raster, "raster" } };
     ASSERT_EQ(LayerKindRegistry::Kinds().size(), 4);
     for (int i = 0; i < 4; ++i) {

@@ -224,8 +224,7 @@ TEST_F(MapLegend, SelectByCategorySelectsInTheMap)
     const QList<LegendItem*> entries = FillEntries(pane->topLevelItem(0));
     ASSERT_EQ(entries.size(), 3);
 
-    EXPECT_EQ(Menu(pane, entries[1], QStringLiteral("Select by category")),
-              QStringList({ "Select by category" }));
+    EXPECT_EQ(Menu(pane, entries[1], QStringLiteral("Select by category")), QStringList({ "Select by category" }));
     EXPECT_FALSE(Selected(squares, 0));
     EXPECT_TRUE(Selected(squares, 1));
     EXPECT_FALSE(Selected(squares, 2));

@@ -124,9 +124,10 @@ protected:
 TEST_F(MapRecordTest, SavedWindowReadsBackWithItsLayersFontTimeAndDocks)
 {
     MVectorDataSource* source = squares->GetVectorDataSource();
-    const int id = source->NewVectorDataset(QStringLiteral("kind"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
-    ASSERT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2, 3 }, {}, true,
-                                           true));
+    const int id =
+        source->NewVectorDataset(QStringLiteral("kind"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
+    ASSERT_TRUE(
+        source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2, 3 }, {}, true, true));
     QByteArray bytes;
     {
         MMapWindow window(DateOnly);
@@ -260,10 +261,12 @@ TEST_F(MapRecordTest, ALayerNamingADatasetItsGeographyDoesNotHoldOpensWithThePla
 {
     MVectorDataSource* source = squares->GetVectorDataSource();
     const TimeStamp always(0, 100, true, true);
-    const int shown = source->NewVectorDataset(QStringLiteral("kind"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
+    const int shown =
+        source->NewVectorDataset(QStringLiteral("kind"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
     ASSERT_TRUE(source->AddTimeSliceValues(shown, 0, always, QVector<int> { 1, 2, 3 }, {}, true, true));
     MVectorDataSource* other = wells->GetVectorDataSource();
-    const int foreign = other->NewVectorDataset(QStringLiteral("depth"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
+    const int foreign =
+        other->NewVectorDataset(QStringLiteral("depth"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
     ASSERT_GE(foreign, 0);
     QByteArray bytes, foreignRecord;
     {
@@ -380,6 +383,7 @@ TEST_F(MapRecordTest, AMapNamedByTheUserStaysNamedAndEarlierRecordsReadAsPropose
         EXPECT_EQ(in.status(), QDataStream::Ok);
         EXPECT_EQ(flags, (QList<bool> { false, c.named, true }));
         EXPECT_EQ(titles, (QStringList { QStringLiteral("Map: depth"), c.title, QStringLiteral("Wells by depth") }));
-        EXPECT_TRUE(controller.log.filter(QStringLiteral("Warning")).isEmpty()) << qPrintable(controller.log.join('\n'));
+        EXPECT_TRUE(controller.log.filter(QStringLiteral("Warning")).isEmpty())
+            << qPrintable(controller.log.join('\n'));
     }
 }

@@ -34,8 +34,8 @@ const QColor kBright1(55, 126, 184);
 // Within two units per channel: blends round either way.
 bool Near(const QColor& a, const QColor& b)
 {
-    const bool near = std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
-        && std::abs(a.blue() - b.blue()) <= 2;
+    const bool near =
+        std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
     if (!near)
         qWarning("%s is not near %s", qPrintable(a.name()), qPrintable(b.name()));
     return near;
@@ -67,8 +67,7 @@ protected:
     DataId AddValues(const QVector<T>& values)
     {
         MVectorDataSource* source = squares->GetVectorDataSource();
-        const int id =
-            source->NewVectorDataset(QStringLiteral("values"), TypeCode<T>(), MVectorDataset::TimeSlice, 1);
+        const int id = source->NewVectorDataset(QStringLiteral("values"), TypeCode<T>(), MVectorDataset::TimeSlice, 1);
         EXPECT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), values, {}, true, true));
         return DataId(id);
     }
@@ -109,7 +108,8 @@ protected:
 TEST_F(MapWindowTest, DefaultFillsReadAtPixels)
 {
     MSingleColorScheme stored(QColor(10, 20, 30), 1, 1);
-    const struct {
+    const struct
+    {
         const char* what;
         QVector<double> values;
         bool storedScheme;
@@ -117,7 +117,10 @@ TEST_F(MapWindowTest, DefaultFillsReadAtPixels)
     } cases[] = {
         { "one value", { 7, 7, 7 }, false, DefaultColorSchemes::kSingleColor, DefaultColorSchemes::kSingleColor },
         { "two values", { 1, 2, 1 }, false, kBright0, kBright0 },
-        { "three values, ends of the yellow-red ramp", { 1.5, 4, 9 }, false, QColor(255, 255, 178),
+        { "three values, ends of the yellow-red ramp",
+          { 1.5, 4, 9 },
+          false,
+          QColor(255, 255, 178),
           QColor(189, 0, 38) },
         { "a stored scheme", { 1.5, 4, 9 }, true, QColor(10, 20, 30), QColor(10, 20, 30) },
     };
@@ -191,8 +194,7 @@ TEST_F(MapWindowTest, ClickSelectsInBothMapsOfTheGeographyWithTheStatusText)
     }
 
     // Empty ground in the second map clears the selection everywhere.
-    QTest::mouseClick(second->GetMapCanvas()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      PixelOf(second, { 25, 5 }));
+    QTest::mouseClick(second->GetMapCanvas()->viewport(), Qt::LeftButton, Qt::NoModifier, PixelOf(second, { 25, 5 }));
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(Selected(squares, i)) << i;
     EXPECT_TRUE(first->GetSelectionText().isEmpty());
@@ -298,7 +300,8 @@ TEST_F(MapWindowTest, TimeStepsShowTheObservationsOfTheTime)
     };
     EXPECT_EQ(window->GetCurrentTime(), 0);
     EXPECT_EQ(shown(), QStringLiteral("0.0 1.0"));
-    const struct {
+    const struct
+    {
         qint64 time;
         const char* items;
     } steps[] = { { 45, "1.0" }, { 75, "1.1" }, { 40, "0.0 1.0" }, { 50, "1.0" }, { 51, "1.1" }, { 10, "0.0 1.0" } };
@@ -334,8 +337,8 @@ QString ContextMenuAt(QWidget* viewport, const QPoint& pixel, const std::functio
             QStringList list;
             for (QAction* action : m->actions())
                 list << (action->isSeparator() ? QStringLiteral("-")
-                                               : action->menu() ? action->text() + "[" + texts(action->menu()) + "]"
-                                                                : action->text());
+                         : action->menu()      ? action->text() + "[" + texts(action->menu()) + "]"
+                                               : action->text());
             return list.join(QLatin1Char(','));
         };
         entries = texts(menu);
@@ -357,7 +360,8 @@ TEST_F(MapWindowTest, ContextMenuFollowsTheSelectionAndSwitchesNeighbours)
     QTRY_VERIFY_WITH_TIMEOUT(Ready(window), 10000);
     QWidget* viewport = window->GetMapCanvas()->viewport();
     const QPoint b = PixelOf(window, { 21.5, 5 });
-    EXPECT_EQ(ContextMenuAt(viewport, b), QStringLiteral("Inspect this location,-,Select all,Deselect all,Copy\tCtrl+C,Print"));
+    EXPECT_EQ(ContextMenuAt(viewport, b),
+              QStringLiteral("Inspect this location,-,Select all,Deselect all,Copy\tCtrl+C,Print"));
 
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, b);
     ASSERT_TRUE(Selected(squares, 1));
@@ -382,8 +386,8 @@ TEST_F(MapWindowTest, ContextMenuFollowsTheSelectionAndSwitchesNeighbours)
         ASSERT_TRUE(neighbours);
         neighbours->actions()[0]->menu()->actions()[0]->trigger();
     };
-    EXPECT_TRUE(ContextMenuAt(viewport, b, choose).endsWith(
-        QStringLiteral("-,Show object neighbors[squares[%1]],Copy\tCtrl+C,Print").arg(name)));
+    EXPECT_TRUE(ContextMenuAt(viewport, b, choose)
+                    .endsWith(QStringLiteral("-,Show object neighbors[squares[%1]],Copy\tCtrl+C,Print").arg(name)));
     EXPECT_TRUE(layer->GetUseSelectedObjectWeightSet());
     EXPECT_EQ(layer->GetSelectedObjectWeightSetId(), set);
     ContextMenuAt(viewport, b, choose);
@@ -399,8 +403,8 @@ TEST_F(MapWindowTest, RealizationCountIsTheLargestOfTheLayersDatasets)
         DataId id(source->NewVectorDataset(QStringLiteral("r%1").arg(realizations), DataTypeCode::Integer,
                                            MVectorDataset::TimeSlice, realizations));
         for (int r = 0; r < realizations; ++r)
-            ASSERT_TRUE(source->AddTimeSliceValues(id, r, TimeStamp(0, 100, true, true), QVector<int> { r, r + 1, r + 2 },
-                                                   {}, true, true));
+            ASSERT_TRUE(source->AddTimeSliceValues(id, r, TimeStamp(0, 100, true, true),
+                                                   QVector<int> { r, r + 1, r + 2 }, {}, true, true));
         ASSERT_TRUE(window->AddGeography(squares, QStringLiteral("layer"), &id, 0));
     }
     EXPECT_EQ(window->GetRealizationCount(), 5);
@@ -424,8 +428,8 @@ TEST_F(MapWindowTest, ChangedValuesRebuildTheLayerWithItsSchemeAndSelection)
 
     // B takes the value 1 as well: the layer is made again with its two categories.
     MVectorDataSource* source = squares->GetVectorDataSource();
-    ASSERT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 1, 1 }, {}, true,
-                                           true));
+    ASSERT_TRUE(
+        source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 1, 1 }, {}, true, true));
     source->AnnounceChangedDataset(id);
     ASSERT_EQ(window->GetGeoLayers().size(), 1);
     EXPECT_NE(window->GetGeoLayers()[0]->GetLayerId(), before);

@@ -142,7 +142,8 @@ TEST_F(TimeBox, LeavingTheBoxTakesOrRefusesTheTypedDateAlike)
         map->GetAnimationToolBar()->GetSlider()->setFocus();
         ASSERT_FALSE(box->hasFocus());
         EXPECT_EQ(map->GetCurrentTime(), t.taken.isValid() ? TimeAPI::ConvertFromDate(t.taken) : Date(2001, 1, 1));
-        EXPECT_EQ(line->text(), t.taken.isValid() ? t.taken.toString(QStringLiteral("M-d-yyyy")) : QStringLiteral("1-1-2001"));
+        EXPECT_EQ(line->text(),
+                  t.taken.isValid() ? t.taken.toString(QStringLiteral("M-d-yyyy")) : QStringLiteral("1-1-2001"));
     }
 }
 
@@ -151,7 +152,8 @@ TEST_F(TimeBox, TheYearTypedOverTheYearAlone)
     StartAt2001();
     box->setFocus();
     // A double click selects the year, the field under the pointer.
-    const QPoint year(line->width() - line->fontMetrics().horizontalAdvance(QStringLiteral("001")) - 4, line->height() / 2);
+    const QPoint year(line->width() - line->fontMetrics().horizontalAdvance(QStringLiteral("001")) - 4,
+                      line->height() / 2);
     QTest::mouseDClick(line, Qt::LeftButton, {}, year);
     ASSERT_EQ(line->selectedText(), QStringLiteral("2001"));
     QTest::keyClicks(box, QStringLiteral("1980"));
@@ -172,7 +174,8 @@ TEST_F(TimeBox, TheYearTypedOverTheYearAlone)
     EXPECT_EQ(line->text(), QStringLiteral("7-4-1976"));
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(map->GetCurrentTime(), Date(1976, 7, 4));
-    EXPECT_EQ(map->GetAnimationToolBar()->GetSlider()->value(), map->GetAnimationToolBar()->SliderPosition(Date(1976, 7, 4)));
+    EXPECT_EQ(map->GetAnimationToolBar()->GetSlider()->value(),
+              map->GetAnimationToolBar()->SliderPosition(Date(1976, 7, 4)));
     QTRY_VERIFY_WITH_TIMEOUT(MapSettled(map), 5000);
     KeepArtefactPicture(map->grab().toImage(), QStringLiteral("mapwindow"), QStringLiteral("time-box-typed-date"));
 }
@@ -185,15 +188,18 @@ TEST_F(TimeBox, ARefusedDateSaysWhyAndEscapeGivesTheDateBack)
     EXPECT_EQ(map->GetCurrentTime(), Date(2001, 1, 1));
     // The reason shows at the box.
     QWidget* tip = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((tip = [] {
-                                 for (QWidget* widget : QApplication::topLevelWidgets())
-                                     if (widget->inherits("QTipLabel") && widget->isVisible())
-                                         return widget;
-                                 return static_cast<QWidget*>(nullptr);
-                             }()) != nullptr,
+    QTRY_VERIFY_WITH_TIMEOUT((tip =
+                                  [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                return widget;
+        return static_cast<QWidget*>(nullptr);
+                             }())
+                             != nullptr,
                              2000);
     const QString reason = tip->property("text").toString();
-    EXPECT_EQ(reason, QStringLiteral("\"2-30-1980\" was not taken: type a date as M-d-yyyy, from 9-14-1752 to 12-31-9999."));
+    EXPECT_EQ(reason,
+              QStringLiteral("\"2-30-1980\" was not taken: type a date as M-d-yyyy, from 9-14-1752 to 12-31-9999."));
 
     TypeOver(QStringLiteral("6-1-1980"));
     QTest::keyClick(box, Qt::Key_Escape);

@@ -95,7 +95,7 @@ TEST_F(Invocation, DependenciesAreFollowedThroughInactiveParameters)
 {
     // Power's own dependency text matches, but Weights, on which it depends, is inactive.
     const QVector<MethodParameter> values { Text("No"), Text("Square"), Decimal(2.5), Integer(4), Integer(-1),
-                                            Integer(0), Integer(0), Integer(0), Integer(0) };
+                                            Integer(0), Integer(0),     Integer(0),   Integer(0) };
     EXPECT_TRUE(host.IsParameterActive(0, 42, QString(), values));
     EXPECT_FALSE(host.IsParameterActive(1, 42, QString(), values));
     EXPECT_FALSE(host.IsParameterActive(2, 42, QString(), values));
@@ -120,7 +120,7 @@ TEST_F(Invocation, AVectorThatDoesNotMatchTheDescriptorsGivesNoText)
 TEST_F(Invocation, DecimalsUseSixSignificantDigits)
 {
     QVector<MethodParameter> values { Text("Yes"), Text("Square"), Decimal(123456789.0), Integer(4), Integer(-1),
-                                      Integer(0), Integer(0), Integer(0), Integer(0) };
+                                      Integer(0),  Integer(0),     Integer(0),           Integer(0) };
     EXPECT_TRUE(Build(values).contains(QStringLiteral(" Power = 1.23457e+08\n")));
     values[2] = Decimal(0.1);
     EXPECT_TRUE(Build(values).contains(QStringLiteral(" Power = 0.1\n")));

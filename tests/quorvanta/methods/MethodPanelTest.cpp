@@ -87,7 +87,8 @@ private:
         int Add()
         {
             const int id = GetNewDatasetId();
-            StoreDataset(new MVectorDataset(this, MVectorDataset::TimeSlice, id, 2, QStringLiteral("d"), QString(), 3, 1));
+            StoreDataset(
+                new MVectorDataset(this, MVectorDataset::TimeSlice, id, 2, QStringLiteral("d"), QString(), 3, 1));
             return id;
         }
     };
@@ -116,10 +117,10 @@ protected:
 TEST_F(MethodPanel, EachRunOfOneGroupIsAPageAndReviewComesLast)
 {
     MethodWidget panel(nullptr);
-    ASSERT_TRUE(panel.BuildPanel(Method(1, { Parameter("a", 3, "Input"), Parameter("b", 3, "Input"),
-                                             Parameter("c", 3, "Advanced"), Parameter("d", 3, "Input"),
-                                             Parameter("e", 3, "") }),
-                                 {}));
+    ASSERT_TRUE(panel.BuildPanel(
+        Method(1, { Parameter("a", 3, "Input"), Parameter("b", 3, "Input"), Parameter("c", 3, "Advanced"),
+                    Parameter("d", 3, "Input"), Parameter("e", 3, "") }),
+        {}));
     QStringList titles;
     for (int i = 0; i < panel.count(); ++i)
         titles.append(panel.itemText(i));
@@ -170,8 +171,8 @@ TEST_F(MethodPanel, APanelTallerThan700PixelsIsCutTo700)
 
 TEST_F(MethodPanel, PagesLightUpWhenVisitedAndRunWaitsForEveryPage)
 {
-    ASSERT_TRUE(host.RegisterMethod(Method(10, { Parameter("a", 3, "Input"), Parameter("b", 3, "Advanced", "invalid"),
-                                                 Parameter("c", 3, "Output") })));
+    ASSERT_TRUE(host.RegisterMethod(Method(
+        10, { Parameter("a", 3, "Input"), Parameter("b", 3, "Advanced", "invalid"), Parameter("c", 3, "Output") })));
     MTaskManagerView manager(&host, nullptr);
     EXPECT_FALSE(manager.helpButton()->isEnabled());
     TaskTab* tab = manager.ShowTaskTab(10, false);
@@ -218,7 +219,8 @@ TEST_F(MethodPanel, PagesLightUpWhenVisitedAndRunWaitsForEveryPage)
     EXPECT_TRUE(manager.runButton()->isEnabled());
 
     manager.RemoveAllTaskTabs();
-    for (QPushButton* button : { manager.backButton(), manager.nextButton(), manager.runButton(), manager.helpButton() })
+    for (QPushButton* button :
+         { manager.backButton(), manager.nextButton(), manager.runButton(), manager.helpButton() })
         EXPECT_FALSE(button->isEnabled()) << qPrintable(button->text());
 }
 
@@ -255,7 +257,8 @@ TEST_F(MethodPanel, AStartAfterTheEndStopsTheRunBeforeTheLog)
     static_cast<TestParameter*>(panel.findParameter(0))->value = QStringLiteral("100");
     panel.Run();
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(boxes.last(), QStringLiteral("Method completed|Method 12 completed.  See the Log view for more information"));
+    EXPECT_EQ(boxes.last(),
+              QStringLiteral("Method completed|Method 12 completed.  See the Log view for more information"));
     const QString separator = QString(80, QLatin1Char('-')) + QLatin1Char('\n');
     ASSERT_EQ(controller.log.size(), 3);
     EXPECT_EQ(controller.log[0], separator);
@@ -340,14 +343,22 @@ TEST_F(MethodPanel, ARunThatFailsIsFramedAndReportedWithoutTheCompletedBoxAndChe
         { "true", "", "Method completed" },
         { "false", "", "" },
         { "velt_error", "<b>Method error:</b> Method 30 terminated unexpectedly", "Application error" },
-        { "C string", "<b>Method error:</b> Method 30 encountered an illegal internal condition and was terminated "
-                      "(stop).  We apologize for any inconvenience.", "Method error" },
-        { "int", "<b>Method error:</b> Method 30 encountered an illegal internal condition and was terminated.  We "
-                 "apologize for any inconvenience.", "Method error" },
-        { "bad_alloc", "There is insufficient memory to run Method 30 (std::bad_alloc).  We apologize for any "
-                       "inconvenience.", "Method error" },
-        { "bad_alloc without text", "There is insufficient memory to run Method 30.  We apologize for any "
-                                    "inconvenience.", "Method error" },
+        { "C string",
+          "<b>Method error:</b> Method 30 encountered an illegal internal condition and was terminated "
+          "(stop).  We apologize for any inconvenience.",
+          "Method error" },
+        { "int",
+          "<b>Method error:</b> Method 30 encountered an illegal internal condition and was terminated.  We "
+          "apologize for any inconvenience.",
+          "Method error" },
+        { "bad_alloc",
+          "There is insufficient memory to run Method 30 (std::bad_alloc).  We apologize for any "
+          "inconvenience.",
+          "Method error" },
+        { "bad_alloc without text",
+          "There is insufficient memory to run Method 30.  We apologize for any "
+          "inconvenience.",
+          "Method error" },
     };
     // The chosen dataset's slice must be checked out exactly once while the method runs.
     static const TimeSliceData<int>* chosenSlice = nullptr;

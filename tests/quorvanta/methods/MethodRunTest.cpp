@@ -86,8 +86,9 @@ TEST(MethodRun, EveryFailureIsTrappedWithItsTextAndTheRunIsFramed)
             EXPECT_EQ(seen[0].title, QStringLiteral("Method error"));
             EXPECT_TRUE(seen[0].texts.contains(QString::fromLatin1(c.text)));
         } else {
-            EXPECT_TRUE(seen[0].texts.contains(QStringLiteral("Failing method encountered an illegal internal condition "
-                                                              "and was terminated.  We apologize for any inconvenience.")))
+            EXPECT_TRUE(
+                seen[0].texts.contains(QStringLiteral("Failing method encountered an illegal internal condition "
+                                                      "and was terminated.  We apologize for any inconvenience.")))
                 << qPrintable(seen[0].texts.join('|'));
         }
     }

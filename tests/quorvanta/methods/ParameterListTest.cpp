@@ -50,12 +50,12 @@ TEST(ParameterWidget, DependencyTextsDecideWhenTheWidgetIsShown)
         bool shown;
     };
     const Case cases[] = {
-        { "0,Yes,0,No", "Yes", true, true },  { "0,Yes,0,No", "No", true, true },
+        { "0,Yes,0,No", "Yes", true, true },    { "0,Yes,0,No", "No", true, true },
         { "0,Yes,0,No", "Maybe", true, false }, { "0,Yes,0,No", "Yes", false, false },
-        { "0,!None", "Some", true, true },     { "0,!None", "None", true, false },
-        { "0,Yes,7", "No", true, true },       // odd: nothing added
-        { "0, Yes", "Yes", true, false },      // the blank belongs to the value
-        { "9,Yes", "No", true, true },         // no widget has id 9
+        { "0,!None", "Some", true, true },      { "0,!None", "None", true, false },
+        { "0,Yes,7", "No", true, true },  // odd: nothing added
+        { "0, Yes", "Yes", true, false }, // the blank belongs to the value
+        { "9,Yes", "No", true, true },    // no widget has id 9
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -58,8 +58,10 @@ TEST_F(PluginScan, GoodLibrariesAreKeptAndBrokenOnesReportedAndSkipped)
     EXPECT_EQ(host.GetStatsModules().keys(),
               (QStringList { "BetaClash", "Good", "MissingExport", "NoMethods", "alphaClash" }));
     const QString log = Log();
-    EXPECT_TRUE(log.contains(QStringLiteral("The method library NotALibrary.so could not be loaded ("))) << qPrintable(log);
-    EXPECT_TRUE(log.contains(QStringLiteral("The method library Unresolved.so could not be loaded ("))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("The method library NotALibrary.so could not be loaded (")))
+        << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("The method library Unresolved.so could not be loaded (")))
+        << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("qv_value_that_nobody_defines"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("The method library Throws.so failed while it was set up (no records "
                                             "today) and was unloaded.")))
@@ -95,12 +97,8 @@ TEST_F(PluginScan, FixedIdsStayUserIdsCountFromTheirBaseAndDisabledOnesAreLeftOu
         const char* identifier;
         int expected;
     };
-    const Case cases[] = { { -1, ":UserTwo", first + 1 },
-                           { -1, ":Nothing", -1 },
-                           { int(0x80000000u), ":Fixed", 650 },
-                           { -1, "UserTwo", -1 },
-                           { 700, "anything", 700 },
-                           { 701, ":Fixed", -1 } };
+    const Case cases[] = { { -1, ":UserTwo", first + 1 }, { -1, ":Nothing", -1 },   { int(0x80000000u), ":Fixed", 650 },
+                           { -1, "UserTwo", -1 },         { 700, "anything", 700 }, { 701, ":Fixed", -1 } };
     for (const Case& c : cases)
         EXPECT_EQ(host.FindMethodId(c.id, QString::fromLatin1(c.identifier)), c.expected) << c.identifier;
     EXPECT_EQ(host.GetMethodName(-1, ":UserOne"), QStringLiteral("First user method"));

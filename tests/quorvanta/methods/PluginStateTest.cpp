@@ -52,8 +52,9 @@ TEST_F(PluginState, EveryPluginsStateIsFramedByItsLengthInBaseNameOrder)
     in >> count;
     EXPECT_EQ(count, 5);
     // Base name, then the length of the payload alone.
-    const QList<QPair<QString, qint32>> expected { { "BetaClash", 0 }, { "Good", 12 }, { "MissingExport", 0 },
-                                                   { "NoMethods", 0 }, { "alphaClash", 4 } };
+    const QList<QPair<QString, qint32>> expected {
+        { "BetaClash", 0 }, { "Good", 12 }, { "MissingExport", 0 }, { "NoMethods", 0 }, { "alphaClash", 4 }
+    };
     for (const auto& entry : expected) {
         QString name;
         qint32 length = -1;

@@ -110,8 +110,8 @@ TEST_F(TaskManagerShell, DataChangesReachEveryTabThenEveryPluginInBaseNameOrder)
     EXPECT_EQ(*PluginCalls(good), QStringList { QStringLiteral("VELTGeographyChanged %1 0 0").arg(geography) });
 
     qApp->setProperty("heard", QStringList());
-    const int dataset =
-        VELT_NewVectorDataset(geography, QStringLiteral("depth"), MVectorDataset::TimeSeries, DataTypeCode::Decimal, 1, QString());
+    const int dataset = VELT_NewVectorDataset(geography, QStringLiteral("depth"), MVectorDataset::TimeSeries,
+                                              DataTypeCode::Decimal, 1, QString());
     ASSERT_GE(dataset, 0);
     ASSERT_TRUE(VELT_NewDatasetsCreated({ dataset }));
     EXPECT_EQ(Parameter(1)->heard.last(), QStringLiteral("datasets %1 1 0").arg(geography));
@@ -136,8 +136,8 @@ TEST_F(TaskManagerShell, ADatasetNoticeNamingAnUnknownDatasetPassesOnTheKnownOne
     ProgramGeographies geographies;
     const int geography = geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("Wells"));
     ASSERT_GE(geography, 0);
-    const int dataset =
-        VELT_NewVectorDataset(geography, QStringLiteral("depth"), MVectorDataset::TimeSeries, DataTypeCode::Decimal, 1, QString());
+    const int dataset = VELT_NewVectorDataset(geography, QStringLiteral("depth"), MVectorDataset::TimeSeries,
+                                              DataTypeCode::Decimal, 1, QString());
     ASSERT_GE(dataset, 0);
     ASSERT_TRUE(VELT_NewDatasetsCreated({ dataset }));
     PluginCalls(good)->clear();
@@ -146,5 +146,6 @@ TEST_F(TaskManagerShell, ADatasetNoticeNamingAnUnknownDatasetPassesOnTheKnownOne
     controller->GetVectorGeography(geography)->GetVectorDataSource()->RemoveDatasets({ unknown, DataId(dataset) });
     EXPECT_EQ(Parameter(0)->heard.last(), QStringLiteral("datasets %1 1 1").arg(geography));
     EXPECT_EQ(*PluginCalls(good),
-              QStringList { QStringLiteral("VELTDatasetsChanged %1 [%2] 1").arg(geography).arg(QString::number(dataset, 16)) });
+              QStringList {
+                  QStringLiteral("VELTDatasetsChanged %1 [%2] 1").arg(geography).arg(QString::number(dataset, 16)) });
 }

@@ -83,13 +83,15 @@ protected:
             if (action->text() == QLatin1String("Mixed model regression"))
                 action->trigger();
         EditableListParameter* found = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
             for (QWidget* widget : QApplication::allWidgets())
                 if (auto* models = qobject_cast<EditableListParameter*>(widget))
                     if (models->objectName() == QLatin1String("regressionModelsPar") && models->isVisible())
                         found = models;
             return found != nullptr;
-        }, 10000));
+            },
+            10000));
         return found;
     }
 
@@ -176,12 +178,14 @@ TEST_F(MixedPanel, SleepstudyRunGivesLmersMeansAndLeavesTheModelAsStored)
 
     // The residual map and the predicted-against-observed plot.
     int maps = 0;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
         maps = 0;
         for (QWidget* view : controller->GetViews())
             maps += qobject_cast<MMapWindow*>(view) != nullptr;
         return maps >= 1;
-    }, 30000));
+        },
+        30000));
 }
 
 } // namespace

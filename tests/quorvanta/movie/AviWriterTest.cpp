@@ -115,8 +115,17 @@ TEST(FrameBitmap, HeaderAndPaddedBottomUpRows)
     const QByteArray bitmap = CreateFrameBitmap(image);
     // 40-byte header, then two rows of 9 bytes padded to 12: ((3 × 24 + 31) >> 5) × 4 = 12.
     ASSERT_EQ(bitmap.size(), 40 + 24);
-    const QByteArray header = QByteArray::fromHex("28000000" "03000000" "02000000" "0100" "1800" "00000000"
-                                                  "18000000" "00000000" "00000000" "00000000" "00000000");
+    const QByteArray header = QByteArray::fromHex("28000000"
+                                                  "03000000"
+                                                  "02000000"
+                                                  "0100"
+                                                  "1800"
+                                                  "00000000"
+                                                  "18000000"
+                                                  "00000000"
+                                                  "00000000"
+                                                  "00000000"
+                                                  "00000000");
     EXPECT_EQ(bitmap.left(40).toHex(), header.toHex());
     // The bottom row first, each pixel blue, green, red.
     EXPECT_EQ(bitmap.mid(40).toHex(), QByteArray("0d0c0b100f0e131211000000030201060504090807000000"));

@@ -135,7 +135,8 @@ TEST_F(ExportDialogTest, CancelledChooserKeepsTheDialogOpen)
     dialog.mStartDirectory = dir.path();
     DialogScript script;
     script.Ignore("ExportAnimationDlg");
-    script.On("QFileDialog", [](QWidget* chooser) { QMetaObject::invokeMethod(chooser, "reject", Qt::QueuedConnection); });
+    script.On("QFileDialog",
+              [](QWidget* chooser) { QMetaObject::invokeMethod(chooser, "reject", Qt::QueuedConnection); });
     script.On("QFileDialog", DialogScript::TypePath(dir.filePath("clip.AVI")));
     const int result = Exec(dialog, [&dialog] {
         QTest::mouseClick(dialog.OKButton, Qt::LeftButton);

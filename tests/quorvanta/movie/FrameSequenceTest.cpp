@@ -50,9 +50,17 @@ TEST(FrameTimes, Sequences)
     const Case cases[] = {
         { "start equal to end", DateOnly, Days(4), Day(2000, 1, 1), Day(2000, 1, 1), { Day(2000, 1, 1) } },
         // Calendar months clip to the month's end: 31 January, 29 February 2000, 29 March.
-        { "calendar months", DateOnly, month, Day(2000, 1, 31), Day(2000, 4, 1),
+        { "calendar months",
+          DateOnly,
+          month,
+          Day(2000, 1, 31),
+          Day(2000, 4, 1),
           { Day(2000, 1, 31), Day(2000, 2, 29), Day(2000, 3, 29), Day(2000, 4, 1) } },
-        { "exact days", DateOnly, Days(40, true), Day(2000, 1, 1), Day(2000, 3, 1),
+        { "exact days",
+          DateOnly,
+          Days(40, true),
+          Day(2000, 1, 1),
+          Day(2000, 3, 1),
           { Day(2000, 1, 1), Day(2000, 2, 10), Day(2000, 3, 1) } },
         { "times of day stop at the end", TimeOfDay, hours, 0, 86399, { 0, 36000, 72000, 86399 } },
         { "plain numbers", PlainNumber, three, -2, 5, { -2, 1, 4, 5 } },
@@ -144,8 +152,7 @@ TEST(TimeStampPlace, CornersOfA500By375Frame)
     EXPECT_EQ(bottomRight, QRect(QPoint(410, 359), QPoint(489, 372)));
     EXPECT_EQ(MovieTimeStamp::TextOrigin(bottomRight), QPoint(410, 370));
     EXPECT_EQ(MovieTimeStamp::StampRect(MovieTimeStamp::TopLeft, image, text), QRect(QPoint(0, 0), QPoint(79, 13)));
-    EXPECT_EQ(MovieTimeStamp::StampRect(MovieTimeStamp::TopRight, image, text),
-              QRect(QPoint(410, 0), QPoint(489, 13)));
+    EXPECT_EQ(MovieTimeStamp::StampRect(MovieTimeStamp::TopRight, image, text), QRect(QPoint(410, 0), QPoint(489, 13)));
     EXPECT_EQ(MovieTimeStamp::StampRect(MovieTimeStamp::BottomLeft, image, text),
               QRect(QPoint(0, 359), QPoint(79, 372)));
 }

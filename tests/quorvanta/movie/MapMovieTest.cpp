@@ -116,7 +116,8 @@ TEST_F(MapMovieTest, FramesShowTheSquaresOfTheirDay)
         const QPointF pixel = QPointF(window.canvas->mapFromScene(world)) * ratio;
         return MovieProbe::RgbAt(rgb, frame, width, height, int(pixel.x()), int(pixel.y()));
     };
-    const struct {
+    const struct
+    {
         int frame;
         QColor a;
         QColor b;

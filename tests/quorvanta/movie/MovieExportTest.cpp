@@ -180,7 +180,8 @@ TEST_F(MovieExportTest, BmpFrameThatCannotBeSavedIsReported)
     DialogScript script;
     EXPECT_FALSE(MovieExport(window).Export(Settings("no such folder", false, 100)));
     ASSERT_EQ(script.boxes.size(), 1);
-    EXPECT_TRUE(script.boxes[0].contains(dir.filePath("no such folder/1 Jan 2000.bmp"))) << script.boxes[0].toStdString();
+    EXPECT_TRUE(script.boxes[0].contains(dir.filePath("no such folder/1 Jan 2000.bmp")))
+        << script.boxes[0].toStdString();
     EXPECT_EQ(window.shown.size(), 2) << "one frame, then the window's own time";
 }
 
@@ -193,9 +194,7 @@ TEST_F(MovieExportTest, CommandThroughItsDialogs)
         ASSERT_TRUE(width);
         // Preset to the canvas's width.
         EXPECT_EQ(width->value(), 400);
-        DialogScript::Later(dialog, [width] {
-            width->setValue(200);
-        });
+        DialogScript::Later(dialog, [width] { width->setValue(200); });
         DialogScript::Click(dialog, "OKButton");
     });
     script.On("QFileDialog", DialogScript::TypePath(dir.filePath("movie.AVI")));

@@ -17,8 +17,8 @@ namespace MovieProbe {
 inline QMultiMap<QString, QString> Entries(const QString& path, const QStringList& request)
 {
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), QStringList { "-v", "error" } + request
-                    + QStringList { "-of", "default=noprint_wrappers=1", path });
+    probe.start(QStringLiteral("ffprobe"),
+                QStringList { "-v", "error" } + request + QStringList { "-of", "default=noprint_wrappers=1", path });
     EXPECT_TRUE(probe.waitForFinished(60000)) << "ffprobe did not finish";
     EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     QMultiMap<QString, QString> entries;
@@ -34,8 +34,8 @@ inline QMultiMap<QString, QString> Entries(const QString& path, const QStringLis
 inline QMultiMap<QString, QString> VideoStream(const QString& path)
 {
     QMultiMap<QString, QString> entries = Entries(path, { "-count_frames", "-show_entries",
-                                                     "stream=codec_type,width,height,r_frame_rate,nb_read_frames:"
-                                                     "format=nb_streams" });
+                                                          "stream=codec_type,width,height,r_frame_rate,nb_read_frames:"
+                                                          "format=nb_streams" });
     return entries;
 }
 

@@ -34,7 +34,8 @@ protected:
     // Imports the table or shapefile of the fixture folder through File > Import.
     MGeoVectorData* Import(const char* subfolder, const char* name, const char* suffix)
     {
-        const QString path = Fixture(QString::fromLatin1(subfolder), QString::fromLatin1(name), QString::fromLatin1(suffix));
+        const QString path =
+            Fixture(QString::fromLatin1(subfolder), QString::fromLatin1(name), QString::fromLatin1(suffix));
         RunImportCommand([&](QWidget* dialog) {
             Browse(dialog, path);
             Press(dialog, "OKButton");
@@ -54,13 +55,16 @@ protected:
             if (action->text() == QLatin1String(method))
                 action->trigger();
         EditableListParameter* found = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
             for (QWidget* widget : QApplication::allWidgets())
                 if (auto* models = qobject_cast<EditableListParameter*>(widget))
                     if (models->objectName() == QLatin1String(list) && models->isVisible())
                         found = models;
             return found != nullptr;
-        }, 10000)) << method;
+            },
+            10000))
+            << method;
         return found;
     }
 
@@ -72,7 +76,8 @@ protected:
             const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1) << name.toStdString();
             list->scrollToItem(found.first());
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(found.first()).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                              list->visualItemRect(found.first()).center());
             modifiers = Qt::ControlModifier;
         }
     }
@@ -110,7 +115,8 @@ protected:
 
 bool Near(QRgb a, QRgb b)
 {
-    return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 && std::abs(qBlue(a) - qBlue(b)) <= 1;
+    return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1
+           && std::abs(qBlue(a) - qBlue(b)) <= 1;
 }
 
 // The two buttons that move datasets between the lists show their arrows: each button's picture
@@ -165,7 +171,8 @@ TEST_F(MultivariatePanels, PrincipalComponentsOfBostonMapTheFirstComponent)
     // Two maps open, titled by the components they show.
     MMapWindow* map = nullptr;
     QStringList titles;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
         map = nullptr;
         titles.clear();
         for (QWidget* view : controller->GetViews())
@@ -175,13 +182,16 @@ TEST_F(MultivariatePanels, PrincipalComponentsOfBostonMapTheFirstComponent)
                     map = window;
             }
         return titles.size() == 2 && map && MapSettled(map);
-    }, 30000)) << qPrintable(titles.join(QStringLiteral(", ")));
+        },
+        30000))
+        << qPrintable(titles.join(QStringLiteral(", ")));
     titles.sort();
     EXPECT_EQ(QStringList({ "Map: PC 1", "Map: PC 2" }), titles);
     // Large enough for the small inner tracts to show their fill inside their outlines.
     controller->resize(1600, 1200);
     map->showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return map->GetMapCanvas()->viewport()->width() > 600 && MapSettled(map); }, 30000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return map->GetMapCanvas()->viewport()->width() > 600 && MapSettled(map); }, 30000))
         << map->GetMapCanvas()->viewport()->width();
     const QImage image = map->GetMapCanvas()->viewport()->grab().toImage();
     // The ramp runs in straight lines from green at the smallest score through white at 0 to
@@ -209,12 +219,14 @@ TEST_F(MultivariatePanels, PrincipalComponentsOfBostonMapTheFirstComponent)
             for (int dx = -2; dx <= 2 && !filled; ++dx) {
                 const QPoint at = pixel + QPoint(dx, dy);
                 const QPointF scene = map->GetMapCanvas()->mapToScene(at);
-                const bool within = PolygonOfObject::WithFirstPolygon(boston, unsigned(s.object), [&](const KRPolygon& polygon) {
-                    return polygon.SqrDistance(scene.x(), scene.y()) <= 0;
-                });
+                const bool within =
+                    PolygonOfObject::WithFirstPolygon(boston, unsigned(s.object), [&](const KRPolygon& polygon) {
+                        return polygon.SqrDistance(scene.x(), scene.y()) <= 0;
+                    });
                 filled = within && image.rect().contains(at) && Near(image.pixel(at) | 0xff000000u, s.colour);
             }
-        EXPECT_TRUE(filled) << "tract " << s.object << ": " << std::hex << image.pixel(pixel) << " want " << s.colour << [&] {
+        EXPECT_TRUE(filled) << "tract " << s.object << ": " << std::hex << image.pixel(pixel) << " want " << s.colour
+                            << [&] {
             std::string around;
             for (int dy = -2; dy <= 2; ++dy) {
                 for (int dx = -2; dx <= 2; ++dx)

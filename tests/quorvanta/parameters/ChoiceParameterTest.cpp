@@ -186,8 +186,9 @@ TEST(ChoiceParameters, TheSingleChoiceRestoresOnlyIndexesInTheList)
     widget.setDefaultValue(QStringLiteral("b"));
     EXPECT_EQ(widget.combo()->currentIndex(), 1); // the first
     QSignalSpy spy(&widget, &CustomMethodParameter::parameterChanged);
-    const std::pair<const char*, bool> cases[] = { { "combo_index=\"2\"", true }, { "combo_index=\"4\"", false },
-                                                   { "combo_index=\"-1\"", false }, { "", true } };
+    const std::pair<const char*, bool> cases[] = {
+        { "combo_index=\"2\"", true }, { "combo_index=\"4\"", false }, { "combo_index=\"-1\"", false }, { "", true }
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         EXPECT_EQ(widget.restoreValue(Element(QString::fromUtf8(c.first))), c.second);
@@ -215,7 +216,8 @@ TEST(TextParameters, TemplatesComposeFromTheAssociatedValues)
         { "no markers", { "a" }, "no markers" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StringParameter::Compose(QString::fromUtf8(c.pattern), c.texts), QString::fromUtf8(c.result)) << c.pattern;
+        EXPECT_EQ(StringParameter::Compose(QString::fromUtf8(c.pattern), c.texts), QString::fromUtf8(c.result))
+            << c.pattern;
 }
 
 TEST(TextParameters, TheTemplateFollowsTheUsersChoiceAndShowsDotsForAnInvalidPartner)
@@ -268,9 +270,9 @@ TEST(TextParameters, TheSummaryEscapesTypedTextsAndKeepsRedMessages)
     (void)empty;
     EXPECT_EQ(panel.list.getSettingsText(), QStringLiteral("Input parameters:\n"
                                                            " Name = &lt;script&gt;x&lt;/script&gt;\n"
-                                                           " Other = ") +
-                                                unspecified +
-                                                QStringLiteral("\n Choice = &lt;b&gt;bold&lt;/b&gt;\n"));
+                                                           " Other = ")
+                                                + unspecified
+                                                + QStringLiteral("\n Choice = &lt;b&gt;bold&lt;/b&gt;\n"));
 }
 
 TEST(ChoiceParameters, TheXmlOfAPanelOfChoicesRoundTrips)
@@ -278,7 +280,8 @@ TEST(ChoiceParameters, TheXmlOfAPanelOfChoicesRoundTrips)
     auto fill = [](WidgetPanel& panel) {
         panel.Add<StringParameter>(0, QStringLiteral("Output"));
         panel.Add<ComboBoxParameter>(1, QStringLiteral("Method"))->setValuesList(QStringLiteral("BH,Hochberg,None"));
-        panel.Add<CheckableComboBoxParameter>(2, QStringLiteral("Keep"))->setValuesList(QStringLiteral("x,on,y,off,z,off"));
+        panel.Add<CheckableComboBoxParameter>(2, QStringLiteral("Keep"))
+            ->setValuesList(QStringLiteral("x,on,y,off,z,off"));
         panel.Initialize();
     };
     WidgetPanel first;

@@ -71,22 +71,22 @@ DialogSeen Answer(FileLocationParameter* widget, const QString& path)
         QMetaObject::invokeMethod(
             dialog,
             [open, path] {
-                auto* name = open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                if (!name) {
-                    ADD_FAILURE() << "the file dialog has no name field";
-                    open->reject();
-                    return;
-                }
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !open || name->hasFocus(); }, 5000))
-                    << "the name field of the file dialog never had the focus";
-                if (!open)
-                    return;
-                name->setText(path);
-                static_cast<QDialog*>(open.data())->accept(); // as OK does
-                if (open && open->isVisible()) {
-                    ADD_FAILURE() << "the file dialog stayed open after OK with " << path.toStdString();
-                    open->reject();
-                }
+            auto* name = open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                ADD_FAILURE() << "the file dialog has no name field";
+                open->reject();
+                return;
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !open || name->hasFocus(); }, 5000))
+                << "the name field of the file dialog never had the focus";
+            if (!open)
+                return;
+            name->setText(path);
+            static_cast<QDialog*>(open.data())->accept(); // as OK does
+            if (open && open->isVisible()) {
+                ADD_FAILURE() << "the file dialog stayed open after OK with " << path.toStdString();
+                open->reject();
+            }
             },
             Qt::QueuedConnection);
     });

@@ -176,7 +176,10 @@ TEST(DatasetParameters, MasksDecideWhatIsListed)
         const char* typesTail;
     };
     const Case cases[] = {
-        { "dataType", QStringLiteral("DataType_Numeric"), { "Arsenic", "Depth", "Elevation", "Class" }, "decimal, integer" },
+        { "dataType",
+          QStringLiteral("DataType_Numeric"),
+          { "Arsenic", "Depth", "Elevation", "Class" },
+          "decimal, integer" },
         { "dataType", 1795, { "Arsenic", "Depth", "Elevation", "Class" }, "decimal, integer" },
         { "dataType", QStringLiteral("DataType_Decimal"), { "Arsenic", "Elevation" }, "decimal" },
         { "dataType", QStringLiteral("DataType_String"), { "Owner" }, "string" },
@@ -192,7 +195,8 @@ TEST(DatasetParameters, MasksDecideWhatIsListed)
         ChooseItem(widget->geographyCombo(), QStringLiteral("Wells"));
         ASSERT_TRUE(widget->setProperty(c.property, c.value));
         EXPECT_EQ(Entries(widget->datasetCombo()), c.entries);
-        EXPECT_TRUE(widget->getValidTypesText().endsWith(QStringLiteral("\nValid data types: ") + QString::fromUtf8(c.typesTail)));
+        EXPECT_TRUE(widget->getValidTypesText().endsWith(QStringLiteral("\nValid data types: ")
+                                                         + QString::fromUtf8(c.typesTail)));
         EXPECT_TRUE(widget->isValid());
         EXPECT_EQ(widget->getValueString(), QStringLiteral("Wells: ") + c.entries[0]);
     }
@@ -421,7 +425,7 @@ TEST(DatasetParameters, TabReachesTheDatasetListOfAParameterWithoutGeographyList
         ASSERT_TRUE(QTest::qWaitForWindowActive(&panel.list));
         count->editor()->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), c.toDatasets ? static_cast<QWidget*>(dataset->datasetCombo())
-                                                            : dataset->geographyCombo());
+        EXPECT_EQ(QApplication::focusWidget(),
+                  c.toDatasets ? static_cast<QWidget*>(dataset->datasetCombo()) : dataset->geographyCombo());
     }
 }

@@ -174,17 +174,19 @@ TEST_F(MethodPanelValidation, ADecimalCommaIsRefusedAndNeverDropped)
     EXPECT_EQ(alpha->editor()->text(), QStringLiteral("0,05"));
     QTest::mouseClick(manager.backButton(), Qt::LeftButton);
     EXPECT_EQ(alpha->editor()->text(), QStringLiteral("0,05"));
-    EXPECT_TRUE(panel->getSettingsText().contains(QStringLiteral(" Alpha level = <font color=\"red\">[Invalid value]</font>\n")))
+    EXPECT_TRUE(panel->getSettingsText().contains(
+        QStringLiteral(" Alpha level = <font color=\"red\">[Invalid value]</font>\n")))
         << panel->getSettingsText().toStdString();
     QTest::mouseClick(manager.nextButton(), Qt::LeftButton);
-    KeepArtefactPicture(manager.grab().toImage(), QStringLiteral("parameters"), QStringLiteral("alpha-decimal-comma-refused"));
+    KeepArtefactPicture(manager.grab().toImage(), QStringLiteral("parameters"),
+                        QStringLiteral("alpha-decimal-comma-refused"));
 
     const struct
     {
         const char* typed;
         bool valid;
-    } cases[] = { { "0", false }, { "1", false }, { "1.5", false }, { "-", false }, { ".", false },
-                  { "0.05", true }, { "5e-2", true }, { ".5", true } };
+    } cases[] = { { "0", false }, { "1", false },   { "1.5", false }, { "-", false },
+                  { ".", false }, { "0.05", true }, { "5e-2", true }, { ".5", true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         TypeOver(alpha->editor(), QString::fromLatin1(c.typed));

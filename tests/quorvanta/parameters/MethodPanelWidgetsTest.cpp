@@ -97,8 +97,10 @@ TEST(MethodPanelWidgets, AMoranPanelFollowsTheChosenDatasetAndJudgesTheRun)
     auto* end = qobject_cast<TimeParameter*>(panel.findParameter(2));
     EXPECT_EQ(start->getTime(), 86400);
     EXPECT_EQ(end->getTime(), 9 * 86400);
-    EXPECT_EQ(qobject_cast<SpatialWeightSetParameter*>(panel.findParameter(4))->getValueString(), QStringLiteral("Five nearest"));
-    EXPECT_EQ(qobject_cast<StringParameter*>(panel.findParameter(7))->editor()->text(), QStringLiteral("Moran(Wells: Depth)"));
+    EXPECT_EQ(qobject_cast<SpatialWeightSetParameter*>(panel.findParameter(4))->getValueString(),
+              QStringLiteral("Five nearest"));
+    EXPECT_EQ(qobject_cast<StringParameter*>(panel.findParameter(7))->editor()->text(),
+              QStringLiteral("Moran(Wells: Depth)"));
     EXPECT_TRUE(panel.allParametersValid());
     ASSERT_GE(runState.count(), 1);
     EXPECT_TRUE(runState.last()[0].toBool());
@@ -130,7 +132,8 @@ TEST(MethodPanelWidgets, AMoranPanelFollowsTheChosenDatasetAndJudgesTheRun)
     // The chosen dataset leaving moves the choice to the first one listed; the folder name follows.
     panel.datasetsChanged(1, { project.datasets[1][ProjectFixture::Id(1, 2)] }, 1);
     EXPECT_EQ(dataset->getValueString(), QStringLiteral("Wells: Arsenic"));
-    EXPECT_EQ(qobject_cast<StringParameter*>(panel.findParameter(7))->editor()->text(), QStringLiteral("Moran(Wells: Arsenic)"));
+    EXPECT_EQ(qobject_cast<StringParameter*>(panel.findParameter(7))->editor()->text(),
+              QStringLiteral("Moran(Wells: Arsenic)"));
 }
 
 TEST(MethodPanelWidgets, TypedStartAndEndTimesOutlastEveryOtherKey)
@@ -146,7 +149,9 @@ TEST(MethodPanelWidgets, TypedStartAndEndTimesOutlastEveryOtherKey)
         { DateOnly,
           { QStringLiteral("6-1-1980"), QStringLiteral("7-4-1976") },
           { TimeAPI::ConvertFromDate(QDate(1980, 6, 1)), TimeAPI::ConvertFromDate(QDate(1976, 7, 4)) } },
-        { TimeOfDay, { QStringLiteral("3:04:05 PM"), QStringLiteral("9:30:00 AM") }, { 15 * 3600 + 4 * 60 + 5, 9 * 3600 + 30 * 60 } },
+        { TimeOfDay,
+          { QStringLiteral("3:04:05 PM"), QStringLiteral("9:30:00 AM") },
+          { 15 * 3600 + 4 * 60 + 5, 9 * 3600 + 30 * 60 } },
         { DateAndTime,
           { QStringLiteral("6-1-1980 3:04:05 PM"), QStringLiteral("7-4-1976 9:30:00 AM") },
           { TimeAPI::ConvertFromDate(QDate(1980, 6, 1)) + 15 * 3600 + 4 * 60 + 5,

@@ -85,7 +85,9 @@ TEST(WeightSetParameters, TheDefineButtonNeedsAGeographyThatIsNoLineAndNoDummy)
         const char* geography;
         bool enabled;
     };
-    const Case cases[] = { { "<select>", false }, { "Wells", true }, { "Roads", false }, { "Grid", false }, { "Counties", true } };
+    const Case cases[] = {
+        { "<select>", false }, { "Wells", true }, { "Roads", false }, { "Grid", false }, { "Counties", true }
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.geography);
         ChooseItem(panel.dataset->geographyCombo(), QString::fromUtf8(c.geography));
@@ -99,7 +101,8 @@ TEST(WeightSetParameters, TheDefineButtonNeedsAGeographyThatIsNoLineAndNoDummy)
         if (!create)
             return;
         GeoProps counties = panel.project.geographies[1];
-        counties.weightSets.insert(ProjectFixture::Id(2, 2), ProjectFixture::WeightSet(ProjectFixture::Id(2, 2), "Rook", false, false));
+        counties.weightSets.insert(ProjectFixture::Id(2, 2),
+                                   ProjectFixture::WeightSet(ProjectFixture::Id(2, 2), "Rook", false, false));
         panel.list.weightSetsChanged(counties);
     });
     QSignalSpy weightSet(panel.widget, &SpatialWeightSetParameter::weightSetChanged);
@@ -129,7 +132,8 @@ TEST(WeightSetParameters, WithoutAPartnerOrAGeographyThereIsNoValue)
     EXPECT_FALSE(alone.widget->isValid());
     const QString xml = alone.list.getSettingsXml();
     EXPECT_TRUE(xml.contains(QStringLiteral("weightset_id=\"0\""))) << xml.toStdString();
-    EXPECT_TRUE(xml.contains(QStringLiteral("type=\"10\" specified=\"0\"")) || xml.contains(QStringLiteral("specified=\"0\"")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("type=\"10\" specified=\"0\""))
+                || xml.contains(QStringLiteral("specified=\"0\"")));
 
     Pair<SpatialWeightSetParameter> panel;
     panel.Start();
@@ -150,9 +154,11 @@ TEST(WeightSetParameters, RestoreAndPresetsSelectListedSetsOnly)
     Pair<SpatialWeightSetParameter> panel;
     panel.Start();
     ChooseItem(panel.dataset->geographyCombo(), QStringLiteral("Wells"));
-    EXPECT_TRUE(panel.widget->restoreValue(Element(QStringLiteral("weightset_id=\"%1\"").arg(ProjectFixture::Id(1, 4)))));
+    EXPECT_TRUE(
+        panel.widget->restoreValue(Element(QStringLiteral("weightset_id=\"%1\"").arg(ProjectFixture::Id(1, 4)))));
     EXPECT_EQ(panel.widget->getValueString(), QStringLiteral("Ten nearest"));
-    EXPECT_FALSE(panel.widget->restoreValue(Element(QStringLiteral("weightset_id=\"%1\"").arg(ProjectFixture::Id(1, 1)))));
+    EXPECT_FALSE(
+        panel.widget->restoreValue(Element(QStringLiteral("weightset_id=\"%1\"").arg(ProjectFixture::Id(1, 1)))));
     EXPECT_FALSE(panel.widget->restoreValue(Element(QString())));
     EXPECT_EQ(panel.widget->getValueString(), QStringLiteral("Ten nearest"));
     panel.widget->setParameterEnabled(false);
@@ -166,7 +172,8 @@ TEST(WeightSetParameters, RestoreAndPresetsSelectListedSetsOnly)
 TEST(VariogramModelParameters, EstimatorsAndPowerStructuresFilterTheList)
 {
     Pair<VariogramModelParameter> panel;
-    panel.widget->setEstimatorType(VariogramModelParameter::EstimatorType_Traditional | VariogramModelParameter::EstimatorType_Poisson);
+    panel.widget->setEstimatorType(VariogramModelParameter::EstimatorType_Traditional
+                                   | VariogramModelParameter::EstimatorType_Poisson);
     panel.Start();
     EXPECT_EQ(panel.widget->getValueString(), unspecified);
     EXPECT_FALSE(panel.widget->isValid());
@@ -199,7 +206,8 @@ TEST(VariogramModelParameters, NonConditionedListsEveryModelWithTheNonConditiona
     panel.Start();
     EXPECT_FALSE(panel.widget->defineButton()->isEnabled()); // no dataset chosen
     panel.widget->setNonConditioned(true);
-    EXPECT_EQ(Entries(panel.widget->modelCombo()), (QStringList { "Regional", "Traditional", "Standardized", "Poisson" }));
+    EXPECT_EQ(Entries(panel.widget->modelCombo()),
+              (QStringList { "Regional", "Traditional", "Standardized", "Poisson" }));
     EXPECT_LT(panel.widget->modelCombo()->itemData(0).toLongLong(), 0);
     EXPECT_TRUE(panel.widget->defineButton()->isEnabled());
     QList<int> asked;
@@ -227,7 +235,8 @@ TEST(VariogramModelParameters, ANewModelIsListedAndTheChoiceStays)
     panel.project.datasets[1][arsenic.id] = arsenic;
     QSignalSpy changed(panel.widget, &CustomMethodParameter::parameterChanged);
     panel.list.variogramModelsChanged(arsenic);
-    EXPECT_EQ(Entries(panel.widget->modelCombo()), (QStringList { "Traditional", "Standardized", "Poisson", "Elsewhere made" }));
+    EXPECT_EQ(Entries(panel.widget->modelCombo()),
+              (QStringList { "Traditional", "Standardized", "Poisson", "Elsewhere made" }));
     EXPECT_EQ(panel.widget->getValueString(), QStringLiteral("Standardized"));
     EXPECT_EQ(changed.count(), 0);
     QSignalSpy model(panel.widget, &VariogramModelParameter::modelChanged);
@@ -287,22 +296,21 @@ TEST(VariogramModelParameters, TheDescriptionNamesEstimatorAndStructures)
     panel.project = project;
     panel.Start();
     ChooseItem(panel.dataset->geographyCombo(), QStringLiteral("Wells"));
-    EXPECT_EQ(panel.widget->getModelDescription(&IntervalText),
-              QStringLiteral("Variogram model name: Fitted\n"
-                             "Estimator: Poisson\n"
-                             "Population dataset: Depth\n"
-                             "Population denominator: 1000\n"
-                             "\n"
-                             "[0, 86400):\n"
-                             "  Models:\n"
-                             "    Model type: Nugget\n"
-                             "        Nugget = 0.5\n"
-                             "    Model type: Exponential\n"
-                             "        Sill = 2.5\n"
-                             "        Minimum range = 100\n"
-                             "        Maximum range = 200\n"
-                             "        Azimuth = 45 degrees\n"
-                             "\n"));
+    EXPECT_EQ(panel.widget->getModelDescription(&IntervalText), QStringLiteral("Variogram model name: Fitted\n"
+                                                                               "Estimator: Poisson\n"
+                                                                               "Population dataset: Depth\n"
+                                                                               "Population denominator: 1000\n"
+                                                                               "\n"
+                                                                               "[0, 86400):\n"
+                                                                               "  Models:\n"
+                                                                               "    Model type: Nugget\n"
+                                                                               "        Nugget = 0.5\n"
+                                                                               "    Model type: Exponential\n"
+                                                                               "        Sill = 2.5\n"
+                                                                               "        Minimum range = 100\n"
+                                                                               "        Maximum range = 200\n"
+                                                                               "        Azimuth = 45 degrees\n"
+                                                                               "\n"));
 }
 
 TEST(VariogramModelParameters, ChoicesTravelThroughThePanelXml)
@@ -313,7 +321,8 @@ TEST(VariogramModelParameters, ChoicesTravelThroughThePanelXml)
     ChooseItem(first.widget->modelCombo(), QStringLiteral("Poisson"));
     const QString xml = first.list.getSettingsXml();
     // The model follows its dataset: the dataset comes first in the text.
-    EXPECT_LT(xml.indexOf(QStringLiteral("parameter_index=\"0\"")), xml.indexOf(QStringLiteral("parameter_index=\"1\"")));
+    EXPECT_LT(xml.indexOf(QStringLiteral("parameter_index=\"0\"")),
+              xml.indexOf(QStringLiteral("parameter_index=\"1\"")));
     Pair<VariogramModelParameter> second;
     second.Start();
     EXPECT_TRUE(second.list.restoreFromXml(xml)) << xml.toStdString();

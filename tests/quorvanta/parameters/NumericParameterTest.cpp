@@ -117,17 +117,9 @@ TEST(NumberParameters, TypedTextStaysAsTypedAndOnlyCLocaleNumbersAreValid)
         bool valid;
     };
     const Case cases[] = {
-        { true, "-12", true },
-        { true, "1.000", false },
-        { true, "12a3", false },
-        { true, "1,000", false },
-        { false, "1,5", false },
-        { false, "0,05", false },
-        { false, "1.5", true },
-        { false, "-2.5e-3", true },
-        { false, "1e5x", false },
-        { false, "..5", false },
-        { false, ".5", true },
+        { true, "-12", true },    { true, "1.000", false }, { true, "12a3", false }, { true, "1,000", false },
+        { false, "1,5", false },  { false, "0,05", false }, { false, "1.5", true },  { false, "-2.5e-3", true },
+        { false, "1e5x", false }, { false, "..5", false },  { false, ".5", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -157,8 +149,9 @@ TEST(NumberParameters, TypedTextStaysAsTypedAndOnlyCLocaleNumbersAreValid)
 TEST(NumberParameters, DecimalValuesShowWithSixSignificantDigits)
 {
     DecimalParameter widget(nullptr);
-    const std::pair<double, const char*> cases[] = { { 3.0, "3" }, { 0.0001234567, "0.000123457" }, { 1e20, "1e+20" },
-                                                     { -0.5, "-0.5" }, { 1234567.0, "1.23457e+06" } };
+    const std::pair<double, const char*> cases[] = {
+        { 3.0, "3" }, { 0.0001234567, "0.000123457" }, { 1e20, "1e+20" }, { -0.5, "-0.5" }, { 1234567.0, "1.23457e+06" }
+    };
     for (const auto& c : cases) {
         widget.setValue(c.first);
         EXPECT_EQ(widget.editor()->text(), QString::fromUtf8(c.second));
@@ -176,10 +169,10 @@ TEST(NumberParameters, RelationsCountOnlyAgainstShownPartnersOfTheSameKind)
         const char* sign;
     };
     const Case cases[] = {
-        { "LTEParameter", 5, 5, true, "" },   { "LTEParameter", 6, 5, false, "&#060;=" },
-        { "GTEParameter", 5, 5, true, "" },   { "GTEParameter", 4, 5, false, "&#062;=" },
-        { "LTParameter", 4, 5, true, "" },    { "LTParameter", 5, 5, false, "&#060;" },
-        { "GTParameter", 6, 5, true, "" },    { "GTParameter", 5, 5, false, "&#062;" },
+        { "LTEParameter", 5, 5, true, "" }, { "LTEParameter", 6, 5, false, "&#060;=" },
+        { "GTEParameter", 5, 5, true, "" }, { "GTEParameter", 4, 5, false, "&#062;=" },
+        { "LTParameter", 4, 5, true, "" },  { "LTParameter", 5, 5, false, "&#060;" },
+        { "GTParameter", 6, 5, true, "" },  { "GTParameter", 5, 5, false, "&#062;" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.relation) + " " + std::to_string(c.self));
@@ -262,7 +255,9 @@ TEST(BoolParameters, RestoredTextsAndWhatTheyAnnounce)
     BoolParameter widget(nullptr);
     EXPECT_EQ(widget.getValueString(), QStringLiteral("Yes"));
     QSignalSpy spy(&widget, &CustomMethodParameter::parameterChanged);
-    const std::pair<const char*, const char*> cases[] = { { "No", "No" }, { "Yes", "Yes" }, { "yes", "No" }, { "", "No" } };
+    const std::pair<const char*, const char*> cases[] = {
+        { "No", "No" }, { "Yes", "Yes" }, { "yes", "No" }, { "", "No" }
+    };
     for (const auto& c : cases) {
         EXPECT_TRUE(widget.restoreValue(Element(QStringLiteral("value=\"%1\"").arg(QString::fromUtf8(c.first)))));
         EXPECT_EQ(widget.getValueString(), QString::fromUtf8(c.second));
@@ -327,7 +322,8 @@ TEST(NumberParameters, EveryKindKeepsItsValueInThePanelXml)
     const std::pair<const char*, bool> hostile[] = {
         { "<Parameters><parameter", true },
         { "<Parameters><parameter parameter_index=\"0\" type=\"2\" value=\"12\"/>"
-          "<parameter parameter_index=\"9\" type=\"1\" value=\"1\"/></Parameters>", false },
+          "<parameter parameter_index=\"9\" type=\"1\" value=\"1\"/></Parameters>",
+          false },
         { "<Parameters><parameter parameter_index=\"1\" type=\"2\" value=\"1\"/></Parameters>", false },
         { "<Parameters><parameter/></Parameters>", false },
         { "<Parameters><parameter parameter_index=\"1\" type=\"1\"/></Parameters>", true },

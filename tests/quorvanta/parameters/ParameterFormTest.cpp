@@ -140,7 +140,8 @@ TEST(DialogButtonRow, TheStandardRowHasHelpLeftAndTheDefaultOkBeforeCancel)
     {
         QString okText;
         QString cancelText;
-    } cases[] = { { QStringLiteral("OK"), QStringLiteral("Cancel") }, { QStringLiteral("Save"), QStringLiteral("Cancel") },
+    } cases[] = { { QStringLiteral("OK"), QStringLiteral("Cancel") },
+                  { QStringLiteral("Save"), QStringLiteral("Cancel") },
                   { QStringLiteral("&OK"), QStringLiteral("&Cancel") } };
     for (const auto& texts : cases) {
         SCOPED_TRACE(texts.okText.toStdString());

@@ -76,9 +76,9 @@ struct ProjectFixture
         arsenic.variogramModels.insert(4, Model(4, "Power", 0, true));
         QMap<int, DatasetProps>& wellData = datasets[1];
         for (const DatasetProps& dataset :
-             { arsenic, Dataset(Id(1, 2), "Depth", 2), Dataset(Id(1, 3), "Owner", 4), Dataset(Id(1, 4), "Elevation", 256),
-               Dataset(Id(1, 5), "Class", 1024), Dataset(Id(1, 6), "Simulations", 1, 2),
-               Dataset(Id(1, 7), "Broken", 1, 1, true) })
+             { arsenic, Dataset(Id(1, 2), "Depth", 2), Dataset(Id(1, 3), "Owner", 4),
+               Dataset(Id(1, 4), "Elevation", 256), Dataset(Id(1, 5), "Class", 1024),
+               Dataset(Id(1, 6), "Simulations", 1, 2), Dataset(Id(1, 7), "Broken", 1, 1, true) })
             wellData.insert(dataset.id, dataset);
         datasets[2].insert(Id(2, 1), Dataset(Id(2, 1), "Rates", 1));
         datasets[2].insert(Id(2, 2), Dataset(Id(2, 2), "Names", 4));

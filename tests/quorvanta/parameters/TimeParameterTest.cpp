@@ -31,7 +31,10 @@ qint64 DaysFromCivil(qint64 y, unsigned m, unsigned d)
     return era * 146097 + qint64(doe) - 719468;
 }
 
-qint64 Seconds(qint64 y, unsigned m, unsigned d) { return (DaysFromCivil(y, m, d) - DaysFromCivil(1752, 9, 14)) * 86400; }
+qint64 Seconds(qint64 y, unsigned m, unsigned d)
+{
+    return (DaysFromCivil(y, m, d) - DaysFromCivil(1752, 9, 14)) * 86400;
+}
 
 // A geography parameter (0) over the fixture with the given time bounds on Wells, and the widget (1).
 template <class Widget>
@@ -66,7 +69,7 @@ TEST(TimeConversions, DatesAroundTheEpochAgainstACivilDayCount)
         int y, m, d;
     };
     const Case dates[] = { { 1752, 9, 14 }, { 1752, 9, 15 }, { 1752, 9, 13 }, { 1752, 1, 1 }, { 1800, 3, 1 },
-                           { 1900, 2, 28 }, { 1900, 3, 1 }, { 2000, 2, 29 }, { 2000, 3, 1 }, { 2024, 12, 31 } };
+                           { 1900, 2, 28 }, { 1900, 3, 1 },  { 2000, 2, 29 }, { 2000, 3, 1 }, { 2024, 12, 31 } };
     for (const Case& c : dates) {
         SCOPED_TRACE(c.y * 10000 + c.m * 100 + c.d);
         const qint64 expected = Seconds(c.y, unsigned(c.m), unsigned(c.d));
@@ -95,7 +98,8 @@ TEST(TimeConversions, TextsOfTimesAndSteps)
     time->setTime(86400);
     EXPECT_EQ(time->getValueString(), QStringLiteral("15 ") + september + QStringLiteral(" 1752"));
 
-    EXPECT_EQ(TimeParameter::TimeValueToText(86400, DateOnly), QStringLiteral("15 ") + september + QStringLiteral(" 1752"));
+    EXPECT_EQ(TimeParameter::TimeValueToText(86400, DateOnly),
+              QStringLiteral("15 ") + september + QStringLiteral(" 1752"));
     EXPECT_EQ(TimeParameter::TimeValueToText(86400 + 3661, DateAndTime),
               QStringLiteral("15 ") + september + QStringLiteral(" 1752 01:01:01"));
     EXPECT_EQ(TimeParameter::TimeValueToText(3661, TimeOfDay), QStringLiteral("01:01:01"));
@@ -127,8 +131,8 @@ TEST(TimeParameters, PresetsFromTheSpanOfTheChosenGeography)
     };
     const Case cases[] = {
         { DateOnly, TimeParameter::StartTime, false, d + 86400 }, { DateOnly, TimeParameter::StartTime, true, d },
-        { DateAndTime, TimeParameter::StartTime, false, d + 1 },   { DateAndTime, TimeParameter::General, false, d + 1 },
-        { DateOnly, TimeParameter::EndTime, false, e - 86400 },    { DateAndTime, TimeParameter::EndTime, true, e },
+        { DateAndTime, TimeParameter::StartTime, false, d + 1 },  { DateAndTime, TimeParameter::General, false, d + 1 },
+        { DateOnly, TimeParameter::EndTime, false, e - 86400 },   { DateAndTime, TimeParameter::EndTime, true, e },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.format) * 10 + c.usage);
@@ -169,8 +173,10 @@ TEST(TimeParameters, AStartMustComeBeforeAShownEnd)
     start->setTime(1000);
     end->setTime(1000);
     EXPECT_FALSE(start->isValid());
-    EXPECT_EQ(start->getValueString(), QStringLiteral("<font color=\"red\">*Time must be &#060; parameter, \"End\"</font>"));
-    EXPECT_EQ(end->getValueString(), QStringLiteral("<font color=\"red\">*Time must be &#062; parameter, \"Start\"</font>"));
+    EXPECT_EQ(start->getValueString(),
+              QStringLiteral("<font color=\"red\">*Time must be &#060; parameter, \"End\"</font>"));
+    EXPECT_EQ(end->getValueString(),
+              QStringLiteral("<font color=\"red\">*Time must be &#062; parameter, \"Start\"</font>"));
     end->setTime(1001);
     EXPECT_TRUE(start->isValid());
     EXPECT_TRUE(end->isValid());

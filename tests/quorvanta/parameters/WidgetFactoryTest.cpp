@@ -145,7 +145,8 @@ TEST(WidgetFactory, TimesPathsListsAndDistances)
     start.usage = 7; // not a usage: the widget keeps its own
     EXPECT_EQ(Make<TimeParameter>(start)->usage(), TimeParameter::General);
 
-    EXPECT_EQ(Make<TimeStepParameter>(MethodParameterInfo("Step", ParType_TimeStep))->objectName(), QStringLiteral("TimeStepPar"));
+    EXPECT_EQ(Make<TimeStepParameter>(MethodParameterInfo("Step", ParType_TimeStep))->objectName(),
+              QStringLiteral("TimeStepPar"));
 
     MethodParameterInfo radius("Radius", ParType_Distance);
     radius.defaultValue = QStringLiteral("250");

@@ -22,10 +22,7 @@ namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
-QColor Column(MColorBarWidget& bar, int x)
-{
-    return bar.grab().toImage().pixelColor(x, bar.height() / 2);
-}
+QColor Column(MColorBarWidget& bar, int x) { return bar.grab().toImage().pixelColor(x, bar.height() / 2); }
 
 TEST(ColorBar, BlackToWhiteIsHalfGreyAtTheMiddleColumn)
 {
@@ -50,13 +47,14 @@ TEST(ColorBar, ThreeBreaksBlendTheirNeighbours)
     MColorBarWidget bar;
     bar.resize(100, 20);
     bar.SetContinuousColors({ Qt::red, Qt::green, Qt::blue }, { 0, 1, 10 });
-    const struct {
+    const struct
+    {
         int column;
         QColor color;
     } cases[] = {
         // Columns 0 to 10 lie between 0 and 1: red to green.
-        { 5, QColor(127, 127, 0) },  // v 0.5, t 0.5
-        { 10, QColor(0, 255, 0) },   // v 1, t 1
+        { 5, QColor(127, 127, 0) }, // v 0.5, t 0.5
+        { 10, QColor(0, 255, 0) },  // v 1, t 1
         // Columns 11 to 99 lie between 1 and 10: green to blue.
         { 11, QColor(0, 252, 2) },   // v 1.1, t 0.1 / 9
         { 55, QColor(0, 127, 127) }, // v 5.5, t 0.5
@@ -210,10 +208,12 @@ protected:
 
 TEST_F(SelectionPreview, EachRuleHighlightsItsRegions)
 {
-    const struct {
+    const struct
+    {
         int rule;
         int highlighted;
-    } cases[] = { { MDrawingWidget::CentroidInBox, 7 }, { MDrawingWidget::OverlapsBox, 13 },
+    } cases[] = { { MDrawingWidget::CentroidInBox, 7 },
+                  { MDrawingWidget::OverlapsBox, 13 },
                   { MDrawingWidget::BoundsMeetBox, 17 } };
     for (const auto& c : cases) {
         widget.mRule = c.rule;

@@ -54,8 +54,9 @@ public:
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // The program reports fatal signals itself; the leak check is the in-process tests' matter.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           QStringLiteral("detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:detect_odr_violation=0"));
+        environment.insert(
+            QStringLiteral("ASAN_OPTIONS"),
+            QStringLiteral("detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:detect_odr_violation=0"));
         if (!fault.isEmpty())
             environment.insert(QStringLiteral("QV_PROBE_FAULT"), fault);
         if (watch)
@@ -139,8 +140,8 @@ TEST(Instances, ACrashedInstancesFilesGoAtTheNextStartButNotWhatLinksPointTo)
     ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("keep.txt")), cache + QStringLiteral("/file link")));
 
     auto next = home.Start(TestPaths::Program());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(cache + QStringLiteral("/sub")) && home.BlockStores() == 1; },
-                                startTimeout));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !QFileInfo::exists(cache + QStringLiteral("/sub")) && home.BlockStores() == 1; }, startTimeout));
     EXPECT_FALSE(QFileInfo(cache + QStringLiteral("/folder link")).isSymLink());
     EXPECT_FALSE(QFileInfo(cache + QStringLiteral("/file link")).isSymLink());
     EXPECT_FALSE(QFile::exists(home.DataFolder() + QStringLiteral("/old.TMP")));
@@ -204,9 +205,9 @@ TEST(Instances, TerminateEndsTheProgramFromAModalDialogOrARun)
             // No event loop runs here to read the pipe: the process is waited on for its output.
             const bool reached = QTest::qWaitFor(
                 [&] {
-                    program->waitForReadyRead(100);
-                    output += program->readAllStandardOutput();
-                    return output.contains(c.shown);
+                program->waitForReadyRead(100);
+                output += program->readAllStandardOutput();
+                return output.contains(c.shown);
                 },
                 startTimeout);
             ASSERT_TRUE(reached) << output.constData();
@@ -285,8 +286,9 @@ TEST(EventLoopFailures, AnExceptionFromAnEventHandlerGivesOneBoxAndExitCodeMinus
     EXPECT_EQ(run.exitCode, 255);
     EXPECT_EQ(run.dialogs, 1) << qPrintable(run.output);
     EXPECT_TRUE(run.output.contains(QStringLiteral("DIALOG QMessageBox: Application error"))) << qPrintable(run.output);
-    EXPECT_TRUE(run.output.contains(QStringLiteral("Quorvanta has encountered an illegal internal condition and must close "
-                                                   "immediately.  We apologize for any inconvenience.")))
+    EXPECT_TRUE(
+        run.output.contains(QStringLiteral("Quorvanta has encountered an illegal internal condition and must close "
+                                           "immediately.  We apologize for any inconvenience.")))
         << qPrintable(run.output);
 }
 
@@ -298,7 +300,8 @@ TEST(FatalSignals, AStackOverflowIsNamedAndEndsTheProgram)
     EXPECT_EQ(probe->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(probe->exitCode(), 255);
     const QString errors = QString::fromLocal8Bit(probe->readAllStandardError());
-    EXPECT_TRUE(errors.contains(QStringLiteral("Fatal signal SIGSEGV (11): Stack overflow\nCall stack:\nStack overflow\n")))
+    EXPECT_TRUE(
+        errors.contains(QStringLiteral("Fatal signal SIGSEGV (11): Stack overflow\nCall stack:\nStack overflow\n")))
         << qPrintable(errors.right(2000));
 }
 
@@ -311,6 +314,7 @@ TEST(EventLoopFailures, AFailedCheckShowsItsConditionSourceAndLineInTheErrorDial
     EXPECT_EQ(run.dialogs, 1) << qPrintable(run.output);
     EXPECT_TRUE(run.output.contains(QStringLiteral("DIALOG VELTExceptionDlg"))) << qPrintable(run.output);
     const QString expected =
-        QStringLiteral("\"probeCount < 0\"\n(tests/probes/QuorvantaFaultProbe.cpp, line %1)\n\nCall stack:\n").arg(line);
+        QStringLiteral("\"probeCount < 0\"\n(tests/probes/QuorvantaFaultProbe.cpp, line %1)\n\nCall stack:\n")
+            .arg(line);
     EXPECT_TRUE(run.output.contains(expected)) << qPrintable(run.output);
 }

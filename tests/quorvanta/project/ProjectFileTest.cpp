@@ -185,7 +185,7 @@ protected:
     // Answers the save question No and every other message box OK, noting each as "title: text"
     // (other dialogs by their class, closed); shown sees those other boxes before they are answered.
     static std::unique_ptr<ModalAnswerer> AnswerSaveQuestionNo(QStringList& boxes,
-                                                                std::function<void(QMessageBox*)> shown = {})
+                                                               std::function<void(QMessageBox*)> shown = {})
     {
         return std::make_unique<ModalAnswerer>([&boxes, shown](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -379,10 +379,18 @@ TEST_F(ProjectFiles, TheHeadOfTheFileIsWrittenAsTheFormatSays)
     };
     text("4.0.21");
     text("Quorvanta");
-    expected.append(QByteArray::fromHex("01" "ffff" "ffff" "9292" "0000" "0000")); // 255, 146, 0 opaque
-    expected.append(QByteArray::fromHex("00" "00" "00" "00"));                   // tabbed, data only, reserved
-    expected.append(QByteArray(12, '\0'));                                        // reserved
-    expected.append(QByteArray(4, '\0'));                                         // no geography
+    expected.append(QByteArray::fromHex("01"
+                                        "ffff"
+                                        "ffff"
+                                        "9292"
+                                        "0000"
+                                        "0000")); // 255, 146, 0 opaque
+    expected.append(QByteArray::fromHex("00"
+                                        "00"
+                                        "00"
+                                        "00")); // tabbed, data only, reserved
+    expected.append(QByteArray(12, '\0'));      // reserved
+    expected.append(QByteArray(4, '\0'));       // no geography
     ASSERT_GE(bytes.size(), expected.size());
     EXPECT_EQ(bytes.left(expected.size()).toHex(), expected.toHex());
     // The file ends with no view window: the maximized flag and a view count of 0.
@@ -630,9 +638,10 @@ TEST_F(ProjectFiles, ADamagedFileLeavesTheOpenProjectAndItsUnsavedChanges)
         Trigger("Open project");
         QCoreApplication::processEvents();
 
-        EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(),
-                  (QStringLiteral("Quorvanta: ") + corrupted + QStringLiteral("\n\n") + QFileInfo(damaged).absoluteFilePath())
-                      .toStdString());
+        EXPECT_EQ(
+            boxes.join(QLatin1Char('|')).toStdString(),
+            (QStringLiteral("Quorvanta: ") + corrupted + QStringLiteral("\n\n") + QFileInfo(damaged).absoluteFilePath())
+                .toStdString());
         EXPECT_EQ(controller->GetGeoData().size(), 1);
         EXPECT_EQ(controller->GetVectorGeographies().value(geography->GetId()), geography);
         ExpectUnsavedDataset(geography->GetId(), unsavedId);
@@ -754,7 +763,8 @@ TEST_F(ProjectFiles, ASaveCancelledByTheUserKeepsThePreviousFileWithoutAWarning)
 {
     const QByteArray old = StartWithSavedProject("old.qzp");
     for (int i = 0; i < 6; ++i)
-        ASSERT_GE(geographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("more %1").arg(i)), 0);
+        ASSERT_GE(geographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("more %1").arg(i)),
+                  0);
     controller->MarkProjectDirty();
 
     ProgressCanceller cancel;
@@ -1014,9 +1024,21 @@ int RidgePlot::made = 0;
 TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersions)
 {
     Start();
-    const QStringList program { "map window", "table", "map stack", "layer canvas", "map layer", "graph window",
-                                "animated graph window", "scatterplot", "two-time scatterplot", "histogram",
-                                "2D histogram", "time plot", "PC plot", "box plot", "variogram cloud" };
+    const QStringList program { "map window",
+                                "table",
+                                "map stack",
+                                "layer canvas",
+                                "map layer",
+                                "graph window",
+                                "animated graph window",
+                                "scatterplot",
+                                "two-time scatterplot",
+                                "histogram",
+                                "2D histogram",
+                                "time plot",
+                                "PC plot",
+                                "box plot",
+                                "variogram cloud" };
     const auto names = [] {
         QStringList names;
         for (const ViewKindRegistry::Kind& kind : ViewKindRegistry::Kinds())
@@ -1024,18 +1046,36 @@ TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersion
         return names;
     };
     EXPECT_EQ(names(), program);
-    const struct {
+    const struct
+    {
         const char tag[5];
         const char* kind;
-    } tags[] = { { "mapw", "map window" }, { "mapv", "map window" }, { "tabl", "table" }, { "mpsk", "map stack" },
-                 { "lcnv", "layer canvas" }, { "mplr", "map layer" }, { "tmgw", "graph window" },
-                 { "tmgf", "graph window" }, { "hswd", "histogram" }, { "hsvw", "histogram" },
-                 { "angw", "animated graph window" }, { "grph", "animated graph window" },
-                 { "spwd", "scatterplot" }, { "spvw", "scatterplot" }, { "h2wd", "2D histogram" },
-                 { "h2vw", "2D histogram" }, { "bpwd", "box plot" }, { "bxpv", "box plot" },
-                 { "tspw", "two-time scatterplot" }, { "tspv", "two-time scatterplot" }, { "tpwd", "time plot" },
-                 { "tpvw", "time plot" }, { "pcwd", "PC plot" }, { "pcvw", "PC plot" },
-                 { "vcwd", "variogram cloud" }, { "vcvw", "variogram cloud" } };
+    } tags[] = { { "mapw", "map window" },
+                 { "mapv", "map window" },
+                 { "tabl", "table" },
+                 { "mpsk", "map stack" },
+                 { "lcnv", "layer canvas" },
+                 { "mplr", "map layer" },
+                 { "tmgw", "graph window" },
+                 { "tmgf", "graph window" },
+                 { "hswd", "histogram" },
+                 { "hsvw", "histogram" },
+                 { "angw", "animated graph window" },
+                 { "grph", "animated graph window" },
+                 { "spwd", "scatterplot" },
+                 { "spvw", "scatterplot" },
+                 { "h2wd", "2D histogram" },
+                 { "h2vw", "2D histogram" },
+                 { "bpwd", "box plot" },
+                 { "bxpv", "box plot" },
+                 { "tspw", "two-time scatterplot" },
+                 { "tspv", "two-time scatterplot" },
+                 { "tpwd", "time plot" },
+                 { "tpvw", "time plot" },
+                 { "pcwd", "PC plot" },
+                 { "pcvw", "PC plot" },
+                 { "vcwd", "variogram cloud" },
+                 { "vcvw", "variogram cloud" } };
     for (const auto& t : tags) {
         const ViewKindRegistry::Kind* kind = ViewKindRegistry::KindOf(MSerial::Tag(t.tag));
         ASSERT_TRUE(kind) << t.tag;
@@ -1056,8 +1096,8 @@ TEST_F(ProjectViews, AViewKindRegisteredAloneOpensAgainFromItsTagsUntilItLeaves)
 {
     Start();
     AddProjectContents();
-    ViewKindRegistry::Register({ QStringLiteral("ridge plot"), MSerial::Tag("rdgp"), { MSerial::Tag("rdg0") },
-                                 &RidgePlot::Create });
+    ViewKindRegistry::Register(
+        { QStringLiteral("ridge plot"), MSerial::Tag("rdgp"), { MSerial::Tag("rdg0") }, &RidgePlot::Create });
     AddStandIn<RidgePlot>(QStringLiteral("Ridges of yield"), 0);
     AddStandIn<RidgePlot>(QStringLiteral("Older ridges"), 0)->writtenTag = MSerial::Tag("rdg0");
     chosen = folder.filePath(QStringLiteral("ridges.qzp"));
@@ -1217,8 +1257,8 @@ TEST_F(ProjectViews, AMapStackOpensWithItsLayersDrawn)
     MLayerView* view = stacks.first()->GetMapStack()->GetView();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            const QPoint inside = view->WorldToPixel(QRectF(), QPointF(1.5, 1.5)).toPoint();
-            return view->isVisible() && view->grab().toImage().pixelColor(inside) == fill;
+        const QPoint inside = view->WorldToPixel(QRectF(), QPointF(1.5, 1.5)).toPoint();
+        return view->isVisible() && view->grab().toImage().pixelColor(inside) == fill;
         },
         5000));
     // A geography that goes takes its layers with it.
@@ -1257,7 +1297,9 @@ QByteArray OlderFile(QByteArray bytes, const char* tag)
 QStringList FilesAndModes(const QString& folder)
 {
     auto mode = [](const QString& path) {
-        struct stat status {};
+        struct stat status
+        {
+        };
         return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? QString::number(status.st_mode & 0777, 8)
                                                                          : QStringLiteral("?");
     };
@@ -1457,13 +1499,14 @@ TEST_F(ProjectViews, ALoadThatFailsAfterTheCheckBringsTheOpenProjectBackAsItWas)
             ASSERT_EQ(StandIns<StandInMap>().keys(), viewIds);
             EXPECT_EQ(StandIns<StandInMap>().first()->time, 86400);
             if (c.project == SavedClean)
-                EXPECT_TRUE(controller->GetLogView()->toPlainText().contains(QStringLiteral("whole.qzp was opened again")));
+                EXPECT_TRUE(
+                    controller->GetLogView()->toPlainText().contains(QStringLiteral("whole.qzp was opened again")));
             else
                 EXPECT_EQ(controller->GetLogView()->toPlainText(), log);
             // The recent list names only the files the user opened.
             for (const QString& recent : OwnSettings().value(QStringLiteral("Recent projects")).toStringList())
                 EXPECT_FALSE(recent.startsWith(temporary)) << qPrintable(recent);
-        }();
+            }();
     }
 }
 
@@ -1539,7 +1582,8 @@ TEST_F(ProjectViews, SectionsNestedFarDeeperThanTheProgramWritesAreRefusedAndThe
                 EXPECT_LT(refusal.elapsed(), 1000);
 
             EXPECT_EQ(boxes, QStringList());
-            EXPECT_EQ(questions, c.refusedByTheCheck ? QStringList() : QStringList { QStringLiteral("Quorvanta: Save project?") });
+            EXPECT_EQ(questions,
+                      c.refusedByTheCheck ? QStringList() : QStringList { QStringLiteral("Quorvanta: Save project?") });
             EXPECT_EQ(warnings, QStringList { Refusal(corrupted, path) });
             ASSERT_EQ(controller->GetGeoData().keys(), QList<int> { geographyId });
             ExpectProjectContents(geographyId);
@@ -1551,7 +1595,7 @@ TEST_F(ProjectViews, SectionsNestedFarDeeperThanTheProgramWritesAreRefusedAndThe
             ASSERT_EQ(StandIns<StandInMap>().keys(), viewIds);
             EXPECT_EQ(StandIns<StandInMap>().first()->time, 86400);
             EXPECT_EQ(controller->GetLogView()->toPlainText(), log);
-        }();
+            }();
     }
 }
 
@@ -1616,9 +1660,10 @@ TEST_F(ProjectViews, TheDeepestNestingTheProgramWritesOpensAgain)
     // Method reports as the methods write them, tables of a row per time or term, many of them:
     // a log long and flat.
     for (int run = 0; run < 300; ++run) {
-        QString report = QStringLiteral("<b>Univariate Moran's I</b> run %1<p><table border=\"1\"><tr><td><b>Time</b></td>"
-                                        "<td><b>Moran's I</b></td><td><b>P value</b></td></tr>")
-                             .arg(run);
+        QString report =
+            QStringLiteral("<b>Univariate Moran's I</b> run %1<p><table border=\"1\"><tr><td><b>Time</b></td>"
+                           "<td><b>Moran's I</b></td><td><b>P value</b></td></tr>")
+                .arg(run);
         for (int row = 0; row < 20; ++row)
             report += QStringLiteral("<tr><td>[%1, %2)</td><td>0.48</td><td>0.001</td></tr>").arg(row).arg(row + 1);
         controller->AddToLog(report + QStringLiteral("</table>"), true);
@@ -1668,8 +1713,8 @@ TEST_F(ProjectFiles, TheOpenOfALargeProjectIsTimedWithItsCheck)
                                 { timeRange(0, 100, true, true) }, -1);
     const QString geometry = folder.filePath(QStringLiteral("grid.geo"));
     ASSERT_TRUE(builder.Finish(geometry.toLocal8Bit().constData(), nullptr));
-    const int id = controller->AddNewVectorGeography(geometry, QStringLiteral("grid"), QStringLiteral("Built by a test"),
-                                                     DateOnly, -1, nullptr);
+    const int id = controller->AddNewVectorGeography(geometry, QStringLiteral("grid"),
+                                                     QStringLiteral("Built by a test"), DateOnly, -1, nullptr);
     ASSERT_GE(id, 0);
     MVectorDataSource* source = controller->GetVectorGeography(id)->GetVectorDataSource();
     const int dataset = source->NewVectorDataset(QStringLiteral("value"), 1, MVectorDataset::TimeSeries, 1, QString());

@@ -42,8 +42,7 @@
 
 #include "QtWaitsFailTests.h"
 
-namespace
-{
+namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 class QStatTab : public FreshBlockStore
@@ -217,19 +216,24 @@ TEST_F(QStatTab, AFreshQTabShowsContinuousExposureAndItsReview)
 TEST_F(QStatTab, FreshTabsReviewTheirDefaultsInParameterOrder)
 {
     // The defaults of each dialog's parameter table, as "name = value" in the order of the ids.
-    const QStringList shared = { "Randomization method = Id shuffling", "Number of randomizations = 99",
-                                 "Alpha level = 0.05", "Neighbor determination = k nearest neighbors",
-                                 "Number of neighbors (k) = 5", "Test for number of significant statistics = Yes" };
+    const QStringList shared = { "Randomization method = Id shuffling",
+                                 "Number of randomizations = 99",
+                                 "Alpha level = 0.05",
+                                 "Neighbor determination = k nearest neighbors",
+                                 "Number of neighbors (k) = 5",
+                                 "Test for number of significant statistics = Yes" };
     struct Case
     {
         int method;
         QStringList lines;
     };
     const Case cases[] = {
-        { 350, shared + QStringList { "Number of randomizations for num(Q*) distributions = 99",
-                                      "Exposure period type = Continuous", "Output folder name = Q(Continuous)" } },
-        { 360, shared + QStringList { "Number of randomizations for num(Qf*) distributions = 99",
-                                      "Exposure period type = Continuous", "Output folder name = Qf(Continuous)" } },
+        { 350, shared
+                   + QStringList { "Number of randomizations for num(Q*) distributions = 99",
+                                   "Exposure period type = Continuous", "Output folder name = Q(Continuous)" } },
+        { 360, shared
+                   + QStringList { "Number of randomizations for num(Qf*) distributions = 99",
+                                   "Exposure period type = Continuous", "Output folder name = Qf(Continuous)" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
@@ -279,7 +283,7 @@ TEST_F(QStatTab, EachTabDrawsTheEditorsOfTheChosenExposureType)
         int editors;
     };
     // In the order a user might go through them, one tab after the other.
-    const TypeCase cases[] = { { 350, "Retrospective", 2 }, { 350, "By age", 2 }, { 350, "By cohort", 2 },
+    const TypeCase cases[] = { { 350, "Retrospective", 2 }, { 350, "By age", 2 },        { 350, "By cohort", 2 },
                                { 350, "Continuous", 0 },    { 360, "Retrospective", 2 }, { 360, "Continuous", 0 } };
     int open = -1;
     for (const TypeCase& c : cases) {
@@ -393,8 +397,8 @@ TEST_F(QStatTab, ARetrospectiveRunFilledInByTheUserGivesTheReferenceFigures)
         if (row[0] != QLatin1String("retrospective_k5") || row[1] != QLatin1String("qi"))
             continue;
         double value = std::numeric_limits<double>::quiet_NaN();
-        VELT_GetDataValue(qi, 0, unsigned(row[2].toInt()), VELT_GetGeographyProperties(residential).timeBounds.startTime,
-                          value);
+        VELT_GetDataValue(qi, 0, unsigned(row[2].toInt()),
+                          VELT_GetGeographyProperties(residential).timeBounds.startTime, value);
         const double expected = row[7].toDouble();
         EXPECT_LE(std::fabs(value - expected), 1e-12 * std::max(1.0, std::fabs(expected))) << row[2].toStdString();
         ++compared;

@@ -31,7 +31,8 @@ protected:
         classes = AddClasses(grid, 12);
         layer = std::make_unique<MRasterLayer>(grid);
         layer->SetRasterColorScheme(CategoricalScheme(classes));
-        item = std::make_unique<MGraphicsRaster>(timeRange(0, 100, true, true), layer.get(), QRectF(0, 0, 40, 30), 4, 3);
+        item =
+            std::make_unique<MGraphicsRaster>(timeRange(0, 100, true, true), layer.get(), QRectF(0, 0, 40, 30), 4, 3);
     }
     void TearDown() override
     {
@@ -51,7 +52,10 @@ protected:
         return image;
     }
 
-    static QColor AtCell(const QImage& image, int column, int row) { return image.pixelColor(10 * column + 5, 10 * row + 5); }
+    static QColor AtCell(const QImage& image, int column, int row)
+    {
+        return image.pixelColor(10 * column + 5, 10 * row + 5);
+    }
     QColor ClassColour(int column, int row) const { return kCategoryColours[(column + 4 * row) % 3]; }
 
     MGeoRasterData* grid = nullptr;

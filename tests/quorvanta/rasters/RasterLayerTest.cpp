@@ -70,7 +70,10 @@ protected:
         RasterLayerTest::TearDown();
     }
 
-    static QColor AtCell(const QImage& image, int column, int row) { return image.pixelColor(10 * column + 5, 10 * row + 5); }
+    static QColor AtCell(const QImage& image, int column, int row)
+    {
+        return image.pixelColor(10 * column + 5, 10 * row + 5);
+    }
     QColor ClassColour(int column, int row) const { return kCategoryColours[(column + 4 * row) % 3]; }
     // The world centre of a cell: row 0 lies north.
     static QPointF Centre(int column, int row) { return QPointF(10 * column + 5, 30 - 10 * row - 5); }
@@ -137,7 +140,8 @@ TEST_F(ClassLayer, ARubberBandSelectsTheCellsItCoversAndLeavesThoseOfItsLastPosi
     ASSERT_TRUE(layer->SelectInPixelRects(QRect(QPoint(0, 0), QPoint(14, 8)), QRect(), false));
     EXPECT_EQ(Cells(grid)->GetIdsByState(1, true), (QVector<unsigned> { 0, 1 }));
     // Moved down one row.
-    ASSERT_TRUE(layer->SelectInPixelRects(QRect(QPoint(0, 12), QPoint(14, 18)), QRect(QPoint(0, 0), QPoint(14, 8)), false));
+    ASSERT_TRUE(
+        layer->SelectInPixelRects(QRect(QPoint(0, 12), QPoint(14, 18)), QRect(QPoint(0, 0), QPoint(14, 8)), false));
     EXPECT_EQ(Cells(grid)->GetIdsByState(1, true), (QVector<unsigned> { 4, 5 }));
 }
 
@@ -207,7 +211,8 @@ TEST_F(RasterLayerCases, PixelMarginFollowsTheCellWidth)
 {
     MGeoRasterData* grid = AddGrid(4, 3, QRectF(0, 0, 4, 3));
     auto layer = ShownLayer(grid, QRectF(0, 0, 4, 3));
-    const struct {
+    const struct
+    {
         double width;
         int margin;
     } cases[] = { { 2.0, 2 }, { 12.8, 5 }, { 4.0, 3 } };
@@ -224,11 +229,12 @@ TEST_F(RasterLayerCases, PixelMarginOfACellNoDrawingReachesIsBounded)
     // wide, the farthest a raster's drawing reaches, and one whose width is not a number (drawn
     // into an infinitely wide target) as one of none: trunc(0 + 1.0) + 1.
     const int reach = 1 << 24;
-    const struct {
+    const struct
+    {
         double extent;
         double target;
         int margin;
-    } cases[] = { { 4e7, 4, 10000002 }, // a cell of 10^7 pixels, within the reach
+    } cases[] = { { 4e7, 4, 10000002 },   // a cell of 10^7 pixels, within the reach
                   { 1e10, 4, reach + 2 }, // 2.5e9 pixels: past INT_MAX
                   { 1e300, 4, reach + 2 },
                   { 4, HUGE_VAL, 2 } };
@@ -257,11 +263,15 @@ TEST_F(RasterLayerCases, ValuesAtAPointComeInTheKindOfEachDatasetsType)
     ASSERT_TRUE(layer.GetValuesAtPoint(QPointF(15, 5), ids, values));
     EXPECT_EQ(ids, grid->GetDataSource()->GetDatasetIds());
     ASSERT_EQ(values.size(), 5);
-    const struct {
+    const struct
+    {
         MDatum::DataTypes kind;
         double value;
-    } expected[] = { { MDatum::DataTypes(1), -2.25 }, { MDatum::DataTypes(0), -300000 }, { MDatum::DataTypes(0), 65535 },
-                     { MDatum::DataTypes(0), 0 }, { MDatum::DataTypes(0), 2 } };
+    } expected[] = { { MDatum::DataTypes(1), -2.25 },
+                     { MDatum::DataTypes(0), -300000 },
+                     { MDatum::DataTypes(0), 65535 },
+                     { MDatum::DataTypes(0), 0 },
+                     { MDatum::DataTypes(0), 2 } };
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(values[i].type(), expected[i].kind) << i;
         EXPECT_EQ(values[i].toDouble(), expected[i].value) << i;
@@ -285,7 +295,8 @@ TEST_F(RasterLayerCases, ADatasetOfAnotherTypeIsAnError)
 {
     MGeoRasterData* grid = AddGrid(3, 1, QRectF(0, 0, 30, 10));
     AddDataset<double>(grid, DataTypeCode::RasterDecimal, 64, { 1, 2, 3 });
-    const int odd = grid->GetRasterDataSource()->NewRasterDataset(QStringLiteral("odd"), DataTypeCode::Decimal, 64, 1, QString());
+    const int odd =
+        grid->GetRasterDataSource()->NewRasterDataset(QStringLiteral("odd"), DataTypeCode::Decimal, 64, 1, QString());
     ASSERT_GE(odd, 0);
     MRasterLayer layer(grid);
     QList<DataId> ids;
@@ -298,7 +309,8 @@ TEST_F(RasterLayerCases, ADatasetOfAnotherTypeIsAnError)
 TEST_F(RasterLayerCases, QueriesLookAtTheTimeLastShown)
 {
     MGeoRasterData* grid = AddGrid(3, 1, QRectF(0, 0, 30, 10));
-    const int id = AddDataset<double>(grid, DataTypeCode::RasterDecimal, 64, { 1, 2, 3 }, TimeStamp(0, 50, true, false));
+    const int id =
+        AddDataset<double>(grid, DataTypeCode::RasterDecimal, 64, { 1, 2, 3 }, TimeStamp(0, 50, true, false));
     AddImage<double>(grid, id, DataTypeCode::RasterDecimal, 64, { 10, 20, 30 }, TimeStamp(50, 100, true, true));
     MRasterLayer layer(grid);
     const auto valueAt = [&](qint64 time) {

@@ -35,7 +35,8 @@ protected:
         window.resize(402, 302);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.canvas->viewport()->isVisible() && !window.canvas->IsResizePending(); }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window.canvas->viewport()->isVisible() && !window.canvas->IsResizePending(); }));
     }
 
     void TearDown() override

@@ -139,9 +139,9 @@ protected:
 struct NameCase
 {
     const char* what;
-    QStringList taken;   // names of the dialog's kind on its geography
+    QStringList taken;     // names of the dialog's kind on its geography
     QStringList elsewhere; // names of the kind on another geography, and of every other kind here
-    const char* proposed; // with "%1" for the kind's base name
+    const char* proposed;  // with "%1" for the kind's base name
 };
 
 TEST_F(DefinitionDialogs, EachDialogProposesTheFirstFreeNameOfItsKindOnItsGeography)
@@ -169,7 +169,9 @@ TEST_F(DefinitionDialogs, EachDialogProposesTheFirstFreeNameOfItsKindOnItsGeogra
         s.AddMixedRegressionModel(g, new MixedRegressionModel(g, n, -1, true, -1, -1, true, {}, {}, {}, false));
     };
     auto pca = [](RegressionModelManager& s, int g, const QString& n) { s.AddPCAModel(g, new PCAModel(g, n, {})); };
-    auto da = [](RegressionModelManager& s, int g, const QString& n) { s.AddDiscrimModel(g, new DiscrimModel(g, n, -1, {})); };
+    auto da = [](RegressionModelManager& s, int g, const QString& n) {
+        s.AddDiscrimModel(g, new DiscrimModel(g, n, -1, {}));
+    };
     const auto nameOf = [](QDialog&& dialog) { return dialog.findChild<QLineEdit*>("mModelNameLineEdit")->text(); };
     const Kind kinds[] = {
         { "Regression model", regression, [&] { return nameOf(TermsDlg(geo, QString())); } },
@@ -240,18 +242,27 @@ struct CategoryCase
 
 TEST_F(DefinitionDialogs, ATermTakesThirtyCategoriesAndRefusesThirtyOne)
 {
-    const QString linearRefusal = QStringLiteral(
-        "Invalid regression term: The selected categorical term can't have more than 30 categories");
+    const QString linearRefusal =
+        QStringLiteral("Invalid regression term: The selected categorical term can't have more than 30 categories");
     const QString interactionRefusal =
         QStringLiteral("Invalid regression term: One of the selected regression terms has more than 30 categories");
     const CategoryCase cases[] = {
         { "thirty categories", { "C30" }, "mAddLinearTermButton", { "C30" }, {}, {} },
         { "thirty-one categories", { "C31" }, "mAddLinearTermButton", {}, {}, { linearRefusal } },
-        { "a numeric term above the refused one stays", { "INC", "C31" }, "mAddLinearTermButton", { "INC" }, {},
+        { "a numeric term above the refused one stays",
+          { "INC", "C31" },
+          "mAddLinearTermButton",
+          { "INC" },
+          {},
           { linearRefusal } },
         { "the refusal stops the rows below", { "C31", "Z" }, "mAddLinearTermButton", {}, {}, { linearRefusal } },
         { "an interaction of thirty", { "TWO", "C30" }, "mAddInteractionTermButton", {}, { "TWO * C30" }, {} },
-        { "an interaction of thirty-one", { "TWO", "C31" }, "mAddInteractionTermButton", {}, {}, { interactionRefusal } },
+        { "an interaction of thirty-one",
+          { "TWO", "C31" },
+          "mAddInteractionTermButton",
+          {},
+          {},
+          { interactionRefusal } },
     };
     for (const CategoryCase& c : cases) {
         for (int mixed = 0; mixed < 2; ++mixed) {
@@ -289,7 +300,16 @@ TEST_F(DefinitionDialogs, TheAddButtonsFollowTheSelection)
         { "two", {}, {}, { "INC", "TWO" }, true, false, true, true, false, true },
         { "a numeric already linear", { "INC" }, {}, { "INC" }, false, true, false, true, true, false },
         { "both already linear", { "INC", "TWO" }, {}, { "INC", "TWO" }, false, false, true, true, false, true },
-        { "an interaction already there", {}, { "INC", "TWO" }, { "INC", "TWO" }, true, false, false, true, false, true },
+        { "an interaction already there",
+          {},
+          { "INC", "TWO" },
+          { "INC", "TWO" },
+          true,
+          false,
+          false,
+          true,
+          false,
+          true },
     };
     for (const ButtonCase& c : cases) {
         for (int mixed = 0; mixed < 2; ++mixed) {
@@ -309,7 +329,8 @@ TEST_F(DefinitionDialogs, TheAddButtonsFollowTheSelection)
                 Press(dialog.get(), "mAddInteractionTermButton");
             }
             Pick(candidates, c.picked);
-            EXPECT_EQ(Child<QPushButton>(dialog.get(), "mAddLinearTermButton")->isEnabled(), mixed ? c.mixedLinear : c.linear);
+            EXPECT_EQ(Child<QPushButton>(dialog.get(), "mAddLinearTermButton")->isEnabled(),
+                      mixed ? c.mixedLinear : c.linear);
             EXPECT_EQ(Child<QPushButton>(dialog.get(), "mAddSquaredTermButton")->isEnabled(),
                       mixed ? c.mixedSquared : c.squared);
             EXPECT_EQ(Child<QPushButton>(dialog.get(), "mAddInteractionTermButton")->isEnabled(),
@@ -470,11 +491,13 @@ TEST_F(DefinitionDialogs, EachMixedModelChoiceStartsTheTermsAfreshButTheMethodSw
     });
     ASSERT_GE(upper, 0);
     const ResetCase cases[] = {
-        { "another dependent variable", [](QWidget* d) { Choose(d, "mDependentVarComboBox", QStringLiteral("INC")); }, true },
+        { "another dependent variable", [](QWidget* d) { Choose(d, "mDependentVarComboBox", QStringLiteral("INC")); },
+          true },
         { "a subject field", [](QWidget* d) { Choose(d, "mSubjectsComboBox", QStringLiteral("K")); }, true },
-        { "an upper level geography", [](QWidget* d) { Choose(d, "mUpperGeoComboBox", QStringLiteral("built")); }, true },
-        { "the upper level method", [](QWidget* d) { Choose(d, "mSubjectorGeoComboBox", QStringLiteral("Upper level geography")); },
-          false },
+        { "an upper level geography", [](QWidget* d) { Choose(d, "mUpperGeoComboBox", QStringLiteral("built")); },
+          true },
+        { "the upper level method",
+          [](QWidget* d) { Choose(d, "mSubjectorGeoComboBox", QStringLiteral("Upper level geography")); }, false },
     };
     for (const ResetCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -490,7 +513,8 @@ TEST_F(DefinitionDialogs, EachMixedModelChoiceStartsTheTermsAfreshButTheMethodSw
         EXPECT_TRUE(Child<QPushButton>(dialog.get(), "OKButton")->isEnabled());
         c.choice(dialog.get());
         EXPECT_EQ(Child<MListBox>(dialog.get(), "mLinearTermsListBox")->count(), c.resets ? 0 : 1);
-        EXPECT_EQ(Rows(status), c.resets ? QStringList({ "Fix Intercept" }) : QStringList({ "Fix Intercept", "Fix INC" }));
+        EXPECT_EQ(Rows(status),
+                  c.resets ? QStringList({ "Fix Intercept" }) : QStringList({ "Fix Intercept", "Fix INC" }));
         EXPECT_EQ(status->item(0)->checkState(), c.resets ? Qt::Unchecked : Qt::Checked);
         EXPECT_EQ(Child<QPushButton>(dialog.get(), "OKButton")->isEnabled(), !c.resets);
     }
@@ -649,10 +673,8 @@ struct RemovalCase
 TEST(TermListBox, ARemovalRequestReportsTheSelectedEntriesAndAnEmptiedList)
 {
     const RemovalCase cases[] = {
-        { "nothing selected", 3, {}, 0, {}, false },
-        { "an empty list", 0, {}, 0, {}, true },
-        { "all taken", 3, { 2, 0, 1 }, 3, { 0, 1, 2 }, true },
-        { "some taken", 3, { 2, 0 }, 1, { 0, 2 }, false },
+        { "nothing selected", 3, {}, 0, {}, false },           { "an empty list", 0, {}, 0, {}, true },
+        { "all taken", 3, { 2, 0, 1 }, 3, { 0, 1, 2 }, true }, { "some taken", 3, { 2, 0 }, 1, { 0, 2 }, false },
         { "none taken", 2, { 0, 1 }, 0, { 0, 1 }, false },
     };
     for (const RemovalCase& c : cases) {
@@ -675,7 +697,8 @@ TEST(TermListBox, ARemovalRequestReportsTheSelectedEntriesAndAnEmptiedList)
         QObject::connect(&list, &MListBox::lastItemRemoved, [&] { order.append(QStringLiteral("lastItemRemoved")); });
         QTest::keyClick(&list, Qt::Key_Delete);
         EXPECT_EQ(reported, c.reportedRows);
-        EXPECT_EQ(order, c.lastRemoved ? QStringList({ "removeItems", "lastItemRemoved" }) : QStringList({ "removeItems" }));
+        EXPECT_EQ(order,
+                  c.lastRemoved ? QStringList({ "removeItems", "lastItemRemoved" }) : QStringList({ "removeItems" }));
     }
 }
 
@@ -704,7 +727,8 @@ TEST_F(DefinitionDialogs, TheStoreKeepsWhatTheUserAcceptedAndNothingOfACancel)
     using M = RegressionModelManager;
     const StoreRunCase cases[] = {
         { "regression", [](M& s, int g) { s.NewRegressionModel(g, QString()); },
-          [](M& s, int g, int id) { s.ModifyRegressionModel(g, id); }, [](M& s, int g) { return s.GetRegressionModelNames(g); },
+          [](M& s, int g, int id) { s.ModifyRegressionModel(g, id); },
+          [](M& s, int g) { return s.GetRegressionModelNames(g); },
           [](M& s, int g) { return s.GetRegressionModelIds(g); },
           [&](QWidget* d) { pick(d, "mIndependentVarsListBox", { "INC" }, "mAddLinearTermButton"); } },
         { "mixed", [&](M& s, int g) { s.NewMixedRegressionModel(g, Geographies({ g })); },
@@ -715,7 +739,8 @@ TEST_F(DefinitionDialogs, TheStoreKeepsWhatTheUserAcceptedAndNothingOfACancel)
         { "PCA", [](M& s, int g) { s.NewPCAModel(g); }, [](M& s, int g, int id) { s.ModifyPCAModel(g, id); },
           [](M& s, int g) { return s.GetPCAModelNames(g); }, [](M& s, int g) { return s.GetPCAModelIds(g); },
           [&](QWidget* d) { pick(d, "mAvailableVarsListBox", { "Y", "INC" }, "rightArrowButton"); } },
-        { "discriminant", [](M& s, int g) { s.NewDiscrimModel(g); }, [](M& s, int g, int id) { s.ModifyDiscrimModel(g, id); },
+        { "discriminant", [](M& s, int g) { s.NewDiscrimModel(g); },
+          [](M& s, int g, int id) { s.ModifyDiscrimModel(g, id); },
           [](M& s, int g) { return s.GetDiscrimModelNames(g); }, [](M& s, int g) { return s.GetDiscrimModelIds(g); },
           [&](QWidget* d) { pick(d, "mAvailableVarsListBox", { "Y" }, "rightArrowButton"); } },
     };
@@ -730,15 +755,15 @@ TEST_F(DefinitionDialogs, TheStoreKeepsWhatTheUserAcceptedAndNothingOfACancel)
             QMetaObject::invokeMethod(
                 dialog,
                 [&, dialog] {
-                    if (typed.isEmpty()) {
-                        dialog->reject();
-                        return;
-                    }
-                    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("mModelNameLineEdit"));
-                    if (define)
-                        define(dialog);
-                    name->setText(typed);
-                    Press(dialog, "OKButton");
+                if (typed.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("mModelNameLineEdit"));
+                if (define)
+                    define(dialog);
+                name->setText(typed);
+                Press(dialog, "OKButton");
                 },
                 Qt::QueuedConnection);
         });
@@ -779,7 +804,8 @@ TEST_F(DefinitionDialogs, AStoredMixedModelShowsItsGroupingTermsAndEffects)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.findChild<QLineEdit*>("mModelNameLineEdit")->text(), QStringLiteral("Stored"));
-    EXPECT_EQ(dialog.findChild<QComboBox*>("mSubjectorGeoComboBox")->currentText(), QStringLiteral("Upper level geography"));
+    EXPECT_EQ(dialog.findChild<QComboBox*>("mSubjectorGeoComboBox")->currentText(),
+              QStringLiteral("Upper level geography"));
     EXPECT_EQ(dialog.findChild<QComboBox*>("mUpperGeoComboBox")->currentIndex(), 1);
     EXPECT_TRUE(dialog.findChild<QComboBox*>("mUpperGeoComboBox")->isVisibleTo(&dialog));
     EXPECT_FALSE(dialog.findChild<QComboBox*>("mSubjectsComboBox")->isVisibleTo(&dialog));

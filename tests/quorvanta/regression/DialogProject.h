@@ -128,14 +128,17 @@ protected:
                 boxes.append(box->windowTitle() + QStringLiteral(": ") + box->text());
                 boxWindows.append(box->parentWidget() ? box->parentWidget()->window() : nullptr);
                 QAbstractButton* button = box->buttons().front();
-                QMetaObject::invokeMethod(button, [button] { button->click(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    button, [button] { button->click(); }, Qt::QueuedConnection);
                 return;
             }
             if (QString::fromLatin1(modal->metaObject()->className()) == QLatin1String("VELTExceptionDlg")) {
-                boxes.append(QStringLiteral("Error: ") + modal->findChild<QLabel*>(QStringLiteral("errorLabel"))->text());
+                boxes.append(QStringLiteral("Error: ")
+                             + modal->findChild<QLabel*>(QStringLiteral("errorLabel"))->text());
                 errorDetails.append(modal->findChild<QPlainTextEdit*>(QStringLiteral("infoTextEdit"))->toPlainText());
                 auto* cancel = modal->findChild<QAbstractButton*>(QStringLiteral("cancelButton"));
-                QMetaObject::invokeMethod(cancel, [cancel] { cancel->click(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    cancel, [cancel] { cancel->click(); }, Qt::QueuedConnection);
                 return;
             }
             if (auto* dialog = qobject_cast<QDialog*>(modal))

@@ -55,15 +55,7 @@ struct Recorder
     }
 };
 
-enum class Tab
-{
-    Aspatial,
-    Spatial,
-    Gwr,
-    Mixed,
-    Pca,
-    Discriminant
-};
+enum class Tab { Aspatial, Spatial, Gwr, Mixed, Pca, Discriminant };
 
 class MethodTabs : public DialogProject
 {
@@ -112,15 +104,9 @@ protected:
         std::unique_ptr<MethodDialog> dialog;
         ModelKind kind = ModelKind::Regression;
         switch (tab) {
-        case Tab::Aspatial:
-            dialog = std::make_unique<RegressionDlg>(recorder.Entry());
-            break;
-        case Tab::Spatial:
-            dialog = std::make_unique<SpatialRegressionDlg>(recorder.Entry());
-            break;
-        case Tab::Gwr:
-            dialog = std::make_unique<GWRegressionDlg>(recorder.Entry());
-            break;
+        case Tab::Aspatial: dialog = std::make_unique<RegressionDlg>(recorder.Entry()); break;
+        case Tab::Spatial: dialog = std::make_unique<SpatialRegressionDlg>(recorder.Entry()); break;
+        case Tab::Gwr: dialog = std::make_unique<GWRegressionDlg>(recorder.Entry()); break;
         case Tab::Mixed:
             dialog = std::make_unique<MixedRegressionDlg>(recorder.Entry());
             kind = ModelKind::Mixed;
@@ -206,29 +192,80 @@ TEST_F(MethodTabs, EachTabPassesItsWholeVectorInTheOrderItsMethodReadsIt)
     // The geography spans [0, End] and the box (-1000, -1000) to (1000, 1000): GWR's range starts
     // at half its diagonal, 1000 * sqrt(2) = 1414.2136, shown with six digits.
     const VectorCase cases[] = {
-        { Tab::Aspatial, "aspatial", 14,
-          { { 2, 't', 0, "Linear" }, { 3, 't', 0, "Full model" }, { 4, 't', 0, "AIC" }, { 5, 't', 0, "AIC" },
-            { 6, 't', 0, "AIC" }, { 7, 'd', 0.15, "" }, { 8, 'd', 0.15, "" }, { 9, 't', 0, "No" },
-            { 11, 'i', 0, "" }, { 12, 'i', End, "" }, { 13, 't', 0, "Aspatial regression results" } } },
-        { Tab::Spatial, "spatial", 7,
-          { { 2, 't', 0, "Spatial lag" }, { 4, 'i', 0, "" }, { 5, 'i', End, "" },
+        { Tab::Aspatial,
+          "aspatial",
+          14,
+          { { 2, 't', 0, "Linear" },
+            { 3, 't', 0, "Full model" },
+            { 4, 't', 0, "AIC" },
+            { 5, 't', 0, "AIC" },
+            { 6, 't', 0, "AIC" },
+            { 7, 'd', 0.15, "" },
+            { 8, 'd', 0.15, "" },
+            { 9, 't', 0, "No" },
+            { 11, 'i', 0, "" },
+            { 12, 'i', End, "" },
+            { 13, 't', 0, "Aspatial regression results" } } },
+        { Tab::Spatial,
+          "spatial",
+          7,
+          { { 2, 't', 0, "Spatial lag" },
+            { 4, 'i', 0, "" },
+            { 5, 'i', End, "" },
             { 6, 't', 0, "Spatial regression results" } } },
-        { Tab::Gwr, "GWR", 22,
-          { { 2, 't', 0, "Same as source" }, { 4, 't', 0, "Linear" }, { 5, 't', 0, "Nearest neighbor" },
-            { 6, 'd', 1414.21, "" }, { 7, 'i', 20, "" }, { 8, 't', 0, "Equal weights" }, { 9, 't', 0, "Specify" },
-            { 10, 'd', 100, "" }, { 11, 't', 0, "No" }, { 12, 'd', 1, "" }, { 13, 'd', 100, "" }, { 14, 'i', 100, "" },
-            { 15, 't', 0, "No" }, { 17, 'i', 0, "" }, { 18, 'i', End, "" }, { 19, 't', 0, "No" },
-            { 20, 't', 0, "No" }, { 21, 't', 0, "GWR" } } },
-        { Tab::Mixed, "mixed", 15,
-          { { 2, 't', 0, "Linear" }, { 3, 't', 0, "ML" }, { 4, 't', 0, "Variance components" },
-            { 5, 't', 0, "Newton-Raphson" }, { 6, 'd', 1e-10, "" }, { 7, 'i', 30, "" }, { 8, 'i', 100, "" },
-            { 9, 't', 0, "No" }, { 11, 'i', 0, "" }, { 12, 'i', End, "" },
-            { 13, 't', 0, "Mixed model regression results" }, { 14, 't', 0, "No" } } },
-        { Tab::Pca, "PCA", 6,
-          { { 2, 't', 0, "Correlation matrix" }, { 3, 'i', 0, "" }, { 4, 'i', End, "" }, { 5, 't', 0, "PCA results" } } },
-        { Tab::Discriminant, "discriminant", 10,
-          { { 3, 't', 0, "Yes" }, { 4, 't', 0, "Equal" }, { 5, 't', 0, "Yes" }, { 6, 't', 0, "Yes" },
-            { 7, 'i', 0, "" }, { 8, 'i', End, "" }, { 9, 't', 0, "DA results (M)" } } },
+        { Tab::Gwr,
+          "GWR",
+          22,
+          { { 2, 't', 0, "Same as source" },
+            { 4, 't', 0, "Linear" },
+            { 5, 't', 0, "Nearest neighbor" },
+            { 6, 'd', 1414.21, "" },
+            { 7, 'i', 20, "" },
+            { 8, 't', 0, "Equal weights" },
+            { 9, 't', 0, "Specify" },
+            { 10, 'd', 100, "" },
+            { 11, 't', 0, "No" },
+            { 12, 'd', 1, "" },
+            { 13, 'd', 100, "" },
+            { 14, 'i', 100, "" },
+            { 15, 't', 0, "No" },
+            { 17, 'i', 0, "" },
+            { 18, 'i', End, "" },
+            { 19, 't', 0, "No" },
+            { 20, 't', 0, "No" },
+            { 21, 't', 0, "GWR" } } },
+        { Tab::Mixed,
+          "mixed",
+          15,
+          { { 2, 't', 0, "Linear" },
+            { 3, 't', 0, "ML" },
+            { 4, 't', 0, "Variance components" },
+            { 5, 't', 0, "Newton-Raphson" },
+            { 6, 'd', 1e-10, "" },
+            { 7, 'i', 30, "" },
+            { 8, 'i', 100, "" },
+            { 9, 't', 0, "No" },
+            { 11, 'i', 0, "" },
+            { 12, 'i', End, "" },
+            { 13, 't', 0, "Mixed model regression results" },
+            { 14, 't', 0, "No" } } },
+        { Tab::Pca,
+          "PCA",
+          6,
+          { { 2, 't', 0, "Correlation matrix" },
+            { 3, 'i', 0, "" },
+            { 4, 'i', End, "" },
+            { 5, 't', 0, "PCA results" } } },
+        { Tab::Discriminant,
+          "discriminant",
+          10,
+          { { 3, 't', 0, "Yes" },
+            { 4, 't', 0, "Equal" },
+            { 5, 't', 0, "Yes" },
+            { 6, 't', 0, "Yes" },
+            { 7, 'i', 0, "" },
+            { 8, 'i', End, "" },
+            { 9, 't', 0, "DA results (M)" } } },
     };
     for (const VectorCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -281,7 +318,9 @@ TEST_F(MethodTabs, RefusalsAndFailuresShowTheirMessagesAndLeaveRunUsable)
 {
     const QString dashes = QString(80, QLatin1Char('-')) + QLatin1Char('\n');
     const auto none = [](MethodTabs*, MethodDialog*) {};
-    const auto lateStart = [](MethodTabs*, MethodDialog* d) { Find<TimeParameter>(d, "mStartTimePar")->setTime(End + 86400); };
+    const auto lateStart = [](MethodTabs*, MethodDialog* d) {
+        Find<TimeParameter>(d, "mStartTimePar")->setTime(End + 86400);
+    };
     const auto equalTimes = [](MethodTabs*, MethodDialog* d) { Find<TimeParameter>(d, "mStartTimePar")->setTime(End); };
     const auto searchedBandwidth = [](const char* minimum, const char* maximum) {
         return [=](MethodTabs*, MethodDialog* d) {
@@ -295,35 +334,87 @@ TEST_F(MethodTabs, RefusalsAndFailuresShowTheirMessagesAndLeaveRunUsable)
     const auto succeeds = [] { return true; };
     const QString invalid = QStringLiteral("Invalid parameters: ");
     const FailureCase cases[] = {
-        { "start after end", Tab::Aspatial, lateStart, succeeds, 0,
-          { invalid + "The start time can't be greater than the end time" }, {}, false },
-        { "start equal to end", Tab::Aspatial, equalTimes, succeeds, 1,
-          { "Method completed: Regression completed.  See the Log view for more information." }, { dashes }, true },
-        { "start after end in the mixed tab", Tab::Mixed, lateStart, succeeds, 0,
-          { invalid + "The start time can't be greater than the end time" }, {}, false },
-        { "bandwidth minimum above maximum", Tab::Gwr, searchedBandwidth("50", "10"), succeeds, 0,
-          { invalid + "The minimum bandwidth can't be greater than the maximum bandwidth" }, {}, false },
-        { "bandwidth minimum equal to maximum", Tab::Gwr, searchedBandwidth("10", "10"), succeeds, 1,
-          { "Method completed: Geographically weighted regression completed.  See the Log view for more information." },
-          { dashes }, true },
-        { "a method that stops with a message of its own", Tab::Aspatial, none, [] { return false; }, 1, {}, { dashes },
+        { "start after end",
+          Tab::Aspatial,
+          lateStart,
+          succeeds,
+          0,
+          { invalid + "The start time can't be greater than the end time" },
+          {},
+          false },
+        { "start equal to end",
+          Tab::Aspatial,
+          equalTimes,
+          succeeds,
+          1,
+          { "Method completed: Regression completed.  See the Log view for more information." },
+          { dashes },
           true },
-        { "an internal error", Tab::Aspatial, none, []() -> bool { throw velt_error("singular matrix", "  frame one\n"); },
+        { "start after end in the mixed tab",
+          Tab::Mixed,
+          lateStart,
+          succeeds,
+          0,
+          { invalid + "The start time can't be greater than the end time" },
+          {},
+          false },
+        { "bandwidth minimum above maximum",
+          Tab::Gwr,
+          searchedBandwidth("50", "10"),
+          succeeds,
+          0,
+          { invalid + "The minimum bandwidth can't be greater than the maximum bandwidth" },
+          {},
+          false },
+        { "bandwidth minimum equal to maximum",
+          Tab::Gwr,
+          searchedBandwidth("10", "10"),
+          succeeds,
+          1,
+          { "Method completed: Geographically weighted regression completed.  See the Log view for more information." },
+          { dashes },
+          true },
+        { "a method that stops with a message of its own",
+          Tab::Aspatial,
+          none,
+          [] { return false; },
+          1,
+          {},
+          { dashes },
+          true },
+        { "an internal error",
+          Tab::Aspatial,
+          none,
+          []() -> bool { throw velt_error("singular matrix", "  frame one\n"); },
           1,
           { "Error: The regression method encountered an illegal internal condition and was terminated.  We apologize "
             "for any inconvenience." },
-          { "<b>Method error:</b> The regression method terminated unexpectedly", dashes }, true },
-        { "memory exhausted", Tab::Spatial, none, []() -> bool { throw std::bad_alloc(); }, 1,
+          { "<b>Method error:</b> The regression method terminated unexpectedly", dashes },
+          true },
+        { "memory exhausted",
+          Tab::Spatial,
+          none,
+          []() -> bool { throw std::bad_alloc(); },
+          1,
           { "Insufficient memory: There is insufficient memory to run spatial regression (std::bad_alloc)" },
-          { "There is insufficient memory to run spatial regression (std::bad_alloc)", dashes }, true },
-        { "a thrown text", Tab::Pca, none, []() -> bool { throw "no components"; }, 1,
+          { "There is insufficient memory to run spatial regression (std::bad_alloc)", dashes },
+          true },
+        { "a thrown text",
+          Tab::Pca,
+          none,
+          []() -> bool { throw "no components"; },
+          1,
           { "Internal error: <b>Method error:</b> The PCA method encountered an illegal internal condition and was "
             "terminated (no components)" },
           { "<b>Method error:</b> The PCA method encountered an illegal internal condition and was terminated (no "
             "components)",
             dashes },
           true },
-        { "anything else thrown", Tab::Discriminant, none, []() -> bool { throw 7; }, 1,
+        { "anything else thrown",
+          Tab::Discriminant,
+          none,
+          []() -> bool { throw 7; },
+          1,
           { "Internal error: <b>Method error:</b> The Discriminant analysis method encountered an illegal internal "
             "condition and was terminated" },
           { "<b>Method error:</b> The Discriminant analysis method encountered an illegal internal condition and was "
@@ -433,14 +524,16 @@ TEST_F(MethodTabs, AGeographyWithoutExtentIsRefusedForGwrBeforeAnythingIsLogged)
     const int independent = Decimal(place, "X", { 4, 3, 2, 1 });
     RegressionTerm term;
     term.datasetIds = { independent };
-    store.AddRegressionModel(place, new RegressionModel(place, QStringLiteral("M"), dependent, { independent }, { term }, false));
+    store.AddRegressionModel(
+        place, new RegressionModel(place, QStringLiteral("M"), dependent, { independent }, { term }, false));
     auto dialog = Open(Tab::Gwr, { place });
     // Its range starts at 0, which the range refuses; with nearest neighbours Run is offered.
     EXPECT_EQ(Find<DecimalParameter>(dialog.get(), "mRangePar")->getMethodParameter().decimal, 0);
     EXPECT_TRUE(runStates.last());
     dialog->Run();
     EXPECT_EQ(recorder.calls, 0);
-    EXPECT_EQ(boxes, QStringList({ "Method warning: This geography is not suitable for geographically weighted regression" }));
+    EXPECT_EQ(boxes,
+              QStringList({ "Method warning: This geography is not suitable for geographically weighted regression" }));
     EXPECT_TRUE(controller.log.isEmpty());
 }
 
@@ -453,7 +546,8 @@ TEST_F(MethodTabs, NamesOutsideAsciiReachTheLogIntact)
         auto dialog = Open(tab, { geo });
         dialog->Run();
         ASSERT_FALSE(controller.log.isEmpty());
-        EXPECT_TRUE(controller.log[0].contains(QLatin1Char('"') + name + QLatin1Char('"'))) << qPrintable(controller.log[0]);
+        EXPECT_TRUE(controller.log[0].contains(QLatin1Char('"') + name + QLatin1Char('"')))
+            << qPrintable(controller.log[0]);
         store.RemoveGeography(geo);
         store.AddGeography(geo);
     }
@@ -483,12 +577,16 @@ TEST_F(MethodTabs, TheModelListFollowsTheStoreForItsGeographyOnly)
     // The only entry is chosen at once, shown and can be run.
     EXPECT_EQ(list->getCurrentId(), first);
     EXPECT_TRUE(runStates.last());
-    EXPECT_TRUE(Find<QTextBrowser>(dialog.get(), "mRegressionModelDefinition")->toPlainText().contains(QStringLiteral("first")));
+    EXPECT_TRUE(Find<QTextBrowser>(dialog.get(), "mRegressionModelDefinition")
+                    ->toPlainText()
+                    .contains(QStringLiteral("first")));
     AddModel(Tab::Aspatial, geo, QStringLiteral("second"));
     store.GetRegressionModel(geo, first)->SetDefinition(geo, QStringLiteral("renamed"), y, { x }, {}, false);
     emit store.ModelRenamed(geo, first, QStringLiteral("renamed"));
     EXPECT_EQ(list->listWidget()->item(0)->text(), QStringLiteral("renamed"));
-    EXPECT_TRUE(Find<QTextBrowser>(dialog.get(), "mRegressionModelDefinition")->toPlainText().contains(QStringLiteral("renamed")));
+    EXPECT_TRUE(Find<QTextBrowser>(dialog.get(), "mRegressionModelDefinition")
+                    ->toPlainText()
+                    .contains(QStringLiteral("renamed")));
     store.RemoveRegressionModel(geo, first);
     store.RemoveRegressionModel(geo, store.GetRegressionModelIds(geo).first());
     EXPECT_EQ(list->listWidget()->count(), 0);
@@ -512,13 +610,15 @@ TEST_F(MethodTabs, AModelCreatedInATabBecomesThatTabsChoice)
         QMetaObject::invokeMethod(
             definition,
             [definition] {
-                auto* variables = definition->findChild<QListWidget*>(QStringLiteral("mIndependentVarsListBox"));
-                const QList<QListWidgetItem*> found = variables->findItems(QStringLiteral("X"), Qt::MatchExactly);
-                ASSERT_EQ(found.size(), 1);
-                QTest::mouseClick(variables->viewport(), Qt::LeftButton, {}, variables->visualItemRect(found.first()).center());
-                QTest::mouseClick(definition->findChild<QPushButton*>(QStringLiteral("mAddLinearTermButton")), Qt::LeftButton);
-                definition->findChild<QLineEdit*>(QStringLiteral("mModelNameLineEdit"))->setText(QStringLiteral("second"));
-                QTest::mouseClick(definition->findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+            auto* variables = definition->findChild<QListWidget*>(QStringLiteral("mIndependentVarsListBox"));
+            const QList<QListWidgetItem*> found = variables->findItems(QStringLiteral("X"), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            QTest::mouseClick(variables->viewport(), Qt::LeftButton, {},
+                              variables->visualItemRect(found.first()).center());
+            QTest::mouseClick(definition->findChild<QPushButton*>(QStringLiteral("mAddLinearTermButton")),
+                              Qt::LeftButton);
+            definition->findChild<QLineEdit*>(QStringLiteral("mModelNameLineEdit"))->setText(QStringLiteral("second"));
+            QTest::mouseClick(definition->findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
             },
             Qt::QueuedConnection);
     });
@@ -528,7 +628,9 @@ TEST_F(MethodTabs, AModelCreatedInATabBecomesThatTabsChoice)
     const int second = ids.last();
     EXPECT_NE(second, first);
     EXPECT_EQ(list->getCurrentId(), second);
-    EXPECT_TRUE(Find<QTextBrowser>(dialog.get(), "mRegressionModelDefinition")->toPlainText().contains(QStringLiteral("second")));
+    EXPECT_TRUE(Find<QTextBrowser>(dialog.get(), "mRegressionModelDefinition")
+                    ->toPlainText()
+                    .contains(QStringLiteral("second")));
     EXPECT_EQ(otherList->getCurrentId(), first);
 }
 
@@ -570,7 +672,9 @@ TEST_F(MethodTabs, ARestoredGwrRangeOfNothingIsTakenFromTheGeographyAgain)
         auto written = Open(Tab::Gwr, { geo });
         Pick(written.get(), "mNeighborMethodPar", "Range");
         Pick(written.get(), "mBandwidthMethodPar", "Calculate optimum");
-        Find<DecimalParameter>(written.get(), "mRangePar")->findChild<QLineEdit*>()->setText(QString::fromLatin1(c.stored));
+        Find<DecimalParameter>(written.get(), "mRangePar")
+            ->findChild<QLineEdit*>()
+            ->setText(QString::fromLatin1(c.stored));
         QByteArray bytes;
         {
             QDataStream out(&bytes, QIODevice::WriteOnly);

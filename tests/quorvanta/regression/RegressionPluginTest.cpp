@@ -263,8 +263,8 @@ TEST_F(RegressionPlugin, TheMethodsMenuListsItsSixMethods)
     QStringList entries;
     for (QAction* action : regression->actions())
         entries.append(action->text());
-    EXPECT_EQ(entries, QStringList({ "Aspatial regression", "Geographically weighted regression", "Mixed model regression",
-                                     "Spatial regression" }));
+    EXPECT_EQ(entries, QStringList({ "Aspatial regression", "Geographically weighted regression",
+                                     "Mixed model regression", "Spatial regression" }));
     QStringList topLevel;
     for (QAction* action : methods->actions())
         topLevel.append(action->text());
@@ -273,7 +273,8 @@ TEST_F(RegressionPlugin, TheMethodsMenuListsItsSixMethods)
 
     const std::vector<StatsMethodInfo> records = Export<GetStatsMethodsFunction>("GetStatsMethods")();
     const int ids[] = { 700, 710, 720, 730, 750, 760 };
-    const char* keys[] = { "AspatialRegression", "GWR", "MixedModelRegression", "SpatialRegression", "PCA", "Discriminant" };
+    const char* keys[] = { "AspatialRegression", "GWR", "MixedModelRegression",
+                           "SpatialRegression",  "PCA", "Discriminant" };
     ASSERT_EQ(records.size(), 6u);
     for (size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(records[i].id, ids[i]);
@@ -383,7 +384,8 @@ private:
 };
 
 // Two general regressions of the same data set, the second without X2.
-const QByteArray TwoProblems = "2\n1 0 0 1 1 0 2 0 0 0 0 0 0 0\nregdata Y X1 X2\n1 0 0 1 1 0 1 0 0 0 0 0 0 0\nregdata Y X1\n";
+const QByteArray TwoProblems =
+    "2\n1 0 0 1 1 0 2 0 0 0 0 0 0 0\nregdata Y X1 X2\n1 0 0 1 1 0 1 0 0 0 0 0 0 0\nregdata Y X1\n";
 
 } // namespace
 
@@ -393,7 +395,8 @@ TEST_F(RegressionPlugin, AProblemFileImportsUnderItsProgressDialog)
     ImportProblemFile(TwoProblems);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
     EXPECT_EQ(watcher.titles, QStringList({ "Importing problem file" }));
-    EXPECT_TRUE(watcher.texts.contains(QStringLiteral("Importing shapefile..."))) << qPrintable(watcher.texts.join('|'));
+    EXPECT_TRUE(watcher.texts.contains(QStringLiteral("Importing shapefile...")))
+        << qPrintable(watcher.texts.join('|'));
     EXPECT_EQ(watcher.texts.last(), QStringLiteral("Importing problem file...")) << qPrintable(watcher.texts.join('|'));
     EXPECT_EQ(watcher.button, QStringLiteral("Cancel"));
     EXPECT_EQ(VELT_Progress::Dialog(), nullptr);
@@ -441,8 +444,9 @@ TEST_F(RegressionPlugin, AShapefileThatFailsToImportIsToldWithItsReason)
 
     ImportProblemFile(GeneralProblem);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !warnings.isEmpty(); }, 10000));
-    EXPECT_EQ(warnings, QStringList({ applicationName
-                                      + QStringLiteral(": The shapefile could not be imported (DBF file is damaged.)") }));
+    EXPECT_EQ(warnings,
+              QStringList({ applicationName
+                            + QStringLiteral(": The shapefile could not be imported (DBF file is damaged.)") }));
     EXPECT_EQ(Columbus(), nullptr);
     EXPECT_EQ(SavedModelCount(), 0);
     EXPECT_EQ(VELT_Progress::Dialog(), nullptr);
@@ -462,7 +466,8 @@ TEST_F(RegressionPlugin, ASecondProblemDamagedKeepsTheFirstProblemsData)
     const Case cases[] = {
         { "line A one number short", "1 0 0 1 1 0 1 0 0 0 0 0 0\nregdata Y X1\n", "line 4 must hold 14 whole numbers" },
         { "a word in line A", "1 0 0 1 1 0 one 0 0 0 0 0 0 0\nregdata Y X1\n", "line 4 must hold 14 whole numbers" },
-        { "a negative count", "1 0 0 1 1 0 -2 0 0 0 0 0 0 0\nregdata Y X1\n", "line 4 counts -2 names where line 5 holds 3" },
+        { "a negative count", "1 0 0 1 1 0 -2 0 0 0 0 0 0 0\nregdata Y X1\n",
+          "line 4 counts -2 names where line 5 holds 3" },
         { "a data set up the tree", "1 0 0 1 1 0 1 0 0 0 0 0 0 0\n../regdata Y X1\n",
           "line 5 names a file outside the problem file's folder (../regdata)" },
     };
@@ -494,7 +499,8 @@ TEST_F(RegressionPlugin, ASecondProblemDamagedKeepsTheFirstProblemsData)
 // comes in with the names the line holds.
 TEST_F(RegressionPlugin, AGroupLongerThanLineBTakesTheNamesItHolds)
 {
-    ImportProblemFile("2\n1 0 0 1 1 0 5 0 0 0 0 0 0 0\nregdata Y X1 X2\n1 0 0 1 1 0 2147483647 0 0 0 0 0 0 0\nregdata Y X2\n");
+    ImportProblemFile(
+        "2\n1 0 0 1 1 0 5 0 0 0 0 0 0 0\nregdata Y X1 X2\n1 0 0 1 1 0 2147483647 0 0 0 0 0 0 0\nregdata Y X2\n");
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
     ASSERT_NE(Columbus(), nullptr);
     EXPECT_EQ(SavedStore()->GetRegressionModelNames(Columbus()->GetId()), QStringList({ "Problem 1", "Problem 2" }));
@@ -519,8 +525,8 @@ TEST_F(RegressionPlugin, ModelsOfADeletedDatasetAreGoneAndStayGoneAfterReopening
     ASSERT_TRUE(QTest::qWaitFor([this] { return ModelList() != nullptr; }, 10000)) << qPrintable(warnings.join('\n'));
     const int geo = Columbus()->GetId();
     // The first problem of another file: its task shows its own model chosen, not the first row.
-    Export<ImportFunction>("ImportQuorvantaProblem")(0, geo, QStringLiteral("Without X2"), 1, {}, false,
-                                                     DatasetId("Y"), -1, { DatasetId("X1") }, {}, -1, {}, {}, {}, 0, 0);
+    Export<ImportFunction>("ImportQuorvantaProblem")(0, geo, QStringLiteral("Without X2"), 1, {}, false, DatasetId("Y"),
+                                                     -1, { DatasetId("X1") }, {}, -1, {}, {}, {}, 0, 0);
     ASSERT_EQ(SavedStore()->GetRegressionModelNames(geo), QStringList({ "Problem 1", "Without X2" }));
     EditableListParameter* first = ModelList();
     ASSERT_EQ(Entries(first), QStringList({ "Problem 1", "Without X2" }));
@@ -555,8 +561,9 @@ TEST_F(RegressionPlugin, OtherProblemKindsAreOnlyReported)
     const int geo = Columbus()->GetId();
     const ProblemKind kinds[] = {
         { 0, true, "Problem 3 (model type: explore) successfully imported" },
-        { 2, true, "Problem 3 (model type: trend surface regression) requires further dataset manipulation.\nPlease "
-                   "consult the help (under Reconstructing problem file analyses) for further instructions." },
+        { 2, true,
+          "Problem 3 (model type: trend surface regression) requires further dataset manipulation.\nPlease "
+          "consult the help (under Reconstructing problem file analyses) for further instructions." },
         { 5, true, "Problem 3 (model type: ANOVA) requires further dataset manipulation." },
         { 6, false, "Problem 3 is not a recognized analysis type" },
     };
@@ -564,8 +571,8 @@ TEST_F(RegressionPlugin, OtherProblemKindsAreOnlyReported)
     for (const ProblemKind& kind : kinds) {
         SCOPED_TRACE(kind.type);
         const int logged = Log().size();
-        EXPECT_EQ(import(2, geo, QStringLiteral("Problem 3"), kind.type, {}, true, DatasetId("Y"), 0, { DatasetId("X1") },
-                         {}, -1, {}, {}, {}, 2, 0),
+        EXPECT_EQ(import(2, geo, QStringLiteral("Problem 3"), kind.type, {}, true, DatasetId("Y"), 0,
+                         { DatasetId("X1") }, {}, -1, {}, {}, {}, 2, 0),
                   kind.accepted);
         const QString added = Log().mid(logged);
         EXPECT_TRUE(added.contains(QString::fromUtf8(kind.message))) << qPrintable(added);
@@ -759,12 +766,14 @@ protected:
     MMapWindow* SettledMap() const
     {
         MMapWindow* map = nullptr;
-        QTest::qWaitFor([&] {
+        QTest::qWaitFor(
+            [&] {
             for (QWidget* view : controller->GetViews())
                 if (auto* window = qobject_cast<MMapWindow*>(view))
                     map = window;
             return map && MapSettled(map);
-        }, 20000);
+            },
+            20000);
         return map && MapSettled(map) ? map : nullptr;
     }
 
@@ -781,7 +790,8 @@ TEST_F(AspatialTab, ANewUserDefinesAModelAndRunsIt)
     const QString added = Log().mid(logged);
     EXPECT_TRUE(added.contains(QStringLiteral("Aspatial regression method invoked on "))) << qPrintable(added);
     EXPECT_TRUE(added.contains(QStringLiteral("Input parameters:"))) << qPrintable(added);
-    EXPECT_TRUE(added.contains(QStringLiteral("Settings for regression model \"Regression model\""))) << qPrintable(added);
+    EXPECT_TRUE(added.contains(QStringLiteral("Settings for regression model \"Regression model\"")))
+        << qPrintable(added);
     EXPECT_TRUE(added.contains(QString(80, QLatin1Char('-')))) << qPrintable(added);
     EXPECT_TRUE(run->isEnabled());
 }
@@ -824,7 +834,8 @@ ColumbusLm ReadColumbusLm()
 
 bool Near(QRgb a, QRgb b)
 {
-    return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 && std::abs(qBlue(a) - qBlue(b)) <= 1;
+    return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1
+           && std::abs(qBlue(a) - qBlue(b)) <= 1;
 }
 
 // The grabbed map shows the colour (within 1 per channel) at a point inside the object's polygon.
@@ -834,8 +845,8 @@ void ExpectFilled(MMapWindow* map, const QImage& image, MGeoVectorData* geograph
     ASSERT_TRUE(PolygonOfObject::PointInside(geography, unsigned(object), inside)) << object;
     const QPoint pixel = map->GetMapCanvas()->mapFromScene(inside);
     ASSERT_TRUE(image.rect().contains(pixel)) << object;
-    EXPECT_TRUE(Near(image.pixel(pixel) | 0xff000000u, colour)) << "object " << object << ": " << std::hex
-                                                                << image.pixel(pixel);
+    EXPECT_TRUE(Near(image.pixel(pixel) | 0xff000000u, colour))
+        << "object " << object << ": " << std::hex << image.pixel(pixel);
 }
 
 } // namespace
@@ -858,8 +869,8 @@ TEST_F(AspatialTab, ItsRunOnColumbusGivesLmsFitAndMapsItsResiduals)
         EXPECT_NEAR(errors[i], lm.sefit[i], 1e-9 * std::max(1.0, lm.sefit[i])) << i;
         smallest = lm.y[i] - lm.fitted[i] < lm.y[smallest] - lm.fitted[smallest] ? i : smallest;
         largest = lm.y[i] - lm.fitted[i] > lm.y[largest] - lm.fitted[largest] ? i : largest;
-        nearestZero = std::fabs(lm.y[i] - lm.fitted[i]) < std::fabs(lm.y[nearestZero] - lm.fitted[nearestZero])
-            ? i : nearestZero;
+        nearestZero =
+            std::fabs(lm.y[i] - lm.fitted[i]) < std::fabs(lm.y[nearestZero] - lm.fitted[nearestZero]) ? i : nearestZero;
     }
     // The residual map runs from green at the smallest residual through white to purple at the
     // largest: the polygons of those two objects are filled with the ends of the ramp.
@@ -928,9 +939,11 @@ protected:
     {
         script.On("CreateAdjacencySetDlg", [](QWidget* modal) {
             DialogScript::Later(modal, [modal] {
-                QTest::mouseClick(modal->findChild<QAbstractButton*>(QStringLiteral("queenRadioButton")), Qt::LeftButton);
-                QTest::mouseClick(modal->findChild<QAbstractButton*>(QStringLiteral("neighborCountPolyWeightRadioButton")),
+                QTest::mouseClick(modal->findChild<QAbstractButton*>(QStringLiteral("queenRadioButton")),
                                   Qt::LeftButton);
+                QTest::mouseClick(
+                    modal->findChild<QAbstractButton*>(QStringLiteral("neighborCountPolyWeightRadioButton")),
+                    Qt::LeftButton);
                 Press(modal, "OKButton");
             });
         });
@@ -984,7 +997,8 @@ TEST_F(SpatialTab, ItsLagRunOnColumbusGivesLagsarlmsFitAndMapsItsResiduals)
         const QVector<double> got = values(output.dataset), expected = lag.value(QString::fromLatin1(output.key));
         ASSERT_EQ(got.size(), 49) << output.dataset;
         for (int i = 0; i < 49; ++i)
-            EXPECT_NEAR(got[i], expected[i], 1e-6 * std::max(1.0, std::fabs(expected[i]))) << output.dataset << " " << i;
+            EXPECT_NEAR(got[i], expected[i], 1e-6 * std::max(1.0, std::fabs(expected[i])))
+                << output.dataset << " " << i;
     }
     // The report's rho and its standard error, to the digits the report shows.
     const QString added = Log().mid(logged);
@@ -1130,7 +1144,8 @@ TEST_F(GwrTab, ItsRunOnBaltimGivesTheLocalFitsWorkedInR)
     ASSERT_EQ(r.bandwidth, 12.0);
     DefineAndRun();
     const QString added = Log();
-    EXPECT_TRUE(added.contains(QStringLiteral("Settings for regression model \"Regression model\""))) << qPrintable(added);
+    EXPECT_TRUE(added.contains(QStringLiteral("Settings for regression model \"Regression model\"")))
+        << qPrintable(added);
     const struct
     {
         QString dataset;

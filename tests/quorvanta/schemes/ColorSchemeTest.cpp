@@ -61,8 +61,8 @@ class ColorSchemes : public SchemeData
 TEST_F(ColorSchemes, ContinuousRampInterpolatesRgbAndTruncates)
 {
     // R: colorRamp(c("black", "white"))(0.5) = 127.5 per channel, truncated to 127.
-    SchemeHolder<MColorScheme> ramp(new MContinuousColorScheme(QStringLiteral("Custom"), QColor(0, 0, 0, 10),
-                                                              QColor(255, 255, 255, 10), 0, 10));
+    SchemeHolder<MColorScheme> ramp(
+        new MContinuousColorScheme(QStringLiteral("Custom"), QColor(0, 0, 0, 10), QColor(255, 255, 255, 10), 0, 10));
     const QList<VELT_ConstDataContainer> data { Load(Decimals(QStringLiteral("d"), { 5, -1, 11, NaN, 0 })) };
     const Painted middle = Paint(*ramp, data, 0);
     EXPECT_TRUE(middle.given);
@@ -135,8 +135,8 @@ TEST_F(ColorSchemes, CategoriesMatchTheFirstHolder)
     }
     EXPECT_THROW(scheme->GetCategory(MDatum()), velt_error);
 
-    SchemeHolder<MColorScheme> names(new MCategoricalColorScheme(
-        { Category({ MDatum(QStringLiteral("b")) }, Qt::green) }, QStringLiteral("x")));
+    SchemeHolder<MColorScheme> names(
+        new MCategoricalColorScheme({ Category({ MDatum(QStringLiteral("b")) }, Qt::green) }, QStringLiteral("x")));
     const QList<VELT_ConstDataContainer> text { Load(Texts(QStringLiteral("t"), { "a", "b", "c", "d", "e" })) };
     EXPECT_FALSE(Paint(*names, text, 0).given);
     EXPECT_EQ(Paint(*names, text, 1).color, QColor(Qt::green));
@@ -241,8 +241,8 @@ TEST(ColorSchemeRecords, EveryKindRoundTrips)
     LoadingVersionScope version(serializationVersionNumber);
     SchemeHolder<MColorScheme> single(new MSingleColorScheme(QColor(1, 2, 3, 4), 5, 2));
     ExpectRecordRoundTrip(*static_cast<MSingleColorScheme*>(single.get()), new MSingleColorScheme(QColor(), 1, 1));
-    MContinuousColorScheme* ramp = new MContinuousColorScheme({ 0, 1, 2 }, QStringLiteral("Spectrum"),
-                                                              { Qt::red, Qt::green, Qt::blue }, 1, 2, 3);
+    MContinuousColorScheme* ramp =
+        new MContinuousColorScheme({ 0, 1, 2 }, QStringLiteral("Spectrum"), { Qt::red, Qt::green, Qt::blue }, 1, 2, 3);
     SchemeHolder<MColorScheme> rampHolder(ramp);
     ExpectRecordRoundTrip(*ramp, new MContinuousColorScheme());
     SchemeHolder<MColorScheme> hsl(new MHSLColorScheme(1, 2, 3, 4, 5, 6, 7, 8, 9, 10));

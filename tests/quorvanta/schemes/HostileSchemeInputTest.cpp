@@ -127,9 +127,8 @@ TEST(HostileSchemeInput, DamagedBindingRecordsReadOrRefuse)
     const QByteArray symbol = StreamBytes([](QDataStream& out) {
         out << MLayerSymbolScheme(DataId(), new MClassifiedSymbolScheme({ Range(0, 1) }), false);
     });
-    const QByteArray label = StreamBytes([](QDataStream& out) {
-        out << MLayerLabelScheme(new MSimpleLabelScheme(), DataId());
-    });
+    const QByteArray label =
+        StreamBytes([](QDataStream& out) { out << MLayerLabelScheme(new MSimpleLabelScheme(), DataId()); });
     for (const QByteArray& input : Damaged(color, 11))
         ReadOrRefuse<MLayerColorScheme>(input);
     for (const QByteArray& input : Damaged(size, 12))
@@ -140,6 +139,6 @@ TEST(HostileSchemeInput, DamagedBindingRecordsReadOrRefuse)
         ReadOrRefuse<MLayerLabelScheme>(input);
     // Huge counts with nothing behind them.
     ReadOrRefuse<MLayerColorScheme>(StreamBytes([](QDataStream& out) { out << true << qint32(0x7FFFFFFF); }));
-    ReadOrRefuse<MLayerSizeScheme>(
-        StreamBytes([](QDataStream& out) { out << qint8(0) << qint32(-1) << qint32(1) << qint32(4) << qint32(0x7FFFFFFF); }));
+    ReadOrRefuse<MLayerSizeScheme>(StreamBytes(
+        [](QDataStream& out) { out << qint8(0) << qint32(-1) << qint32(1) << qint32(4) << qint32(0x7FFFFFFF); }));
 }

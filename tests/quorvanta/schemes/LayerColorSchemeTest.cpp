@@ -101,7 +101,8 @@ TEST_F(LayerColorScheme, RecordRoundTripsAndReadsOlderLayouts)
         EXPECT_EQ(unknownIn.status(), QDataStream::ReadCorruptData);
         EXPECT_EQ(unknown.GetScheme(), nullptr);
         MLayerColorScheme lost(written);
-        QDataStream lostIn(StreamBytes([](QDataStream& out) { out << true << qint32(1) << qint32(0x7F000001) << qint32(0); }));
+        QDataStream lostIn(
+            StreamBytes([](QDataStream& out) { out << true << qint32(1) << qint32(0x7F000001) << qint32(0); }));
         lostIn >> lost;
         EXPECT_EQ(lostIn.status(), QDataStream::ReadCorruptData);
         EXPECT_EQ(lost.GetScheme(), written.GetScheme());

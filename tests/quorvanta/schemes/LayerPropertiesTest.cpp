@@ -160,9 +160,9 @@ TEST_F(LayerProperties, BuildSchemesPerLayerKind)
 
 TEST_F(LayerProperties, RasterLayerChangesOnlyItsColours)
 {
-    const int raster = controller.AddNewRasterGeography(QStringLiteral("grid"), 3, 2, QRectF(0, 0, 30, 20),
-                                                        TimeStamp(0, 100, true, true), DateOnly, QStringLiteral("Grid"),
-                                                        QString());
+    const int raster =
+        controller.AddNewRasterGeography(QStringLiteral("grid"), 3, 2, QRectF(0, 0, 30, 20),
+                                         TimeStamp(0, 100, true, true), DateOnly, QStringLiteral("Grid"), QString());
     ASSERT_GE(raster, 0);
     auto* grid = dynamic_cast<MRasterData*>(controller.GetGeoData().value(raster));
     ASSERT_TRUE(grid);
@@ -220,20 +220,23 @@ TEST_F(LayerProperties, SettingsThatDescribeNoSchemeAreRefused)
     color.ids = { a };
     color.type = 2;
     color.uniSettings.continuousColors = { Qt::red };
-    EXPECT_NE(AssertionText([&] { MLayerProperties::BuildColorScheme(color, 64); })
-                  .find("continuousColors.size() == settings.uniSettings.continuousValues.size()"),
+    EXPECT_NE(AssertionText([&] {
+                  MLayerProperties::BuildColorScheme(color, 64);
+              }).find("continuousColors.size() == settings.uniSettings.continuousValues.size()"),
               std::string::npos);
     SizeSettings size;
     size.type = 0;
-    EXPECT_NE(AssertionText([&] { MLayerProperties::BuildSizeScheme(size); }).find("Invalid size scheme"), std::string::npos);
+    EXPECT_NE(AssertionText([&] { MLayerProperties::BuildSizeScheme(size); }).find("Invalid size scheme"),
+              std::string::npos);
     SymbolSettings symbol;
     symbol.type = 2;
     EXPECT_NE(AssertionText([&] { MLayerProperties::BuildSymbolScheme(symbol); }).find("Invalid symbol scheme"),
               std::string::npos);
     MLayerProperties empty;
     empty.currentLineColorDataId = a;
-    EXPECT_NE(AssertionText([&] { empty.GetCurrentLineSettings(); }).find("lineSettingsMap.contains(currentLineColorDataId)"),
-              std::string::npos);
+    EXPECT_NE(
+        AssertionText([&] { empty.GetCurrentLineSettings(); }).find("lineSettingsMap.contains(currentLineColorDataId)"),
+        std::string::npos);
     // The transparent single colour is built without fill and line.
     ColorSettings transparent;
     transparent.uniSettings.transparent = true;

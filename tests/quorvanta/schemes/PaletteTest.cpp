@@ -71,8 +71,8 @@ TEST(Palette, GeneratedColoursFollowTheMappingsAndStay)
 
     MPalette pastel(QStringLiteral("p"), 2);
     const double r2 = u(), g2 = u(), b2 = u();
-    EXPECT_EQ(pastel.GetPaletteItem(-4), Solid(QColor(int(std::pow(r2, 0.2) * 255), int(std::pow(g2, 0.2) * 255),
-                                                      int(std::pow(b2, 0.2) * 255))));
+    EXPECT_EQ(pastel.GetPaletteItem(-4),
+              Solid(QColor(int(std::pow(r2, 0.2) * 255), int(std::pow(g2, 0.2) * 255), int(std::pow(b2, 0.2) * 255))));
 
     MPalette random(QStringLiteral("r"), 0);
     const double u1 = u(), u2 = u(), u3 = u();
@@ -178,7 +178,8 @@ TEST(ClassPalette, RecordRoundTripsAndSurvivesDamage)
             EXPECT_EQ(damaged.GetKeyItems(), palette.GetKeyItems().mid(0, damaged.GetKeyItems().size())) << cut;
     }
     // A huge stored count with nothing behind it allocates nothing.
-    const QByteArray hostile = StreamBytes([](QDataStream& out) { out << QStringLiteral("h") << quint32(0xFFFFFFF0u); });
+    const QByteArray hostile =
+        StreamBytes([](QDataStream& out) { out << QStringLiteral("h") << quint32(0xFFFFFFF0u); });
     MPalette victim(QStringLiteral("v"), 1);
     QDataStream hostileIn(hostile);
     EXPECT_FALSE(victim.Restore(hostileIn));

@@ -120,13 +120,13 @@ TEST(SchemeXml, PlainTextsReadAsWrittenByOlderPrograms)
     EXPECT_EQ(As<MContinuousColorScheme>(continuous)->GetValues(), (QList<double> { 0, 10 }));
 
     // Without inclusive flags the last class alone takes its upper bound; no class type gives 3.
-    const auto classified = MColorScheme::CreateFromXml(QStringLiteral(
-        "<color_scheme type=\"classified\"><intervals>"
-        "<interval><label>a</label><minimum_value>0</minimum_value><maximum_value>10</maximum_value>"
-        "<color>4294901760</color><brush>1</brush><pen>1</pen></interval>"
-        "<interval><label>b</label><minimum_value>10</minimum_value><maximum_value>20</maximum_value>"
-        "<color>4278190335</color><brush>1</brush><pen>1</pen></interval>"
-        "</intervals></color_scheme>"));
+    const auto classified = MColorScheme::CreateFromXml(
+        QStringLiteral("<color_scheme type=\"classified\"><intervals>"
+                       "<interval><label>a</label><minimum_value>0</minimum_value><maximum_value>10</maximum_value>"
+                       "<color>4294901760</color><brush>1</brush><pen>1</pen></interval>"
+                       "<interval><label>b</label><minimum_value>10</minimum_value><maximum_value>20</maximum_value>"
+                       "<color>4278190335</color><brush>1</brush><pen>1</pen></interval>"
+                       "</intervals></color_scheme>"));
     ASSERT_TRUE(As<MClassifiedColorScheme>(classified));
     const QList<AttributeClass> classes = As<MClassifiedColorScheme>(classified)->GetIntervals();
     EXPECT_FALSE(classes[0].Contains(10));
@@ -150,18 +150,17 @@ TEST(SchemeXml, EveryKindRoundTripsWhatItStores)
     schemes.emplace_back(new MSingleColorScheme(QColor(10, 20, 30, 128), 3, 2));
     schemes.emplace_back(new MSingleColorScheme(QColor(), 0, 0));
     schemes.emplace_back(new MContinuousColorScheme(QList<double> { -1.5, 0.1, 1e300 }, QStringLiteral("Yellow-red"),
-                                                    QList<QColor> { QColor(1, 2, 3), QColor(4, 5, 6, 7), QColor() },
-                                                    3, 4, 5));
+                                                    QList<QColor> { QColor(1, 2, 3), QColor(4, 5, 6, 7), QColor() }, 3,
+                                                    4, 5));
     schemes.emplace_back(new MHSLColorScheme(0, 240, 10, 255, 0.25, 100, -3, 3, 1, 2));
     auto* classified = new MClassifiedColorScheme(
-        QStringLiteral("Yellow-green"),
-        { Class(0, 10, true, QColor(255, 0, 0, 64), QStringLiteral("<a & b>")),
-          Class(10, 20, false, QColor(0, 0, 255), QStringLiteral("b")) });
+        QStringLiteral("Yellow-green"), { Class(0, 10, true, QColor(255, 0, 0, 64), QStringLiteral("<a & b>")),
+                                          Class(10, 20, false, QColor(0, 0, 255), QStringLiteral("b")) });
     classified->SetClassType(2);
     schemes.emplace_back(classified);
     AttributeCategory big, text;
-    big.values = { MDatum(static_cast<long long>(5000000000LL)), MDatum(static_cast<unsigned long long>(18446744073709551615ULL)),
-                   MDatum(-7) };
+    big.values = { MDatum(static_cast<long long>(5000000000LL)),
+                   MDatum(static_cast<unsigned long long>(18446744073709551615ULL)), MDatum(-7) };
     big.color = QColor(1, 2, 3);
     big.label = QStringLiteral("big");
     text.values = { MDatum(QStringLiteral("Zürich")), MDatum(0.1) };
@@ -199,5 +198,6 @@ TEST(SchemeXml, EveryKindRoundTripsWhatItStores)
     const auto categorical = MColorScheme::CreateFromXml(schemes[5]->WriteXml());
     EXPECT_EQ(As<MCategoricalColorScheme>(categorical)->GetCategories(), (QList<AttributeCategory> { big, text }));
     EXPECT_EQ(As<MCategoricalColorScheme>(categorical)->GetPaletteName(), QStringLiteral("Bright colors"));
-    EXPECT_EQ(dynamic_cast<MTrueColorScheme*>(MColorScheme::CreateFromXml(schemes[6]->WriteXml()).get())->GetBitDepth(), 8);
+    EXPECT_EQ(dynamic_cast<MTrueColorScheme*>(MColorScheme::CreateFromXml(schemes[6]->WriteXml()).get())->GetBitDepth(),
+              8);
 }

@@ -14,8 +14,7 @@
 
 // Methods' scheme requests made into the application's scheme bindings.
 
-namespace
-{
+namespace {
 class SchemesFromInfo : public SchemeData
 {
 protected:
@@ -66,7 +65,8 @@ TEST_F(SchemesFromInfo, ContinuousRequestTakesTheDatasetRange)
 TEST_F(SchemesFromInfo, RequestsThatCannotColourByValueTurnGrey)
 {
     const int texts = Texts(QStringLiteral("names"), { "a", "b", "c", "d", "e" });
-    const int empty = source->NewVectorDataset(QStringLiteral("empty"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+    const int empty =
+        source->NewVectorDataset(QStringLiteral("empty"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
     const int unknownGeography = (geography->GetId() + 7) << 16;
     struct Case
     {
@@ -84,10 +84,8 @@ TEST_F(SchemesFromInfo, RequestsThatCannotColourByValueTurnGrey)
     ColorSchemeInfo hueSaturation = Request(5, { unknownGeography, unknownGeography + 1 });
     ColorSchemeInfo emptyRamp = Request(1, { Numbers() });
     const Case cases[] = {
-        { "continuous on texts", continuous },
-        { "classified on a dataset without values", classified },
-        { "continuous without dataset", noDataset },
-        { "hue and saturation on an unknown geography", hueSaturation },
+        { "continuous on texts", continuous },       { "classified on a dataset without values", classified },
+        { "continuous without dataset", noDataset }, { "hue and saturation on an unknown geography", hueSaturation },
         { "ramp without breaks", emptyRamp },
     };
     for (Case c : cases) {

@@ -223,12 +223,14 @@ TEST_F(SizeSymbolLabel, BindingRecordsRoundTripAndReadOlderLayouts)
         // A type no version wrote is a damaged record: the stream says so and the binding stays.
         for (int type : { 2, 5, 10 }) {
             MLayerSizeScheme bad(written);
-            QDataStream badIn(StreamBytes([&](QDataStream& out) { out << qint8(0) << qint32(-1) << qint32(0) << qint32(type); }));
+            QDataStream badIn(
+                StreamBytes([&](QDataStream& out) { out << qint8(0) << qint32(-1) << qint32(0) << qint32(type); }));
             badIn >> bad;
             EXPECT_EQ(badIn.status(), QDataStream::ReadCorruptData) << type;
             EXPECT_EQ(bad.GetScheme(), written.GetScheme()) << type;
             MLayerSymbolScheme badSymbol;
-            QDataStream badSymbolIn(StreamBytes([&](QDataStream& out) { out << qint8(0) << qint32(-1) << qint32(type); }));
+            QDataStream badSymbolIn(
+                StreamBytes([&](QDataStream& out) { out << qint8(0) << qint32(-1) << qint32(type); }));
             badSymbolIn >> badSymbol;
             EXPECT_EQ(badSymbolIn.status(), QDataStream::ReadCorruptData) << type;
             EXPECT_EQ(badSymbol.GetScheme(), nullptr) << type;

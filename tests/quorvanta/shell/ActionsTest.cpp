@@ -27,34 +27,99 @@ namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 // Every action or menu that has an enabling rule.
-const char* const ruledTexts[] = { "New", "Open project", "Save", "Save as", "Geography/data file", "Esri geodatabase",
-                                   "Quorvanta 1.x file", "Spatial weight set", "Geography", "Datasets",
-                                   "Use tabbed workspace", "Data view", "Log view",
-                                   "Spatial weights and variogram model view", "Task manager view",
-                                   "Time-synchronize views", "Reset", "Close all", "Tile", "Cascade", "Map",
-                                   "Scatterplot", "Histogram", "2D Histogram", "Box plot", "Time plot", "PC plot",
-                                   "Table", "Variogram cloud", "Derive new dataset", "Create matching grid",
-                                   "Create matching raster", "Create centroid geography", "Create spatial weight set", "Create variogram model",
+const char* const ruledTexts[] = { "New",
+                                   "Open project",
+                                   "Save",
+                                   "Save as",
+                                   "Geography/data file",
+                                   "Esri geodatabase",
+                                   "Quorvanta 1.x file",
+                                   "Spatial weight set",
+                                   "Geography",
+                                   "Datasets",
+                                   "Use tabbed workspace",
+                                   "Data view",
+                                   "Log view",
+                                   "Spatial weights and variogram model view",
+                                   "Task manager view",
+                                   "Time-synchronize views",
+                                   "Reset",
+                                   "Close all",
+                                   "Tile",
+                                   "Cascade",
+                                   "Map",
+                                   "Scatterplot",
+                                   "Histogram",
+                                   "2D Histogram",
+                                   "Box plot",
+                                   "Time plot",
+                                   "PC plot",
+                                   "Table",
+                                   "Variogram cloud",
+                                   "Derive new dataset",
+                                   "Create matching grid",
+                                   "Create matching raster",
+                                   "Create centroid geography",
+                                   "Create spatial weight set",
+                                   "Create variogram model",
                                    "Methods" };
 
 // The commands this version carries out; every other action stays disabled whatever its rule.
-const std::set<std::string> builtTexts = { "New", "Open project", "Save", "Save as", "Geography/data file",
-                                           "Esri geodatabase", "Quorvanta 1.x file", "Spatial weight set", "Exit",
-                                           "Use tabbed workspace", "Data view", "Log view",
-                                           "Spatial weights and variogram model view", "Task manager view",
-                                           "Close all", "Reset", "Tile", "Cascade", "Help", "Tutorials",
-                                           "Time-synchronize views", "Time-synchronize all views",
-                                           "Check for updates", "About", "Create centroid geography",
-                                           "Derive new dataset", "Map", "Table", "2D Histogram", "Scatterplot",
-                                           "Histogram", "Create matching grid", "Create matching raster",
-                                           "Variogram cloud", "Box plot", "Time plot", "PC plot", "Datasets",
+const std::set<std::string> builtTexts = { "New",
+                                           "Open project",
+                                           "Save",
+                                           "Save as",
+                                           "Geography/data file",
+                                           "Esri geodatabase",
+                                           "Quorvanta 1.x file",
+                                           "Spatial weight set",
+                                           "Exit",
+                                           "Use tabbed workspace",
+                                           "Data view",
+                                           "Log view",
+                                           "Spatial weights and variogram model view",
+                                           "Task manager view",
+                                           "Close all",
+                                           "Reset",
+                                           "Tile",
+                                           "Cascade",
+                                           "Help",
+                                           "Tutorials",
+                                           "Time-synchronize views",
+                                           "Time-synchronize all views",
+                                           "Check for updates",
+                                           "About",
+                                           "Create centroid geography",
+                                           "Derive new dataset",
+                                           "Map",
+                                           "Table",
+                                           "2D Histogram",
+                                           "Scatterplot",
+                                           "Histogram",
+                                           "Create matching grid",
+                                           "Create matching raster",
+                                           "Variogram cloud",
+                                           "Box plot",
+                                           "Time plot",
+                                           "PC plot",
+                                           "Datasets",
                                            "Geography" };
 
 // The rules of an open project that is not busy and has no geography and no view.
-const std::set<std::string> openProject = { "New", "Open project", "Save", "Save as", "Geography/data file",
-                                            "Esri geodatabase", "Quorvanta 1.x file", "Use tabbed workspace",
-                                            "Data view", "Log view", "Spatial weights and variogram model view",
-                                            "Task manager view", "Time-synchronize views", "Reset" };
+const std::set<std::string> openProject = { "New",
+                                            "Open project",
+                                            "Save",
+                                            "Save as",
+                                            "Geography/data file",
+                                            "Esri geodatabase",
+                                            "Quorvanta 1.x file",
+                                            "Use tabbed workspace",
+                                            "Data view",
+                                            "Log view",
+                                            "Spatial weights and variogram model view",
+                                            "Task manager view",
+                                            "Time-synchronize views",
+                                            "Reset" };
 
 std::set<std::string> Plus(std::set<std::string> base, std::initializer_list<const char*> more)
 {
@@ -78,9 +143,18 @@ struct AvailabilityCase
     std::set<std::string> enabled; // by rule, worked out from the table of rules by hand
 };
 
-const std::set<std::string> withVector = { "Geography", "Datasets", "PC plot", "Table", "Scatterplot", "Histogram",
-                                           "2D Histogram", "Box plot", "Time plot", "Derive new dataset",
-                                           "Create matching grid", "Create matching raster" };
+const std::set<std::string> withVector = { "Geography",
+                                           "Datasets",
+                                           "PC plot",
+                                           "Table",
+                                           "Scatterplot",
+                                           "Histogram",
+                                           "2D Histogram",
+                                           "Box plot",
+                                           "Time plot",
+                                           "Derive new dataset",
+                                           "Create matching grid",
+                                           "Create matching raster" };
 
 std::set<std::string> Union(const std::set<std::string>& a, const std::set<std::string>& b)
 {
@@ -95,8 +169,8 @@ const AvailabilityCase availabilityCases[] = {
       Plus(openProject, { "Map", "Derive new dataset", "Create matching grid", "Create spatial weight set",
                           "Create variogram model", "Methods" }) },
     { "PlaceholderPoints", Project::PlaceholderPoints,
-      Plus(Union(openProject, withVector), { "Spatial weight set", "Create spatial weight set",
-                                             "Create variogram model", "Methods" }) },
+      Plus(Union(openProject, withVector),
+           { "Spatial weight set", "Create spatial weight set", "Create variogram model", "Methods" }) },
     { "Busy", Project::BusyWithLines,
       Minus(Plus(Union(openProject, withVector), { "Map" }),
             { "New", "Open project", "Use tabbed workspace", "Data view", "Log view",
@@ -129,9 +203,15 @@ QStringList Texts(const QMenu* menu)
 TEST(ActionRules, WithoutAProjectOnlyTheWindowEntriesAreUsable)
 {
     const RegistryFacts facts = RegistryFacts::Gather({}, 0, false, false);
-    const std::set<std::string> expected = { "New", "Open project", "Use tabbed workspace", "Data view", "Log view",
-                                             "Spatial weights and variogram model view", "Task manager view",
-                                             "Time-synchronize views", "Reset" };
+    const std::set<std::string> expected = { "New",
+                                             "Open project",
+                                             "Use tabbed workspace",
+                                             "Data view",
+                                             "Log view",
+                                             "Spatial weights and variogram model view",
+                                             "Task manager view",
+                                             "Time-synchronize views",
+                                             "Reset" };
     for (const char* text : ruledTexts)
         EXPECT_EQ(ActionAvailability::Enabled(QString::fromLatin1(text), facts), expected.count(text) == 1) << text;
     EXPECT_TRUE(ActionAvailability::Enabled(QStringLiteral("Exit"), facts));
@@ -184,7 +264,9 @@ TEST_P(Availability, ActionsFollowTheirRulesWhereTheirCommandIsBuilt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Availability, ::testing::ValuesIn(availabilityCases),
-                         [](const ::testing::TestParamInfo<AvailabilityCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<AvailabilityCase>& info) {
+    return std::string(info.param.name);
+});
 
 TEST_F(Availability, ToolsSubmenusListEveryGeographyButLinesWithTheirIds)
 {
@@ -197,7 +279,8 @@ TEST_F(Availability, ToolsSubmenusListEveryGeographyButLinesWithTheirIds)
     for (const char* menuText : { "Create spatial weight set", "Create variogram model" }) {
         QMenu* menu = Submenu(MenuBarMenu(*controller, "Tools"), QString::fromLatin1(menuText));
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(Texts(menu), (QStringList { QStringLiteral("wells"), QStringLiteral("parcels"), QStringLiteral("grid") }));
+        EXPECT_EQ(Texts(menu),
+                  (QStringList { QStringLiteral("wells"), QStringLiteral("parcels"), QStringLiteral("grid") }));
         QList<int> ids;
         for (QAction* action : menu->actions())
             ids.append(action->data().toInt());

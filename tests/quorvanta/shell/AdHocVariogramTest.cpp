@@ -74,7 +74,8 @@ TEST_F(AdHocVariogram, ARasterOfAMillionPixelsOf30)
                                                      TimeStamp(0, 100, true, true), DateOnly, QString(), QString());
     ASSERT_GE(id, 0);
     VariogramModel model;
-    ASSERT_TRUE(AdHocVariogramSettings::Fill(model, *controller->GetGeography(id), Dataset(id, 0), 0, DataId(), 0, true));
+    ASSERT_TRUE(
+        AdHocVariogramSettings::Fill(model, *controller->GetGeography(id), Dataset(id, 0), 0, DataId(), 0, true));
     EXPECT_EQ(model.lagCount, 100);
     EXPECT_DOUBLE_EQ(model.lagSize, 30.0);
     EXPECT_DOUBLE_EQ(model.cloudMaxDistance, 3000.0);
@@ -87,7 +88,8 @@ TEST_F(AdHocVariogram, LinesGetNoSettings)
     Start();
     const int id = mGeographies.AddVector(*controller, ProgramGeographies::Lines, QStringLiteral("roads"));
     VariogramModel model;
-    EXPECT_FALSE(AdHocVariogramSettings::Fill(model, *controller->GetGeography(id), Dataset(id, 0), 0, DataId(), 0, false));
+    EXPECT_FALSE(
+        AdHocVariogramSettings::Fill(model, *controller->GetGeography(id), Dataset(id, 0), 0, DataId(), 0, false));
     EXPECT_NE(model.name, QStringLiteral("Ad hoc model"));
 }
 
@@ -95,10 +97,10 @@ TEST_F(AdHocVariogram, LinesGetNoSettings)
 TEST(AdHocVariogramMap, RowsAreTheWholePartOfTheBoxRatio)
 {
     const int largest = std::numeric_limits<int>::max();
-    EXPECT_EQ(AdHocVariogramSettings::MapRows(300, 400), 26);     // 26.67 rows
-    EXPECT_EQ(AdHocVariogramSettings::MapRows(400, 10), 0);       // 0.5 rows
-    EXPECT_EQ(AdHocVariogramSettings::MapRows(10, 4000), 8000);   // beyond any former cap
-    EXPECT_EQ(AdHocVariogramSettings::MapRows(0, 10), largest);   // no width: no bound
-    EXPECT_EQ(AdHocVariogramSettings::MapRows(0, 0), 0);          // a single point: no number
+    EXPECT_EQ(AdHocVariogramSettings::MapRows(300, 400), 26);   // 26.67 rows
+    EXPECT_EQ(AdHocVariogramSettings::MapRows(400, 10), 0);     // 0.5 rows
+    EXPECT_EQ(AdHocVariogramSettings::MapRows(10, 4000), 8000); // beyond any former cap
+    EXPECT_EQ(AdHocVariogramSettings::MapRows(0, 10), largest); // no width: no bound
+    EXPECT_EQ(AdHocVariogramSettings::MapRows(0, 0), 0);        // a single point: no number
     EXPECT_EQ(AdHocVariogramSettings::MapRows(1e-300, 1e300), largest);
 }

@@ -62,7 +62,8 @@ Outcome OpenDialog(TimeFormat format, const TimeStep& given, const std::function
         EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
         work(modal);
         QPushButton* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
-        QMetaObject::invokeMethod(ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); }, Qt::QueuedConnection);
     });
     outcome.accepted = dialog.exec() == QDialog::Accepted;
     outcome.step = dialog.Step();
@@ -109,8 +110,12 @@ TEST(AnimationStepDialog, EachFormatShowsItsPageAndLoadsTheStep)
     } cases[] = { { DateOnly, { { "mYearSpinBox", 2 }, { "mMonthSpinBox", 3 }, { "mDaySpinBox", 4 } } },
                   { TimeOfDay, { { "mHourSpinBox", 5 }, { "mMinSpinBox", 6 }, { "mSecSpinBox", 7 } } },
                   { DateAndTime,
-                    { { "mDTYearSpinBox", 2 }, { "mDTMonthSpinBox", 3 }, { "mDTDaySpinBox", 4 }, { "mDTHourSpinBox", 5 },
-                      { "mDTMinSpinBox", 6 }, { "mDTSecSpinBox", 7 } } },
+                    { { "mDTYearSpinBox", 2 },
+                      { "mDTMonthSpinBox", 3 },
+                      { "mDTDaySpinBox", 4 },
+                      { "mDTHourSpinBox", 5 },
+                      { "mDTMinSpinBox", 6 },
+                      { "mDTSecSpinBox", 7 } } },
                   { PlainNumber, { { "mUnitlessSpinBox", 8 } } } };
     for (const auto& c : cases) {
         AnimationStepDlg dialog(c.format, given);
@@ -185,7 +190,8 @@ TEST_F(StepParameterDialog, TheTimeStepParametersSetButtonOpensTheDialog)
         Type(modal, "mDTDaySpinBox", 2);
         Type(modal, "mDTHourSpinBox", 3);
         QPushButton* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
-        QMetaObject::invokeMethod(ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); }, Qt::QueuedConnection);
     });
     QTest::mouseClick(parameter.setButton(), Qt::LeftButton);
     EXPECT_EQ(shown, 1);

@@ -60,12 +60,14 @@ TEST_F(DialogOwnerLastResort, WithAnotherProgramActiveAParentlessDialogIsTransie
     const QString title = QStringLiteral("another program %1").arg(QCoreApplication::applicationPid());
     other.start(QStringLiteral("xmessage"), { QStringLiteral("-title"), title, QStringLiteral("another program") });
     ASSERT_TRUE(other.waitForStarted(10000));
-    const QString found = WindowManagerChecks::Run(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--sync"),
-                                                            QStringLiteral("--name"), title })
-                              .section(QLatin1Char('\n'), 0, 0)
-                              .trimmed();
+    const QString found =
+        WindowManagerChecks::Run(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--sync"),
+                                                              QStringLiteral("--name"), title })
+            .section(QLatin1Char('\n'), 0, 0)
+            .trimmed();
     ASSERT_FALSE(found.isEmpty()) << "the other program's window did not come up";
-    WindowManagerChecks::Run(QStringLiteral("xdotool"), { QStringLiteral("windowactivate"), QStringLiteral("--sync"), found });
+    WindowManagerChecks::Run(QStringLiteral("xdotool"),
+                             { QStringLiteral("windowactivate"), QStringLiteral("--sync"), found });
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == nullptr, 10000);
     ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
 

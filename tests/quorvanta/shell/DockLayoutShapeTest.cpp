@@ -131,15 +131,15 @@ TEST(DockLayoutShape, FloatingToolBarsOfALayoutStayWithinTheScreen)
         QDataStream out(&layout, QIODevice::WriteOnly);
         const quint32 first = (((quint32(width) << 16) | quint32(x + 0x7fff)) << 1) | 1u;
         const quint32 second = (quint32(height) << 16) | quint32(y + 0x7fff);
-        out << qint32(0xff) << qint32(0) << quint8(0xfc) << qint32(1) << qint32(2) << qint32(1)
-            << QStringLiteral("bar") << quint8(1) << qint32(0) << qint32(-1) << first << second;
+        out << qint32(0xff) << qint32(0) << quint8(0xfc) << qint32(1) << qint32(2) << qint32(1) << QStringLiteral("bar")
+            << quint8(1) << qint32(0) << qint32(-1) << first << second;
         return layout;
     };
     QByteArray damaged;
     {
         QDataStream out(&damaged, QIODevice::WriteOnly);
-        out << qint32(0xff) << qint32(0) << quint8(0xfc) << qint32(1) << qint32(2) << qint32(1)
-            << QStringLiteral("bar") << quint8(1) << qint32(0) << qint32(-1) << qint32(-1) << qint32(-1);
+        out << qint32(0xff) << qint32(0) << quint8(0xfc) << qint32(1) << qint32(2) << qint32(1) << QStringLiteral("bar")
+            << quint8(1) << qint32(0) << qint32(-1) << qint32(-1) << qint32(-1);
     }
     struct Case
     {

@@ -52,12 +52,14 @@ TEST(ErrorReporting, AFailedCheckInACommandShowsTheErrorDialogWithTheTaskPhrase)
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen[0].className, QStringLiteral("VELTExceptionDlg"));
     const QString texts = seen[0].texts.join(QLatin1Char('\n'));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Quorvanta encountered an illegal internal condition opening the project.  "
-                                              "We apologize for any inconvenience.")))
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("Quorvanta encountered an illegal internal condition opening the project.  "
+                                      "We apologize for any inconvenience.")))
         << qPrintable(texts);
-    EXPECT_TRUE(texts.contains(QStringLiteral("\"line < 0\"\n(tests/quorvanta/shell/ErrorReportingTest.cpp, line %1)\n\n"
-                                              "Call stack:\n")
-                                   .arg(line)))
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("\"line < 0\"\n(tests/quorvanta/shell/ErrorReportingTest.cpp, line %1)\n\n"
+                                      "Call stack:\n")
+                           .arg(line)))
         << qPrintable(texts);
 }
 

@@ -111,7 +111,8 @@ TEST_F(FileKeys, TheFileCommandsCarryTheDesktopsKeys)
     script.On("QFileDialog", Note(caption, folder));
     const QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
     if (!saveAs.isEmpty()) {
-        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : controller.get(), saveAs.first());
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : controller.get(),
+                           saveAs.first());
         EXPECT_EQ(caption, QStringLiteral("Choose a location for the file"));
     }
 }
@@ -121,7 +122,8 @@ TEST_F(FileKeys, TheFileCommandsCarryTheDesktopsKeys)
 TEST_F(FileKeys, SaveAsOfAnUntitledProjectStartsInTheUsersFolder)
 {
     Start();
-    const QString tutorials = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/Tutorials")).absoluteFilePath();
+    const QString tutorials =
+        QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/Tutorials")).absoluteFilePath();
     QDir().mkpath(tutorials);
     ProcessValues::lastFolder = tutorials;
     QString caption;
@@ -178,8 +180,9 @@ TEST_F(FileKeys, TheLogIsSelectedAndCopiedButNeverTypedIntoAndCtrlSSavesFromIt)
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
     QTest::keyClicks(log, QStringLiteral("xY"));
     const std::pair<Qt::Key, Qt::KeyboardModifier> keys[] = {
-        { Qt::Key_Backspace, Qt::NoModifier }, { Qt::Key_Delete, Qt::NoModifier }, { Qt::Key_Return, Qt::NoModifier },
-        { Qt::Key_V, Qt::ControlModifier },    { Qt::Key_Insert, Qt::ShiftModifier }, { Qt::Key_X, Qt::ControlModifier },
+        { Qt::Key_Backspace, Qt::NoModifier }, { Qt::Key_Delete, Qt::NoModifier },
+        { Qt::Key_Return, Qt::NoModifier },    { Qt::Key_V, Qt::ControlModifier },
+        { Qt::Key_Insert, Qt::ShiftModifier }, { Qt::Key_X, Qt::ControlModifier },
         { Qt::Key_Z, Qt::ControlModifier },    { Qt::Key_Y, Qt::ControlModifier },
     };
     for (const auto& key : keys)

@@ -38,7 +38,8 @@ TEST(FolderCleaner, EmptyFolderRemovesEverythingInsideButNotThroughLinks)
     FolderCleaner::EmptyFolder(folder);
 
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/kept/file.txt")));
 }
 

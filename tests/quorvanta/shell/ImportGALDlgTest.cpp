@@ -37,7 +37,8 @@ protected:
         ShellFixture::SetUp();
         Start();
         mWells = Geography(mGeographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("wells")));
-        mParcels = Geography(mGeographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("parcels")));
+        mParcels =
+            Geography(mGeographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("parcels")));
         mSteps = Geography(AddSteps());
         ASSERT_TRUE(mWells && mParcels && mSteps);
         mParcels->GetVectorDataSource()->NewVectorDataset(QStringLiteral("code"), 4, MVectorDataset::TimeSlice, 1);
@@ -100,8 +101,14 @@ protected:
         QTest::keyClicks(combo, geography);
     }
 
-    static QCheckBox* IdBox(ImportGALDlg& dialog) { return dialog.findChild<QCheckBox*>(QStringLiteral("useIdDatasetCheckBox")); }
-    static QComboBox* IdList(ImportGALDlg& dialog) { return dialog.findChild<QComboBox*>(QStringLiteral("idComboBox")); }
+    static QCheckBox* IdBox(ImportGALDlg& dialog)
+    {
+        return dialog.findChild<QCheckBox*>(QStringLiteral("useIdDatasetCheckBox"));
+    }
+    static QComboBox* IdList(ImportGALDlg& dialog)
+    {
+        return dialog.findChild<QComboBox*>(QStringLiteral("idComboBox"));
+    }
     static QPushButton* Ok(ImportGALDlg& dialog) { return dialog.findChild<QPushButton*>(QStringLiteral("OKButton")); }
     static QString Stamp(ImportGALDlg& dialog)
     {
@@ -124,7 +131,8 @@ TEST_F(ImportGALDialog, OpensOnTheCurrentGeographyWithOkDisabledAndTheFormsField
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Import GAL/GWT file"));
     EXPECT_EQ(dialog->objectName(), QStringLiteral("ImportGALDlgBase"));
     EXPECT_EQ(dialog->mGeography, mParcels);
-    EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("geographyComboBox"))->currentText(), QStringLiteral("parcels"));
+    EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("geographyComboBox"))->currentText(),
+              QStringLiteral("parcels"));
     EXPECT_TRUE(dialog->mFileName.isEmpty());
     EXPECT_FALSE(Ok(*dialog)->isEnabled());
     EXPECT_FALSE(IdBox(*dialog)->isChecked());
@@ -138,15 +146,17 @@ TEST_F(ImportGALDialog, OpensOnTheCurrentGeographyWithOkDisabledAndTheFormsField
 
     // The file dialog opens for reading, in the start folder the caller gave.
     QStringList asked;
-    Controller::fileChooser = [&asked](const QString& caption, const QString& folder, const QString& filter, bool save) {
+    Controller::fileChooser =
+        [&asked](const QString& caption, const QString& folder, const QString& filter, bool save) {
         asked = QStringList { caption, folder, filter, save ? QStringLiteral("save") : QStringLiteral("open") };
         return QString();
     };
     dialog->mStartFolder = QStringLiteral("/data/weights");
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("filenameButton")), Qt::LeftButton);
-    EXPECT_EQ(asked, (QStringList { QStringLiteral("Choose a spatial weights file to open"), QStringLiteral("/data/weights"),
-                                    QStringLiteral("Quorvanta files (*.gal *.gwt);;Gauss matrix files (*.fmt)"),
-                                    QStringLiteral("open") }));
+    EXPECT_EQ(asked,
+              (QStringList { QStringLiteral("Choose a spatial weights file to open"), QStringLiteral("/data/weights"),
+                             QStringLiteral("Quorvanta files (*.gal *.gwt);;Gauss matrix files (*.fmt)"),
+                             QStringLiteral("open") }));
 
     // A geography that is not offered leaves the first one chosen.
     auto other = std::make_unique<ImportGALDlg>(QList<MGeoVectorData*> { mWells, mParcels }, mSteps);
@@ -176,9 +186,35 @@ TEST_F(ImportGALDialog, ChoosingFilesSetsTheNameAndTheIdOption)
     const Case cases[] = {
         { "a Gauss matrix file turns the id match off", { fmt }, true, fmt, "matrix", false, false, 0, true, {} },
         { "a GAL file after it makes it available again", { fmt, gal }, true, gal, "rows", true, false, 0, true, {} },
-        { "the set is named up to the file name's first dot", { dotted }, false, dotted, "queen", true, false, 0, true, {} },
-        { "a file that is gone is refused", { absent }, false, "", "", true, false, 0, false, { "Couldn't open file" } },
-        { "a refused file keeps the earlier one", { gal, absent }, false, gal, "rows", true, false, 0, true,
+        { "the set is named up to the file name's first dot",
+          { dotted },
+          false,
+          dotted,
+          "queen",
+          true,
+          false,
+          0,
+          true,
+          {} },
+        { "a file that is gone is refused",
+          { absent },
+          false,
+          "",
+          "",
+          true,
+          false,
+          0,
+          false,
+          { "Couldn't open file" } },
+        { "a refused file keeps the earlier one",
+          { gal, absent },
+          false,
+          gal,
+          "rows",
+          true,
+          false,
+          0,
+          true,
           { "Couldn't open file" } },
         { "cancelling the file dialog changes nothing", { QString() }, false, "", "", true, false, 0, false, {} },
         { "the id list keeps its datasets with a GAL file", { gal }, true, gal, "rows", true, true, 1, true, {} },
@@ -222,11 +258,9 @@ TEST_F(ImportGALDialog, OkNeedsAFileAndAnIdDatasetWhenMatching)
     };
     const QString gal = File(QStringLiteral("rows.gal"));
     const Case cases[] = {
-        { "parcels", true, true, 1, true },  // its dataset "code" is offered
-        { "wells", true, true, 0, false },   // no dataset to match
-        { "wells", true, false, 0, true },
-        { "parcels", false, false, 0, false },
-        { "parcels", false, true, 1, false },
+        { "parcels", true, true, 1, true }, // its dataset "code" is offered
+        { "wells", true, true, 0, false },  // no dataset to match
+        { "wells", true, false, 0, true },  { "parcels", false, false, 0, false }, { "parcels", false, true, 1, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.geography) + (c.file ? " file" : "") + (c.match ? " match" : ""));
@@ -310,9 +344,9 @@ TEST_F(ImportGALDialog, AChosenStampIsKeptWithinTheStretchInWhichTheGeographySta
                                             "stamp [0, 40) instead?");
     const Case cases[] = {
         { 10, 30, true, {}, QStringLiteral("[10, 30]"), 1 },
-        { 0, 40, false, {}, QStringLiteral("[0, 40)"), 1 },     // ends exactly with the stretch
-        { 0, 40, true, {}, QStringLiteral("[0, 40]"), 1 },      // the end is not later
-        { 50, 100, true, {}, QStringLiteral("[50, 100]"), 1 },  // within the second stretch
+        { 0, 40, false, {}, QStringLiteral("[0, 40)"), 1 },    // ends exactly with the stretch
+        { 0, 40, true, {}, QStringLiteral("[0, 40]"), 1 },     // the end is not later
+        { 50, 100, true, {}, QStringLiteral("[50, 100]"), 1 }, // within the second stretch
         { 0, 60, true, { QMessageBox::Ok }, QStringLiteral("[0, 40)"), 1 },
         { 30, 41, true, { QMessageBox::Ok }, QStringLiteral("[0, 40)"), 1 },
         // Cancel opens the time stamp dialog again on the stamp as it was; cancelling it keeps that.

@@ -41,8 +41,10 @@ const char* const wholeNumbers = "The problem file is malformed: line 2 must hol
 
 const MalformedCase malformedCases[] = {
     { "NoProblems", "0\n", "The problem file is malformed: line 1 must give the number of problems, from 1 to 50" },
-    { "TooManyProblems", "51\n", "The problem file is malformed: line 1 must give the number of problems, from 1 to 50" },
-    { "CountNotANumber", "two\n", "The problem file is malformed: line 1 must give the number of problems, from 1 to 50" },
+    { "TooManyProblems", "51\n",
+      "The problem file is malformed: line 1 must give the number of problems, from 1 to 50" },
+    { "CountNotANumber", "two\n",
+      "The problem file is malformed: line 1 must give the number of problems, from 1 to 50" },
     { "Empty", "", "The problem file is malformed: line 1 must give the number of problems, from 1 to 50" },
     { "ShortLineA", "1\n1 0 0 1 1 0 1 0 0 0 0 0 0\nDATA Y X\n", wholeNumbers },
     { "WordInLineA", "1\n1 0 0 1 1 0 one 0 0 0 0 0 0 0\nDATA Y X\n", wholeNumbers },
@@ -59,8 +61,9 @@ const MalformedCase malformedCases[] = {
       "An unexpected end-of-file was encountered in the problem file", 1 },
     { "SecondLineAShort", "2\n1 0 0 1 1 0 0 0 0 0 0 0 0 0\nDATA Y\n1 0\nDATA Y\n",
       "The problem file is malformed: line 4 must hold 14 whole numbers", 1 },
-    { "ThirdNamesAFolder", "3\n1 0 0 1 1 0 0 0 0 0 0 0 0 0\nDATA Y\n1 0 0 1 1 0 0 0 0 0 0 0 0 0\nDATA Y\n"
-                           "1 0 1 1 1 0 0 0 0 0 0 0 0 0\nDATA sub/W Y\n",
+    { "ThirdNamesAFolder",
+      "3\n1 0 0 1 1 0 0 0 0 0 0 0 0 0\nDATA Y\n1 0 0 1 1 0 0 0 0 0 0 0 0 0\nDATA Y\n"
+      "1 0 1 1 1 0 0 0 0 0 0 0 0 0\nDATA sub/W Y\n",
       "The problem file is malformed: line 7 names a file outside the problem file's folder (sub/W)", 2 },
 };
 
@@ -165,8 +168,12 @@ TEST(ProblemFileLines, GroupsPastTheEndOfLineBReadAsEmptyNames)
         { "explanatory", "1\n1 0 0 1 1 0 2147483647 0 0 0 0 0 0 0\nDATA Y X\n", {}, "Y", { "X", empty }, {} },
         { "weights", "1\n1 0 5 1 1 0 1 0 0 0 0 0 0 0\nDATA W\n", { "W", empty }, "", { empty }, {} },
         { "instruments", "1\n1 0 0 1 1 0 1 0 0 0 0 3 0 0\nDATA Y X I\n", {}, "Y", { "X" }, { "I", empty } },
-        { "every group", "1\n1 0 2147483647 1 1 1 2147483647 2147483647 1 2147483647 2147483647 2147483647 0 0\nDATA\n",
-          { empty }, "", { empty }, { empty } },
+        { "every group",
+          "1\n1 0 2147483647 1 1 1 2147483647 2147483647 1 2147483647 2147483647 2147483647 0 0\nDATA\n",
+          { empty },
+          "",
+          { empty },
+          { empty } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,11 +191,14 @@ TEST(ProblemFileLines, GroupsPastTheEndOfLineBReadAsEmptyNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MalformedProblemFiles, ::testing::ValuesIn(malformedCases),
-                         [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MalformedCase>& info) {
+    return std::string(info.param.name);
+});
 
 TEST(ProblemFileLines, EveryCutOfAValidFileIsReadOrRefusedWithAMessage)
 {
-    const QByteArray text = "2\n3 1 2 1 1 1 2 1 1 1 2 1 2 1\nD s R Q C W I H V E X P M O\n1 0 0 0 1 0 1 0 0 0 0 0 0 0\nD H\n";
+    const QByteArray text =
+        "2\n3 1 2 1 1 1 2 1 1 1 2 1 2 1\nD s R Q C W I H V E X P M O\n1 0 0 0 1 0 1 0 0 0 0 0 0 0\nD H\n";
     for (int cut = 0; cut <= text.size(); ++cut) {
         QList<ProblemDefinition> problems;
         QString error;
@@ -255,19 +265,21 @@ TEST_F(ProvisionalGeographies, RandomPointsInTheSquareExistingDuringTheStamp)
         EXPECT_EQ(observations[0].first.tmax, 172800.0);
         EXPECT_EQ(observations[0].first.closedEnds, 0xF0); // start included, end not
         firstFound = firstFound
-            || (std::abs(box.xmin - 581869302.0 / 4294967295.0 * 100) < 1e-9
-                && std::abs(box.ymin - 3499211612.0 / 4294967295.0 * 100) < 1e-9);
+                     || (std::abs(box.xmin - 581869302.0 / 4294967295.0 * 100) < 1e-9
+                         && std::abs(box.ymin - 3499211612.0 / 4294967295.0 * 100) < 1e-9);
         ++points;
     }
     EXPECT_EQ(points, 49);
     EXPECT_TRUE(firstFound);
     // The temporary geometry file is gone.
-    EXPECT_TRUE(QDir(ControllerBase::GetVELTDataPath()).entryList({ QStringLiteral("provisional*") }, QDir::Files).isEmpty());
+    EXPECT_TRUE(
+        QDir(ControllerBase::GetVELTDataPath()).entryList({ QStringLiteral("provisional*") }, QDir::Files).isEmpty());
 }
 
 TEST_F(ProvisionalGeographies, NoObjectsIsAnInternalError)
 {
     Start();
-    EXPECT_THROW(ProvisionalGeography::Create(QStringLiteral("none"), DateOnly, *controller, TimeStamp(0), 0), velt_error);
+    EXPECT_THROW(ProvisionalGeography::Create(QStringLiteral("none"), DateOnly, *controller, TimeStamp(0), 0),
+                 velt_error);
     EXPECT_TRUE(controller->GetVectorGeographies().isEmpty());
 }

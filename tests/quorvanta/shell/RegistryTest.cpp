@@ -118,9 +118,11 @@ TEST_F(Registry, AFileWithoutAGeographyAddsNothing)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a geography at all");
     junk.close();
-    EXPECT_EQ(controller->AddNewVectorGeography(junk.fileName(), QStringLiteral("junk"), QString(), DateOnly, -1, nullptr), -1);
-    EXPECT_EQ(controller->AddNewVectorGeography(folder.filePath(QStringLiteral("missing.geo")), QStringLiteral("missing"),
-                                                QString(), DateOnly, -1, nullptr),
+    EXPECT_EQ(
+        controller->AddNewVectorGeography(junk.fileName(), QStringLiteral("junk"), QString(), DateOnly, -1, nullptr),
+        -1);
+    EXPECT_EQ(controller->AddNewVectorGeography(folder.filePath(QStringLiteral("missing.geo")),
+                                                QStringLiteral("missing"), QString(), DateOnly, -1, nullptr),
               -1);
     EXPECT_TRUE(controller->GetGeoData().isEmpty());
     EXPECT_FALSE(controller->IsProjectDirty());
@@ -139,7 +141,8 @@ TEST_F(Registry, ARegisteredIdIsNotRegisteredAgain)
         controller->AddGeoData(first);
         FAIL() << "registered twice";
     } catch (const velt_error& error) {
-        EXPECT_TRUE(QString::fromStdString(error.what()).startsWith(QStringLiteral("\"!mGeoData.contains(geography->GetId())\"")))
+        EXPECT_TRUE(QString::fromStdString(error.what())
+                        .startsWith(QStringLiteral("\"!mGeoData.contains(geography->GetId())\"")))
             << error.what();
     }
     EXPECT_EQ(created.count(), 0);

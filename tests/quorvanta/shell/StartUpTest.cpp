@@ -92,10 +92,9 @@ TEST_P(StartUpArguments, OpenANewProjectAndNoteWhatIsNotAvailable)
     EXPECT_FALSE(OwnSettings().contains(QStringLiteral("NoWelcome")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, StartUpArguments,
-    ::testing::Values(ArgumentCase { "study.QZP", "", 0 }, ArgumentCase { "other.txt", "", 0 },
-                      ArgumentCase { "study.qzp", "", 1 }, ArgumentCase { "study.qzv", "", 1 }));
+INSTANTIATE_TEST_SUITE_P(Table, StartUpArguments,
+                         ::testing::Values(ArgumentCase { "study.QZP", "", 0 }, ArgumentCase { "other.txt", "", 0 },
+                                           ArgumentCase { "study.qzp", "", 1 }, ArgumentCase { "study.qzv", "", 1 }));
 
 // A geodatabase folder named at start-up opens in the import dialog of a new project, its feature
 // classes listed; a folder that is none is refused there with the dialog's own warning.
@@ -181,7 +180,8 @@ TEST_F(StartUp, AGeodatabaseArgumentNamesAFeatureClassWhoseTableIsDamaged)
         file.close();
 
         QProcess ogrinfo;
-        ogrinfo.start(QStringLiteral("ogrinfo"), { QStringLiteral("-ro"), QStringLiteral("-q"), folder, QStringLiteral("points") });
+        ogrinfo.start(QStringLiteral("ogrinfo"),
+                      { QStringLiteral("-ro"), QStringLiteral("-q"), folder, QStringLiteral("points") });
         ASSERT_TRUE(ogrinfo.waitForFinished(60000));
         const QStringList errors = QString::fromUtf8(ogrinfo.readAllStandardError() + ogrinfo.readAllStandardOutput())
                                        .split(QLatin1Char('\n'))
@@ -263,8 +263,9 @@ TEST_F(StartUp, GoToHelpOpensTheImportPageAndAsksAgainNextTime)
     Start({}, true);
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls.front(),
-              QUrl::fromLocalFile(QCoreApplication::applicationDirPath()
-                                  + QStringLiteral("/Help/Data_Preparation/import_problem_files/Importing_Problem_Files.htm")));
+              QUrl::fromLocalFile(
+                  QCoreApplication::applicationDirPath()
+                  + QStringLiteral("/Help/Data_Preparation/import_problem_files/Importing_Problem_Files.htm")));
     EXPECT_FALSE(OwnSettings().contains(QStringLiteral("NoWelcome")));
 }
 
@@ -357,7 +358,8 @@ TEST_F(StartUp, ASecondMainWindowIsAnInternalError)
         FAIL() << "a second controller was built";
     } catch (const velt_error& error) {
         EXPECT_TRUE(QString::fromStdString(error.what())
-                        .startsWith(QStringLiteral("\"sController == NULL\"\n(source/quorvanta/source/shell/Controller.cpp, line ")))
+                        .startsWith(QStringLiteral(
+                            "\"sController == NULL\"\n(source/quorvanta/source/shell/Controller.cpp, line ")))
             << error.what();
     }
     EXPECT_EQ(Controller::Instance(), controller.get());

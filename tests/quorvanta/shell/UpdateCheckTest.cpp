@@ -45,7 +45,8 @@ const FileCase fileCases[] = {
       Link("https://pendlecott.test/g", "An upgrade is available for purchase from Pendlecott.") },
     { "NewerWithUpgrade", "4.1.0\nhttps://pendlecott.test/u\nFaster maps\nyes\nhttps://pendlecott.test/g\nHalf price",
       true, Link("https://pendlecott.test/u", "Version 4.1.0 is now available.", "<br>Faster maps"),
-      Link("https://pendlecott.test/g", "An upgrade is also available for purchase from Pendlecott.", "<br>Half price") },
+      Link("https://pendlecott.test/g", "An upgrade is also available for purchase from Pendlecott.",
+           "<br>Half price") },
     { "TwoPartsCompareAsPatchZero", "4.1\nhttps://pendlecott.test/u\n", true,
       Link("https://pendlecott.test/u", "Version 4.1 is now available."), QString() },
     { "OlderVersion", "4.0.20\nhttps://pendlecott.test/u\n", true, noUpdate, QString() },
@@ -62,7 +63,8 @@ const FileCase fileCases[] = {
     // Only https addresses become links.
     { "QuoteInLink", "4.1.0\nhttps://pendlecott.test/u\"onclick=\"x\n", false, QString(), QString() },
     { "HttpUpdateLink", "4.1.0\nhttp://pendlecott.test/u\n", false, QString(), QString() },
-    { "ScriptUpgradeLink", "4.0.21\nhttps://pendlecott.test/u\n\nyes\njavascript:alert(1)\n", false, QString(), QString() },
+    { "ScriptUpgradeLink", "4.0.21\nhttps://pendlecott.test/u\n\nyes\njavascript:alert(1)\n", false, QString(),
+      QString() },
     { "FileUpgradeLink", "4.0.21\nhttps://pendlecott.test/u\n\nyes\nfile:///bin/sh\n", false, QString(), QString() },
     // A minor part of 1000 would read as 5.0.0 if it spilled over; such a version counts 0.
     { "PartOutOfRange", "4.1000.0\nhttps://pendlecott.test/u\n", true, noUpdate, QString() },
@@ -135,8 +137,8 @@ TEST(UpdateAddress, OnlyHttpsServersOrThisMachine)
               QUrl(QStringLiteral("https://updates.pendlecott.test/Quorvanta/updates/v4/QuorvantaUpdate.txt")));
     EXPECT_EQ(UpdateCheck::FileAddress(QStringLiteral("http://127.0.0.1:8080/x?y#z"), 1234567),
               QUrl(QStringLiteral("http://127.0.0.1:8080/Quorvanta/updates/v12/QuorvantaUpdate.txt")));
-    for (const char* refused : { "", "http://updates.pendlecott.test", "ftp://updates.pendlecott.test",
-                                 "file:///etc", "updates.pendlecott.test", "https://" })
+    for (const char* refused : { "", "http://updates.pendlecott.test", "ftp://updates.pendlecott.test", "file:///etc",
+                                 "updates.pendlecott.test", "https://" })
         EXPECT_TRUE(UpdateCheck::FileAddress(QString::fromLatin1(refused), 400021).isEmpty()) << refused;
 }
 
@@ -148,7 +150,9 @@ protected:
         ShellFixture::SetUp();
         Start();
         mSavedWarning = Controller::warningBox;
-        Controller::warningBox = [this](const QString& title, const QString& text) { warnings.append(title + ": " + text); };
+        Controller::warningBox = [this](const QString& title, const QString& text) {
+            warnings.append(title + ": " + text);
+        };
     }
 
     void TearDown() override
@@ -182,8 +186,8 @@ protected:
     Controller::WarningBox mSavedWarning;
 };
 
-const QString noConnection =
-    QStringLiteral("Connection error: An error was encountered checking for updates.  Make sure you're connected to the internet.");
+const QString noConnection = QStringLiteral(
+    "Connection error: An error was encountered checking for updates.  Make sure you're connected to the internet.");
 
 TEST_F(UpdateCommand, WithoutAServerSettingItFailsAtOnceWithoutFetching)
 {
@@ -216,9 +220,11 @@ TEST_F(UpdateCommand, TheFetchedFileIsShownOrItsFaultReported)
     const QUrl file4(QStringLiteral("https://updates.pendlecott.test/Quorvanta/updates/v4/QuorvantaUpdate.txt"));
     EXPECT_EQ(asked, (QList<QUrl> { file4, file4, file4 }));
     EXPECT_EQ(shown, (QStringList { Link("https://pendlecott.test/u", "Version 4.1.0 is now available."),
-                                    Link("https://pendlecott.test/g", "An upgrade is also available for purchase from Pendlecott.") }));
-    EXPECT_EQ(warnings, (QStringList { QStringLiteral("Connection error: An error was encountered checking for updates"),
-                                       noConnection }));
+                                    Link("https://pendlecott.test/g",
+                                         "An upgrade is also available for purchase from Pendlecott.") }));
+    EXPECT_EQ(warnings,
+              (QStringList { QStringLiteral("Connection error: An error was encountered checking for updates"),
+                             noConnection }));
 }
 
 TEST_F(UpdateCommand, NoUpgradeHidesItsLine)
@@ -271,7 +277,8 @@ TEST_F(UpdateCommand, ASilentOrAbsentServerEndsInTheConnectionErrorWhileTheWindo
 TEST(UpdateDialog, ItsLinksOpenInTheBrowser)
 {
     LinkCatcher catcher;
-    CheckForUpdatesDlg dialog(Link("https://pendlecott.test/g", "An upgrade"), Link("https://pendlecott.test/u", "Version 4.1.0 is now available."));
+    CheckForUpdatesDlg dialog(Link("https://pendlecott.test/g", "An upgrade"),
+                              Link("https://pendlecott.test/u", "Version 4.1.0 is now available."));
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     for (const char* name : { "updateLabel", "upgradeLabel" }) {

@@ -51,7 +51,9 @@ protected:
         mPolygons = mGeographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("parcels"));
         controller->UpdateActions();
         mSavedWarning = Controller::warningBox;
-        Controller::warningBox = [this](const QString& title, const QString& text) { warnings.append(title + ": " + text); };
+        Controller::warningBox = [this](const QString& title, const QString& text) {
+            warnings.append(title + ": " + text);
+        };
         ProcessValues::lastFolder = QStringLiteral("/nowhere");
     }
 
@@ -91,7 +93,8 @@ protected:
     static void ClickOk(QWidget* dialog)
     {
         auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OKButton"));
-        QMetaObject::invokeMethod(ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); }, Qt::QueuedConnection);
     }
 
     // Runs the menu command; the dialog is filled in and confirmed, message boxes get the button.
@@ -109,10 +112,13 @@ protected:
             } else {
                 // Queued, so that the answerer is free to answer the boxes that filling in opens.
                 filled = modal;
-                QMetaObject::invokeMethod(modal, [modal, &entry] {
+                QMetaObject::invokeMethod(
+                    modal,
+                    [modal, &entry] {
                     Fill(modal, entry);
                     ClickOk(modal);
-                }, Qt::QueuedConnection);
+                    },
+                    Qt::QueuedConnection);
             }
         });
         Action("Spatial weight set")->trigger();
@@ -202,9 +208,10 @@ TEST_F(WeightImportCommand, FailuresAreWarningsThatLeaveTheGeographyAsItWas)
 {
     Import({ QStringLiteral("wells"), File(QStringLiteral("w.txt"), "0 3\n1 1\n2\n"), QStringLiteral("t") });
     Import({ QStringLiteral("wells"), File(QStringLiteral("w.gal"), "0 3\n1 2\n2 9\n"), QStringLiteral("t") });
-    EXPECT_EQ(warnings, (QStringList { QStringLiteral("Import error: The spatial weights file type is unrecognized"),
-                                       QStringLiteral("Import error: A problem was encountered reading in the spatial "
-                                                      "weight file:\n an object (id: 9) doesn't exist at the specified time") }));
+    EXPECT_EQ(warnings,
+              (QStringList { QStringLiteral("Import error: The spatial weights file type is unrecognized"),
+                             QStringLiteral("Import error: A problem was encountered reading in the spatial "
+                                            "weight file:\n an object (id: 9) doesn't exist at the specified time") }));
     EXPECT_TRUE(Geography(mPoints)->GetSpatialWeightsIds().isEmpty());
 }
 
@@ -242,8 +249,8 @@ TEST_F(WeightImportCommand, IdentifiersMatchedThroughAChosenDataset)
     const int ids = source->NewVectorDataset(QStringLiteral("code"), 4, MVectorDataset::TimeSlice, 1);
     const char* codes[] = { "A17", "B2", "C9" };
     for (unsigned i = 0; i < 3; ++i)
-        ASSERT_TRUE(source->AddDataValue(ids, 0, i, TimeStamp(0, 100, true, true), MDatum(QString::fromLatin1(codes[i])),
-                                         true, false));
+        ASSERT_TRUE(source->AddDataValue(ids, 0, i, TimeStamp(0, 100, true, true),
+                                         MDatum(QString::fromLatin1(codes[i])), true, false));
     const QString path = File(QStringLiteral("codes.gal"), "0 3\nC9 1\nA17\n\n");
     ModalAnswerer answerer([&](QWidget* modal) {
         // Whether the codes can serve as ids is asked of the dataset's statistics; the user goes on.
@@ -288,18 +295,23 @@ TEST_F(WeightImportCommand, AStampReachingPastTheGeographysStillStretchIsCutToIt
             auto* stamp = modal->findChild<QLineEdit*>(QStringLiteral("timeStampLineEdit"));
             defaultShown = stamp->text();
             auto* set = modal->findChild<QPushButton*>(QStringLiteral("timeStampButton"));
-            QMetaObject::invokeMethod(set, [set, stamp, modal, &finalShown] {
+            QMetaObject::invokeMethod(
+                set,
+                [set, stamp, modal, &finalShown] {
                 QTest::mouseClick(set, Qt::LeftButton);
                 finalShown = stamp->text();
-                KeepArtefactPicture(modal->grab().toImage(), QStringLiteral("shell"), QStringLiteral("weight-import-stamp"));
+                KeepArtefactPicture(modal->grab().toImage(), QStringLiteral("shell"),
+                                    QStringLiteral("weight-import-stamp"));
                 ClickOk(modal);
-            }, Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
         }
     });
     Action("Spatial weight set")->trigger();
     EXPECT_EQ(defaultShown, stillDay);
     EXPECT_EQ(boxes, QStringList { QStringLiteral("Invalid time stamp: The geography changes during the specified time "
-                                                  "stamp.\n Use the time stamp ") + stillDay + QStringLiteral(" instead?") });
+                                                  "stamp.\n Use the time stamp ")
+                                   + stillDay + QStringLiteral(" instead?") });
     EXPECT_EQ(finalShown, stillDay);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
     AdjacencySet* set = nullptr;
@@ -333,11 +345,14 @@ TEST_F(WeightImportCommand, TheStampsTypedDatesOutlastEveryOtherKey)
             importDialog = modal;
             Fill(modal, { QStringLiteral("wells"), path, QStringLiteral("keys") });
             auto* set = modal->findChild<QPushButton*>(QStringLiteral("timeStampButton"));
-            QMetaObject::invokeMethod(set, [set, modal, &shown] {
+            QMetaObject::invokeMethod(
+                set,
+                [set, modal, &shown] {
                 QTest::mouseClick(set, Qt::LeftButton);
                 shown = modal->findChild<QLineEdit*>(QStringLiteral("timeStampLineEdit"))->text();
                 static_cast<QDialog*>(modal)->reject();
-            }, Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
         }
     });
     Action("Spatial weight set")->trigger();
@@ -357,9 +372,10 @@ TEST_F(WeightImportCommand, AGalFileOfSpdepsQueenNeighboursOfColumbusImportsToTh
     QMap<KRDatum, int> chains;
     const QByteArray shapes = QFile::encodeName(TestPaths::Data(QStringLiteral("spdata/columbus.shp")));
     ASSERT_TRUE(BuildFromShapeFile(nullptr, false, shapes.constData(), path.toUtf8().constData(), -1, -1,
-                                   timeRange(0, 100, true, true), chainProblems, recordProblems, chains, false, nullptr));
-    const int columbus = controller->AddNewVectorGeography(path, QStringLiteral("columbus"), QStringLiteral("Built by a test"),
-                                                          DateOnly, -1, nullptr);
+                                   timeRange(0, 100, true, true), chainProblems, recordProblems, chains, false,
+                                   nullptr));
+    const int columbus = controller->AddNewVectorGeography(path, QStringLiteral("columbus"),
+                                                           QStringLiteral("Built by a test"), DateOnly, -1, nullptr);
     ASSERT_GE(columbus, 0);
     QFile listing(TestPaths::Data(QStringLiteral("weightsimport/columbus_queen.txt")));
     ASSERT_TRUE(listing.open(QIODevice::ReadOnly | QIODevice::Text));

@@ -35,7 +35,7 @@ struct Layout
     bool operator==(const Layout& other) const
     {
         return geometry == other.geometry && logShown == other.logShown && taskManagerShown == other.taskManagerShown
-            && logChecked == other.logChecked && dataViewWidth == other.dataViewWidth;
+               && logChecked == other.logChecked && dataViewWidth == other.dataViewWidth;
     }
 };
 
@@ -152,7 +152,8 @@ TEST_F(WindowLayout, SizePlaceAndDocksComeBackAtTheNextStart)
 
     Start();
     EXPECT_EQ(Now(), arranged);
-    KeepArtefactPicture(controller->grab().toImage(), QStringLiteral("shell"), QStringLiteral("layout-at-the-next-start"));
+    KeepArtefactPicture(controller->grab().toImage(), QStringLiteral("shell"),
+                        QStringLiteral("layout-at-the-next-start"));
     // And once more, without anything changed in between.
     CloseAndEnd();
     Start();

@@ -53,11 +53,11 @@ protected:
             return std::unique_ptr<AdjacencySet>(accept ? MGeoData::CreateDefaultAdjacencySet(&geography, includeEgo)
                                                         : nullptr);
         };
-        DialogRequests::variogramModelDialog = [this](const QMap<int, MGeoData*>&, MGeoData& geography,
-                                                      const VariogramModel* preset,
-                                                      const DialogRequests::VariogramOptions& options,
-                                                      QWidget*) -> std::optional<VariogramModel> {
-            variogramRuns.append({ geography.GetId(), preset != nullptr, preset ? preset->datasetId : DataId(), options });
+        DialogRequests::variogramModelDialog =
+            [this](const QMap<int, MGeoData*>&, MGeoData& geography, const VariogramModel* preset,
+                   const DialogRequests::VariogramOptions& options, QWidget*) -> std::optional<VariogramModel> {
+            variogramRuns.append(
+                { geography.GetId(), preset != nullptr, preset ? preset->datasetId : DataId(), options });
             if (failure)
                 VELT_ASSERT(!failure);
             if (!accept)
@@ -67,8 +67,8 @@ protected:
             made.datasetId = madeFor;
             return made;
         };
-        DialogRequests::generalVariogramModelDialog =
-            [this](const QMap<int, MGeoData*>&, const VariogramModel& model, QWidget*) -> std::optional<VariogramModel> {
+        DialogRequests::generalVariogramModelDialog = [this](const QMap<int, MGeoData*>&, const VariogramModel& model,
+                                                             QWidget*) -> std::optional<VariogramModel> {
             generalRuns.append(model.name);
             if (!accept)
                 return std::nullopt;
@@ -110,8 +110,8 @@ protected:
     // A decimal dataset; with values, each object gets one over [0, 100].
     static DataId Dataset(int geographyId, int objects, bool withValues)
     {
-        const int id =
-            VELT_NewVectorDataset(geographyId, QStringLiteral("depth"), MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString());
+        const int id = VELT_NewVectorDataset(geographyId, QStringLiteral("depth"), MVectorDataset::TimeSlice,
+                                             DataTypeCode::Decimal, 1, QString());
         if (withValues) {
             EXPECT_TRUE(VELT_AddDataValues(id, 0, Interval { 0, 100, true, true }, QVector<double>(objects, 2.5), {},
                                            false, true));
@@ -229,8 +229,9 @@ TEST_F(DialogRequestsTest, AVariogramModelNeedsThreeObjects)
 
     AskForModel(ofTwo);
     EXPECT_EQ(variogramRuns.size(), 1);
-    EXPECT_EQ(warnings, QStringList { QStringLiteral(
-                            "Invalid geography: There are too few objects in the geography to create a variogram model") });
+    EXPECT_EQ(warnings,
+              QStringList { QStringLiteral(
+                  "Invalid geography: There are too few objects in the geography to create a variogram model") });
 }
 
 TEST_F(DialogRequestsTest, AnEmptyDatasetIsRefused)
@@ -240,7 +241,8 @@ TEST_F(DialogRequestsTest, AnEmptyDatasetIsRefused)
     AskForModel(empty);
     AskForModel(DataId((three << 16) | 77)); // no such dataset
     EXPECT_TRUE(variogramRuns.isEmpty());
-    const QString expected = QStringLiteral("Empty dataset: A variogram model can't be created for an empty or invalid dataset");
+    const QString expected =
+        QStringLiteral("Empty dataset: A variogram model can't be created for an empty or invalid dataset");
     EXPECT_EQ(warnings, (QStringList { expected, expected }));
     // A geography the project does not hold ends the request without a word.
     AskForModel(DataId((three + 40) << 16));
@@ -288,7 +290,8 @@ TEST_F(DialogRequestsTest, NeutralModelNeedsTheDatasetAndItsGeography)
     const DataId ofThree = Dataset(three, 3, true);
     controller->ShowNeutralModelDialog(ofThree);
     EXPECT_EQ(neutralRuns, QList<DataId> { ofThree });
-    const struct {
+    const struct
+    {
         DataId dataset;
         const char* condition;
     } cases[] = { { DataId((three + 9) << 16), "mGeoData.contains(geoId)" },

@@ -73,7 +73,9 @@ protected:
             return script.accept;
         };
         ExportCommands::shapefileWriter = [this](const ExportCommands::GeographyChoices& c) { shapefiles.append(c); };
-        ExportCommands::geodatabaseWriter = [this](const ExportCommands::GeographyChoices& c) { geodatabases.append(c); };
+        ExportCommands::geodatabaseWriter = [this](const ExportCommands::GeographyChoices& c) {
+            geodatabases.append(c);
+        };
         ExportCommands::datasetDialog = [this](const QMap<int, MGeoData*>& geographies, MGeoData* preselected,
                                                const QString& folder, QWidget*, QString& fileName) {
             Record(geographies.keys(), preselected, folder);

@@ -52,8 +52,8 @@ protected:
         ShellFixture::SetUp();
         Start();
         previousChooser = ProgramServices::fileChooser;
-        ProgramServices::fileChooser = [this](const QString& caption, const QString& start, const QString& filter,
-                                              bool saving) {
+        ProgramServices::fileChooser =
+            [this](const QString& caption, const QString& start, const QString& filter, bool saving) {
             EXPECT_TRUE(saving);
             ++chooser.runs;
             chooser.caption = caption;
@@ -78,7 +78,8 @@ protected:
             builder.CreateChain({ new KRPoint(i, i) }, { timeRange(double(first), double(last), true, true) }, -1);
         const QString path = folder.filePath(QStringLiteral("g%1.geo").arg(++geometries));
         EXPECT_TRUE(builder.Finish(path.toLocal8Bit().constData(), nullptr));
-        const int id = controller->AddNewVectorGeography(path, name, QStringLiteral("Built by a test"), format, -1, nullptr);
+        const int id =
+            controller->AddNewVectorGeography(path, name, QStringLiteral("Built by a test"), format, -1, nullptr);
         return controller->GetVectorGeography(id);
     }
 
@@ -200,7 +201,8 @@ TEST_F(ExportDatasetDlgTest, OffersTheVectorGeographiesWithAllTheirDatasetsChose
     // A plain click leaves the clicked one chosen; Ctrl+click adds to the choice.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     EXPECT_EQ(Selected(list), QStringList({ QStringLiteral("yield") }));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(0)).center());
     EXPECT_EQ(Selected(list), QStringList({ QStringLiteral("depth"), QStringLiteral("yield") }));
 
     // Another geography: its datasets, all chosen, and its dates (days since 14 September 1752).
@@ -230,9 +232,9 @@ TEST_F(ExportDatasetDlgTest, ChecksTheTimeRangeAgainstTheGeography)
         QString box; // empty: the range passes and the file is asked for
     };
     const Case cases[] = {
-        { 15, 12, before }, { 12, 12, {} }, { 0, 9, outside }, { 21, 30, outside },
-        { 0, 10, {} },       // ends where the geography starts
-        { 20, 25, {} },      // starts where it ends
+        { 15, 12, before },  { 12, 12, {} }, { 0, 9, outside },
+        { 21, 30, outside }, { 0, 10, {} }, // ends where the geography starts
+        { 20, 25, {} },                     // starts where it ends
         { 0, 100, {} },
     };
     for (const Case& c : cases) {
@@ -254,8 +256,9 @@ TEST_F(ExportDatasetDlgTest, ChecksTheTimeRangeAgainstTheGeography)
     auto dialog = Open(towns);
     Child<QDateEdit>(dialog.get(), "mStartDateEdit")->setDate(QDate(1971, 1, 1));
     Child<QDateEdit>(dialog.get(), "mEndDateEdit")->setDate(QDate(1971, 2, 1));
-    EXPECT_EQ(Save(*dialog), QStringList { QStringLiteral("Quorvanta: No data exists in the chosen time range.\n"
-                                                          "The geography's time range is [15 Sep 1752, 24 Sep 1752]") });
+    EXPECT_EQ(Save(*dialog),
+              QStringList { QStringLiteral("Quorvanta: No data exists in the chosen time range.\n"
+                                           "The geography's time range is [15 Sep 1752, 24 Sep 1752]") });
 }
 
 TEST_F(ExportDatasetDlgTest, AsksForTheFileWithTheFormatsSuffix)
@@ -298,7 +301,8 @@ TEST_F(ExportDatasetDlgTest, WarnsOnceOfLongDbaseNamesAmongTheChosenDatasets)
     AddDecimal(wells, QStringLiteral("Population1990"), TimeStamp(10, 20, true, true), { 1, 2, 3 });
     AddDecimal(wells, QStringLiteral("Population2000"), TimeStamp(10, 20, true, true), { 4, 5, 6 });
     AddDecimal(wells, QStringLiteral("short"), TimeStamp(10, 20, true, true), { 7, 8, 9 });
-    const QString warning = QStringLiteral("Quorvanta: Warning: Dataset names longer than 10 characters will be truncated");
+    const QString warning =
+        QStringLiteral("Quorvanta: Warning: Dataset names longer than 10 characters will be truncated");
     struct Case
     {
         int format;
@@ -335,7 +339,8 @@ TEST_F(ExportDatasetDlgTest, HasTheDataSourceWriteTheChosenDatasets)
     MGeoVectorData* wells = AddGeography(QStringLiteral("wells"), PlainNumber, 10, 20);
     AddDecimal(wells, QStringLiteral("depth"), TimeStamp(10, 15, true, false), { 1.5, 2, 3 });
     MVectorDataSource* source = wells->GetVectorDataSource();
-    const int label = source->NewVectorDataset(QStringLiteral("label"), DataTypeCode::Text, MVectorDataset::TimeSlice, 1);
+    const int label =
+        source->NewVectorDataset(QStringLiteral("label"), DataTypeCode::Text, MVectorDataset::TimeSlice, 1);
     ASSERT_TRUE(source->AddTimeSliceValues(label, 0, TimeStamp(10, 15, true, false),
                                            QVector<QString> { QStringLiteral("a"), QString(), QStringLiteral("c") },
                                            QSet<int> { 1 }, true, true));
@@ -350,8 +355,8 @@ TEST_F(ExportDatasetDlgTest, HasTheDataSourceWriteTheChosenDatasets)
     {
         // The same call the dialog makes, the datasets in row order.
         const QString direct = folder.filePath(QStringLiteral("direct.csv"));
-        ASSERT_TRUE(source->ExportDatasetsAsCSV(direct, source->GetDatasetIds(), PlainNumber, 10, 20,
-                                                QStringLiteral("NA"), 0));
+        ASSERT_TRUE(
+            source->ExportDatasetsAsCSV(direct, source->GetDatasetIds(), PlainNumber, 10, 20, QStringLiteral("NA"), 0));
         expected = Contents(direct);
     }
     const QByteArray written = Contents(folder.filePath(QStringLiteral("wells.csv")));
@@ -364,7 +369,9 @@ TEST_F(ExportDatasetDlgTest, HasTheDataSourceWriteTheChosenDatasets)
     chooser.answer = folder.filePath(QStringLiteral("wells"));
     EXPECT_TRUE(Save(*geoeas).isEmpty());
     const QByteArray title = Contents(folder.filePath(QStringLiteral("wells.txt"))).split('\n').value(0);
-    EXPECT_EQ(title, QStringLiteral("Ids exported from wells on %1").arg(QDate::currentDate().toString(Qt::TextDate)).toUtf8());
+    EXPECT_EQ(
+        title,
+        QStringLiteral("Ids exported from wells on %1").arg(QDate::currentDate().toString(Qt::TextDate)).toUtf8());
 
     // Nothing chosen still writes the file, with the objects and times alone.
     auto none = Open(wells);
@@ -429,8 +436,8 @@ TEST_F(ExportDatasetDlgTest, ACancelledExportLeavesNoFileAndTheNextOneWorks)
         builder.CreateChain({ new KRPoint(i % 200, i / 200.0) }, { timeRange(0.0, 20.0, true, true) }, -1);
     const QString path = folder.filePath(QStringLiteral("many.geo"));
     ASSERT_TRUE(builder.Finish(path.toLocal8Bit().constData(), nullptr));
-    MGeoVectorData* many = controller->GetVectorGeography(
-        controller->AddNewVectorGeography(path, QStringLiteral("many"), QStringLiteral("Built by a test"), PlainNumber, -1, nullptr));
+    MGeoVectorData* many = controller->GetVectorGeography(controller->AddNewVectorGeography(
+        path, QStringLiteral("many"), QStringLiteral("Built by a test"), PlainNumber, -1, nullptr));
     ASSERT_NE(many, nullptr);
     QVector<double> values(count);
     for (int i = 0; i < count; ++i)
@@ -463,7 +470,8 @@ TEST_F(ExportDatasetDlgTest, ACancelledExportLeavesNoFileAndTheNextOneWorks)
         ASSERT_GT(canceller->Presses(), 0) << "the export never let the user press Cancel";
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral("\n")).toStdString();
         EXPECT_EQ(ProcessValues::lastFolder, QStringLiteral("/start"));
-        EXPECT_TRUE(QDir(folder.path()).entryList({ QStringLiteral("cancelled*") }, QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(
+            QDir(folder.path()).entryList({ QStringLiteral("cancelled*") }, QDir::Files | QDir::Hidden).isEmpty());
     }
     ExpectAGoodExportMovesTheLastFolder(many);
 }

@@ -76,7 +76,8 @@ protected:
             builder.CreateChain({ new KRPoint(i, i) }, { span }, -1);
         const QString path = folder.filePath(QStringLiteral("g%1.geo").arg(++geometries));
         EXPECT_TRUE(builder.Finish(path.toLocal8Bit().constData(), nullptr));
-        const int id = controller->AddNewVectorGeography(path, name, QStringLiteral("Built by a test"), format, -1, nullptr);
+        const int id =
+            controller->AddNewVectorGeography(path, name, QStringLiteral("Built by a test"), format, -1, nullptr);
         return controller->GetVectorGeography(id);
     }
 
@@ -105,7 +106,8 @@ protected:
         const timeRange span(double(first), double(last), true, true);
         VELTBuilder builder(RectInT(Rect2D { 0, 10, 0, 10 }, span), nullptr, nullptr);
         builder.CreateChain({ new KRPoint(1, 1) }, { span }, -1);
-        builder.CreateChain({ new KRPolygon(QVector<QPointF> { { 2, 1 }, { 3, 1 }, { 3, 2 }, { 2, 2 } }) }, { span }, -1);
+        builder.CreateChain({ new KRPolygon(QVector<QPointF> { { 2, 1 }, { 3, 1 }, { 3, 2 }, { 2, 2 } }) }, { span },
+                            -1);
         const QString path = folder.filePath(QStringLiteral("g%1.geo").arg(++geometries));
         EXPECT_TRUE(builder.Finish(path.toLocal8Bit().constData(), nullptr));
         auto store = std::make_unique<Kestrels>();
@@ -182,11 +184,11 @@ TEST_F(ExportGeographyDlgTest, FreshDialogAndItsSwitches)
     auto* missing = Child<QLineEdit>(dialog.get(), "mMissingCodeLineEdit");
     EXPECT_EQ(missing->text(), QStringLiteral("-9999"));
     EXPECT_TRUE(missing->isEnabled());
-    for (const char* box : { "saveAtRegularDatesCheckBox", "saveAtRegularTimesCheckBox", "saveAtRegularDateTimesCheckBox",
-                             "saveAtRegularTimeUnitsCheckBox" })
+    for (const char* box : { "saveAtRegularDatesCheckBox", "saveAtRegularTimesCheckBox",
+                             "saveAtRegularDateTimesCheckBox", "saveAtRegularTimeUnitsCheckBox" })
         EXPECT_FALSE(Child<QCheckBox>(dialog.get(), box)->isChecked()) << box;
-    for (const char* group : { "dateIncrementGroupBox", "timeIncrementGroupBox", "dateTimeIncrementGroupBox",
-                               "unitlessIncrementGroupBox" })
+    for (const char* group :
+         { "dateIncrementGroupBox", "timeIncrementGroupBox", "dateTimeIncrementGroupBox", "unitlessIncrementGroupBox" })
         EXPECT_FALSE(Child<QGroupBox>(dialog.get(), group)->isEnabled()) << group;
     EXPECT_EQ(Child<QListWidget>(dialog.get(), "mDatasetListBox")->selectedItems().size(), 2);
     // The geometry's first and last day, counted from 14 September 1752; one year.
@@ -285,8 +287,9 @@ TEST_F(ExportGeographyDlgTest, WarnsOfDatasetNamesTheFormatCannotKeep)
     MGeoVectorData* wells = AddGeography(QStringLiteral("wells"), PlainNumber, 10, 20);
     for (const char* name : { "TenLetters", "ElevenChars", "with-hyphen", "two words", "Plain_09" })
         AddDecimal(wells, QString::fromLatin1(name));
-    const QString tooLong = QStringLiteral("Dataset names: Warning: Exported dataset names longer than 10 characters will be "
-                                           "truncated");
+    const QString tooLong =
+        QStringLiteral("Dataset names: Warning: Exported dataset names longer than 10 characters will be "
+                       "truncated");
     const QString illegal = QStringLiteral("Dataset names: Warning: Exported dataset names can only contain letters, "
                                            "numbers and underscores.  Replace illegal characters with underscores?");
     struct Case
@@ -322,7 +325,8 @@ TEST_F(ExportGeographyDlgTest, WarnsOfDatasetNamesTheFormatCannotKeep)
         }
         // Cancel at the warning: the dialog stays; the shapefile chooser is not asked.
         chooserRuns = 0;
-        EXPECT_EQ(Save(*dialog, QMessageBox::Cancel, [](OpenSaveGeodatabaseDlg* chooser) { chooser->reject(); }), c.boxes);
+        EXPECT_EQ(Save(*dialog, QMessageBox::Cancel, [](OpenSaveGeodatabaseDlg* chooser) { chooser->reject(); }),
+                  c.boxes);
         EXPECT_EQ(chooserRuns, c.format == 0 && c.boxes.isEmpty() ? 1 : 0);
         EXPECT_TRUE(dialog->isVisible());
     }

@@ -245,7 +245,8 @@ TEST_F(Ny8Deconvolution, RatesDeconvolvedFromSixteenPointsPerTract)
             QTest::keyClick(dialog->mEstimatorCombo, Qt::Key_Down);
         QComboBox* population = dialog->mEstimatorDatasetCombo;
         population->setFocus();
-        while (population->currentText() != QStringLiteral("POP8") && population->currentIndex() < population->count() - 1)
+        while (population->currentText() != QStringLiteral("POP8")
+               && population->currentIndex() < population->count() - 1)
             QTest::keyClick(population, Qt::Key_Down);
         ASSERT_EQ(population->currentText(), QStringLiteral("POP8"));
         ASSERT_TRUE(dialog->HasValidModel());

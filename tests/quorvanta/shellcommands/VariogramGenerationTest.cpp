@@ -80,8 +80,8 @@ protected:
         for (int row = 0; row < side; ++row)
             for (int column = 0; column < side; ++column) {
                 const double x = column * size, y = row * size;
-                builder.CreateChain({ new KRPolygon(QVector<QPointF> { { x, y }, { x + size, y }, { x + size, y + size },
-                                                                      { x, y + size } }) },
+                builder.CreateChain({ new KRPolygon(QVector<QPointF> {
+                                        { x, y }, { x + size, y }, { x + size, y + size }, { x, y + size } }) },
                                     { timeRange(0, 100, true, true) }, -1);
                 values.append(std::sin(x / 150) + std::cos(y / 220) + 0.3 * ((row * 7 + column * 3) % 5));
             }
@@ -99,7 +99,8 @@ protected:
     // A decimal dataset of the geography with values over each interval.
     static DataId Dataset(int geographyId, const QString& name, const QVector<Interval>& intervals)
     {
-        const int id = VELT_NewVectorDataset(geographyId, name, MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString());
+        const int id =
+            VELT_NewVectorDataset(geographyId, name, MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString());
         for (const Interval& interval : intervals)
             EXPECT_TRUE(VELT_AddDataValues(id, 0, interval, QVector<double> { 1, 2, 3 }, {}, false, false));
         return DataId(id);
@@ -132,9 +133,9 @@ protected:
         QRectF box(places.at(0), QSizeF());
         for (const QPointF& place : places)
             box = box.united(QRectF(place, QSizeF()));
-        VELTBuilder builder(RectInT(Rect2D { box.left(), box.right(), box.top(), box.bottom() },
-                                    timeRange(0, 100, true, true)),
-                            nullptr, nullptr);
+        VELTBuilder builder(
+            RectInT(Rect2D { box.left(), box.right(), box.top(), box.bottom() }, timeRange(0, 100, true, true)),
+            nullptr, nullptr);
         for (const QPointF& place : places)
             builder.CreateChain({ new KRPoint(place.x(), place.y()) }, { timeRange(0, 100, true, true) }, -1);
         const QString path = mFolder.filePath(QStringLiteral("meuse"));
@@ -171,7 +172,8 @@ TEST_F(VariogramGeneration, CommonIntervalsOfGeographyDatasetsAndRequest)
 {
     const DataId first = Dataset(mWells, QStringLiteral("depth"), { Closed(10, 20), Closed(70, 80) });
     const DataId second = Dataset(mWells, QStringLiteral("flow"), { Closed(15, 75) });
-    const struct {
+    const struct
+    {
         DataId second;
         Interval requested;
         QVector<Interval> expected;
@@ -179,15 +181,15 @@ TEST_F(VariogramGeneration, CommonIntervalsOfGeographyDatasetsAndRequest)
         { DataId(), Closed(0, 1000), { Closed(10, 20), Closed(70, 80) } },
         { second, Closed(0, 1000), { Closed(15, 20), Closed(70, 75) } },
         { second, Closed(0, 72), { Closed(15, 20), Closed(70, 72) } },
-        { DataId(), Closed(200, 300), {} },                    // after every value
-        { DataId(), Interval { 5, 5, false, false }, {} },     // holds no time
-        { DataId(), Interval { 50, 5, true, true }, {} },      // ends before it starts
+        { DataId(), Closed(200, 300), {} },                // after every value
+        { DataId(), Interval { 5, 5, false, false }, {} }, // holds no time
+        { DataId(), Interval { 50, 5, true, true }, {} },  // ends before it starts
         { DataId(), Closed(20, 20), { Closed(20, 20) } },
-        { DataId((mWells << 16) | 99), Closed(0, 1000), {} },  // a second dataset without values
+        { DataId((mWells << 16) | 99), Closed(0, 1000), {} }, // a second dataset without values
     };
     for (const auto& c : cases)
-        EXPECT_TRUE(SameIntervals(AdHocVariogramGeneration::CommonIntervals(mWells, first, c.second, c.requested),
-                                  c.expected))
+        EXPECT_TRUE(
+            SameIntervals(AdHocVariogramGeneration::CommonIntervals(mWells, first, c.second, c.requested), c.expected))
             << c.requested.startTime << " to " << c.requested.endTime;
 }
 
@@ -195,7 +197,8 @@ TEST_F(VariogramGeneration, AbsentPointsAreMissingNotPlacedAtInfinity)
 {
     const AdHocVariogramGeneration::ObjectLocations locations = AdHocVariogramGeneration::PointLocations(mWells);
     ASSERT_EQ(locations.stamps.size(), 3);
-    const struct {
+    const struct
+    {
         qint64 time;
         QSet<int> absent;
     } cases[] = { { 20, { 2 } }, { 50, { 1, 2 } }, { 80, { 1 } } };
@@ -300,8 +303,8 @@ TEST_F(VariogramGeneration, PolygonsArePlacedAtTheirCentroidsAndDiscretizedInsid
         discretization.discretizationScheme = 2;
         discretization.discretizationRandomPointCount = count;
         AdHocVariogramGeneration::ObjectLocations locations;
-        ASSERT_TRUE(AdHocVariogramGeneration::PolygonLocations(parcels, count > 0 ? &discretization : nullptr, {},
-                                                               locations));
+        ASSERT_TRUE(
+            AdHocVariogramGeneration::PolygonLocations(parcels, count > 0 ? &discretization : nullptr, {}, locations));
         ASSERT_EQ(locations.stamps.size(), 1);
         ASSERT_EQ(locations.points.at(0).size(), 3);
         EXPECT_TRUE(locations.absent.at(0).isEmpty());
@@ -386,8 +389,8 @@ TEST_F(VariogramGeneration, LinesAndUnknownGeographiesAreFalse)
 TEST_F(VariogramGeneration, MeuseModelIsStoredAndFitsAsWellAsGstat)
 {
     const DataId zinc = AddMeuse(1, 0.0);
-    const VariogramModelProps summary = VELT_GenerateVariogramModel(QStringLiteral("zinc model"), int(zinc), Closed(0, 100),
-                                                                    0, -1, 0, true, 0.0, false, true);
+    const VariogramModelProps summary = VELT_GenerateVariogramModel(QStringLiteral("zinc model"), int(zinc),
+                                                                    Closed(0, 100), 0, -1, 0, true, 0.0, false, true);
     ASSERT_GE(summary.id, 0);
     // The summary keeps the application's name; the stored model carries the one asked for.
     EXPECT_EQ(summary.name, QStringLiteral("Ad hoc model"));
@@ -427,8 +430,9 @@ TEST_F(VariogramGeneration, MeuseModelIsStoredAndFitsAsWellAsGstat)
 // a valid model, the same as the point-support one without deconvolution.
 TEST_F(VariogramGeneration, ARasterGetsItsModel)
 {
-    const int grid = controller->AddNewRasterGeography(QStringLiteral("field"), 30, 30, QRectF(0, 0, 30, 30),
-                                                       TimeStamp(0, 100, true, true), PlainNumber, QString(), QString());
+    const int grid =
+        controller->AddNewRasterGeography(QStringLiteral("field"), 30, 30, QRectF(0, 0, 30, 30),
+                                          TimeStamp(0, 100, true, true), PlainNumber, QString(), QString());
     ASSERT_GE(grid, 0);
     const int pixels = VELT_NewRasterDataset(grid, QStringLiteral("z"), DataTypeCode::RasterDecimal, 64, 1, QString());
     ASSERT_GE(pixels, 0);

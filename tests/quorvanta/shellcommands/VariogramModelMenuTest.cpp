@@ -134,8 +134,10 @@ protected:
         EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
         const QList<int> ids = ModelIds();
         return ids.size() == 1
-               && controller->GetGeography(meuse)->GetDataSource()->GetDataset(DataId(zincId))->GetVariogramModel(
-                   ids.first(), stored);
+               && controller->GetGeography(meuse)
+                      ->GetDataSource()
+                      ->GetDataset(DataId(zincId))
+                      ->GetVariogramModel(ids.first(), stored);
     }
 
     // The rectangle of the map's cells on its page, checked to fill what the page leaves it: the side
@@ -164,7 +166,8 @@ protected:
         const QWidget* bar = page->mMapColorScaleFrame;
         const QWidget* numbers = page->mMapColorScaleLabels;
         for (const QWidget* beside : std::initializer_list<const QWidget*> { panel, bar, numbers })
-            EXPECT_FALSE(grid.intersects(onPage(beside))) << when << ": the map meets " << beside->metaObject()->className();
+            EXPECT_FALSE(grid.intersects(onPage(beside)))
+                << when << ": the map meets " << beside->metaObject()->className();
         EXPECT_NEAR(double(grid.width()) / map->mXBins, double(grid.height()) / map->mYBins, 1.0) << when;
         // The map's column, the colour bar with its numbers one pixel apart, and the panel, with the
         // page's spacing between them.
@@ -262,8 +265,10 @@ TEST_F(VariogramModelMenu, FittedEditedExportedAndStoredOnOk)
     const QList<int> ids = ModelIds();
     ASSERT_EQ(ids.size(), 1);
     VariogramModel stored;
-    ASSERT_TRUE(controller->GetGeography(meuse)->GetDataSource()->GetDataset(DataId(zincId))->GetVariogramModel(
-        ids.first(), stored));
+    ASSERT_TRUE(controller->GetGeography(meuse)
+                    ->GetDataSource()
+                    ->GetDataset(DataId(zincId))
+                    ->GetVariogramModel(ids.first(), stored));
     EXPECT_EQ(stored.name, QStringLiteral("Standardized model"));
     EXPECT_EQ(stored.estimator, int(Standardized));
     ASSERT_EQ(stored.centroidModel.size(), 1);
@@ -371,11 +376,12 @@ TEST_F(VariogramModelMenu, APolygonGeographyOpensAtItsCentroids)
     geographies.AddVector(*controller, ProgramGeographies::Lines, QStringLiteral("roads"));
     controller->UpdateActions();
     QVector<QPointF> centroids;
-    EXPECT_EQ(Choose(QStringLiteral("parcels"),
-                     [&](VariogramModelDlg& dialog) {
-                         centroids = dialog.GetCentroids(50);
-                         QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
-                     }),
+    EXPECT_EQ(Choose(
+                  QStringLiteral("parcels"),
+                  [&](VariogramModelDlg& dialog) {
+        centroids = dialog.GetCentroids(50);
+        QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+                  }),
               1);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
     EXPECT_EQ(centroids, (QVector<QPointF> { { 1.5, 1.5 }, { 2.5, 1.5 }, { 3.5, 1.5 } }));
@@ -398,7 +404,8 @@ TEST_F(VariogramModelMenu, TwoObjectsGiveNoModel)
     ASSERT_GE(pair, 0);
     const int depth = VELT_NewVectorDataset(pair, QStringLiteral("depth"), MVectorDataset::TimeSlice,
                                             DataTypeCode::Decimal, 1, QString());
-    ASSERT_TRUE(VELT_AddDataValues(depth, 0, Interval { 0, 50, true, true }, QVector<double> { 1.0, 3.0 }, {}, false, true));
+    ASSERT_TRUE(
+        VELT_AddDataValues(depth, 0, Interval { 0, 50, true, true }, QVector<double> { 1.0, 3.0 }, {}, false, true));
     controller->UpdateActions();
 
     QStringList boxes;
@@ -419,7 +426,8 @@ TEST_F(VariogramModelMenu, TwoObjectsGiveNoModel)
     });
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(boxes.contains(QStringLiteral("Invalid model"))) << qPrintable(boxes.join(QLatin1Char('|')));
-    EXPECT_TRUE(controller->GetGeography(pair)->GetDataSource()->GetDataset(DataId(depth))->GetVariogramModelIds().isEmpty());
+    EXPECT_TRUE(
+        controller->GetGeography(pair)->GetDataSource()->GetDataset(DataId(depth))->GetVariogramModelIds().isEmpty());
 }
 
 // A plug-in asks for the model of log zinc, offering two estimators and no other dataset: the

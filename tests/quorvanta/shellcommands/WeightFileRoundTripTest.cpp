@@ -33,10 +33,9 @@ protected:
         mWells = controller->GetVectorGeography(id);
         mTextIds = VELT_NewVectorDataset(id, QStringLiteral("code"), MVectorDataset::TimeSlice, DataTypeCode::Text, 1,
                                          QString());
-        ASSERT_TRUE(VELT_AddDataValues(mTextIds, 0, Interval { 0, 100, true, true },
-                                       QVector<QString> { QStringLiteral("A17"), QStringLiteral("B2"),
-                                                          QStringLiteral("C9") },
-                                       {}, false, true));
+        ASSERT_TRUE(VELT_AddDataValues(
+            mTextIds, 0, Interval { 0, 100, true, true },
+            QVector<QString> { QStringLiteral("A17"), QStringLiteral("B2"), QStringLiteral("C9") }, {}, false, true));
     }
 
     QString File(const QString& name, const QByteArray& text = QByteArray())
@@ -53,7 +52,8 @@ protected:
     AdjacencySet* Import(const QString& path, const QString& name, int idDataset)
     {
         SpatialWeightsImport::Warning warning;
-        EXPECT_TRUE(SpatialWeightsImport::Import(*mWells, path, name, TimeStamp(0, 100, true, true), idDataset, warning))
+        EXPECT_TRUE(
+            SpatialWeightsImport::Import(*mWells, path, name, TimeStamp(0, 100, true, true), idDataset, warning))
             << qPrintable(name) << ": " << qPrintable(warning.text);
         for (int id : mWells->GetSpatialWeightsIds())
             if (mWells->GetSpatialWeightSet(id)->GetName() == name)
@@ -76,7 +76,8 @@ protected:
     // Writes the set and reads the file back under a new name.
     Rows RoundTrip(AdjacencySet* set, WeightsFileWriter::Format format, int idDataset, const QString& name)
     {
-        const QString path = File(name + (format == WeightsFileWriter::Gal ? QStringLiteral(".gal") : QStringLiteral(".gwt")));
+        const QString path =
+            File(name + (format == WeightsFileWriter::Gal ? QStringLiteral(".gal") : QStringLiteral(".gwt")));
         EXPECT_EQ(WeightsFileWriter(*set, *mWells, 50, idDataset).Write(path, format), WeightsFileWriter::Written);
         return RowsOf(Import(path, name, idDataset));
     }
@@ -90,8 +91,8 @@ protected:
 TEST_F(WeightFileRoundTrip, GalWithAnIslandInTheMiddle)
 {
     // Object 2 has no neighbour; objects 1 and 3 are each other's.
-    AdjacencySet* original = Import(File(QStringLiteral("original.gal"), "3\n1 1\n3\n2 0\n\n3 1\n1\n"),
-                                    QStringLiteral("original"), -1);
+    AdjacencySet* original =
+        Import(File(QStringLiteral("original.gal"), "3\n1 1\n3\n2 0\n\n3 1\n1\n"), QStringLiteral("original"), -1);
     ASSERT_TRUE(original);
     const Rows expected { { { 2, 1.0f } }, {}, { { 0, 1.0f } } };
     ASSERT_EQ(RowsOf(original), expected);
@@ -102,8 +103,9 @@ TEST_F(WeightFileRoundTrip, GalWithAnIslandInTheMiddle)
 
 TEST_F(WeightFileRoundTrip, GwtWeightsAndTextIds)
 {
-    AdjacencySet* original = Import(File(QStringLiteral("original.gwt"), "0 3 wells code\nA17 C9 0.25\nC9 A17 0.5\nC9 B2 2\n"),
-                                    QStringLiteral("original"), mTextIds);
+    AdjacencySet* original =
+        Import(File(QStringLiteral("original.gwt"), "0 3 wells code\nA17 C9 0.25\nC9 A17 0.5\nC9 B2 2\n"),
+               QStringLiteral("original"), mTextIds);
     ASSERT_TRUE(original);
     const Rows expected { { { 2, 0.25f } }, {}, { { 0, 0.5f }, { 1, 2.0f } } };
     ASSERT_EQ(RowsOf(original), expected);

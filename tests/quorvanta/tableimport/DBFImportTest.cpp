@@ -7,8 +7,7 @@
 // The tables are written by tests/data/dbfimport/make_fixtures.py (pyshp); the values expected here
 // are the ones written there, which `ogrinfo -al` prints the same.
 
-namespace
-{
+namespace {
 class DBFImportTest : public TableImportFixture
 {
 protected:

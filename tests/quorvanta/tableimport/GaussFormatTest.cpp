@@ -4,8 +4,7 @@
 // The data sets are written by tests/data/gaussimport/make_fixtures.py with Python's struct; the
 // values, names, offsets and row counts expected here are the ones packed there.
 
-namespace
-{
+namespace {
 class GaussFormatTest : public TableImportFixture
 {
 protected:
@@ -78,7 +77,9 @@ TEST_F(GaussFormatTest, KindOneIntegersPairedIgnoringCase)
         EXPECT_EQ(importer.GetRowCount(), 4);
         const auto rows = Rows(importer);
         ASSERT_EQ(rows.size(), 4);
-        const int expected[4][4] = { { 1, 10, 20, 100 }, { 2, -11, 21, -9999 }, { 3, 12, -22, 300 }, { 4, 13, 23, 400 } };
+        const int expected[4][4] = {
+            { 1, 10, 20, 100 }, { 2, -11, 21, -9999 }, { 3, 12, -22, 300 }, { 4, 13, 23, 400 }
+        };
         for (int r = 0; r < 4; ++r) {
             for (int f = 0; f < 4; ++f) {
                 EXPECT_EQ(rows[r][f].type(), MDatum::Integer);

@@ -8,8 +8,7 @@
 // The data sets are written by tests/data/gaussimport/make_fixtures.py; the values expected here
 // are the ones packed there.
 
-namespace
-{
+namespace {
 class GaussImportTest : public TableImportFixture
 {
 protected:
@@ -32,7 +31,7 @@ TEST_F(GaussImportTest, NewPointsFromEachHeaderKind)
         int x;
         int y;
         unsigned objects;
-        const char* field;   // a field and its value at the last object
+        const char* field; // a field and its value at the last object
         double lastValue;
     };
     const Case cases[] = {
@@ -96,7 +95,8 @@ TEST_F(GaussImportTest, MergedByRowWithTheMissingCode)
     EXPECT_EQ(ValueAt(target, Dataset(target, QStringLiteral("X")), 1, 50).toDouble(), -11);
     // Row 3 (from 0) has no object 3.
     EXPECT_EQ(warnings, QStringList { "Unmatched ids: \"3\" could not be matched to any existing ids." });
-    EXPECT_TRUE(Logged(QStringLiteral("Merged Gauss file, counts.dat, with target (by row)."))) << LogText().toStdString();
+    EXPECT_TRUE(Logged(QStringLiteral("Merged Gauss file, counts.dat, with target (by row).")))
+        << LogText().toStdString();
 }
 
 TEST_F(GaussImportTest, MergedByIdWithTheMissingCode)
@@ -121,7 +121,8 @@ TEST_F(GaussImportTest, MergedByIdWithTheMissingCode)
     EXPECT_TRUE(ValueAt(target, name, 2, 50).IsMissing());
     // The id field holds doubles, and its ids are shown as decimals.
     EXPECT_EQ(warnings, QStringList { "Unmatched ids: \"4.0\" could not be matched to any existing ids." });
-    EXPECT_TRUE(Logged(QStringLiteral("Merged Gauss file, mixed.DAT, with target (id dataset = id)."))) << LogText().toStdString();
+    EXPECT_TRUE(Logged(QStringLiteral("Merged Gauss file, mixed.DAT, with target (id dataset = id).")))
+        << LogText().toStdString();
 }
 
 TEST_F(GaussImportTest, TwoFieldsOfOneGroupAreTwoSlices)

@@ -10,8 +10,7 @@
 
 // Expected objects and values come from the rows written in each test.
 
-namespace
-{
+namespace {
 using GeoEasImportTest = TableImportFixture;
 
 TEST_F(GeoEasImportTest, NewStaticPointGeography)
@@ -34,14 +33,16 @@ TEST_F(GeoEasImportTest, NewStaticPointGeography)
     EXPECT_DOUBLE_EQ(ValueAt(created, Dataset(created, "a"), 1, 0).toDouble(), 20.5);
     EXPECT_EQ(ValueAt(created, Dataset(created, "b"), 2, 0).toString(), QStringLiteral("g, h"));
     EXPECT_EQ(ValueAt(created, Dataset(created, "x"), 2, 0).toDouble(), 5.0);
-    EXPECT_EQ(source->GetShortDescription(Dataset(created, "a")), QStringLiteral("Original data field(s): a in wells.txt"));
+    EXPECT_EQ(source->GetShortDescription(Dataset(created, "a")),
+              QStringLiteral("Original data field(s): a in wells.txt"));
     EXPECT_TRUE(source->GetLongDescription(Dataset(created, "a")).endsWith("\nOriginal data field(s): a\n\n"));
 
     const QString history = created->GetMetaData()[QStringLiteral("History")].toString();
     EXPECT_TRUE(history.startsWith(QStringLiteral("Created from wells.txt on "))) << history.toStdString();
     EXPECT_TRUE(history.endsWith(QStringLiteral("\nHeader text: Wells\n"))) << history.toStdString();
     const QString log = LogText();
-    EXPECT_TRUE(log.contains(QStringLiteral("Imported text file: wells.txt.\nx-coordinate dataset: x\ny-coordinate dataset: y")))
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Imported text file: wells.txt.\nx-coordinate dataset: x\ny-coordinate dataset: y")))
         << log.toStdString();
     EXPECT_TRUE(warnings.isEmpty());
 }
@@ -57,9 +58,11 @@ TEST_F(GeoEasImportTest, AColumnFeedsEveryDatasetThatNamesItAndATextCodeIsMissin
     const TimeStamp early(0, 10, true, true);
     const TimeStamp late(20, 30, true, true);
     const QList<DatasetGroup> groups {
-        DatasetGroup { QStringLiteral("both"), { ImportField { QStringLiteral("b"), 2, 4, early },
-                                                 ImportField { QStringLiteral("b"), 2, 4, late } } },
-        DatasetGroup { QStringLiteral("again"), { ImportField { QStringLiteral("b"), 2, 4, options.geographyTimeStamp } } },
+        DatasetGroup {
+            QStringLiteral("both"),
+            { ImportField { QStringLiteral("b"), 2, 4, early }, ImportField { QStringLiteral("b"), 2, 4, late } } },
+        DatasetGroup { QStringLiteral("again"),
+                       { ImportField { QStringLiteral("b"), 2, 4, options.geographyTimeStamp } } },
     };
     QString message;
     ASSERT_TRUE(importer.Open(message)) << message.toStdString();
@@ -78,8 +81,8 @@ TEST_F(GeoEasImportTest, TextCellsKeepTheirCharactersWhateverTheirLength)
 {
     // UTF-8 and Latin-1 cells, a blank one (missing), and one longer than any buffer of a line.
     const QByteArray longText(20000, 'w');
-    GeoEasImporter importer(Write("texts.txt", "T\n3\nx\ny\nname\n1,2,Z\xc3\xbcrich \xe6\x9d\xb1\n3,4,\n5,6,"
-                                                   + longText + "\n7,8,caf\xe9 noir\n"));
+    GeoEasImporter importer(Write("texts.txt", "T\n3\nx\ny\nname\n1,2,Z\xc3\xbcrich \xe6\x9d\xb1\n3,4,\n5,6," + longText
+                                                   + "\n7,8,caf\xe9 noir\n"));
     QString message;
     ASSERT_TRUE(Run(importer, NewPoints(0, 1), message)) << message.toStdString();
     ASSERT_EQ(created->GetObjectCount(), 4u);
@@ -111,15 +114,17 @@ TEST_F(GeoEasImportTest, OneStampForTheImportAndTheLogKeepsFileNamesAsText)
     ASSERT_TRUE(Run(importer, options, message)) << message.toStdString();
     EXPECT_FALSE(created->IsStatic());
     const int v = Dataset(created, "v");
-    EXPECT_EQ(created->GetVectorDataSource()->GetTimeSliceIntervals(v, 0), QList<TimeStamp> { options.geographyTimeStamp });
+    EXPECT_EQ(created->GetVectorDataSource()->GetTimeSliceIntervals(v, 0),
+              QList<TimeStamp> { options.geographyTimeStamp });
     EXPECT_EQ(ValueAt(created, v, 1, 15).toDouble(), 20.0);
     EXPECT_TRUE(LogText().contains(QStringLiteral("Imported text file: a<b>.txt."))) << LogText().toStdString();
 }
 
 TEST_F(GeoEasImportTest, TimeSeriesFromDateFields)
 {
-    GeoEasImporter importer(Write("series.txt", "T\n5\nid\nx\ny\nyear\nv\n"
-                                                "1,0,0,2001,5\n1,0,0,2002,6\n2,1,1,2001,7\n3,2,2,19999,8\n,3,3,2001,9\n"));
+    GeoEasImporter importer(Write("series.txt",
+                                  "T\n5\nid\nx\ny\nyear\nv\n"
+                                  "1,0,0,2001,5\n1,0,0,2002,6\n2,1,1,2001,7\n3,2,2,19999,8\n,3,3,2001,9\n"));
     QString message;
     ASSERT_TRUE(Run(importer, DatedPoints(1, 2, 0, 3), message)) << message.toStdString();
     EXPECT_EQ(created->GetObjectCount(), 2u);
@@ -136,7 +141,8 @@ TEST_F(GeoEasImportTest, TimeSeriesFromDateFields)
     EXPECT_TRUE(ValueAt(created, v, 1 - first, mid2002).IsMissing());
     // Row 4's date has five digits; row 5 has no id. Data rows count from 1.
     EXPECT_TRUE(Logged(QStringLiteral("Some rows were skipped due to invalid time stamps.  Row numbers in file: 4")));
-    EXPECT_TRUE(Logged(QStringLiteral("Some rows were skipped because the ID field is empty.  Row numbers in file: 5")));
+    EXPECT_TRUE(
+        Logged(QStringLiteral("Some rows were skipped because the ID field is empty.  Row numbers in file: 5")));
     EXPECT_TRUE(LogText().contains(QStringLiteral("Id field: id.\nStart date field: year.\nEnd date field: year.")));
     EXPECT_EQ(warnings, QStringList { QStringLiteral("Import warning: Some rows were skipped due to invalid or missing "
                                                      "values\nSee the log for details.") });
@@ -164,8 +170,10 @@ TEST_F(GeoEasImportTest, MergeAsDataMatchesIdsAndSkipsTheMissingValueCode)
     EXPECT_TRUE(ValueAt(target, w, 0, 50).IsMissing());
     EXPECT_EQ(ValueAt(target, w, 1, 50).toDouble(), 4.0);
     EXPECT_TRUE(ValueAt(target, w, 2, 50).IsMissing());
-    EXPECT_EQ(warnings, QStringList { QStringLiteral("Unmatched ids: \"99\" could not be matched to any existing ids.") });
-    EXPECT_TRUE(LogText().contains(QStringLiteral("Merged text file, merge.txt, with target (id dataset = id)."))) << LogText().toStdString();
+    EXPECT_EQ(warnings,
+              QStringList { QStringLiteral("Unmatched ids: \"99\" could not be matched to any existing ids.") });
+    EXPECT_TRUE(LogText().contains(QStringLiteral("Merged text file, merge.txt, with target (id dataset = id).")))
+        << LogText().toStdString();
     EXPECT_TRUE(target->GetMetaData()[QStringLiteral("History")].toString().contains(
         QStringLiteral("Merged with merge.txt on ")));
 }
@@ -220,7 +228,8 @@ TEST_F(GeoEasImportTest, MergeByNameNeedsTypeAndStorageToAgree)
     EXPECT_TRUE(ValueAt(target, depth, 2, 50).IsMissing());
     // "id" matches the id dataset; "depth" is integer here and decimal there, so it is new.
     EXPECT_EQ(source->GetDatasetIds().size(), before + 1);
-    EXPECT_TRUE(source->GetLongDescription(rainfall).contains(QStringLiteral("Merged with field(s) (Rainfall) in byname.txt on ")));
+    EXPECT_TRUE(source->GetLongDescription(rainfall).contains(
+        QStringLiteral("Merged with field(s) (Rainfall) in byname.txt on ")));
 }
 
 TEST_F(GeoEasImportTest, DateAndTimeMergeTurnsADateGeographyIntoDateAndTime)

@@ -8,8 +8,7 @@
 
 // Expected names, delimiters, fields and types are worked by hand from the lines written here.
 
-namespace
-{
+namespace {
 class GeoEasReaderTest : public ::testing::Test
 {
 protected:
@@ -36,7 +35,8 @@ TEST_F(GeoEasReaderTest, HeaderMessages)
     } cases[] = {
         { "one field", "Title\n1\na\n1\n", QStringLiteral("The file must contain at least two data fields.") },
         { "empty file", "", QStringLiteral("The file must contain at least two data fields.") },
-        { "count is no number", "Title\nmany\na\nb\n", QStringLiteral("The file must contain at least two data fields.") },
+        { "count is no number", "Title\nmany\na\nb\n",
+          QStringLiteral("The file must contain at least two data fields.") },
         { "ends among the names", "Title\n3\na\nb\n", QStringLiteral("The file contains no data.") },
         { "last name without line end", "Title\n2\na\nb", QStringLiteral("The file contains no data.") },
         { "count past the names", "Title\n5\na\nb\n1 2\n", QStringLiteral("The file contains no data.") },

@@ -14,8 +14,7 @@
 // CSV files beside it; the values expected here are those typed into the CSV files (ogrinfo -al on
 // the folder prints the same).
 
-namespace
-{
+namespace {
 const QString kSample = TestPaths::Data(QStringLiteral("geodatabase/sample.gdb"));
 
 class GeodatabaseImportTest : public TableImportFixture
@@ -74,8 +73,10 @@ TEST_F(GeodatabaseImportTest, OpenMessages)
     };
     const Case cases[] = {
         { dir.filePath(QStringLiteral("missing.gdb")), "The geodatabase couldn't be found" },
-        { dir.filePath(QStringLiteral("empty.gdb")), "The geodatabase couldn't be opened.  (Is it a pre-10.x version?)" },
-        { TestPaths::Data(QStringLiteral("geodatabase/tableonly.gdb")), "The geodatabase doesn't contain any feature classes" },
+        { dir.filePath(QStringLiteral("empty.gdb")),
+          "The geodatabase couldn't be opened.  (Is it a pre-10.x version?)" },
+        { TestPaths::Data(QStringLiteral("geodatabase/tableonly.gdb")),
+          "The geodatabase doesn't contain any feature classes" },
         // Its one class is a multipatch (ogrinfo's definition: "esriGeometryMultiPatch").
         { TestPaths::Data(QStringLiteral("geodatabase/multipatch.gdb")),
           "The geodatabase doesn't contain any feature classes Quorvanta can import" },
@@ -137,9 +138,9 @@ TEST_F(GeodatabaseImportTest, NewPointsWithValuesAndNulls)
         ASSERT_LT(row, 4);
         for (int d = 0; d < 6; ++d) {
             const MDatum v = ValueAt(created, Dataset(created, QString::fromLatin1(datasets[d])), int(o), 0);
-            const QString text = v.IsMissing() ? QStringLiteral("-")
-                : d == 2 || d == 3                ? QString::number(v.toDouble(), 'g', 12)
-                                                  : v.toString(INT_MAX);
+            const QString text = v.IsMissing()      ? QStringLiteral("-")
+                                 : d == 2 || d == 3 ? QString::number(v.toDouble(), 'g', 12)
+                                                    : v.toString(INT_MAX);
             EXPECT_EQ(text.toStdString(), expected[row][d]) << datasets[d] << " row " << row;
         }
     }
@@ -156,7 +157,8 @@ TEST_F(GeodatabaseImportTest, PolygonsWithHolesAndParts)
     ASSERT_TRUE(Import(*importer, NewStatic(), message)) << message.toStdString();
     ASSERT_EQ(created->GetObjectCount(), 3u);
     // Areas worked by hand: 10 x 10 less a 2 x 2 hole; two 5 x 5 parts; 10 x 10.
-    const QMap<QString, double> areas { { QStringLiteral("holed"), 96 }, { QStringLiteral("twoparts"), 50 },
+    const QMap<QString, double> areas { { QStringLiteral("holed"), 96 },
+                                        { QStringLiteral("twoparts"), 50 },
                                         { QStringLiteral("square"), 100 } };
     for (unsigned o = 0; o < 3; ++o) {
         const Kestrels* store = created->GetKestrels();

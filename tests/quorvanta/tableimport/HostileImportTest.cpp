@@ -10,8 +10,7 @@
 // Damaged and hostile tables, each imported as a new geography and merged into a saved project:
 // every one is refused with a clear message, and the project saves to the same bytes as before.
 
-namespace
-{
+namespace {
 QByteArray Fixture()
 {
     QFile file(TestPaths::Data(QStringLiteral("dbfimport/points.dbf")));
@@ -25,15 +24,9 @@ void PutLittleEndian(QByteArray& bytes, int offset, quint32 value, int size)
         bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
 }
 
-int HeaderLength(const QByteArray& dbf)
-{
-    return quint8(dbf[8]) | (quint8(dbf[9]) << 8);
-}
+int HeaderLength(const QByteArray& dbf) { return quint8(dbf[8]) | (quint8(dbf[9]) << 8); }
 
-int RecordLength(const QByteArray& dbf)
-{
-    return quint8(dbf[10]) | (quint8(dbf[11]) << 8);
-}
+int RecordLength(const QByteArray& dbf) { return quint8(dbf[10]) | (quint8(dbf[11]) << 8); }
 
 struct HostileCase
 {
@@ -52,7 +45,6 @@ protected:
             return std::make_unique<DBFImporter>(path);
         return std::make_unique<GeoEasImporter>(path);
     }
-
 };
 
 TEST_F(HostileImportTest, RefusedWithAMessageAndTheProjectUnchanged)

@@ -20,8 +20,7 @@
 // The shapefiles in tests/data/spdata come from Debian's r-cran-spdata (see the README there). What
 // they must give is read from GDAL's ogrinfo, run here on the same files.
 
-namespace
-{
+namespace {
 // One feature as ogrinfo prints it: field name to the printed value, "(null)" for a null.
 using Feature = QMap<QString, QString>;
 
@@ -74,11 +73,12 @@ protected:
     }
 
     // Every value of every column equals what ogrinfo prints, nulls missing.
-    void ExpectValuesOf(const QString& layer, const QString& path, MGeoVectorData* geography, ShapefileImporter& importer)
+    void ExpectValuesOf(const QString& layer, const QString& path, MGeoVectorData* geography,
+                        ShapefileImporter& importer)
     {
-        const QList<Feature> features
-            = Ogrinfo({ QStringLiteral("-q"), QStringLiteral("-geom=NO"), QStringLiteral("-sql"),
-                        QStringLiteral("SELECT * FROM ") + layer, path });
+        const QList<Feature> features =
+            Ogrinfo({ QStringLiteral("-q"), QStringLiteral("-geom=NO"), QStringLiteral("-sql"),
+                      QStringLiteral("SELECT * FROM ") + layer, path });
         ASSERT_EQ(unsigned(features.size()), geography->GetObjectCount());
         const QStringList names = importer.GetDatasetNames();
         const QVector<int> types = importer.GetDataTypes();
@@ -88,8 +88,8 @@ protected:
             for (int i = 0; i < features.size(); ++i) {
                 const QString expected = features[i].value(names[c]);
                 const MDatum value = ValueAt(geography, dataset, i, 0);
-                const std::string where = (layer + QLatin1Char(' ') + names[c] + QLatin1Char(' ')).toStdString()
-                    + std::to_string(i);
+                const std::string where =
+                    (layer + QLatin1Char(' ') + names[c] + QLatin1Char(' ')).toStdString() + std::to_string(i);
                 if (expected == QStringLiteral("(null)")) {
                     EXPECT_TRUE(value.IsMissing()) << where;
                 } else if (types[c] == 4) {
@@ -127,8 +127,8 @@ TEST_F(ShapefileImportTest, PublicShapefilesAsOgrinfoReadsThem)
 
         if (file.kind == 2) {
             const QList<Feature> shapes = Ogrinfo(
-                { QStringLiteral("-q"), QStringLiteral("-geom=NO"), QStringLiteral("-dialect"), QStringLiteral("SQLite"),
-                  QStringLiteral("-sql"),
+                { QStringLiteral("-q"), QStringLiteral("-geom=NO"), QStringLiteral("-dialect"),
+                  QStringLiteral("SQLite"), QStringLiteral("-sql"),
                   QStringLiteral("SELECT ST_Area(geometry) AS A, ST_NPoints(geometry) AS NV FROM ") + layer, path });
             ASSERT_EQ(unsigned(shapes.size()), file.objects);
             for (int i = 0; i < shapes.size(); ++i) {
@@ -157,8 +157,10 @@ TEST_F(ShapefileImportTest, ProjectionFileGivesTheCoordinateSystem)
     ASSERT_TRUE(Run(importer, NewStatic(), message)) << message.toStdString();
     // ogrinfo -so: PROJCS["WGS_1984_UTM_Zone_18N", GEOGCS["GCS_WGS_1984", ...]].
     const KRProjectionInfo projection = created->GetKestrels()->GetProjectionSettings();
-    EXPECT_TRUE(projection.GetProjectedCSName().contains(QStringLiteral("UTM"))) << projection.GetProjectedCSName().toStdString();
-    EXPECT_TRUE(projection.GetGeographicCSName().contains(QStringLiteral("WGS"))) << projection.GetGeographicCSName().toStdString();
+    EXPECT_TRUE(projection.GetProjectedCSName().contains(QStringLiteral("UTM")))
+        << projection.GetProjectedCSName().toStdString();
+    EXPECT_TRUE(projection.GetGeographicCSName().contains(QStringLiteral("WGS")))
+        << projection.GetGeographicCSName().toStdString();
 }
 
 TEST_F(ShapefileImportTest, OpenNamesTableAndColumns)
@@ -265,7 +267,8 @@ TEST_F(ShapefileImportTest, ReportTexts)
         many.append(qMakePair(i, 1));
     const QString text = ShapefileImport::ProblemText({ qMakePair(0, 2) }, many);
     EXPECT_TRUE(text.contains(QStringLiteral("DBF row 2. Problem: Invalid shape object\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("DBF row 23. Problem: Invalid shape object\n(Full list not displayed)\n")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("DBF row 23. Problem: Invalid shape object\n(Full list not displayed)\n")));
     EXPECT_FALSE(text.contains(QStringLiteral("DBF row 24.")));
     EXPECT_TRUE(text.contains(QStringLiteral("Table row 1. Problem: Self-intersecting polygon\n")));
 }
@@ -300,7 +303,7 @@ protected:
         ImportOptions options = NewStatic();
         options.timeStampsFromFields = true;
         options.timeFormat = PlainNumber;
-        options.idColumn = 0; // ID
+        options.idColumn = 0;                                // ID
         options.startTimeColumn = options.endTimeColumn = 1; // VAL
         return options;
     }
@@ -346,7 +349,8 @@ TEST_F(ShapefileMergeTest, TextIdsMergeByNameWithoutTheMissingCode)
     EXPECT_TRUE(Logged(QStringLiteral("Merged shapefile, textids.shp, with target (id dataset = id).")))
         << LogText().toStdString();
     EXPECT_TRUE(Logged(QStringLiteral("DBF row 6. Problem: Missing object id"))) << LogText().toStdString();
-    EXPECT_TRUE(source->GetLongDescription(val).contains(QStringLiteral("Merged with DBF column(s) (VAL) in textids.dbf")));
+    EXPECT_TRUE(
+        source->GetLongDescription(val).contains(QStringLiteral("Merged with DBF column(s) (VAL) in textids.dbf")));
     EXPECT_TRUE(source->GetShortDescription(Dataset(target, "NAME")).endsWith(QLatin1Char('\n')));
 }
 
@@ -458,8 +462,8 @@ TEST_F(ShapefileImportTest, AShapeLeftOutByTheBuilderTakesNoValuesOfTheRecordsAf
             ASSERT_TRUE(point);
             at = *point;
         });
-        const auto record = std::find_if(std::begin(records), std::end(records),
-                                         [&](const auto& r) { return r.at == at; });
+        const auto record =
+            std::find_if(std::begin(records), std::end(records), [&](const auto& r) { return r.at == at; });
         ASSERT_NE(record, std::end(records)) << at.x() << " " << at.y();
         EXPECT_EQ(ValueAt(created, num, int(o), 0).toDouble(), record->num);
         EXPECT_EQ(ValueAt(created, rate, int(o), 0).toDouble(), record->rate);
@@ -508,17 +512,17 @@ TEST_F(ShapefileMergeTest, DamagedFilesEndInAMessage)
         { "shp header only", [](QByteArray& shp, QByteArray&, QByteArray&) { shp.truncate(100); } },
         { "shx past the end",
           [](QByteArray&, QByteArray& shx, QByteArray&) {
-              // Record 3's offset (in 16-bit words, big-endian) far beyond the file.
-              shx[100 + 3 * 8] = char(0x7f);
-          } },
+        // Record 3's offset (in 16-bit words, big-endian) far beyond the file.
+        shx[100 + 3 * 8] = char(0x7f);
+         } },
         { "too few dbf records",
           [](QByteArray&, QByteArray&, QByteArray& dbf) {
-              const int header = int(uchar(dbf[8])) | int(uchar(dbf[9])) << 8;
-              const int record = int(uchar(dbf[10])) | int(uchar(dbf[11])) << 8;
-              dbf.truncate(header + 2 * record);
-          } },
+        const int header = int(uchar(dbf[8])) | int(uchar(dbf[9])) << 8;
+        const int record = int(uchar(dbf[10])) | int(uchar(dbf[11])) << 8;
+        dbf.truncate(header + 2 * record);
+         } },
         { "empty dbf", [](QByteArray&, QByteArray&, QByteArray& dbf) { dbf.truncate(10); } },
-    };
+        };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
         QTemporaryDir folder;
@@ -589,8 +593,7 @@ TEST_F(ShapefileImportTest, ATableDeclaringMoreRecordsThanItsFileHoldsIsDamaged)
     EXPECT_EQ(controller->GetVectorGeographies().size(), before);
 }
 
-namespace
-{
+namespace {
 // A merge that fails part way through its file leaves the target geography as it was saved: its
 // geometry, datasets, values and texts, byte for byte.
 TEST_F(ShapefileMergeTest, FailedMergeLeavesTheSavedProjectUnchanged)
@@ -624,12 +627,12 @@ TEST_F(ShapefileMergeTest, FailedMergeLeavesTheSavedProjectUnchanged)
     const QList<Damage> damages {
         { "dbf short of records", ".dbf",
           [](QByteArray& dbf) {
-              const int header = int(uchar(dbf[8])) | int(uchar(dbf[9])) << 8;
-              const int record = int(uchar(dbf[10])) | int(uchar(dbf[11])) << 8;
-              dbf.truncate(header + 20 * record + record / 2); // 20 whole records of 49, then half of one
-          } },
+        const int header = int(uchar(dbf[8])) | int(uchar(dbf[9])) << 8;
+        const int record = int(uchar(dbf[10])) | int(uchar(dbf[11])) << 8;
+        dbf.truncate(header + 20 * record + record / 2); // 20 whole records of 49, then half of one
+         } },
         { "shp cut inside its shapes", ".shp", [](QByteArray& shp) { shp.truncate(shp.size() / 2); } },
-    };
+        };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
         QTemporaryDir folder;

@@ -10,8 +10,7 @@
 // While a new geography is initialised the progress box's button reads "Skip": pressing it leaves
 // out the optional default weight set, and the import goes on to the end.
 
-namespace
-{
+namespace {
 class SkipInitialisationTest : public TableImportFixture
 {
 protected:
@@ -20,8 +19,8 @@ protected:
     // box's button as soon as it reads "Skip". The labels the button showed are collected.
     bool ImportWithProgress(bool pressSkip, QString& message)
     {
-        GeoEasImporter importer(Write(QStringLiteral("six.txt"),
-                                      "six\n3\nx\ny\nv\n0,0,1\n1,0,2\n2,0,3\n0,1,4\n1,1,5\n2,1,6\n"));
+        GeoEasImporter importer(
+            Write(QStringLiteral("six.txt"), "six\n3\nx\ny\nv\n0,0,1\n1,0,2\n2,0,3\n0,1,4\n1,1,5\n2,1,6\n"));
         if (!importer.Open(message))
             return false;
         ImportOptions options = NewPoints(0, 1);

@@ -139,7 +139,10 @@ protected:
 
     QString LogText() const { return controller->GetLogView()->toPlainText(); }
     // Whether the log shows the text; the log is HTML, where runs of spaces show as one.
-    bool Logged(QString text) const { return LogText().contains(text.replace(QStringLiteral("  "), QStringLiteral(" "))); }
+    bool Logged(QString text) const
+    {
+        return LogText().contains(text.replace(QStringLiteral("  "), QStringLiteral(" ")));
+    }
 
     ProgramGeographies geographies;
     int idDataset = -1;

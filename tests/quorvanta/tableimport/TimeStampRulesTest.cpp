@@ -7,8 +7,7 @@
 
 #include <ctime>
 
-namespace
-{
+namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 // Seconds from 14 September 1752 to the date and time, from the C library's own day count (timegm
@@ -40,10 +39,7 @@ struct StampCase
     bool startIncluded, endIncluded;
 };
 
-TEST(MakeTimeStampTest, EpochOfTheDayCount)
-{
-    EXPECT_EQ(Seconds(2001, 1, 1), 7835529600LL);
-}
+TEST(MakeTimeStampTest, EpochOfTheDayCount) { EXPECT_EQ(Seconds(2001, 1, 1), 7835529600LL); }
 
 TEST(MakeTimeStampTest, RowStampsFromDateAndTimeIntegers)
 {

@@ -21,8 +21,7 @@
 // The program's importers on the services without a main window, as the importers' fuzz harnesses
 // and benchmarks run them. The expected objects are the rows the test writes.
 
-namespace
-{
+namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 class WindowlessImport : public ::testing::Test
@@ -101,8 +100,8 @@ TEST_F(WindowlessImport, AMainWindowBesideTheServicesIsAnInternalError)
         Controller window(QStringList { QStringLiteral("quorvanta") });
         FAIL() << "a main window was built beside the windowless services";
     } catch (const velt_error& error) {
-        EXPECT_TRUE(QString::fromStdString(error.what())
-                        .startsWith(QStringLiteral("\"ProgramServices::Instance() == this\"")))
+        EXPECT_TRUE(
+            QString::fromStdString(error.what()).startsWith(QStringLiteral("\"ProgramServices::Instance() == this\"")))
             << error.what();
     }
     EXPECT_EQ(ProgramServices::Instance(), services.get());

@@ -92,7 +92,8 @@ TEST_F(QueryWindowTest, LayersAddedLaterStandAboveEarlierOnesAndHiddenOnesAreLef
 TEST_F(QueryWindowTest, InspectingShowsValuesMissingAsACentredDashAndNothingAsEmpty)
 {
     MVectorDataSource* source = squares->GetVectorDataSource();
-    const int depth = source->NewVectorDataset(QStringLiteral("depth"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+    const int depth =
+        source->NewVectorDataset(QStringLiteral("depth"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
     ASSERT_TRUE(source->AddTimeSliceValues(depth, 0, TimeStamp(0, 100, true, true), QVector<double> { 2.25, 0, 7 },
                                            QSet<int> { 1 }, true, true));
     MQueryWindow query(DateOnly);
@@ -132,7 +133,8 @@ TEST_F(QueryWindowTest, ThreeSavesStandNewestFirstAndClearDropsThem)
         query.QueryLocation({ squareLayer }, p, 50);
         QTest::mouseClick(query.mSaveInfoButton, Qt::LeftButton);
     }
-    EXPECT_EQ(HeaderTexts(query.mListView), QStringList({ "Datasets", "Values", "Inspect 3", "Inspect 2", "Inspect 1" }));
+    EXPECT_EQ(HeaderTexts(query.mListView),
+              QStringList({ "Datasets", "Values", "Inspect 3", "Inspect 2", "Inspect 1" }));
     EXPECT_EQ(kind->text(1), QStringLiteral("3"));
     EXPECT_EQ(kind->text(2), QStringLiteral("3"));
     EXPECT_EQ(kind->text(3), QStringLiteral("2"));
@@ -160,7 +162,8 @@ TEST_F(QueryWindowTest, TwoLayersOfOneGeographyFollowItsDatasetsTogether)
     QTreeWidgetItem* lower = query.mListView->topLevelItem(3);
 
     MVectorDataSource* source = squares->GetVectorDataSource();
-    const int depth = source->NewVectorDataset(QStringLiteral("depth"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+    const int depth =
+        source->NewVectorDataset(QStringLiteral("depth"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
     ASSERT_TRUE(source->AddTimeSliceValues(depth, 0, TimeStamp(0, 100, true, true), QVector<double> { 4, 5, 6 }, {},
                                            true, true));
     query.DatasetsAdded({ DataId(depth) });

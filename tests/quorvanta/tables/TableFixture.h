@@ -154,7 +154,8 @@ protected:
         const int id = source->NewVectorDataset(name, DataTypeCode::Decimal, MVectorDataset::TimeSeries, 1);
         for (unsigned i = 0; i < source->GetObjectCount(); ++i)
             EXPECT_TRUE(source->AddTimeSeriesValues(
-                id, 0, i, QVector<QPair<TimeStamp, double>> { { TimeStamp(0, 100, true, true), 10.0 * i } }, true, true));
+                id, 0, i, QVector<QPair<TimeStamp, double>> { { TimeStamp(0, 100, true, true), 10.0 * i } }, true,
+                true));
         return id;
     }
 
@@ -197,7 +198,8 @@ protected:
     {
         QHeaderView* header = Grid(view)->verticalHeader();
         const int logical = header->logicalIndex(visualRow);
-        const QPoint at(header->width() / 2, header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2);
+        const QPoint at(header->width() / 2,
+                        header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, at);
     }
 

@@ -30,7 +30,9 @@ QByteArray OldRecord(int version, qint64 time, qint32 geographyId, bool withStat
     if (version >= 120000)
         out << qint8(0);
     out << qint32(40) << qint32(31);
-    const auto oldToolBar = [&out] { out << QRect(0, 0, 100, 20) << qint32(2) << qint32(0) << qint8(0) << qint32(0) << qint8(1); };
+    const auto oldToolBar = [&out] {
+        out << QRect(0, 0, 100, 20) << qint32(2) << qint32(0) << qint8(0) << qint32(0) << qint8(1);
+    };
     if (version >= 110000 && version <= 119999)
         oldToolBar();
     // No synchronised views; the time; the reserved field.
@@ -89,7 +91,8 @@ TEST_F(TableRecord, OlderLayoutsAreReadByTheirVersion)
 {
     MGeoVectorData* wells = AddPoints(2);
     AddDecimals(wells, QStringLiteral("depth"), { 1, 2 });
-    const struct {
+    const struct
+    {
         int version;
         bool withState;
     } cases[] = { { 105000, false }, { 107000, false }, { 119999, false }, { 120000, true } };

@@ -172,7 +172,8 @@ TEST_F(TableWindow, CopyPutsTheCrossProductOfSelectedRowsAndColumnsOnTheClipboar
 {
     MGeoVectorData* wells = AddPoints(3);
     AddDecimals(wells, QStringLiteral("depth"), { 2.5, 7, 0 }, { 2 });
-    AddTexts(wells, QStringLiteral("name"), { QStringLiteral("north"), QStringLiteral("east"), QStringLiteral("south") });
+    AddTexts(wells, QStringLiteral("name"),
+             { QStringLiteral("north"), QStringLiteral("east"), QStringLiteral("south") });
     MAbstractTableView* table = OpenTable(wells);
     ClickCell(table, 0, 0);
     ClickCell(table, 2, 1, Qt::ControlModifier);
@@ -200,7 +201,8 @@ TEST_F(TableWindow, RenamedAndDeletedDatasetsUpdateTheColumns)
 {
     MGeoVectorData* wells = AddPoints(3);
     const int depth = AddDecimals(wells, QStringLiteral("depth"), { 1, 2, 3 });
-    const int name = AddTexts(wells, QStringLiteral("name"), { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
+    const int name =
+        AddTexts(wells, QStringLiteral("name"), { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
     const int rate = AddDecimals(wells, QStringLiteral("rate"), { 4, 5, 6 });
     MAbstractTableView* table = OpenTable(wells);
     QAbstractItemModel* model = Grid(table)->model();
@@ -285,7 +287,8 @@ TEST_F(TableWindow, InitializeClampsTheTimeIntoTheGeographysRange)
 {
     MGeoVectorData* wells = AddPoints(2);
     AddDecimals(wells, QStringLiteral("depth"), { 1, 2 });
-    const struct {
+    const struct
+    {
         qint64 asked;
         qint64 shown;
     } cases[] = { { -1, 0 }, { 40, 40 }, { 250, 100 } };

@@ -228,8 +228,8 @@ TEST_F(BackTransformTab, TheReviewListsOnlyShownParameters)
     EXPECT_TRUE(shown.contains(QStringLiteral("Use upper-tail model = No")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Specify min and max transformed values = No")));
     EXPECT_TRUE(ReviewMentions(QStringLiteral("Weight dataset = ")));
-    for (const char* hidden : { "Lower-tail omega", "Upper-tail omega", "Minimum transformed value",
-                                "Maximum transformed value" })
+    for (const char* hidden :
+         { "Lower-tail omega", "Upper-tail omega", "Minimum transformed value", "Maximum transformed value" })
         EXPECT_FALSE(ReviewMentions(QLatin1String(hidden))) << hidden;
 
     QTest::mouseClick(manager->backButton(), Qt::LeftButton);

@@ -79,7 +79,8 @@ TEST(CloudPageScan, MeuseIsTwiceGstatsCloudPairByPair)
         QMap<QPair<int, int>, QPair<double, double>> expected;
         for (const QStringList& row : Rows(QStringLiteral("meuse_cloud.txt")))
             if (row.at(0) == QLatin1String(c.name))
-                expected.insert({ row.at(1).toInt(), row.at(2).toInt() }, { row.at(3).toDouble(), row.at(4).toDouble() });
+                expected.insert({ row.at(1).toInt(), row.at(2).toInt() },
+                                { row.at(3).toDouble(), row.at(4).toDouble() });
         ASSERT_FALSE(expected.isEmpty()) << c.name;
         VariogramCloudScanInput input;
         input.positions = points.positions;

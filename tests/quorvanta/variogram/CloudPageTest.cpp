@@ -118,7 +118,8 @@ TEST_F(CloudPage, PairsLeftOutOfTheVariogramAndTakenBack)
 {
     const std::vector<RPair> cloud = GstatCloud();
     ASSERT_EQ(cloud.size(), 1601u);
-    const double top = std::pow(*std::max_element(zinc.cbegin(), zinc.cend()) - *std::min_element(zinc.cbegin(), zinc.cend()), 2);
+    const double top =
+        std::pow(*std::max_element(zinc.cbegin(), zinc.cend()) - *std::min_element(zinc.cbegin(), zinc.cend()), 2);
 
     auto dialog = Open();
     // Points are located by themselves: the centroid row stays off and lists nothing.
@@ -326,7 +327,8 @@ TEST_F(CloudPage, TimeSliderMovesTheCloudAndKeepsPairsLeftOutPerInterval)
     // Three slices of log zinc scaled by 1, 1.5 and 2: the cloud's top is (max - min)^2 times the
     // square of the scale.
     ASSERT_GE(AddSlices(), 0);
-    const double top = std::pow(*std::max_element(zinc.cbegin(), zinc.cend()) - *std::min_element(zinc.cbegin(), zinc.cend()), 2);
+    const double top =
+        std::pow(*std::max_element(zinc.cbegin(), zinc.cend()) - *std::min_element(zinc.cbegin(), zinc.cend()), 2);
     auto dialog = Open();
     ASSERT_NO_FATAL_FAILURE(PickDataset(*dialog, QStringLiteral("slices")));
     ASSERT_EQ(dialog->GetModelTimeStamps().size(), 3);
@@ -343,7 +345,8 @@ TEST_F(CloudPage, TimeSliderMovesTheCloudAndKeepsPairsLeftOutPerInterval)
     QWidget* viewport = frame->viewport();
     const QList<TimeStamp> stamps = dialog->GetModelTimeStamps();
     Drag(viewport, QPoint(1, 1), QPoint(viewport->width() - 2, viewport->height() / 2));
-    ContextCommand(viewport, QPoint(viewport->width() / 2, viewport->height() / 4), QStringLiteral("Exclude data pairs"));
+    ContextCommand(viewport, QPoint(viewport->width() / 2, viewport->height() / 4),
+                   QStringLiteral("Exclude data pairs"));
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->GetVariogramModel().excludedPairs.value(stamps.at(0)).isEmpty(), 5000);
     const QSet<qint64> firstOut = dialog->GetVariogramModel().excludedPairs.value(stamps.at(0));
     // gstat's pairs well above half the top are out, those well below are in; a pair within 3

@@ -216,7 +216,8 @@ TEST(CloudPairs, ThinnedCloudOfManyPairsIsTheSameForAnyThreadCount)
     for (size_t i = 1; i < one.size(); ++i) {
         ASSERT_LT(one[i].first, one[i].second);
         ASSERT_TRUE(one[i - 1].first < one[i].first
-                    || (one[i - 1].first == one[i].first && one[i - 1].second < one[i].second)) << i;
+                    || (one[i - 1].first == one[i].first && one[i - 1].second < one[i].second))
+            << i;
     }
 }
 

@@ -271,7 +271,8 @@ TEST_F(CustomCentroidsDialog, APixelStandsAtTheWeightedMeanOfTheWeightPixelsInIt
                                                    DateOnly, QString(), QString());
     ASSERT_GE(grid, 0);
     const int z = VELT_NewRasterDataset(grid, QStringLiteral("z"), DataTypeCode::RasterDecimal, 64, 1, QString());
-    ASSERT_TRUE(VELT_AddRasterValues(z, 0, Span(0, 100), QVector<double> { 1, 3, 2, 5, 4, 6, 9, 7 }, -9999.0, true, true));
+    ASSERT_TRUE(
+        VELT_AddRasterValues(z, 0, Span(0, 100), QVector<double> { 1, 3, 2, 5, 4, 6, 9, 7 }, -9999.0, true, true));
     const int fine = VELT_CreateNewRasterGeography(QStringLiteral("fine"), 4, 8, QRectF(0, 0, 40, 20), Span(0, 100),
                                                    DateOnly, QString(), QString());
     ASSERT_GE(fine, 0);
@@ -316,9 +317,8 @@ TEST_F(CustomCentroidsDialog, StoppingTheCentroidsKeepsTheSquaresWhereTheyWere)
         const QMap<TimeStamp, VariogramModelAtT> before = dialog->GetCentroidModels();
         UserKeys::Next(dialog->mCentroidWeightGeographyCombo);
         // The Stop button is live as soon as the computation shows its progress.
-        QTimer::singleShot(0, dialog->mStopProgressButton, [&] {
-            QTest::mouseClick(dialog->mStopProgressButton, Qt::LeftButton);
-        });
+        QTimer::singleShot(0, dialog->mStopProgressButton,
+                           [&] { QTest::mouseClick(dialog->mStopProgressButton, Qt::LeftButton); });
         UserKeys::Next(dialog->mCentroidWeightDatasetCombo);
         EXPECT_FALSE(dialog->UsesCustomCentroids());
         EXPECT_EQ(dialog->mCentroidWeightDatasetCombo->currentText(), QStringLiteral("<specify>"));
@@ -332,9 +332,8 @@ TEST_F(CustomCentroidsDialog, StoppingTheCentroidsKeepsTheSquaresWhereTheyWere)
         stored = dialog->GetVariogramModel();
     }
     auto dialog = Open();
-    QTimer::singleShot(0, dialog->mStopProgressButton, [&] {
-        QTest::mouseClick(dialog->mStopProgressButton, Qt::LeftButton);
-    });
+    QTimer::singleShot(0, dialog->mStopProgressButton,
+                       [&] { QTest::mouseClick(dialog->mStopProgressButton, Qt::LeftButton); });
     VariogramModel copy = stored;
     EXPECT_FALSE(dialog->SetVariogramModel(copy));
     EXPECT_FALSE(dialog->UsesCustomCentroids());

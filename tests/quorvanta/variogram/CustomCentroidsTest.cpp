@@ -62,7 +62,8 @@ protected:
         const int fine = VELT_CreateNewRasterGeography(QStringLiteral("fine"), 2, 4, QRectF(0, 0, 20, 10), Span(0, 100),
                                                        DateOnly, QString(), QString());
         EXPECT_GE(fine, 0);
-        const int dataset = VELT_NewRasterDataset(fine, QStringLiteral("w"), DataTypeCode::RasterDecimal, 64, 1, QString());
+        const int dataset =
+            VELT_NewRasterDataset(fine, QStringLiteral("w"), DataTypeCode::RasterDecimal, 64, 1, QString());
         EXPECT_TRUE(VELT_AddRasterValues(dataset, 0, Span(0, 100), QVector<double> { 1, 2, 3, 4, 5, 6, 7, -9 }, -9.0,
                                          true, false));
         return dataset;
@@ -82,12 +83,13 @@ TEST_F(CustomCentroidsTest, WeightedMeansAndTheirFallbacks)
     const int zeros = PointWeights({ { 2, 2 }, { 8, 2 }, { 5, 5 }, { 25, 5 } }, { 0, 0, 0, 0 }, {});
     const int elsewhere = PointWeights({ { 50, 5 }, { 60, 5 } }, { 1, 1 }, {});
     const int raster = RasterWeights();
-    const struct {
+    const struct
+    {
         const char* name;
         bool pixels;
         int weights;
-        QVector<QPointF> first;   // at [0, 40]
-        QVector<QPointF> second;  // at [60, 100]
+        QVector<QPointF> first;  // at [0, 40]
+        QVector<QPointF> second; // at [60, 100]
     } cases[] = {
         // Square 0: (2 + 3 * 8) / 4 = 6.5, (2 + 3 * 2) / 4 = 2; square 1 only (25, 5), gone later.
         { "squares by points", false, points, { { 6.5, 2 }, { 25, 5 } }, { { 6.5, 2 }, { gone, gone } } },
@@ -95,10 +97,16 @@ TEST_F(CustomCentroidsTest, WeightedMeansAndTheirFallbacks)
         { "no weight inside", false, elsewhere, { { 5, 5 }, { 25, 5 } }, { { 5, 5 }, { gone, gone } } },
         // Square 0 holds the centres (2.5, 7.5) 1, (7.5, 7.5) 2, (2.5, 2.5) 5, (7.5, 2.5) 6: weights 14,
         // x (2.5 + 15 + 12.5 + 45) / 14, y (7.5 + 15 + 12.5 + 15) / 14. Square 1 lies beyond the raster.
-        { "squares by a raster", false, raster, { { 75.0 / 14, 50.0 / 14 }, { 25, 5 } },
+        { "squares by a raster",
+          false,
+          raster,
+          { { 75.0 / 14, 50.0 / 14 }, { 25, 5 } },
           { { 75.0 / 14, 50.0 / 14 }, { gone, gone } } },
         // Pixel 1 holds (12.5, 7.5) 3, (17.5, 7.5) 4, (12.5, 2.5) 7 and the missing (17.5, 2.5).
-        { "pixels by a raster", true, raster, { { 75.0 / 14, 50.0 / 14 }, { 195.0 / 14, 5 } },
+        { "pixels by a raster",
+          true,
+          raster,
+          { { 75.0 / 14, 50.0 / 14 }, { 195.0 / 14, 5 } },
           { { 75.0 / 14, 50.0 / 14 }, { 195.0 / 14, 5 } } },
         // Pixel 1 holds no point: its centre.
         { "pixels by points", true, points, { { 6.5, 2 }, { 15, 5 } }, { { 6.5, 2 }, { 15, 5 } } },
@@ -109,8 +117,8 @@ TEST_F(CustomCentroidsTest, WeightedMeansAndTheirFallbacks)
                   CustomCentroidsOutcome::Complete)
             << c.name;
         ASSERT_EQ(centroids.keys(), mIntervals) << c.name;
-        for (const auto& [stamp, expected] : { std::make_pair(mIntervals.at(0), c.first),
-                                               std::make_pair(mIntervals.at(1), c.second) }) {
+        for (const auto& [stamp, expected] :
+             { std::make_pair(mIntervals.at(0), c.first), std::make_pair(mIntervals.at(1), c.second) }) {
             const QVector<QPointF> found = centroids.value(stamp);
             ASSERT_EQ(found.size(), 2) << c.name;
             for (int k = 0; k < 2; ++k)
@@ -131,7 +139,8 @@ TEST_F(CustomCentroidsTest, RefusalsProgressAndCancel)
     const int lineWeights = VELT_NewVectorDataset(lines, QStringLiteral("w"), VectorStorage::TimeSlice,
                                                   DataTypeCode::Decimal, 1, QString());
     const int points = DataId(weights).GeoId();
-    const struct {
+    const struct
+    {
         const char* name;
         int geography;
         int weights;
@@ -151,20 +160,22 @@ TEST_F(CustomCentroidsTest, RefusalsProgressAndCancel)
     // Two intervals of two objects: 0 first, then (i / 2 + t) 100 / 2 after each object.
     QVector<int> reported;
     QMap<TimeStamp, QVector<QPointF>> centroids;
-    EXPECT_EQ(CalculateCustomCentroids(mSquares, DataId(weights), mIntervals, centroids,
-                                       [&](int percent) {
-                                           reported.append(percent);
-                                           return true;
-                                       }),
+    EXPECT_EQ(CalculateCustomCentroids(
+                  mSquares, DataId(weights), mIntervals, centroids,
+                  [&](int percent) {
+        reported.append(percent);
+        return true;
+                  }),
               CustomCentroidsOutcome::Complete);
     EXPECT_EQ(reported, (QVector<int> { 0, 0, 25, 50, 75 }));
     // Stopped after the first object of the second interval: the first interval stays whole.
     reported.clear();
-    EXPECT_EQ(CalculateCustomCentroids(mSquares, DataId(weights), mIntervals, centroids,
-                                       [&](int percent) {
-                                           reported.append(percent);
-                                           return percent < 50;
-                                       }),
+    EXPECT_EQ(CalculateCustomCentroids(
+                  mSquares, DataId(weights), mIntervals, centroids,
+                  [&](int percent) {
+        reported.append(percent);
+        return percent < 50;
+                  }),
               CustomCentroidsOutcome::Canceled);
     ASSERT_TRUE(centroids.contains(mIntervals.at(0)));
     EXPECT_EQ(centroids.value(mIntervals.at(0)), (QVector<QPointF> { { 2, 2 }, { 25, 5 } }));
@@ -172,7 +183,8 @@ TEST_F(CustomCentroidsTest, RefusalsProgressAndCancel)
 
 TEST(WeightedCentroidsExportRanges, BracketsFollowTheInterval)
 {
-    const struct {
+    const struct
+    {
         TimeStamp interval;
         bool startIncluded;
         bool endIncluded;

@@ -51,8 +51,8 @@ protected:
     static Result Calculate(const VariogramRequest& request)
     {
         Result result;
-        result.completed =
-            DatasetVariogram::Calculate(request, nullptr, result.counts, result.values, result.missing, &result.problem);
+        result.completed = DatasetVariogram::Calculate(request, nullptr, result.counts, result.values, result.missing,
+                                                       &result.problem);
         return result;
     }
 
@@ -69,7 +69,8 @@ TEST_F(DatasetVariogramTest, PointsByEstimator)
     // Pairs (0,1) at 3 with difference 1, (0,2) at 4 with 3, (1,2) at 5 with 2; object 3 has no value.
     // Weights 1, 2, 3: products 2, 3, 6; Poisson weights 2/3, 3/4, 6/5; with denominator 2 the bias
     // is 2 x (1 + 4 + 12) / 6 = 17/3: bin 0 is negative (0), bin 1 is (27/4 + 24/5 - 34/3) / 3.9 = 1/18.
-    const struct {
+    const struct
+    {
         int estimator;
         bool weights;
         double first;
@@ -111,7 +112,8 @@ TEST_F(DatasetVariogramTest, RequestsThatCannotBeComputed)
     EXPECT_EQ(counts, QVector<int>({ 9 }));
     EXPECT_EQ(values.size(), 1);
 
-    const struct {
+    const struct
+    {
         const char* name;
         std::function<void(VariogramRequest&)> change;
         QString problem;
@@ -120,7 +122,8 @@ TEST_F(DatasetVariogramTest, RequestsThatCannotBeComputed)
           QStringLiteral("excludedDataPairs.contains(dataTime)") },
         { "weights without a dataset", [](VariogramRequest& r) { r.estimator = Weighted; },
           QStringLiteral("The estimator needs a mean, weight or population dataset.") },
-        { "no values at the time", [](VariogramRequest& r) { r.dataset = DataId((VELT_GetGeographyId(r.dataset) << 16) | 77); },
+        { "no values at the time",
+          [](VariogramRequest& r) { r.dataset = DataId((VELT_GetGeographyId(r.dataset) << 16) | 77); },
           QStringLiteral("The dataset has no numeric values at this time.") },
     };
     for (const auto& c : cases) {

@@ -46,8 +46,8 @@ protected:
 
     void AddDataset(const QString& name, const QVector<double>& early, const QVector<double>& late)
     {
-        const int id = VELT_NewVectorDataset(mSquares, name, VectorStorage::TimeSlice, DataTypeCode::Decimal, 1,
-                                             QString());
+        const int id =
+            VELT_NewVectorDataset(mSquares, name, VectorStorage::TimeSlice, DataTypeCode::Decimal, 1, QString());
         ASSERT_TRUE(VELT_AddDataValues(id, 0, Span(0, 40), early, {}, false, true));
         // The square gone after 40 has no value then.
         ASSERT_TRUE(VELT_AddDataValues(id, 0, Span(40, 100, false, true), late, { 5 }, false, true));
@@ -93,7 +93,8 @@ TEST_F(DeconvolutionAcrossTime, TheCurrentModelIsScaledByTheVarianceRatio)
     // five squares left 1 3 4 2 5: mean 3, variance 10 / 5 = 2. The flat dataset has variance 0 early.
     AddDataset(QStringLiteral("rising"), { 1, 3, 4, 2, 5, 9 }, { 1, 3, 4, 2, 5, 0 });
     AddDataset(QStringLiteral("flat"), { 3, 3, 3, 3, 3, 3 }, { 1, 3, 4, 2, 5, 0 });
-    const struct {
+    const struct
+    {
         int position;
         double ratio;
     } cases[] = { { 1, 2.0 / (40.0 / 6.0) }, { 2, 2.0 } };
@@ -158,16 +159,13 @@ TEST_F(DeconvolutionAcrossTime, TheVerticalAxisIsLabelledFromTheLargestValue)
     AddDataset(QStringLiteral("rising"), { 1, 3, 4, 2, 5, 9 }, { 1, 3, 4, 2, 5, 0 });
     auto dialog = Open(1);
     VariogramPlotLabelFrame* axis = dialog->mDeconvolutionTab->mYAxisDeconvolutionPlotLabelFrame;
-    const struct {
+    const struct
+    {
         double ymax;
         const char* upper;
     } cases[] = {
         // Eight characters in fixed point, trailing zeros dropped.
-        { 3.14159265, "3.141593" },
-        { 271.828182, "271.8282" },
-        { 1.65, "1.65" },
-        { 12.5, "12.5" },
-        { 0.0, "0.0" },
+        { 3.14159265, "3.141593" }, { 271.828182, "271.8282" }, { 1.65, "1.65" }, { 12.5, "12.5" }, { 0.0, "0.0" },
     };
     for (const auto& c : cases) {
         dialog->mDeconvolutionTab->YMaxChangedSlot(c.ymax);

@@ -58,10 +58,11 @@ protected:
     int Raster()
     {
         const int grid = VELT_CreateNewRasterGeography(QStringLiteral("grid"), rows, columns,
-                                                       QRectF(0, 0, columns * side, rows * side), Span(0, 100), DateOnly,
-                                                       QString(), QString());
+                                                       QRectF(0, 0, columns * side, rows * side), Span(0, 100),
+                                                       DateOnly, QString(), QString());
         EXPECT_GE(grid, 0);
-        const int values = VELT_NewRasterDataset(grid, QStringLiteral("z"), DataTypeCode::RasterDecimal, 64, 1, QString());
+        const int values =
+            VELT_NewRasterDataset(grid, QStringLiteral("z"), DataTypeCode::RasterDecimal, 64, 1, QString());
         QVector<double> pixels;
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c)
@@ -86,7 +87,8 @@ protected:
 
     std::unique_ptr<VariogramModelDlg> Open(int geography)
     {
-        auto dialog = std::make_unique<VariogramModelDlg>(controller.GetGeoData(), controller.GetGeoData().value(geography));
+        auto dialog =
+            std::make_unique<VariogramModelDlg>(controller.GetGeoData(), controller.GetGeoData().value(geography));
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         UserKeys::Next(dialog->mDatasetCombo);
@@ -195,7 +197,8 @@ TEST_F(DeconvolutionTab, AutoFitRegularizesCloserAndOkStoresBothModels)
     empirical.values = plot->mValues;
     empirical.binCounts = plot->mBinCounts;
     const VariogramModelAtT centroidModel = dialog->GetCentroidModels().first();
-    const double before = VariogramFunctions::DeconvolutionDiscrepancy(empirical, plot->mRegularizedValues, centroidModel);
+    const double before =
+        VariogramFunctions::DeconvolutionDiscrepancy(empirical, plot->mRegularizedValues, centroidModel);
 
     int specs = 0;
     {
@@ -241,7 +244,8 @@ TEST_F(DeconvolutionTab, PolygonPointsAreExportedAsAPointGeography)
                                    false, true));
     auto dialog = Open(squares);
     VariogramDeconvolutionTabWidget* tab = ShowTab(*dialog);
-    EXPECT_EQ(tab->mDiscretizationByPointsRadioButton->text(), QStringLiteral("Randomly generated points per polygon:"));
+    EXPECT_EQ(tab->mDiscretizationByPointsRadioButton->text(),
+              QStringLiteral("Randomly generated points per polygon:"));
     QTest::mouseClick(tab->mDiscretizationByPointsRadioButton, Qt::LeftButton);
     TypeCount(tab->mDiscretizationRandomPointCountSpinBox, 16);
     EXPECT_TRUE(tab->mGridPointsLabel->text().isEmpty());
@@ -353,7 +357,8 @@ TEST_F(DeconvolutionTab, AStoppedRegularizationIsReportedAndKeepsTheModel)
     const int squares = BuildGeography(QRectF(0, 0, 10 * n, 10 * n), 0, 100, [] {
         for (int r = 0; r < n; ++r)
             for (int c = 0; c < n; ++c)
-                if (!VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(c * 10 + 1, r * 10 + 1, 8, 8),
+                if (!VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()),
+                                            RectRing(c * 10 + 1, r * 10 + 1, 8, 8),
                                             Span(0, r == 0 && c == 0 ? 40 : 100)))
                     return false;
         return true;

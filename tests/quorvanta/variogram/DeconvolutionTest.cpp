@@ -67,7 +67,8 @@ EmpiricalVariogram CentreVariogram(const SquareBlocks& blocks, int bins)
             distanceSums[k] += distance;
         }
     for (int k = 0; k < bins; ++k)
-        empirical.values[k].first = empirical.binCounts.at(k) > 0 ? distanceSums.at(k) / empirical.binCounts.at(k) : k + 1.0;
+        empirical.values[k].first =
+            empirical.binCounts.at(k) > 0 ? distanceSums.at(k) / empirical.binCounts.at(k) : k + 1.0;
     empirical.missingData = VELT_MissingData(MissingData::Vector, blocks.count);
     return empirical;
 }
@@ -78,7 +79,8 @@ TEST(Deconvolution, RegularizedValuesOfAKnownPointModelComeBack)
 {
     const SquareBlocks blocks(8);
     EmpiricalVariogram areal = CentreVariogram(blocks, 7);
-    const VariogramModelAtT pointModel = Model({ VariogramBasicModel(VariogramBasicModel::Spherical, 1.0, 0, 4.0, 4.0) });
+    const VariogramModelAtT pointModel =
+        Model({ VariogramBasicModel(VariogramBasicModel::Spherical, 1.0, 0, 4.0, 4.0) });
     const RegularizationResult known = CalculateRegularizedBinValues(pointModel, RegularizationGrid(), blocks.count,
                                                                      areal, blocks.settings, blocks.extras);
     ASSERT_EQ(known.outcome, RegularizationResult::Complete);
@@ -96,12 +98,13 @@ TEST(Deconvolution, RegularizedValuesOfAKnownPointModelComeBack)
     input.settings = &blocks.settings;
     input.extras = &blocks.extras;
     int improvements = 0;
-    const DeconvolutionResult result = Deconvolve(input, fit, arealModel, arealModel, {},
-        [&](const VariogramModelAtT&, const QVector<QPair<double, double>>&) { ++improvements; });
+    const DeconvolutionResult result =
+        Deconvolve(input, fit, arealModel, arealModel, {},
+                   [&](const VariogramModelAtT&, const QVector<QPair<double, double>>&) { ++improvements; });
     ASSERT_EQ(result.outcome, DeconvolutionResult::Converged);
     EXPECT_GE(improvements, 1);
-    const RegularizationResult back = CalculateRegularizedBinValues(result.bestPointModel, RegularizationGrid(),
-                                                                    blocks.count, areal, blocks.settings, blocks.extras);
+    const RegularizationResult back = CalculateRegularizedBinValues(
+        result.bestPointModel, RegularizationGrid(), blocks.count, areal, blocks.settings, blocks.extras);
     // No single structure of these types has the rounded start of a regularized spherical curve, so the
     // areal model, which the search aims at, misses the first lag by 3 % of its sill; the search itself
     // brings the regularized curve within 1.5 % of the sill of the areal model at every lag.

@@ -68,8 +68,8 @@ TEST_P(DetachedPagesClosing, TheWindowGoesAndTheDialogOrItsPagesStay)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     ASSERT_EQ(window->GetPage(), pageWidget);
     // The other page out as well: the dialog then has windows of both kinds when it goes.
-    QPointer<VariogramGraphTabWidget> other = DragOut(*dialog, page == Page::Map ? QStringLiteral("Cloud")
-                                                                                  : QStringLiteral("Map"));
+    QPointer<VariogramGraphTabWidget> other =
+        DragOut(*dialog, page == Page::Map ? QStringLiteral("Cloud") : QStringLiteral("Map"));
     ASSERT_TRUE(other);
     ASSERT_EQ(dialog->mGraphTabWidget->count(), 1);
 
@@ -99,6 +99,6 @@ INSTANTIATE_TEST_SUITE_P(BothPagesBothWays, DetachedPagesClosing,
                          ::testing::Combine(::testing::Values(Page::Map, Page::Cloud),
                                             ::testing::Values(Way::WindowCloseButton, Way::DialogCancel)),
                          [](const ::testing::TestParamInfo<std::tuple<Page, Way>>& info) {
-                             return std::string(std::get<0>(info.param) == Page::Map ? "Map" : "Cloud") + "_"
-                                 + (std::get<1>(info.param) == Way::WindowCloseButton ? "WindowClose" : "DialogCancel");
-                         });
+    return std::string(std::get<0>(info.param) == Page::Map ? "Map" : "Cloud") + "_"
+           + (std::get<1>(info.param) == Way::WindowCloseButton ? "WindowClose" : "DialogCancel");
+});

@@ -88,8 +88,8 @@ QStringList CutWidgets(QWidget* dialog)
     for (QWidget* widget : dialog->findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(dialog) || !widget->isVisible())
             continue;
-        const bool shown = qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)
-            || qobject_cast<QLineEdit*>(widget);
+        const bool shown =
+            qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget);
         if (!shown || qobject_cast<QTabBar*>(widget->parentWidget()))
             continue;
         if (auto* label = qobject_cast<QLabel*>(widget); label && label->text().isEmpty())
@@ -224,7 +224,8 @@ TEST_F(DialogScales, FourDirectionsGetAKeyWithTheirColoursAndDegrees)
         EXPECT_TRUE(plot.contains(box)) << "the key lies inside the plot";
         // Over no lag's point and no stretch of the model's curves.
         const QRect reach = box.adjusted(-3, -3, 3, 3);
-        const int covered = int(std::count_if(marks.begin(), marks.end(), [&reach](const QPoint& p) { return reach.contains(p); }));
+        const int covered =
+            int(std::count_if(marks.begin(), marks.end(), [&reach](const QPoint& p) { return reach.contains(p); }));
         EXPECT_EQ(covered, 0) << "the key at " << box.x() << "," << box.y() << " covers plotted marks";
         const QVector<QRect> texts = legend.TextBoxes(plot, marks);
         ASSERT_EQ(texts.size(), 4);
@@ -372,6 +373,7 @@ TEST_F(DialogScales, TheNuggetFieldHoldsAFittedNuggetWhole)
         if (size.isValid())
             dialog->resize(size);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        EXPECT_TRUE(Cut(nugget, dialog.get()).isEmpty()) << size.width() << ": " << Cut(nugget, dialog.get()).toStdString();
+        EXPECT_TRUE(Cut(nugget, dialog.get()).isEmpty())
+            << size.width() << ": " << Cut(nugget, dialog.get()).toStdString();
     }
 }

@@ -46,7 +46,8 @@ protected:
         EXPECT_GE(points, 0);
         mWeights = VELT_NewVectorDataset(points, QStringLiteral("population"), VectorStorage::TimeSlice,
                                          DataTypeCode::Decimal, 1, QString());
-        EXPECT_TRUE(VELT_AddDataValues(mWeights, 0, Span(0, 100), QVector<double> { 1, 3, 0, 2, 7 }, { 2 }, false, false));
+        EXPECT_TRUE(
+            VELT_AddDataValues(mWeights, 0, Span(0, 100), QVector<double> { 1, 3, 0, 2, 7 }, { 2 }, false, false));
         return points;
     }
 
@@ -124,10 +125,11 @@ TEST_F(DiscretizationPointsTest, FallbacksAndThinning)
     ASSERT_TRUE(VELT_AddDataValues(mWeights, 0, Span(0, 100), QVector<double>(81, 1.0), { 80 }, false, false));
     const QRectF square1(20, 0, 10, 10);
 
-    const struct {
+    const struct
+    {
         int maxPointCount;
-        int kept;      // weighted points left in square 0
-        int fallback;  // random points of square 1, which has no weighted point
+        int kept;     // weighted points left in square 0
+        int fallback; // random points of square 1, which has no weighted point
     } cases[] = {
         { 0, 80, 20 },
         { 50, 50, 50 },
@@ -177,8 +179,8 @@ TEST_F(DiscretizationPointsTest, RandomPointsAndInvalidPolygons)
     // A bow tie crosses itself: no random point can be placed in it.
     const int shapes = BuildGeography(QRectF(0, 0, 40, 10), 0, 100, [] {
         return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 10, 10), Span(0, 100))
-            && VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()),
-                                      QList<QPointF> { { 20, 0 }, { 30, 10 }, { 30, 0 }, { 20, 10 } }, Span(0, 100));
+               && VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()),
+                                         QList<QPointF> { { 20, 0 }, { 30, 10 }, { 30, 0 }, { 20, 10 } }, Span(0, 100));
     });
     ASSERT_GE(shapes, 0);
     DiscretizationRequest request = Request(false);
@@ -210,8 +212,9 @@ TEST_F(DiscretizationPointsTest, PixelsByPatternAndByWeightRaster)
     request.timeStamps = mIntervals;
     DiscretizationPoints result = CalculateDiscretizationPoints(request);
     ASSERT_EQ(result.outcome, DiscretizationPoints::Complete);
-    EXPECT_EQ(result.pixelPattern, (QVector<QPointF> { { 10.0 / 3, 10.0 / 3 }, { 20.0 / 3, 10.0 / 3 },
-                                                       { 10.0 / 3, 20.0 / 3 }, { 20.0 / 3, 20.0 / 3 } }));
+    EXPECT_EQ(result.pixelPattern,
+              (QVector<QPointF> {
+                  { 10.0 / 3, 10.0 / 3 }, { 20.0 / 3, 10.0 / 3 }, { 10.0 / 3, 20.0 / 3 }, { 20.0 / 3, 20.0 / 3 } }));
     EXPECT_TRUE(result.pointsPerTime.isEmpty());
     EXPECT_EQ(result.Settings(-1).mode, VariogramCalcSettings::SharedPixelPattern);
 
@@ -221,8 +224,8 @@ TEST_F(DiscretizationPointsTest, PixelsByPatternAndByWeightRaster)
                                                    DateOnly, QString(), QString());
     ASSERT_GE(fine, 0);
     mWeights = VELT_NewRasterDataset(fine, QStringLiteral("w"), DataTypeCode::RasterDecimal, 64, 1, QString());
-    ASSERT_TRUE(VELT_AddRasterValues(mWeights, 0, Span(0, 100), QVector<double> { 1, 2, 3, 4, 5, 6, 7, -9 }, -9.0,
-                                     true, false));
+    ASSERT_TRUE(VELT_AddRasterValues(mWeights, 0, Span(0, 100), QVector<double> { 1, 2, 3, 4, 5, 6, 7, -9 }, -9.0, true,
+                                     false));
     request.weighted = true;
     request.weightGeographyId = fine;
     request.weightDatasetId = DataId(mWeights);
@@ -238,10 +241,10 @@ TEST_F(DiscretizationPointsTest, PixelsByPatternAndByWeightRaster)
         return out;
     };
     using Triples = std::vector<std::tuple<double, double, double>>;
-    EXPECT_EQ(sorted(result.pointsPerTime.at(0).at(0)), (Triples { { 2.5, 2.5, 5 }, { 2.5, 7.5, 1 }, { 7.5, 2.5, 6 },
-                                                                   { 7.5, 7.5, 2 } }));
-    EXPECT_EQ(sorted(result.pointsPerTime.at(0).at(1)), (Triples { { 12.5, 2.5, 7 }, { 12.5, 7.5, 3 },
-                                                                   { 17.5, 7.5, 4 } }));
+    EXPECT_EQ(sorted(result.pointsPerTime.at(0).at(0)),
+              (Triples { { 2.5, 2.5, 5 }, { 2.5, 7.5, 1 }, { 7.5, 2.5, 6 }, { 7.5, 7.5, 2 } }));
+    EXPECT_EQ(sorted(result.pointsPerTime.at(0).at(1)),
+              (Triples { { 12.5, 2.5, 7 }, { 12.5, 7.5, 3 }, { 17.5, 7.5, 4 } }));
     // Pixels keep no box.
     EXPECT_TRUE(result.extentsPerTime.at(0).at(0).isNull());
 
@@ -250,8 +253,8 @@ TEST_F(DiscretizationPointsTest, PixelsByPatternAndByWeightRaster)
     squares.timeStamps = { mIntervals.first() };
     result = CalculateDiscretizationPoints(squares);
     ASSERT_EQ(result.outcome, DiscretizationPoints::Complete);
-    EXPECT_EQ(sorted(result.pointsPerTime.at(0).at(0)), (Triples { { 2.5, 2.5, 5 }, { 2.5, 7.5, 1 }, { 7.5, 2.5, 6 },
-                                                                   { 7.5, 7.5, 2 } }));
+    EXPECT_EQ(sorted(result.pointsPerTime.at(0).at(0)),
+              (Triples { { 2.5, 2.5, 5 }, { 2.5, 7.5, 1 }, { 7.5, 2.5, 6 }, { 7.5, 7.5, 2 } }));
 }
 
 TEST_F(DiscretizationPointsTest, RequestsThatCannotBeMetOrHeld)
@@ -275,7 +278,8 @@ TEST_F(DiscretizationPointsTest, RequestsThatCannotBeMetOrHeld)
     DiscretizationRequest hugePattern;
     hugePattern.geographyId = huge;
     hugePattern.pointCount = 1 << 30;
-    const struct {
+    const struct
+    {
         const char* name;
         DiscretizationRequest request;
         DiscretizationPoints::Outcome outcome;
@@ -321,7 +325,7 @@ TEST_F(DiscretizationPointsTest, PolygonCentroids)
         return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()),
                                       QList<QPointF> { { 0, 0 }, { 2, 0 }, { 2, 1 }, { 1, 1 }, { 1, 2 }, { 0, 2 } },
                                       Span(0, 100))
-            && VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(20, 0, 10, 10), Span(0, 40));
+               && VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(20, 0, 10, 10), Span(0, 40));
     });
     ASSERT_GE(shapes, 0);
     QMap<TimeStamp, QVector<QPointF>> centroids;

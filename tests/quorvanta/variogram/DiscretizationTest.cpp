@@ -12,17 +12,16 @@ using namespace VariogramFunctions;
 
 TEST(Discretization, PixelGrids)
 {
-    const struct {
+    const struct
+    {
         QRectF pixel;
         int count;
         int nx, ny;
     } cases[] = {
-        { QRectF(0, 0, 1, 1), 1, 1, 1 },     // one point at the centre
-        { QRectF(0, 0, 2, 1), 8, 4, 2 },     // twice as wide as high
-        { QRectF(10, 20, 1, 1), 16, 4, 4 },
-        { QRectF(0, 0, 100, 1), 4, 20, 1 },  // flat: one row at least
-        { QRectF(0, 0, 1, 1), 0, 0, 0 },
-        { QRectF(0, 0, 0, 1), 4, 0, 0 },
+        { QRectF(0, 0, 1, 1), 1, 1, 1 },                                        // one point at the centre
+        { QRectF(0, 0, 2, 1), 8, 4, 2 },                                        // twice as wide as high
+        { QRectF(10, 20, 1, 1), 16, 4, 4 }, { QRectF(0, 0, 100, 1), 4, 20, 1 }, // flat: one row at least
+        { QRectF(0, 0, 1, 1), 0, 0, 0 },    { QRectF(0, 0, 0, 1), 4, 0, 0 },
     };
     for (const auto& c : cases) {
         const QVector<QPointF> points = PixelGridPoints(c.pixel, c.count);
@@ -61,7 +60,8 @@ TEST(Discretization, WeightedCentroidsAndTheirFallbacks)
 {
     const QRectF box(0, 0, 4, 2);
     const QPointF polygon(1, 1);
-    const struct {
+    const struct
+    {
         const char* name;
         QVector<DiscretizationPoint> points;
         std::optional<QPointF> polygonCentroid;

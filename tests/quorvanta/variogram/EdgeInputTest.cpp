@@ -31,7 +31,8 @@ VariogramPairInput Square()
 
 TEST(EdgeInput, EmptyBinsOrAProblemNeverACrash)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         std::function<void(VariogramPairInput&)> change;
         QVector<int> counts;
@@ -137,8 +138,9 @@ TEST(EdgeInput, ConstantDataHasZeroSemivarianceAndVariance)
         EXPECT_EQ(value.second, 0.0);
     EXPECT_EQ(EmpiricalVariogramCalculation::DataVariance(Traditional, input.values, {}, input.present), 0.0);
     // Nothing present, or no population: no variance rather than 0 / 0.
-    EXPECT_EQ(EmpiricalVariogramCalculation::DataVariance(Traditional, input.values, {}, { false, false, false, false }),
-              0.0);
+    EXPECT_EQ(
+        EmpiricalVariogramCalculation::DataVariance(Traditional, input.values, {}, { false, false, false, false }),
+        0.0);
     EXPECT_EQ(EmpiricalVariogramCalculation::DataVariance(Poisson, input.values, { 0, 0, 0, 0 }, input.present), 0.0);
 }
 
@@ -164,14 +166,18 @@ TEST(RasterWindow, OffsetTablesClosedForm)
     VariogramRasterWindow::PixelOffsetTables(4, 3, 3.0, 2.0, distances, angles);
     ASSERT_EQ(distances.size(), 12);
     ASSERT_EQ(angles.size(), 12);
-    const struct {
+    const struct
+    {
         int column;
         int row;
         double distance;
         double angle;
     } cases[] = {
-        { 0, 0, 0.0, M_PI / 2 }, { 0, 2, 4.0, M_PI / 2 }, { 1, 0, 3.0, 0.0 },
-        { 2, 2, std::sqrt(52.0), std::atan(4.0 / 6.0) }, { 3, 1, std::sqrt(85.0), std::atan(2.0 / 9.0) },
+        { 0, 0, 0.0, M_PI / 2 },
+        { 0, 2, 4.0, M_PI / 2 },
+        { 1, 0, 3.0, 0.0 },
+        { 2, 2, std::sqrt(52.0), std::atan(4.0 / 6.0) },
+        { 3, 1, std::sqrt(85.0), std::atan(2.0 / 9.0) },
     };
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(distances.at(c.row * 4 + c.column), float(c.distance)) << c.column << "," << c.row;

@@ -52,7 +52,8 @@ VariogramFitReport Report(VariogramFitReport::Outcome outcome, int unconverged)
 TEST(FitMessages, OneBoxPerUnconvergedSearchAndTheRefusal)
 {
     const QString warning = QString::fromLatin1(VariogramFunctions::notConvergedText);
-    const struct {
+    const struct
+    {
         const char* name;
         VariogramFitReport report;
         QStringList titles;
@@ -60,9 +61,13 @@ TEST(FitMessages, OneBoxPerUnconvergedSearchAndTheRefusal)
     } cases[] = {
         { "converged", Report(VariogramFitReport::Fitted, 0), {}, {} },
         { "one search", Report(VariogramFitReport::Fitted, 1), { QStringLiteral("Model estimation") }, { warning } },
-        { "both searches", Report(VariogramFitReport::Fitted, 2),
-          { QStringLiteral("Model estimation"), QStringLiteral("Model estimation") }, { warning, warning } },
-        { "a refused lag weight", Report(VariogramFitReport::LagWeightRefused, 0), { applicationName },
+        { "both searches",
+          Report(VariogramFitReport::Fitted, 2),
+          { QStringLiteral("Model estimation"), QStringLiteral("Model estimation") },
+          { warning, warning } },
+        { "a refused lag weight",
+          Report(VariogramFitReport::LagWeightRefused, 0),
+          { applicationName },
           { QString::fromLatin1(VariogramFunctions::lagWeightRefusedText) } },
         { "too few pairs", Report(VariogramFitReport::TooFewPairs, 0), {}, {} },
     };

@@ -85,12 +85,14 @@ protected:
 
 TEST_F(GeneralModelDialog, OpensOnTheProjectsMostCommonTimeFormat)
 {
-    struct Geography {
+    struct Geography
+    {
         const char* name;
         TimeFormat format;
         qint64 start, end;
     };
-    const struct {
+    const struct
+    {
         const char* name;
         std::vector<Geography> geographies;
         int format;
@@ -98,12 +100,18 @@ TEST_F(GeneralModelDialog, OpensOnTheProjectsMostCommonTimeFormat)
     } cases[] = {
         { "an empty project", {}, DateOnly, Day(2000, 1, 1), Day(2001, 1, 1) },
         { "two of dates, two of times: the tie goes to dates",
-          { { "a", TimeOfDay, 100, 200 }, { "b", DateOnly, Day(1990, 3, 1), Day(1991, 1, 1) },
-            { "c", TimeOfDay, 300, 400 }, { "d", DateOnly, Day(1985, 6, 1), Day(1988, 1, 1) } },
-          DateOnly, Day(1985, 6, 1), Day(1991, 1, 1) },
+          { { "a", TimeOfDay, 100, 200 },
+            { "b", DateOnly, Day(1990, 3, 1), Day(1991, 1, 1) },
+            { "c", TimeOfDay, 300, 400 },
+            { "d", DateOnly, Day(1985, 6, 1), Day(1988, 1, 1) } },
+          DateOnly,
+          Day(1985, 6, 1),
+          Day(1991, 1, 1) },
         { "unitless, shown within the boxes' 0 to 99",
           { { "e", PlainNumber, 5, 40 }, { "f", PlainNumber, 30, 250 }, { "g", DateOnly, 0, 86400 } },
-          PlainNumber, 5, 99 },
+          PlainNumber,
+          5,
+          99 },
     };
     for (const auto& c : cases) {
         for (const int id : controller.GetGeoData().keys()) {
@@ -164,8 +172,8 @@ TEST_F(GeneralModelDialog, PlotsTheModelAndFollowsTheUsersEdits)
     // Near the origin (column 3) the curve rises from the nugget: 0.5 of 1.65 before, 1 of 2.2 now.
     const double u3 = 3.0 / w * 80.0 / 40.0;
     const double rise = 1.5 * u3 - 0.5 * u3 * u3 * u3;
-    QTRY_VERIFY_WITH_TIMEOUT((image = plot->grab().toImage(), DarkNear(image, frame, 3, int(h - (1.0 + rise) / 2.2 * h))),
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (image = plot->grab().toImage(), DarkNear(image, frame, 3, int(h - (1.0 + rise) / 2.2 * h))), 5000);
     EXPECT_FALSE(DarkNear(image, frame, 3, int(h - (0.5 + rise) / 1.65 * h)));
     EXPECT_EQ(dialog->GetVariogramModel().deconvolutionModel.first().basicModels.first().contribution, 1.0);
 }

@@ -46,7 +46,11 @@ QString NonEmpty(const VariogramMap& map, int columns)
     QStringList cells;
     for (int i = 0; i < map.values.size(); ++i)
         if (map.pairCounts[i])
-            cells << QStringLiteral("%1,%2:%3=%4").arg(i % columns).arg(i / columns).arg(map.pairCounts[i]).arg(map.values[i]);
+            cells << QStringLiteral("%1,%2:%3=%4")
+                         .arg(i % columns)
+                         .arg(i / columns)
+                         .arg(map.pairCounts[i])
+                         .arg(map.values[i]);
     return cells.join(QLatin1Char(' '));
 }
 

@@ -166,12 +166,13 @@ protected:
 TEST(MapColours, FractionsAndRanks)
 {
     // Linear between the six palette colours at fifths, each channel truncated.
-    const struct {
+    const struct
+    {
         double fraction;
         QColor colour;
     } fractions[] = {
-        { 0.0, QColor(255, 0, 0) },    { 0.1, QColor(255, 64, 0) },   { 0.2, QColor(255, 128, 0) },
-        { 0.5, QColor(127, 255, 0) },  { 0.7, QColor(0, 127, 127) },  { 1.0, QColor(128, 0, 255) },
+        { 0.0, QColor(255, 0, 0) },   { 0.1, QColor(255, 64, 0) },  { 0.2, QColor(255, 128, 0) },
+        { 0.5, QColor(127, 255, 0) }, { 0.7, QColor(0, 127, 127) }, { 1.0, QColor(128, 0, 255) },
         { 0.9, QColor(64, 0, 255) },
     };
     for (const auto& f : fractions)
@@ -209,7 +210,8 @@ TEST(MapColours, SmoothingWeighsNeighboursByPairs)
 
 TEST_F(MapPage, DefaultGridFromTheExtent)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         GeoProps geography;
         const char* xBins;
@@ -282,8 +284,7 @@ TEST_F(MapPage, BinFieldsTypedWithKeys)
     EXPECT_EQ(page.mYAxisMapLabelFrame->UpperLabel().toDouble(), 7.0);
     // The map keeps the grid's aspect ratio, 11 : 7, within a pixel.
     QTRY_VERIFY(page.mMapFrame->width() > 20);
-    EXPECT_NEAR(double(page.mMapFrame->width()) / page.mMapFrame->height(), 11.0 / 7.0,
-                1.5 / page.mMapFrame->height());
+    EXPECT_NEAR(double(page.mMapFrame->width()) / page.mMapFrame->height(), 11.0 / 7.0, 1.5 / page.mMapFrame->height());
     EXPECT_EQ(page.mXAxisMapLabelFrame->width(), page.mMapFrame->width());
     EXPECT_EQ(page.mYAxisMapLabelFrame->height(), page.mMapFrame->height());
     EXPECT_EQ(page.mXAxisMapLabelFrame->pos(), page.mMapFrame->pos() + QPoint(0, page.mMapFrame->height()));
@@ -381,8 +382,7 @@ TEST_F(MapPage, ReadoutsUnderTheMouse)
     EXPECT_NEAR(page.mMapDistanceLabel->text().toDouble(), 10.0, 2 * 41.0 / frame.mPixmap.height());
     // The direction line through the centre and the cursor is grey where the map is white.
     const QImage image = frame.grab().toImage();
-    EXPECT_EQ(image.pixelColor(QPoint(frame.rect().center().x(), CellCentre(frame, 20, 5).y())),
-              QColor(150, 150, 150));
+    EXPECT_EQ(image.pixelColor(QPoint(frame.rect().center().x(), CellCentre(frame, 20, 5).y())), QColor(150, 150, 150));
 }
 
 TEST_F(MapPage, WorkWaitsWhileHiddenOrWhileTheHostIsBusy)
@@ -419,7 +419,8 @@ TEST_F(MapPage, EmptyMapsForWhatCannotBeComputed)
     VariogramMapWidget page;
     Show(page);
     VariogramMapFrame& frame = *page.mMapFrame;
-    const struct {
+    const struct
+    {
         const char* name;
         qint64 time;
         int estimator;
@@ -524,7 +525,8 @@ TEST_F(MapPage, RasterPixelsByTheirOffsets)
     page.SetDataAndTime(50, DataId(pixels), 0, DataId(), 1, Traditional);
     const VariogramMapFrame& frame = *page.mMapFrame;
     QTRY_VERIFY(Settled(frame));
-    const struct {
+    const struct
+    {
         int column;
         int row;
         double value;

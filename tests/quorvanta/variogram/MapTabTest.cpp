@@ -149,9 +149,10 @@ TEST_F(MapTab, MeuseMapIsGstatsCellByCellAndDrawnByRank)
     const auto inCellOrder = [](const GstatCell& cell) {
         const QPoint at(cell.column, cell.row), mirror(kSide - 1 - cell.column, kSide - 1 - cell.row);
         return at.y() * kSide + at.x() < mirror.y() * kSide + mirror.x() ? std::make_pair(at, mirror)
-                                                                        : std::make_pair(mirror, at);
+                                                                         : std::make_pair(mirror, at);
     };
-    const struct {
+    const struct
+    {
         const char* name;
         QPoint cell;
         QColor colour;
@@ -333,8 +334,7 @@ TEST_F(MapTab, StoredModelBringsBackItsGridAndLeavesItsPairOut)
         const bool holdsThePair = cell.column == kBins && (cell.row == kBins + 1 || cell.row == kBins - 1);
         const int at = cell.column + cell.row * kSide;
         const int pairs = holdsThePair ? cell.pairs - 1 : cell.pairs;
-        const double gamma =
-            holdsThePair ? (2.0 * cell.pairs * cell.gamma - squared) / (2.0 * pairs) : cell.gamma;
+        const double gamma = holdsThePair ? (2.0 * cell.pairs * cell.gamma - squared) / (2.0 * pairs) : cell.gamma;
         EXPECT_EQ(frame.mPairCounts.value(at), pairs) << cell.column << "," << cell.row;
         EXPECT_NEAR(frame.mValues.value(at), gamma, 1e-12 * gamma) << cell.column << "," << cell.row;
     }
@@ -356,7 +356,8 @@ TEST_F(MapTab, StoredGridsTheFieldsNeverAcceptKeepTheFields)
     // A model read from a project file may hold any numbers: counts outside 2 to 99 and bin sizes
     // that are not positive and finite leave the fields at the extent's grid (20, 25 and 4000 / 20.5).
     const double inf = std::numeric_limits<double>::infinity();
-    const struct {
+    const struct
+    {
         const char* name;
         int xBins, yBins;
         double binSize;
@@ -419,11 +420,12 @@ TEST_F(MapTab, RasterPixelsPairedByTheirOffsetsWithinTheGrid)
     QTRY_VERIFY_WITH_TIMEOUT(Settled(frame), 10000);
     ASSERT_EQ(frame.mXBins, 5);
     ASSERT_EQ(frame.mYBins, 5);
-    const struct {
+    const struct
+    {
         int column, row, pairs;
         double value;
     } cells[] = {
-        { 2, 3, 3, 171.5 }, { 2, 1, 3, 171.5 }, { 3, 2, 4, 40.625 }, { 1, 2, 4, 40.625 }, { 3, 3, 2, 281.25 },
+        { 2, 3, 3, 171.5 },  { 2, 1, 3, 171.5 }, { 3, 2, 4, 40.625 }, { 1, 2, 4, 40.625 }, { 3, 3, 2, 281.25 },
         { 1, 1, 2, 281.25 }, { 3, 1, 2, 45.0 },  { 1, 3, 2, 45.0 },   { 4, 2, 2, 146.25 }, { 0, 2, 2, 146.25 },
     };
     int counted = 0;
@@ -438,7 +440,8 @@ TEST_F(MapTab, RasterPixelsPairedByTheirOffsetsWithinTheGrid)
     // halfway from blue to violet, (64, 0, 255); (1, 1) and (3, 3) last at 1 - 8 / 10 and 1 - 9 / 10,
     // orange (255, 128, 0) and halfway from red to orange, (255, 64, 0), a channel that lands on a
     // whole number possibly one lower; the centre and the corners hold no pair and stay white.
-    const struct {
+    const struct
+    {
         int column, row;
         QColor colour;
     } colours[] = {

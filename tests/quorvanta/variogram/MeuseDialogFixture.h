@@ -72,7 +72,8 @@ protected:
 
     std::unique_ptr<VariogramModelDlg> Open()
     {
-        auto dialog = std::make_unique<VariogramModelDlg>(controller.GetGeoData(), controller.GetGeoData().value(geography));
+        auto dialog =
+            std::make_unique<VariogramModelDlg>(controller.GetGeoData(), controller.GetGeoData().value(geography));
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;
@@ -82,9 +83,9 @@ protected:
     // the values over [0, 50] when one is asked for (-9 missing); -1 when it cannot be made.
     static int Raster(const char* name, int columns, int rows, const QVector<double>& values, int* dataset = nullptr)
     {
-        const int grid = VELT_CreateNewRasterGeography(QString::fromLatin1(name), unsigned(rows), unsigned(columns),
-                                                       QRectF(0, 0, columns, rows), Span(0, 100), DateOnly, QString(),
-                                                       QString());
+        const int grid =
+            VELT_CreateNewRasterGeography(QString::fromLatin1(name), unsigned(rows), unsigned(columns),
+                                          QRectF(0, 0, columns, rows), Span(0, 100), DateOnly, QString(), QString());
         if (grid < 0)
             return -1;
         if (dataset) {
@@ -111,18 +112,15 @@ protected:
     static void PickDataset(VariogramModelDlg& dialog, const QString& name)
     {
         dialog.mDatasetCombo->setFocus();
-        for (int press = 0; press < dialog.mDatasetCombo->count() && dialog.mDatasetCombo->currentText() != name; ++press)
+        for (int press = 0; press < dialog.mDatasetCombo->count() && dialog.mDatasetCombo->currentText() != name;
+             ++press)
             QTest::keyClick(dialog.mDatasetCombo, Qt::Key_Down);
         ASSERT_EQ(dialog.mDatasetCombo->currentText(), name);
     }
 
-    static QImage Plot(VariogramModelDlg& dialog)
-    {
-        return dialog.mPlotWidget->mPlotFrame->grab().toImage();
-    }
+    static QImage Plot(VariogramModelDlg& dialog) { return dialog.mPlotWidget->mPlotFrame->grab().toImage(); }
 
     int geography = -1;
     int zincId = -1, trendId = -1, lateId = -1;
     QVector<double> zinc;
 };
-

@@ -198,7 +198,8 @@ TEST_F(ModelDialog, RefusalsKeepTheDialogAndItsModels)
             }
         });
         dialog->mEstimatorDatasetCombo->setFocus();
-        for (int press = 0; press < 5 && dialog->mEstimatorDatasetCombo->currentText() != QStringLiteral("late"); ++press)
+        for (int press = 0; press < 5 && dialog->mEstimatorDatasetCombo->currentText() != QStringLiteral("late");
+             ++press)
             QTest::keyClick(dialog->mEstimatorDatasetCombo, Qt::Key_Down);
     }
     ASSERT_FALSE(warned.isEmpty());

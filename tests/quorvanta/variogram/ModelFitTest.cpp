@@ -186,20 +186,31 @@ TEST(ModelFit, ExactModelsAreRecovered)
         QVector<int> types;
     };
     const QVector<Case> cases = {
-        { "nugget + spherical", 1,
-          Model({ { VariogramBasicModel::Nugget, 0.1, 0, 0, 0 }, { VariogramBasicModel::Spherical, 0.9, 0, 500, 500 } }),
-          { 0.0 }, { 1 } },
-        { "nugget + exponential, best of three types", 1,
-          Model({ { VariogramBasicModel::Nugget, 2.0, 0, 0, 0 }, { VariogramBasicModel::Exponential, 6.0, 0, 600, 600 } }),
-          { 0.0 }, { 1, 2, 5 } },
-        { "anisotropic Gaussian in four directions", 1,
+        { "nugget + spherical",
+          1,
+          Model(
+              { { VariogramBasicModel::Nugget, 0.1, 0, 0, 0 }, { VariogramBasicModel::Spherical, 0.9, 0, 500, 500 } }),
+          { 0.0 },
+          { 1 } },
+        { "nugget + exponential, best of three types",
+          1,
+          Model({ { VariogramBasicModel::Nugget, 2.0, 0, 0, 0 },
+                  { VariogramBasicModel::Exponential, 6.0, 0, 600, 600 } }),
+          { 0.0 },
+          { 1, 2, 5 } },
+        { "anisotropic Gaussian in four directions",
+          1,
           Model({ { VariogramBasicModel::Nugget, 0.05, 0, 0, 0 },
                   { VariogramBasicModel::Gaussian, 1.0, 0.6, 300.0 / 2.5, 300 } }),
-          { 0.0, M_PI / 4, M_PI / 2, 3 * M_PI / 4 }, { 3 } },
-        { "nugget + two sphericals", 2,
-          Model({ { VariogramBasicModel::Nugget, 0.1, 0, 0, 0 }, { VariogramBasicModel::Spherical, 0.4, 0, 150, 150 },
+          { 0.0, M_PI / 4, M_PI / 2, 3 * M_PI / 4 },
+          { 3 } },
+        { "nugget + two sphericals",
+          2,
+          Model({ { VariogramBasicModel::Nugget, 0.1, 0, 0, 0 },
+                  { VariogramBasicModel::Spherical, 0.4, 0, 150, 150 },
                   { VariogramBasicModel::Spherical, 0.5, 0, 800, 800 } }),
-          { 0.0 }, { 1 } },
+          { 0.0 },
+          { 1 } },
     };
     for (const Case& c : cases) {
         const EmpiricalVariogram empirical = ExactVariogram(c.model, EvenLags(50.0, 20), c.angles);
@@ -264,8 +275,8 @@ TEST(ModelFit, FixedNuggetIsSubtractedAndFloorsAtZero)
 {
     // Values above and below a fixed nugget of 0.3: those below count as 0, so the fit equals the
     // one of the clipped values with a nugget of 0.
-    const EmpiricalVariogram empirical = ExactVariogram(
-        Model({ { VariogramBasicModel::Spherical, 1.0, 0, 400, 400 } }), EvenLags(40.0, 15), { 0.0 });
+    const EmpiricalVariogram empirical =
+        ExactVariogram(Model({ { VariogramBasicModel::Spherical, 1.0, 0, 400, 400 } }), EvenLags(40.0, 15), { 0.0 });
     EmpiricalVariogram clipped = empirical;
     for (QPair<double, double>& value : clipped.values)
         value.second = std::max(value.second - 0.3, 0.0);
@@ -391,9 +402,10 @@ TEST(ModelFit, SearchStopsAtItsEvaluationLimit)
 TEST(ModelFit, TwoStructuresComeShorterRangeFirst)
 {
     // The exact model lists its long structure first; the fit gives the short one first.
-    const EmpiricalVariogram empirical = ExactVariogram(
-        Model({ { VariogramBasicModel::Spherical, 0.5, 0, 800, 800 }, { VariogramBasicModel::Exponential, 0.4, 0, 120, 120 } }),
-        EvenLags(50.0, 20), { 0.0 });
+    const EmpiricalVariogram empirical =
+        ExactVariogram(Model({ { VariogramBasicModel::Spherical, 0.5, 0, 800, 800 },
+                               { VariogramBasicModel::Exponential, 0.4, 0, 120, 120 } }),
+                       EvenLags(50.0, 20), { 0.0 });
     const VariogramModelAtT fitted = CalculateBestModel(2, empirical, false, 1, { 1 }, { 2 }, 0.0);
     ASSERT_EQ(fitted.basicModels.size(), 3);
     EXPECT_EQ(fitted.basicModels.at(1).type, VariogramBasicModel::Exponential);
@@ -416,8 +428,14 @@ TEST(ModelFit, TwoStructuresInOrderOfMinimumRangeAndOnEqualRangesFirstTypeFirst)
         { "first shorter", { VariogramBasicModel::Spherical, VariogramBasicModel::Exponential }, { 100, 300 }, 0 },
         { "second shorter", { VariogramBasicModel::Spherical, VariogramBasicModel::Exponential }, { 300, 100 }, 1 },
         { "equal ranges", { VariogramBasicModel::Spherical, VariogramBasicModel::Exponential }, { 200, 200 }, 0 },
-        { "equal ranges, types the other way", { VariogramBasicModel::Cubic, VariogramBasicModel::Gaussian }, { 200, 200 }, 0 },
-        { "below one part in 1e15", { VariogramBasicModel::Cubic, VariogramBasicModel::Gaussian }, { 200, 200 * (1 - 1e-15) }, 1 },
+        { "equal ranges, types the other way",
+          { VariogramBasicModel::Cubic, VariogramBasicModel::Gaussian },
+          { 200, 200 },
+          0 },
+        { "below one part in 1e15",
+          { VariogramBasicModel::Cubic, VariogramBasicModel::Gaussian },
+          { 200, 200 * (1 - 1e-15) },
+          1 },
     };
     for (const Case& c : cases) {
         NestedFitResult fit;
@@ -444,9 +462,10 @@ TEST(ModelFit, FitsOnSeveralThreadsEqualTheSequentialOnes)
 {
     QVector<EmpiricalVariogram> variograms;
     for (int i = 0; i < 8; ++i)
-        variograms.append(ExactVariogram(Model({ { VariogramBasicModel::Nugget, 0.1 * i, 0, 0, 0 },
-                                                 { VariogramBasicModel::Spherical, 1.0, 0.3, 200.0 + 20 * i, 300.0 + 30 * i } }),
-                                         EvenLags(30.0, 15), { 0.0, M_PI / 2 }));
+        variograms.append(
+            ExactVariogram(Model({ { VariogramBasicModel::Nugget, 0.1 * i, 0, 0, 0 },
+                                   { VariogramBasicModel::Spherical, 1.0, 0.3, 200.0 + 20 * i, 300.0 + 30 * i } }),
+                           EvenLags(30.0, 15), { 0.0, M_PI / 2 }));
     auto fit = [](const EmpiricalVariogram& empirical) {
         return CalculateBestModel(3, empirical, true, 4, { 1, 2, 5 }, {}, 0.0);
     };

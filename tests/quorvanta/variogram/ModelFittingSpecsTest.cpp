@@ -109,28 +109,49 @@ TEST(ModelFittingSpecs, ANewDialogOffersOneOrTwoStructuresOfThreeTypes)
 
 TEST(ModelFittingSpecs, SetSpecsChecksTheListedTypesOfTheChosenStructures)
 {
-    const struct {
+    const struct
+    {
         int mode;
         QVector<int> first;
         QVector<int> second;
         QRadioButton* ModelFittingSpecsDlg::*button;
-        QVector<CheckableComboBox* ModelFittingSpecsDlg::*> enabled;
+        QVector<CheckableComboBox * ModelFittingSpecsDlg::*> enabled;
         QVector<int> firstChecked;
         QVector<int> secondChecked;
     } cases[] = {
-        { 2, { 3 }, { 1, 5 }, &ModelFittingSpecsDlg::mTwoModelsRadioButton,
-          { &ModelFittingSpecsDlg::mFirstModelComboBox, &ModelFittingSpecsDlg::mSecondModelComboBox }, { 3 }, { 1, 5 } },
-        { 1, { 2, 9 }, {}, &ModelFittingSpecsDlg::mOneModelRadioButton, { &ModelFittingSpecsDlg::mSingleModelComboBox },
-          { 2 }, {} },
-        { 3, { 5, 3 }, { 1 }, &ModelFittingSpecsDlg::mAnyModelRadioButton, { &ModelFittingSpecsDlg::mAnyModelComboBox },
-          { 5, 3 }, {} },
-        { 7, {}, { 2 }, &ModelFittingSpecsDlg::mTwoModelsRadioButton,
-          { &ModelFittingSpecsDlg::mFirstModelComboBox, &ModelFittingSpecsDlg::mSecondModelComboBox }, {}, { 2 } },
+        { 2,
+          { 3 },
+          { 1, 5 },
+          &ModelFittingSpecsDlg::mTwoModelsRadioButton,
+          { &ModelFittingSpecsDlg::mFirstModelComboBox, &ModelFittingSpecsDlg::mSecondModelComboBox },
+          { 3 },
+          { 1, 5 } },
+        { 1,
+          { 2, 9 },
+          {},
+          &ModelFittingSpecsDlg::mOneModelRadioButton,
+          { &ModelFittingSpecsDlg::mSingleModelComboBox },
+          { 2 },
+          {} },
+        { 3,
+          { 5, 3 },
+          { 1 },
+          &ModelFittingSpecsDlg::mAnyModelRadioButton,
+          { &ModelFittingSpecsDlg::mAnyModelComboBox },
+          { 5, 3 },
+          {} },
+        { 7,
+          {},
+          { 2 },
+          &ModelFittingSpecsDlg::mTwoModelsRadioButton,
+          { &ModelFittingSpecsDlg::mFirstModelComboBox, &ModelFittingSpecsDlg::mSecondModelComboBox },
+          {},
+          { 2 } },
     };
-    const QVector<CheckableComboBox* ModelFittingSpecsDlg::*> lists { &ModelFittingSpecsDlg::mAnyModelComboBox,
-                                                                      &ModelFittingSpecsDlg::mSingleModelComboBox,
-                                                                      &ModelFittingSpecsDlg::mFirstModelComboBox,
-                                                                      &ModelFittingSpecsDlg::mSecondModelComboBox };
+    const QVector<CheckableComboBox * ModelFittingSpecsDlg::*> lists { &ModelFittingSpecsDlg::mAnyModelComboBox,
+                                                                       &ModelFittingSpecsDlg::mSingleModelComboBox,
+                                                                       &ModelFittingSpecsDlg::mFirstModelComboBox,
+                                                                       &ModelFittingSpecsDlg::mSecondModelComboBox };
     for (const auto& c : cases) {
         ModelFittingSpecsDlg dialog;
         dialog.SetSpecs(c.first, c.mode, c.second, false, 2, false, 0.0);
@@ -188,28 +209,53 @@ TEST(ModelFittingSpecs, TheNuggetValueIsOpenOnlyWhileItIsSpecified)
 TEST(ModelFittingSpecs, AListWithoutTypesIsRefusedAndTheDialogStaysOpen)
 {
     const QString none = QStringLiteral("Model specifications: You need to specify one or more model types");
-    const struct {
+    const struct
+    {
         const char* name;
         int mode;
         // The lists emptied before the first OK, and the entry checked before the second.
-        QVector<CheckableComboBox* ModelFittingSpecsDlg::*> emptied;
+        QVector<CheckableComboBox * ModelFittingSpecsDlg::*> emptied;
         CheckableComboBox* ModelFittingSpecsDlg::*refilled;
         QString warning;
         QVector<int> first;
         QVector<int> second;
     } cases[] = {
-        { "either structure", 3, { &ModelFittingSpecsDlg::mAnyModelComboBox }, &ModelFittingSpecsDlg::mAnyModelComboBox,
-          none, { 3 }, {} },
-        { "one structure", 1, { &ModelFittingSpecsDlg::mSingleModelComboBox },
-          &ModelFittingSpecsDlg::mSingleModelComboBox, none, { 3 }, {} },
-        { "first of two", 2, { &ModelFittingSpecsDlg::mFirstModelComboBox }, &ModelFittingSpecsDlg::mFirstModelComboBox,
-          none + QStringLiteral(" for the first model"), { 3 }, { 1, 2, 5 } },
-        { "second of two", 2, { &ModelFittingSpecsDlg::mSecondModelComboBox },
-          &ModelFittingSpecsDlg::mSecondModelComboBox, none + QStringLiteral(" for the second model"), { 1, 2, 5 },
+        { "either structure",
+          3,
+          { &ModelFittingSpecsDlg::mAnyModelComboBox },
+          &ModelFittingSpecsDlg::mAnyModelComboBox,
+          none,
+          { 3 },
+          {} },
+        { "one structure",
+          1,
+          { &ModelFittingSpecsDlg::mSingleModelComboBox },
+          &ModelFittingSpecsDlg::mSingleModelComboBox,
+          none,
+          { 3 },
+          {} },
+        { "first of two",
+          2,
+          { &ModelFittingSpecsDlg::mFirstModelComboBox },
+          &ModelFittingSpecsDlg::mFirstModelComboBox,
+          none + QStringLiteral(" for the first model"),
+          { 3 },
+          { 1, 2, 5 } },
+        { "second of two",
+          2,
+          { &ModelFittingSpecsDlg::mSecondModelComboBox },
+          &ModelFittingSpecsDlg::mSecondModelComboBox,
+          none + QStringLiteral(" for the second model"),
+          { 1, 2, 5 },
           { 3 } },
         // Both empty: the first list is the one named.
-        { "both of two", 2, { &ModelFittingSpecsDlg::mFirstModelComboBox, &ModelFittingSpecsDlg::mSecondModelComboBox },
-          &ModelFittingSpecsDlg::mFirstModelComboBox, none + QStringLiteral(" for the first model"), {}, {} },
+        { "both of two",
+          2,
+          { &ModelFittingSpecsDlg::mFirstModelComboBox, &ModelFittingSpecsDlg::mSecondModelComboBox },
+          &ModelFittingSpecsDlg::mFirstModelComboBox,
+          none + QStringLiteral(" for the first model"),
+          {},
+          {} },
     };
     for (const auto& c : cases) {
         ModelFittingSpecsDlg dialog;

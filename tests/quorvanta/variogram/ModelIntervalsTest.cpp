@@ -51,9 +51,11 @@ TEST_F(ModelIntervals, DataEstimatorDatasetAndPlacesMeet)
     const MVectorData& geography = *VectorGeography(mGeography);
     const QList<TimeStamp> places = VariogramModelIntervals::GetObjectTimeStamps(geography, DataId(-1));
     EXPECT_EQ(places, QList<TimeStamp> { Closed(0, 100) });
-    EXPECT_EQ(VariogramModelIntervals::GetObjectTimeStamps(geography, overlapping), QList<TimeStamp> { Closed(15, 75) });
+    EXPECT_EQ(VariogramModelIntervals::GetObjectTimeStamps(geography, overlapping),
+              QList<TimeStamp> { Closed(15, 75) });
 
-    const struct {
+    const struct
+    {
         const char* name;
         DataId dataset;
         DataId estimatorDataset;
@@ -62,7 +64,12 @@ TEST_F(ModelIntervals, DataEstimatorDatasetAndPlacesMeet)
         bool refused;
     } cases[] = {
         { "the dataset alone", zinc, DataId(-1), places, { Closed(10, 20), Closed(70, 80) }, false },
-        { "with an overlapping estimator dataset", zinc, overlapping, places, { Closed(15, 20), Closed(70, 75) }, false },
+        { "with an overlapping estimator dataset",
+          zinc,
+          overlapping,
+          places,
+          { Closed(15, 20), Closed(70, 75) },
+          false },
         { "places only at the start", zinc, DataId(-1), { Closed(0, 50) }, { Closed(10, 20) }, false },
         { "an estimator dataset meeting none", zinc, apart, places, {}, true },
         { "an estimator dataset without values", zinc, empty, places, {}, true },

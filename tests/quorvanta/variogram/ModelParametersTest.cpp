@@ -100,7 +100,9 @@ TEST(ModelXml, DocumentsByteForByte)
           "    </structure_2>\n"
           "</variogram_model>" },
         { "the first nugget counts, a Gaussian at a right angle and a cubic of 1E+20",
-          Model({ Nugget(0.5), { VariogramBasicModel::Gaussian, 2, M_PI / 2, 10, 10 }, Nugget(7),
+          Model({ Nugget(0.5),
+                  { VariogramBasicModel::Gaussian, 2, M_PI / 2, 10, 10 },
+                  Nugget(7),
                   { VariogramBasicModel::Cubic, 1e20, 0, 1, 1 } }),
           "<variogram_model nugget=\"0.5\" structures_count=\"2\">\n"
           "    <structure_1 contribution=\"2\" type=\"Gaussian\">\n"
@@ -129,12 +131,20 @@ TEST(ModelXml, DocumentsByteForByte)
 
 TEST(ModelXml, NumbersInTheGForm)
 {
-    const struct {
+    const struct
+    {
         double value;
         const char* text;
-    } cases[] = { { 100, "100" }, { 0.5, "0.5" }, { 1.0 / 3.0, "0.333333333333333" }, { M_PI / 2, "1.5707963267949" },
-                  { 0.00001, "1E-05" }, { 0.0001, "0.0001" }, { 123456789012345.0, "123456789012345" },
-                  { 1234567890123456.0, "1.23456789012346E+15" }, { -2.5, "-2.5" }, { 0.0, "0" } };
+    } cases[] = { { 100, "100" },
+                  { 0.5, "0.5" },
+                  { 1.0 / 3.0, "0.333333333333333" },
+                  { M_PI / 2, "1.5707963267949" },
+                  { 0.00001, "1E-05" },
+                  { 0.0001, "0.0001" },
+                  { 123456789012345.0, "123456789012345" },
+                  { 1234567890123456.0, "1.23456789012346E+15" },
+                  { -2.5, "-2.5" },
+                  { 0.0, "0" } };
     for (const auto& c : cases)
         EXPECT_EQ(VariogramModelXml::Number(c.value).toStdString(), c.text) << c.value;
 }
@@ -167,7 +177,8 @@ TEST_F(ModelParameters, StartsWithTheDefaultModelAndOneTab)
 
 TEST_F(ModelParameters, NuggetTypedAwayAndBackKeepsTheTabsOnTheirStructures)
 {
-    widget.SetModel(Model({ Nugget(0.3), { VariogramBasicModel::Spherical, 1, 0, 40, 40 },
+    widget.SetModel(Model({ Nugget(0.3),
+                            { VariogramBasicModel::Spherical, 1, 0, 40, 40 },
                             { VariogramBasicModel::Exponential, 2, 0, 90, 90 } }));
     QSignalSpy changes(&widget, &VariogramModelParametersWidget::ModelChangedSignal);
     EXPECT_EQ(widget.mNuggetLineEdit->text(), QStringLiteral("0.3"));
@@ -193,7 +204,8 @@ TEST_F(ModelParameters, NuggetTypedAwayAndBackKeepsTheTabsOnTheirStructures)
 
 TEST_F(ModelParameters, CountRaisedAndLoweredAddsAndRemovesStructures)
 {
-    widget.SetModel(Model({ { VariogramBasicModel::Spherical, 1, 0, 40, 40 }, { VariogramBasicModel::Gaussian, 2, 0, 90, 90 } }));
+    widget.SetModel(
+        Model({ { VariogramBasicModel::Spherical, 1, 0, 40, 40 }, { VariogramBasicModel::Gaussian, 2, 0, 90, 90 } }));
     // Leaving the nugget field, which has the focus first, is an edit of its own.
     widget.mModelCountSpinBox->setFocus();
     widget.mModelCountSpinBox->selectAll();

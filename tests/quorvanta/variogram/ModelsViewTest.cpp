@@ -50,18 +50,22 @@ protected:
     void SetUp() override
     {
         MapFixture::SetUp();
-        ProgramServices::warningBox = [this](const QString& title, const QString& text) { warnings << title + ": " + text; };
+        ProgramServices::warningBox = [this](const QString& title, const QString& text) {
+            warnings << title + ": " + text;
+        };
         VELTBuilder builder(RectInT(Rect2D { 0, 30, 0, 20 }, timeRange(0, 100, true, true)), nullptr, nullptr);
         for (int i = 0; i < 4; ++i)
             builder.CreateChain({ new KRPoint(i * 10, (i % 2) * 20) }, { Range("[0,100]") }, i);
         meuse = Register(builder, QStringLiteral("meuse"));
         ASSERT_TRUE(meuse);
         MVectorDataSource* source = meuse->GetVectorDataSource();
-        copper = DataId(source->NewVectorDataset(QStringLiteral("copper"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1));
-        zinc = DataId(source->NewVectorDataset(QStringLiteral("zinc"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1));
+        copper = DataId(
+            source->NewVectorDataset(QStringLiteral("copper"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1));
+        zinc = DataId(
+            source->NewVectorDataset(QStringLiteral("zinc"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1));
         for (const DataId& id : { copper, zinc })
-            ASSERT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), QVector<double> { 1, 2, 3, 4 }, {},
-                                                   true, true));
+            ASSERT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), QVector<double> { 1, 2, 3, 4 },
+                                                   {}, true, true));
         for (const char* name : { "Spherical", "Exponential" }) {
             VariogramModel model;
             model.name = QString::fromLatin1(name);
@@ -139,7 +143,8 @@ protected:
 TEST_F(ModelsViewTest, ModelsByGeographyAndDatasetRenamedDuplicatedAndDeleted)
 {
     // The squares are polygons and the wells points, both without models; copper has none either.
-    EXPECT_EQ(Lines(view), (QStringList { "+squares", "+wells", "+meuse", "  zinc", "    Spherical", "    Exponential" }));
+    EXPECT_EQ(Lines(view),
+              (QStringList { "+squares", "+wells", "+meuse", "  zinc", "    Spherical", "    Exponential" }));
     EXPECT_EQ(Item(QStringLiteral("Spherical"))->toolTip(0), QStringLiteral("Spherical"));
 
     // Without the model dialog, defining and viewing are offered switched off.
@@ -157,14 +162,15 @@ TEST_F(ModelsViewTest, ModelsByGeographyAndDatasetRenamedDuplicatedAndDeleted)
     });
     EXPECT_EQ(offered, (QStringList { "View (off)", "Rename", "Duplicate", "Remove" }));
     // The model was shown to be clicked: its dataset is open now.
-    EXPECT_EQ(Lines(view), (QStringList { "+squares", "+wells", "+meuse", "  +zinc", "    Zinc nugget", "    Exponential" }));
+    EXPECT_EQ(Lines(view),
+              (QStringList { "+squares", "+wells", "+meuse", "  +zinc", "    Zinc nugget", "    Exponential" }));
     QList<QString> names;
     meuse->GetDataSource()->GetVariogramModelNames(zinc, names);
     EXPECT_EQ(names, (QList<QString> { "Zinc nugget", "Exponential" }));
 
     Choose(QStringLiteral("Exponential"), QStringLiteral("Duplicate"));
-    EXPECT_EQ(Lines(view),
-              (QStringList { "+squares", "+wells", "+meuse", "  +zinc", "    Zinc nugget", "    Exponential", "    Exponential copy" }));
+    EXPECT_EQ(Lines(view), (QStringList { "+squares", "+wells", "+meuse", "  +zinc", "    Zinc nugget",
+                                          "    Exponential", "    Exponential copy" }));
     Choose(QStringLiteral("meuse"), QStringLiteral("Define new variogram model"));
     EXPECT_EQ(offered, QStringList { "Define new variogram model (off)" });
 
@@ -216,19 +222,21 @@ TEST_F(ModelsViewTest, TheTreeComesBackFromTheProjectWithoutGeographiesItLacks)
     QDataStream in(bytes);
     ASSERT_TRUE(read.Rebuild(in));
     EXPECT_TRUE(in.atEnd());
-    EXPECT_EQ(Lines(read), (QStringList { "+squares", "wells", "+meuse", "  +zinc", "    Spherical", "    Exponential" }));
+    EXPECT_EQ(Lines(read),
+              (QStringList { "+squares", "wells", "+meuse", "  +zinc", "    Spherical", "    Exponential" }));
     EXPECT_TRUE(controller.log.join(QLatin1Char('\n')).contains(QStringLiteral("geography %1").arg(lostId)));
     // The pictures follow the kinds again; the record keeps none.
     for (const char* text : { "meuse", "zinc", "Spherical" })
-        EXPECT_FALSE(read.findItems(QString::fromLatin1(text), Qt::MatchExactly | Qt::MatchRecursive).first()->icon(0).isNull())
+        EXPECT_FALSE(
+            read.findItems(QString::fromLatin1(text), Qt::MatchExactly | Qt::MatchRecursive).first()->icon(0).isNull())
             << text;
     // The read tree follows the data source as the first did, once per announcement.
     VariogramModel model;
     model.name = QStringLiteral("Gaussian");
     model.datasetId = copper;
     ASSERT_TRUE(meuse->GetDataSource()->AddVariogramModel(copper, model));
-    EXPECT_EQ(Lines(read),
-              (QStringList { "+squares", "wells", "+meuse", "  +zinc", "    Spherical", "    Exponential", "  +copper", "    Gaussian" }));
+    EXPECT_EQ(Lines(read), (QStringList { "+squares", "wells", "+meuse", "  +zinc", "    Spherical", "    Exponential",
+                                          "  +copper", "    Gaussian" }));
 
     // A record cut short is damage.
     MVariogramModelsView damaged;
@@ -250,11 +258,12 @@ TEST_F(ModelsViewTest, DefiningAModelNeedsThreeObjectsAndStoresWhatTheDialogMade
     });
     // The wells are two points.
     Choose(QStringLiteral("wells"), QStringLiteral("Define new variogram model"));
-    EXPECT_EQ(warnings, QStringList { "Invalid geography: There are too few objects in the selected geography to create a "
-                                      "variogram model" });
+    EXPECT_EQ(warnings,
+              QStringList { "Invalid geography: There are too few objects in the selected geography to create a "
+                            "variogram model" });
     EXPECT_EQ(asked, 0);
     Choose(QStringLiteral("zinc"), QStringLiteral("Define new variogram model"));
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(Lines(view),
-              (QStringList { "+squares", "+wells", "+meuse", "  +zinc", "    Spherical", "    Exponential", "    Made for meuse" }));
+    EXPECT_EQ(Lines(view), (QStringList { "+squares", "+wells", "+meuse", "  +zinc", "    Spherical", "    Exponential",
+                                          "    Made for meuse" }));
 }

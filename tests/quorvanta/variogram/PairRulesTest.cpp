@@ -95,7 +95,8 @@ VariogramPairInput Binned(const QVector<QPointF>& places, const QVector<double>&
 
 TEST(PairRules, OverlappingClosedBins)
 {
-    const struct {
+    const struct
+    {
         double distance;
         int first;
         int second;
@@ -120,19 +121,20 @@ TEST(PairRules, OverlappingClosedBins)
 TEST(PairRules, AngleClassesTakeADirectionAndItsOpposite)
 {
     const double eighth = M_PI / 8;
-    const struct {
+    const struct
+    {
         QPointF neighbour;
         QPair<double, double> angleClass;
         int count;
     } cases[] = {
-        { { 3, 0 }, { -eighth, eighth }, 1 },           // direction 0
-        { { -3, 0 }, { -eighth, eighth }, 1 },          // pi
-        { { -3, -0.0 }, { -eighth, eighth }, 1 },       // -pi
-        { { 0, 3 }, { -eighth, eighth }, 0 },           // pi / 2
+        { { 3, 0 }, { -eighth, eighth }, 1 },                               // direction 0
+        { { -3, 0 }, { -eighth, eighth }, 1 },                              // pi
+        { { -3, -0.0 }, { -eighth, eighth }, 1 },                           // -pi
+        { { 0, 3 }, { -eighth, eighth }, 0 },                               // pi / 2
         { { 3, -3 }, { 3 * M_PI / 4 - eighth, 3 * M_PI / 4 + eighth }, 1 }, // -pi/4, opposite of 3 pi / 4
         { { 3, 3 }, { 3 * M_PI / 4 - eighth, 3 * M_PI / 4 + eighth }, 0 },
-        { { 0, -3 }, { M_PI / 4, 3 * M_PI / 4 }, 1 },   // -pi/2 by its opposite, at the class's middle
-        { { 3, 3 }, { M_PI / 4, 3 * M_PI / 4 }, 1 },    // on the class's lower bound: closed
+        { { 0, -3 }, { M_PI / 4, 3 * M_PI / 4 }, 1 }, // -pi/2 by its opposite, at the class's middle
+        { { 3, 3 }, { M_PI / 4, 3 * M_PI / 4 }, 1 },  // on the class's lower bound: closed
     };
     for (const auto& c : cases) {
         VariogramPairInput input = Line({ { 0, 0 }, c.neighbour }, { 0.0, 2.0 });
@@ -145,14 +147,15 @@ TEST(PairRules, AngleClassesTakeADirectionAndItsOpposite)
 TEST(PairRules, ExcludedKeysAreLeftOut)
 {
     // Three points 1 apart on a line: pairs (0,1) and (1,2) at 1, (0,2) at 2.
-    const struct {
+    const struct
+    {
         QSet<quint64> excluded;
         int nearCount;
         int farCount;
     } cases[] = {
         { {}, 2, 1 },
         { { VariogramPairKey(0, 2) }, 2, 0 },
-        { { VariogramPairKey(2, 0) }, 2, 1 },  // the ego is always the lower index
+        { { VariogramPairKey(2, 0) }, 2, 1 }, // the ego is always the lower index
         { { VariogramPairKey(0, 1), VariogramPairKey(1, 2) }, 0, 1 },
         { { (quint64(1) << 32) + 2 }, 1, 1 },
     };
@@ -218,7 +221,8 @@ TEST(PairRules, SkipFactorOneOrLessUsesEveryPair)
 TEST(PairRules, EntriesWithoutPairWeight)
 {
     // Bins (0, 1.5) and (1.5, 2.5) over three points 1 apart; (5, 6) receives no pair.
-    const struct {
+    const struct
+    {
         const char* name;
         int estimator;
         QVector<double> values;
@@ -230,21 +234,40 @@ TEST(PairRules, EntriesWithoutPairWeight)
         { "traditional", Traditional, { 0, 1, 3 }, {}, 0, { 2, 1, 0 }, { { 1, 1.25 }, { 2, 4.5 }, { 5.5, 0 } } },
         // (1 + 4) / 4 over the variance of 0, 1, 1, 3 (mean 1.25, squares 11 / 4): 1.25 / 1.1875; bin 1:
         // 9 / 2 over the variance of 0 and 3, 2.25.
-        { "standardized", Standardized, { 0, 1, 3 }, {}, 0, { 2, 1, 0 },
+        { "standardized",
+          Standardized,
+          { 0, 1, 3 },
+          {},
+          0,
+          { 2, 1, 0 },
           { { 1, 1.25 / 1.1875 }, { 2, 2 }, { 5.5, 0 } } },
         { "standardized constant", Standardized, { 2, 2, 2 }, {}, 0, { 2, 1, 0 }, { { 1, 0 }, { 2, 0 }, { 5.5, 0 } } },
         // Residuals from means 0, 1, 1: residuals 0, 0, 2.
         { "residuals", Residuals, { 0, 1, 3 }, { 0, 1, 1 }, 0, { 2, 1, 0 }, { { 1, 1 }, { 2, 2 }, { 5.5, 0 } } },
         // Weights 2 x 1 and 1 x 3 in bin 0: (2 x 1 + 3 x 4) / (2 x 5) = 1.4; weight 2 x 3 in bin 1: 9 / 2.
         { "weighted", Weighted, { 0, 1, 3 }, { 2, 1, 3 }, 0, { 2, 1, 0 }, { { 1, 1.4 }, { 2, 4.5 }, { 5.5, 0 } } },
-        { "weighted zero", Weighted, { 0, 1, 3 }, { 0, 0, 0 }, 0, { 2, 1, 0 },
-          { { 0.75, 0 }, { 2, 0 }, { 5.5, 0 } } },
+        { "weighted zero", Weighted, { 0, 1, 3 }, { 0, 0, 0 }, 0, { 2, 1, 0 }, { { 0.75, 0 }, { 2, 0 }, { 5.5, 0 } } },
         // w = 2/3 and 3/4 in bin 0: (2/3 x 1 - 0.1 + 3/4 x 4 - 0.1) / (2 x 17/12); bin 1: w = 6/5.
-        { "poisson", Poisson, { 0, 1, 3 }, { 2, 1, 3 }, 0.1, { 2, 1, 0 },
+        { "poisson",
+          Poisson,
+          { 0, 1, 3 },
+          { 2, 1, 3 },
+          0.1,
+          { 2, 1, 0 },
           { { 1, (2.0 / 3 + 3.0 - 0.2) / (17.0 / 6) }, { 2, (1.2 * 9 - 0.1) / 2.4 }, { 5.5, 0 } } },
-        { "poisson large bias", Poisson, { 0, 1, 3 }, { 2, 1, 3 }, 100, { 2, 1, 0 },
+        { "poisson large bias",
+          Poisson,
+          { 0, 1, 3 },
+          { 2, 1, 3 },
+          100,
+          { 2, 1, 0 },
           { { 1, 0 }, { 2, 0 }, { 5.5, 0 } } },
-        { "poisson no population", Poisson, { 0, 1, 3 }, { 0, 0, 0 }, 0.1, { 2, 1, 0 },
+        { "poisson no population",
+          Poisson,
+          { 0, 1, 3 },
+          { 0, 0, 0 },
+          0.1,
+          { 2, 1, 0 },
           { { 0.75, 0 }, { 2, 0 }, { 5.5, 0 } } },
     };
     for (const auto& c : cases) {
@@ -281,8 +304,8 @@ TEST(PairRules, EveryPairWithinReachCountsOnceInEveryBinAndClassHoldingIt)
         Bins(5, 8),
         { { 0, 10 }, { 5, 15 }, { 10, 20 } },
         { { 0, 0.001 }, { 0.0005, 1 }, { 0.001, 2 }, { 0.002, 30 } }, // narrow bins below a wide one
-        { { 0, 20 }, { 10, 20 }, { 15, 25 } },               // equal upper bounds
-        { { 0, 30 }, { 5, 10 }, { 5, 12 } },                 // upper bounds not ascending; reach 12
+        { { 0, 20 }, { 10, 20 }, { 15, 25 } },                        // equal upper bounds
+        { { 0, 30 }, { 5, 10 }, { 5, 12 } },                          // upper bounds not ascending; reach 12
     };
     for (const VariogramBounds& bins : binSets)
         for (const VariogramBounds& classes : ClassSets) {
@@ -331,8 +354,8 @@ TEST(PairRules, PairsBesideABoundTakeTheBinsOfThePlainComparison)
         for (const VariogramBounds& classes : ClassSets) {
             const PlainSums plain(places, values, bins, classes);
             const Outcome outcome = Compute(Binned(places, values, bins, classes));
-            EXPECT_EQ(outcome.counts, plain.counts) << (bins == gapped ? "gapped" : "joined") << ", "
-                                                    << classes.size() << " classes";
+            EXPECT_EQ(outcome.counts, plain.counts)
+                << (bins == gapped ? "gapped" : "joined") << ", " << classes.size() << " classes";
         }
 }
 
@@ -402,7 +425,8 @@ TEST(PairRules, RasterByOffsetsEqualsRasterByPixelCentres)
         byOffsets.angles.append(Direction(theta, 22.5));
     VariogramPairInput byCentres = byOffsets;
     byOffsets.pixelOffsets = true;
-    VariogramRasterWindow::PixelOffsetTables(columns, rows, 2.0, 3.0, byOffsets.offsetDistances, byOffsets.offsetAngles);
+    VariogramRasterWindow::PixelOffsetTables(columns, rows, 2.0, 3.0, byOffsets.offsetDistances,
+                                             byOffsets.offsetAngles);
     byOffsets.searchExtents = VariogramRasterWindow::SearchExtents(columns, 2.0, 3.0, byOffsets.bins.last().second);
     for (int i = 0; i < columns * rows; ++i)
         byCentres.positions.append(QPointF(5 + (i % columns + 0.5) * 2.0, 100 - (i / columns + 0.5) * 3.0));
@@ -479,16 +503,17 @@ TEST(PairRules, EveryEstimatorSumsEachPairOnceAsAPlainLoopDoes)
     const VariogramBounds binSets[] = {
         Bins(25, 12),
         { { 0, 100 }, { 50, 150 }, { 100, 200 } }, // overlapping, lower bounds ascending
-        Bins(7, 3),                                  // a reach of 21 over an extent of 500
+        Bins(7, 3),                                // a reach of 21 over an extent of 500
     };
     const VariogramBounds classSets[] = {
         { AllDirections() },
         { Direction(0, 22.5), Direction(45, 22.5), Direction(90, 22.5), Direction(135, 22.5) },
         { { 0, M_PI / 4 }, { M_PI / 4, M_PI / 2 }, { -M_PI / 2, 0 } }, // bounds on lattice directions
-        { Direction(30, 40), Direction(60, 40), AllDirections() },      // overlapping classes
-        { { -M_PI, -M_PI / 2 }, { 2.5, 3.5 }, { 3.3, 3.6 } },           // bounds at and past pi
+        { Direction(30, 40), Direction(60, 40), AllDirections() },     // overlapping classes
+        { { -M_PI, -M_PI / 2 }, { 2.5, 3.5 }, { 3.3, 3.6 } },          // bounds at and past pi
     };
-    const struct {
+    const struct
+    {
         int estimator;
         double bias;
     } estimators[] = { { Traditional, 0 }, { Standardized, 0 }, { Residuals, 0 }, { Weighted, 0 }, { Poisson, 0.05 } };
@@ -501,8 +526,7 @@ TEST(PairRules, EveryEstimatorSumsEachPairOnceAsAPlainLoopDoes)
                 const int nb = bins.size();
                 const int entries = nb * classes.size();
                 QVector<int> counts(entries);
-                QVector<double> terms(entries), weights(entries), distances(entries), sums(entries),
-                    squares(entries);
+                QVector<double> terms(entries), weights(entries), distances(entries), sums(entries), squares(entries);
                 const double reach = bins.last().second;
                 for (int i = 0; i < positions->size(); ++i)
                     for (int j = i + 1; j < positions->size(); ++j) {

@@ -17,7 +17,8 @@ constexpr double relative = 1e-12;
 
 void ExpectClose(double actual, double expected, const std::string& what)
 {
-    EXPECT_LE(std::abs(actual - expected), relative * std::abs(expected)) << what << ": " << actual << " vs " << expected;
+    EXPECT_LE(std::abs(actual - expected), relative * std::abs(expected))
+        << what << ": " << actual << " vs " << expected;
 }
 
 struct Reference
@@ -149,7 +150,8 @@ TEST(PeerFigures, DataVarianceWithThePopulationDivisor)
             if (row.at(0) == QLatin1String("variance"))
                 expected.insert(row.at(1), row.at(2).toDouble());
     ASSERT_EQ(expected.size(), 3);
-    const struct {
+    const struct
+    {
         int estimator;
         const VariogramPairInput& input;
         double expected;

@@ -57,7 +57,10 @@ public:
     }
     bool UpdateProgress(int) override { return true; }
     TimeStamp GetCurrentTimeStamp() const override { return current; }
-    void SetModelAtTime(const VariogramModelAtT& model, const TimeStamp& stamp) override { models.insert(stamp, model); }
+    void SetModelAtTime(const VariogramModelAtT& model, const TimeStamp& stamp) override
+    {
+        models.insert(stamp, model);
+    }
     void EndProgress() override
     {
         --mProgressBarUsage;
@@ -120,7 +123,10 @@ protected:
             gammas.append(values.value(k).second);
         return gammas;
     }
-    static QVector<int> Counts(const QVector<int>& counts) { return { counts.value(2), counts.value(3), counts.value(6) }; }
+    static QVector<int> Counts(const QVector<int>& counts)
+    {
+        return { counts.value(2), counts.value(3), counts.value(6) };
+    }
 
     TwoTimeHost mHost;
     int mGeography = -1;
@@ -253,7 +259,8 @@ TEST_F(PlotFrameRecords, ValuesComputedElsewhereAreShownAsGiven)
     const QVector<QPair<double, double>> values { { 2, 1 }, { 6, 3 }, { 10, 0 }, { 2.5, 2 }, { 5, 4 }, { 10, 0 } };
     const QVector<int> counts { 3, 2, 0, 1, 4, 0 };
 
-    const struct {
+    const struct
+    {
         const char* condition;
         VariogramBounds bins;
         VariogramBounds angles;
@@ -276,8 +283,8 @@ TEST_F(PlotFrameRecords, ValuesComputedElsewhereAreShownAsGiven)
     EXPECT_EQ(frame.mValues, values);
     EXPECT_EQ(frame.mBinCounts, counts);
     EXPECT_EQ(frame.mAngleDisplay, 0);
-    EXPECT_EQ(frame.mRegularizedValues, (QVector<QPair<double, double>> { { 2, 0 }, { 6, 0 }, { 10, 0 },
-                                                                          { 2, 0 }, { 6, 0 }, { 10, 0 } }));
+    EXPECT_EQ(frame.mRegularizedValues,
+              (QVector<QPair<double, double>> { { 2, 0 }, { 6, 0 }, { 10, 0 }, { 2, 0 }, { 6, 0 }, { 10, 0 } }));
     EXPECT_EQ(page.mXAxisPlotLabelFrame->UpperLabel(), FormatNumberToWidth(12.0, 10));
     // The top: 1.1 x the largest semivariance, 4, the variance line lying lower.
     EXPECT_DOUBLE_EQ(frame.mYMaximum, 4.4);
@@ -399,15 +406,17 @@ TEST_F(PlotFrameRecords, NoFittableValuesAreToldAndAMissingEstimatorDatasetFitsN
     Boxes boxes;
     page.CalculateBestModelSlot(false);
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_EQ(boxes.texts.last(), QStringLiteral("Invalid model: No valid models could be calculated for any time period.  "
-                                           "There are too few data points, they are all coincident, or the data "
-                                           "values are all zero"));
+    EXPECT_EQ(boxes.texts.last(),
+              QStringLiteral("Invalid model: No valid models could be calculated for any time period.  "
+                             "There are too few data points, they are all coincident, or the data "
+                             "values are all zero"));
     page.mFittingSpecs.fitEachInterval = false;
     mHost.models.clear();
     page.CalculateBestModelSlot(false);
     ASSERT_EQ(boxes.texts.size(), 2);
-    EXPECT_EQ(boxes.texts.last(), QStringLiteral("Invalid model: No best-fitting model could be calculated.  There are too "
-                                           "few data points, they are all coincident, or the data values are all zero"));
+    EXPECT_EQ(boxes.texts.last(),
+              QStringLiteral("Invalid model: No best-fitting model could be calculated.  There are too "
+                             "few data points, they are all coincident, or the data values are all zero"));
     EXPECT_TRUE(mHost.models.isEmpty());
 
     // Weighted without its weights: nothing at all.

@@ -128,7 +128,8 @@ TEST_F(PlotPage, FieldsTypedWithKeys)
     QStringList labels;
     for (const QLabel* label : page.findChildren<QLabel*>())
         labels.append(label->text());
-    EXPECT_TRUE(labels.contains(QString(QChar(0x03b3)).prepend(QStringLiteral("Semivariance (")) + QStringLiteral("):")))
+    EXPECT_TRUE(
+        labels.contains(QString(QChar(0x03b3)).prepend(QStringLiteral("Semivariance (")) + QStringLiteral("):")))
         << qPrintable(labels.join(QLatin1Char('|')));
     // Half the diagonal of a 0 by 100 box is 50: ten lags of 5 with tolerance 2.5.
     EXPECT_EQ(page.mLagCountLineEdit->text(), QStringLiteral("10"));
@@ -163,7 +164,8 @@ TEST_F(PlotPage, FieldsTypedWithKeys)
     EXPECT_EQ(page.mPlotFrame->mBins.at(1).first, 12000.0);
 
     // Unacceptable texts revert to the last acceptable one when editing ends.
-    const struct {
+    const struct
+    {
         QLineEdit* field;
         const char* typed;
         const char* reverted;

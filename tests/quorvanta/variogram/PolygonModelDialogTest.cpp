@@ -34,10 +34,7 @@ class PolygonModelDialog : public InstalledController
 {
 protected:
     // Squares of side 4 around the places, the last one gone after time 40; or the places as points.
-    int Squares()
-    {
-        return SquareGeographies::SixSquares();
-    }
+    int Squares() { return SquareGeographies::SixSquares(); }
 
     int Points()
     {
@@ -59,7 +56,8 @@ protected:
 
     std::unique_ptr<VariogramModelDlg> Open(int geography)
     {
-        auto dialog = std::make_unique<VariogramModelDlg>(controller.GetGeoData(), controller.GetGeoData().value(geography));
+        auto dialog =
+            std::make_unique<VariogramModelDlg>(controller.GetGeoData(), controller.GetGeoData().value(geography));
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;
@@ -103,7 +101,8 @@ TEST_F(PolygonModelDialog, CentroidsPairAsPointsAtTheSamePlaces)
     AddValues(points);
     QVector<QPair<double, double>> byPolygons;
     QVector<QPair<double, double>> byPoints;
-    for (const auto& [geography, result] : { std::make_pair(squares, &byPolygons), std::make_pair(points, &byPoints) }) {
+    for (const auto& [geography, result] :
+         { std::make_pair(squares, &byPolygons), std::make_pair(points, &byPoints) }) {
         auto dialog = Open(geography);
         UserKeys::Next(dialog->mDatasetCombo);
         VariogramPlotFrame* plot = dialog->mPlotWidget->mPlotFrame;

@@ -94,7 +94,8 @@ TEST_F(ProgressStrip, NestedUsesSwitchBusyOnceAndStopHoldsToTheEnd)
 TEST_F(ProgressStrip, UnmatchedCallsAreInternalErrors)
 {
     // Each on a strip of its own: an unmatched end leaves the count below 0.
-    const struct {
+    const struct
+    {
         const char* name;
         std::function<void(VariogramProgressStrip&)> call;
         const char* condition;

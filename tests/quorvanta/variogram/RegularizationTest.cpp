@@ -149,8 +149,8 @@ TEST(Regularization, BlockMeansAsGstatBruteForce)
                 pair.settings.objectExtents.append(blocks.settings.objectExtents.at(i));
                 pair.extras.locations.append(blocks.extras.locations.at(i));
             }
-            const RegularizationResult result = CalculateRegularizedBinValues(
-                model, RegularizationGrid(), 2, OneCell(2), pair.settings, pair.extras);
+            const RegularizationResult result =
+                CalculateRegularizedBinValues(model, RegularizationGrid(), 2, OneCell(2), pair.settings, pair.extras);
             ASSERT_EQ(result.outcome, RegularizationResult::Complete);
             const double expected = ReferenceFigure(QStringLiteral("between"), k, l) - within;
             EXPECT_NEAR(result.binValues.at(0).second, expected, blockTolerance * expected) << k << " " << l;
@@ -162,8 +162,8 @@ TEST(Regularization, BlockMeansAsGstatBruteForce)
 TEST(Regularization, BlocksBeyondTheRangeTakeExactlyTheSill)
 {
     const Blocks blocks = FromSquares({ scriptCorners.at(0), scriptCorners.at(3) });
-    const RegularizationResult result =
-        CalculateRegularizedBinValues(ScriptModel(), RegularizationGrid(), 2, OneCell(2), blocks.settings, blocks.extras);
+    const RegularizationResult result = CalculateRegularizedBinValues(ScriptModel(), RegularizationGrid(), 2,
+                                                                      OneCell(2), blocks.settings, blocks.extras);
     // 2.5 - within on both sides: the same within value, so the sill shows exactly once it is added back.
     EXPECT_DOUBLE_EQ(result.binValues.at(0).second + result.meanWithin, 2.5);
 }
@@ -188,8 +188,8 @@ TEST(Regularization, OnePointBlocksGiveThePointModel)
     blocks.settings.objectPoints = { { { 0, 0, 1 } }, { { 1.7, 0, 1 } } };
     blocks.settings.objectExtents = { QRectF(0, 0, 0, 0), QRectF(1.7, 0, 0, 0) };
     blocks.extras.locations = { QPointF(0, 0), QPointF(1.7, 0) };
-    const RegularizationResult result =
-        CalculateRegularizedBinValues(ScriptModel(), RegularizationGrid(), 2, OneCell(2), blocks.settings, blocks.extras);
+    const RegularizationResult result = CalculateRegularizedBinValues(ScriptModel(), RegularizationGrid(), 2,
+                                                                      OneCell(2), blocks.settings, blocks.extras);
     const double expected = ReferenceFigure(QStringLiteral("point"));
     EXPECT_NEAR(result.binValues.at(0).second, expected, blockTolerance * expected);
     EXPECT_EQ(result.meanWithin, 0.0);
@@ -240,10 +240,10 @@ TEST(Regularization, SameSumsForAnyThreadCountAndCellsWithoutPairsAtZero)
     empirical.missingData.setMissing(3);
     empirical.excludedPairs.insert(VariogramPairKey(0, 1));
     const VariogramModelAtT model = ScriptModel();
-    const RegularizationResult one =
-        CalculateRegularizedBinValues(model, RegularizationGrid(), corners.size(), empirical, blocks.settings, blocks.extras, {}, 1);
-    const RegularizationResult four =
-        CalculateRegularizedBinValues(model, RegularizationGrid(), corners.size(), empirical, blocks.settings, blocks.extras, {}, 4);
+    const RegularizationResult one = CalculateRegularizedBinValues(model, RegularizationGrid(), corners.size(),
+                                                                   empirical, blocks.settings, blocks.extras, {}, 1);
+    const RegularizationResult four = CalculateRegularizedBinValues(model, RegularizationGrid(), corners.size(),
+                                                                    empirical, blocks.settings, blocks.extras, {}, 4);
     ASSERT_EQ(one.binValues.size(), 16);
     EXPECT_EQ(one.binValues, four.binValues);
     EXPECT_EQ(one.meanWithin, four.meanWithin);
@@ -273,7 +273,11 @@ TEST(Regularization, ProgressNeverRunsBackAcrossTheTwoPasses)
     QVector<int> seen;
     const RegularizationResult result = CalculateRegularizedBinValues(
         ScriptModel(), RegularizationGrid(), 4, OneCell(4), blocks.settings, blocks.extras,
-        [&](int percent) { seen.append(percent); return true; }, 1);
+        [&](int percent) {
+        seen.append(percent);
+        return true;
+        },
+        1);
     EXPECT_EQ(result.outcome, RegularizationResult::Complete);
     ASSERT_GE(seen.size(), 4);
     for (int i = 1; i < seen.size(); ++i)
@@ -315,7 +319,8 @@ TEST(Regularization, PixelPatternAsEveryPixelWithItsOwnPoints)
     }
     empirical.missingData = VELT_MissingData(MissingData::Vector, 6);
     const VariogramModelAtT model = Model({ VariogramBasicModel(VariogramBasicModel::Exponential, 1, 0, 2, 2) });
-    const RegularizationResult fromPattern = CalculateRegularizedBinValues(model, grid, 6, empirical, pattern, locations);
+    const RegularizationResult fromPattern =
+        CalculateRegularizedBinValues(model, grid, 6, empirical, pattern, locations);
     const RegularizationResult fromPoints = CalculateRegularizedBinValues(model, grid, 6, empirical, own, locations);
     ASSERT_EQ(fromPattern.binValues.size(), 12);
     for (int cell = 0; cell < 12; ++cell)
@@ -365,7 +370,8 @@ TEST(Regularization, EachDiagonalClassTakesThePixelOffsetsOfItsOwnDiagonal)
         ASSERT_EQ(result.binValues.size(), 2) << way;
         EXPECT_EQ(result.meanWithin, 0.0) << way;
         for (int direction = 0; direction < 2; ++direction)
-            EXPECT_NEAR(result.binValues.at(direction).second, expected[direction], blockTolerance * expected[direction])
+            EXPECT_NEAR(result.binValues.at(direction).second, expected[direction],
+                        blockTolerance * expected[direction])
                 << way << ", the class at " << (direction ? 135 : 45) << " degrees";
     }
 }
@@ -384,7 +390,9 @@ TEST(Regularization, BadInputEndsCleanly)
     QVector<Case> cases;
     {
         // A polygon without points takes part in no pair: the cell holds the one pair of the others.
-        Case c { "polygon without points", {}, 3, FromSquares(scriptCorners.mid(0, 3)), RegularizationResult::Complete };
+        Case c {
+            "polygon without points", {}, 3, FromSquares(scriptCorners.mid(0, 3)), RegularizationResult::Complete
+        };
         c.blocks.settings.objectPoints[2].clear();
         cases.append(c);
     }
@@ -425,7 +433,8 @@ TEST(Regularization, BadInputEndsCleanly)
     EmpiricalVariogram empirical = OneCell(3);
     const RegularizationResult withoutPoints = CalculateRegularizedBinValues(
         model, RegularizationGrid(), 3, empirical, cases.at(0).blocks.settings, cases.at(0).blocks.extras);
-    const double expected = ReferenceFigure(QStringLiteral("between"), 0, 1) - ReferenceFigure(QStringLiteral("within"), 0);
+    const double expected =
+        ReferenceFigure(QStringLiteral("between"), 0, 1) - ReferenceFigure(QStringLiteral("within"), 0);
     EXPECT_NEAR(withoutPoints.binValues.at(0).second, expected, blockTolerance * expected);
 }
 
@@ -453,9 +462,10 @@ TEST(Regularization, NY8PolygonsAsRBruteForce)
         points.append({ place.x(), place.y(), 1.0 });
         // The box of the points stands in for the polygon's, which holds it.
         QRectF& extent = blocks.settings.objectExtents[object];
-        extent = points.size() == 1 ? QRectF(place, QSizeF())
-                                    : QRectF(QPointF(std::min(extent.left(), place.x()), std::min(extent.top(), place.y())),
-                                             QPointF(std::max(extent.right(), place.x()), std::max(extent.bottom(), place.y())));
+        extent = points.size() == 1
+                     ? QRectF(place, QSizeF())
+                     : QRectF(QPointF(std::min(extent.left(), place.x()), std::min(extent.top(), place.y())),
+                              QPointF(std::max(extent.right(), place.x()), std::max(extent.bottom(), place.y())));
     }
     ASSERT_EQ(objects, 281);
     const QVector<QStringList> expected = VariogramReference::Rows(QStringLiteral("ny8_regularized.txt"));
@@ -488,7 +498,8 @@ TEST(Regularization, BlockPairsOnBoundariesLandWhereTheEmpiricalVariogramCountsT
     empirical.values = { { 0.5, 1 }, { 1.5, 1 }, { 0.5, 1 }, { 1.5, 1 } };
     empirical.binCounts = { 1, 1, 1, 1 };
     empirical.missingData = VELT_MissingData(MissingData::Vector, 2);
-    const struct {
+    const struct
+    {
         QPointF second;
         QVector<bool> filled;
     } cases[] = {
@@ -504,16 +515,21 @@ TEST(Regularization, BlockPairsOnBoundariesLandWhereTheEmpiricalVariogramCountsT
         CalculateRegularizedBinValues(ScriptModel(), RegularizationGrid(), 3, allDirections, row.settings, row.extras);
     const Blocks eastPair = FromSquares({ QPointF(0, 0), QPointF(1, 0) });
     const double east = CalculateRegularizedBinValues(ScriptModel(), RegularizationGrid(), 2, OneCell(2, 2),
-                                                      eastPair.settings, eastPair.extras).binValues.at(0).second;
+                                                      eastPair.settings, eastPair.extras)
+                            .binValues.at(0)
+                            .second;
     const Blocks north = FromSquares({ QPointF(0, 0), QPointF(0, 1.5) });
     const double northValue = CalculateRegularizedBinValues(ScriptModel(), RegularizationGrid(), 2, OneCell(2, 2),
-                                                            north.settings, north.extras).binValues.at(0).second;
+                                                            north.settings, north.extras)
+                                  .binValues.at(0)
+                                  .second;
     EXPECT_NEAR(mean.binValues.at(0).second, (east + northValue) / 2, 1e-12);
     for (const auto& c : cases) {
         const Blocks blocks = FromSquares({ QPointF(0, 0), c.second });
-        const RegularizationResult result =
-            CalculateRegularizedBinValues(ScriptModel(), RegularizationGrid(), 2, empirical, blocks.settings, blocks.extras);
+        const RegularizationResult result = CalculateRegularizedBinValues(ScriptModel(), RegularizationGrid(), 2,
+                                                                          empirical, blocks.settings, blocks.extras);
         for (int cell = 0; cell < 4; ++cell)
-            EXPECT_EQ(result.binValues.at(cell).second > 0, c.filled.at(cell)) << c.second.x() << " " << c.second.y() << " " << cell;
+            EXPECT_EQ(result.binValues.at(cell).second > 0, c.filled.at(cell))
+                << c.second.x() << " " << c.second.y() << " " << cell;
     }
 }

@@ -34,7 +34,7 @@ inline int TwoSquares()
 {
     return BuildGeography(QRectF(0, 0, 30, 10), 0, 100, [] {
         return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 10, 10), Span(0, 100))
-            && VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(20, 0, 10, 10), Span(0, 40));
+               && VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(20, 0, 10, 10), Span(0, 40));
     });
 }
 

@@ -25,8 +25,7 @@ class TimeSlider : public ::testing::Test
 {
 protected:
     TimeSlider()
-        : slider(new QSlider(Qt::Horizontal, &window)), text(new QLineEdit(&window)),
-          axis(slider, text, PlainNumber)
+        : slider(new QSlider(Qt::Horizontal, &window)), text(new QLineEdit(&window)), axis(slider, text, PlainNumber)
     {
         window.show();
         intervals = { TimeStamp(0, 10, true, true), TimeStamp(20, 30, true, true), TimeStamp(40, 50, false, false),
@@ -70,7 +69,8 @@ TEST_F(TimeSlider, FiveMovesWithinHalfASecondGiveOneUpdate)
 
 TEST_F(TimeSlider, IntervalsPlaceTheSlider)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QList<TimeStamp> intervals;
         qint64 time;

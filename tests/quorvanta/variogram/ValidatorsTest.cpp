@@ -17,12 +17,13 @@ TEST(CountValidator, RangeAndFallBack)
     EXPECT_EQ(validator.validate(text, position), QValidator::Intermediate);
     validator.fixup(text);
     EXPECT_EQ(text, QStringLiteral("2"));
-    const struct {
+    const struct
+    {
         const char* text;
         QValidator::State state;
     } cases[] = {
-        { "2", QValidator::Acceptable }, { "99", QValidator::Acceptable }, { "45", QValidator::Acceptable },
-        { "100", QValidator::Invalid },  { "", QValidator::Intermediate }, { "a", QValidator::Invalid },
+        { "2", QValidator::Acceptable },  { "99", QValidator::Acceptable },  { "45", QValidator::Acceptable },
+        { "100", QValidator::Invalid },   { "", QValidator::Intermediate },  { "a", QValidator::Invalid },
         { "1,000", QValidator::Invalid }, { "0", QValidator::Intermediate },
     };
     for (const auto& c : cases) {
@@ -38,13 +39,16 @@ TEST(CountValidator, RangeAndFallBack)
 TEST(PositiveNumberValidator, AnyDecimalWithAnExponent)
 {
     strictlyPositiveValidator validator(0.0, HUGE_VAL, 15, nullptr);
-    const struct {
+    const struct
+    {
         const char* text;
         QValidator::State state;
     } cases[] = {
-        { "12e3", QValidator::Acceptable }, { "123.5E+2", QValidator::Acceptable }, { "1e-300", QValidator::Acceptable },
-        { "12e", QValidator::Intermediate }, { "12e-", QValidator::Intermediate }, { ".", QValidator::Intermediate },
-        { "0e5", QValidator::Intermediate }, { "e5", QValidator::Invalid },          { "1e2e3", QValidator::Invalid },
+        { "12e3", QValidator::Acceptable },   { "123.5E+2", QValidator::Acceptable },
+        { "1e-300", QValidator::Acceptable }, { "12e", QValidator::Intermediate },
+        { "12e-", QValidator::Intermediate }, { ".", QValidator::Intermediate },
+        { "0e5", QValidator::Intermediate },  { "e5", QValidator::Invalid },
+        { "1e2e3", QValidator::Invalid },
     };
     for (const auto& c : cases) {
         QString typed = QString::fromLatin1(c.text);

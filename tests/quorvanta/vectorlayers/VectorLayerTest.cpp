@@ -98,7 +98,8 @@ protected:
         QVector<timeRange> times;
         for (int i = 0; i < 9; ++i) {
             const double x = 10 * (i % 3), y = 10 * (i / 3);
-            squares.append(new KRPolygon(QVector<QPointF> { { x, y }, { x, y + 10 }, { x + 10, y + 10 }, { x + 10, y } }));
+            squares.append(
+                new KRPolygon(QVector<QPointF> { { x, y }, { x, y + 10 }, { x + 10, y + 10 }, { x + 10, y } }));
             times.append(timeRange(0, 100, true, true));
         }
         return AddGeography(squares, times);
@@ -314,7 +315,8 @@ TEST_F(VectorLayerTest, AClickListsTheNeighboursWithTheirRowStandardisedWeights)
         polygons.SelectAtPoint(QPointF(10 * (i % 3) + 5, 10 * (i / 3) + 5), false);
         ASSERT_EQ(controller.log.size(), 1) << i;
         const QString text = controller.log.first();
-        const QString heading = QStringLiteral("Neighbor ids of object %1 using spatial weight set, Rook:\n").arg(i + 1);
+        const QString heading =
+            QStringLiteral("Neighbor ids of object %1 using spatial weight set, Rook:\n").arg(i + 1);
         ASSERT_TRUE(text.startsWith(heading)) << text.toStdString();
         ASSERT_TRUE(text.endsWith(QStringLiteral("\n\n"))) << text.toStdString();
         std::map<int, double> listed;
@@ -337,8 +339,9 @@ TEST_F(VectorLayerTest, AClickListsTheNeighboursWithTheirRowStandardisedWeights)
 
 TEST_F(VectorLayerTest, AnObjectWithoutNeighboursIsListedAsNone)
 {
-    MGeoVectorData* single = AddGeography({ new KRPolygon(QVector<QPointF> { { 0, 0 }, { 0, 10 }, { 10, 10 }, { 10, 0 } }) },
-                                          { timeRange(0, 100, true, true) });
+    MGeoVectorData* single =
+        AddGeography({ new KRPolygon(QVector<QPointF> { { 0, 0 }, { 0, 10 }, { 10, 10 }, { 10, 0 } }) },
+                     { timeRange(0, 100, true, true) });
     auto* rook = new AdjacencySet(QStringLiteral("Lonely"), single, 1, false, StandardizedWeights, false);
     ASSERT_TRUE(single->AddSpatialWeightSet(rook));
     MVELTLayer& polygons = Shown(single, 2);
@@ -355,7 +358,8 @@ TEST_F(VectorLayerTest, TheMissingValueLegendRowSelectsTheObjectsWithoutAValue)
     MVectorDataSource* source = squares->GetVectorDataSource();
     const int id = source->NewVectorDataset(QStringLiteral("v"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
     ASSERT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true),
-                                           QVector<double> { 1, 2, 3, 4, 5, 6, 7, 8, 9 }, QSet<int> { 3, 7 }, true, true));
+                                           QVector<double> { 1, 2, 3, 4, 5, 6, 7, 8, 9 }, QSet<int> { 3, 7 }, true,
+                                           true));
     MVELTLayer& polygons = Shown(squares, 2);
     polygons.SelectLegendEntry(DataId(id), -1);
     EXPECT_EQ(polygons.GetAttributes()->GetIdsByState(1, true), (QVector<unsigned> { 3, 7 }));
@@ -393,10 +397,10 @@ TEST_F(VectorLayerTest, AStoreThatCannotBeReadIsNotKept)
 
 TEST_F(VectorLayerTest, LinksToObjectsAbsentAtTheTimeAreLeftOut)
 {
-    MVELTLayer& points = Shown(AddGeography({ new KRPoint(5, 15), new KRPoint(25, 15), new KRPoint(15, 5) },
-                                            { timeRange(0, 100, true, true), timeRange(0, 100, true, true),
-                                              timeRange(0, 50, true, false) }),
-                               0, 70);
+    MVELTLayer& points = Shown(
+        AddGeography({ new KRPoint(5, 15), new KRPoint(25, 15), new KRPoint(15, 5) },
+                     { timeRange(0, 100, true, true), timeRange(0, 100, true, true), timeRange(0, 50, true, false) }),
+        0, 70);
     const auto link = [&points](int a, int b) {
         return (quint64(points.ToChainId(a)) << 32) | quint64(quint32(points.ToChainId(b)));
     };

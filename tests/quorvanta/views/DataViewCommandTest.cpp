@@ -133,8 +133,8 @@ protected:
             for (int step = 0; step < steps.size(); ++step) {
                 if (!QTest::qWaitFor(
                         [&] {
-                            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                            return menu && (step == 0 || menu->title() == steps[step - 1]);
+                    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    return menu && (step == 0 || menu->title() == steps[step - 1]);
                         },
                         2000))
                     break;
@@ -227,8 +227,8 @@ TEST_F(DataViewCommand, GraphEntriesRequestTheirWindowsWithTheDialogsChoices)
         return accept;
     };
     GraphRequests::Histogram2DChoice histogram;
-    GraphRequests::histogram2DDialog = [&](const QMap<int, MGeoData*>&, DataId x, DataId y,
-                                           GraphRequests::Histogram2DChoice& choice) {
+    GraphRequests::histogram2DDialog =
+        [&](const QMap<int, MGeoData*>&, DataId x, DataId y, GraphRequests::Histogram2DChoice& choice) {
         presets << QStringLiteral("2D histogram %1,%2").arg(Name(x), Name(y));
         choice = histogram;
         return accept;
@@ -276,7 +276,8 @@ TEST_F(DataViewCommand, GraphEntriesRequestTheirWindowsWithTheDialogsChoices)
     };
     const QString none;
     const QString emptyHorizontal = QStringLiteral("Empty dataset: The horizontal axis dataset contains no valid data");
-    const struct {
+    const struct
+    {
         const char* entry;
         std::function<void()> prepare;
         QString presets;
@@ -363,18 +364,23 @@ TEST_F(DataViewCommand, ThePCPlotDialogOpensWithTheDatasetGraphedAndCancelChange
                 QTest::mouseClick(available->viewport(), Qt::LeftButton, Qt::NoModifier,
                                   available->visualItemRect(found.first()).center());
             for (QPushButton* button : modal->findChildren<QPushButton*>())
-                if (button->text().remove(QLatin1Char('&')) == (accept ? QStringLiteral("OK") : QStringLiteral("Cancel")))
+                if (button->text().remove(QLatin1Char('&'))
+                    == (accept ? QStringLiteral("OK") : QStringLiteral("Cancel")))
                     button->click();
         };
     };
     Select({ a });
     controller->MarkProjectClean();
-    EXPECT_EQ(Answering(answer(false), [&] { Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create PC plot")); }), 1);
+    EXPECT_EQ(Answering(answer(false),
+                        [&] { Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create PC plot")); }),
+              1);
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_FALSE(controller->IsProjectDirty());
 
     Select({ a });
-    EXPECT_EQ(Answering(answer(true), [&] { Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create PC plot")); }), 1);
+    EXPECT_EQ(Answering(answer(true),
+                        [&] { Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create PC plot")); }),
+              1);
     EXPECT_EQ(offered, QStringList({ "wells: a", "wells: a" }));
     EXPECT_EQ(requests, QStringList { QStringLiteral("PCPlot(wells: a,b)") });
 }
@@ -386,25 +392,26 @@ TEST_F(DataViewCommand, FailuresAreReportedWithTheCommandsActivity)
     histogram.geography = controller->GetGeography(wells);
     histogram.x = a;
     histogram.y = b;
-    GraphRequests::histogram2DDialog = [&](const QMap<int, MGeoData*>&, DataId, DataId,
-                                           GraphRequests::Histogram2DChoice& choice) {
+    GraphRequests::histogram2DDialog =
+        [&](const QMap<int, MGeoData*>&, DataId, DataId, GraphRequests::Histogram2DChoice& choice) {
         choice = histogram;
         return true;
     };
     GraphRequests::VariogramCloudChoice cloud;
     cloud.geography = histogram.geography;
     cloud.dataset = a;
-    GraphRequests::variogramCloudDialog = [&](const QMap<int, MGeoVectorData*>&, DataId,
-                                              GraphRequests::VariogramCloudChoice& choice) {
+    GraphRequests::variogramCloudDialog =
+        [&](const QMap<int, MGeoVectorData*>&, DataId, GraphRequests::VariogramCloudChoice& choice) {
         choice = cloud;
         return true;
     };
     const auto report = [](const char* activity) {
         return QStringLiteral("Application error: ") + applicationName
-            + QStringLiteral(" encountered an illegal internal condition ") + QLatin1String(activity)
-            + QStringLiteral(".  We apologize for any inconvenience.");
+               + QStringLiteral(" encountered an illegal internal condition ") + QLatin1String(activity)
+               + QStringLiteral(".  We apologize for any inconvenience.");
     };
-    const struct {
+    const struct
+    {
         QList<DataId> selection;
         const char* entry;
         const char* activity;
@@ -416,7 +423,8 @@ TEST_F(DataViewCommand, FailuresAreReportedWithTheCommandsActivity)
     for (const auto& c : cases) {
         boxes.clear();
         Select(c.selection);
-        Answering(Press(QStringLiteral("OK")), [&] { ASSERT_TRUE(Choose(view->FindDatasetItem(a), QString::fromLatin1(c.entry))); });
+        Answering(Press(QStringLiteral("OK")),
+                  [&] { ASSERT_TRUE(Choose(view->FindDatasetItem(a), QString::fromLatin1(c.entry))); });
         EXPECT_EQ(boxes, QStringList { report(c.activity) }) << c.entry;
     }
     // The PC plot's own dialog, accepted with a second dataset, then the failing window.
@@ -424,17 +432,17 @@ TEST_F(DataViewCommand, FailuresAreReportedWithTheCommandsActivity)
     Select({ a });
     Answering(
         [&](QWidget* modal) {
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
-                box->accept();
-                return;
-            }
-            auto* available = modal->findChild<QListWidget*>(QStringLiteral("availableDSListBox"));
-            QTest::mouseClick(available->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              available->visualItemRect(available->item(0)).center());
-            for (QPushButton* button : modal->findChildren<QPushButton*>())
-                if (button->text().remove(QLatin1Char('&')) == QStringLiteral("OK"))
-                    button->click();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+            box->accept();
+            return;
+        }
+        auto* available = modal->findChild<QListWidget*>(QStringLiteral("availableDSListBox"));
+        QTest::mouseClick(available->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          available->visualItemRect(available->item(0)).center());
+        for (QPushButton* button : modal->findChildren<QPushButton*>())
+            if (button->text().remove(QLatin1Char('&')) == QStringLiteral("OK"))
+                button->click();
         },
         [&] { Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create PC plot")); });
     EXPECT_EQ(boxes, QStringList { report("creating a pc plot") });
@@ -519,8 +527,8 @@ TEST_F(DataViewCommand, AGraphKindRegisteredAloneOffersItsCommandAndAnswersItsRe
     ridges.create = []() -> MSerial* { return new RidgePlot; };
     ridges.datasetMenuText = QStringLiteral("Create ridge plot");
     ridges.datasetCommand = [](ProgramServices& services, const DataId& dataset, QWidget*) {
-        GraphRequests::Open(services, GraphRequests::Of(MSerial::Tag("rdgp"), services.GetGeography(dataset.GeoId()),
-                                                        { dataset }));
+        GraphRequests::Open(
+            services, GraphRequests::Of(MSerial::Tag("rdgp"), services.GetGeography(dataset.GeoId()), { dataset }));
     };
     ridges.open = [&](const GraphRequests::Request& request) {
         answered << request;

@@ -153,7 +153,8 @@ TEST_F(DataViewDrag, TheDropRules)
     QTreeWidgetItem* parentItem = GeographyItem(g);
     QTreeWidgetItem* childItem = GeographyItem(child);
     QTreeWidgetItem* otherItem = GeographyItem(other);
-    const struct {
+    const struct
+    {
         const char* what;
         QTreeWidgetItem* dragged;
         QTreeWidgetItem* target;
@@ -319,7 +320,8 @@ TEST_F(DataViewDrag, ForeignForgedAndStaleDropsChangeNothing)
     // A count that the drag does not hold.
     Select({ Item(a) });
     outcome = Drag(Item(a), folder, -1, [&](const QMimeData* own) {
-        const_cast<QMimeData*>(own)->setData(QStringLiteral("application/Glimmerax-DataId"), LittleEndian({ 3, a, b, x }));
+        const_cast<QMimeData*>(own)->setData(QStringLiteral("application/Glimmerax-DataId"),
+                                             LittleEndian({ 3, a, b, x }));
         return own;
     });
     EXPECT_FALSE(outcome.dropAccepted);
@@ -350,7 +352,8 @@ TEST_F(DataViewDrag, AColumbusDatasetCopiedToItsCentroidsAndConvertedThroughItsM
     QList<DatasetGroup> groups;
     QList<DataId> made;
     MGeoVectorData* columbus = nullptr;
-    ASSERT_TRUE(importer.Open(message) && importer.Import(options, groups, message, made, columbus)) << qPrintable(message);
+    ASSERT_TRUE(importer.Open(message) && importer.Import(options, groups, message, made, columbus))
+        << qPrintable(message);
     MVectorDataSource* source = columbus->GetVectorDataSource();
     QMap<QString, DataId> ids;
     for (const DataId& id : source->GetDatasetIds())
@@ -398,19 +401,19 @@ TEST_F(DataViewDrag, AColumbusDatasetCopiedToItsCentroidsAndConvertedThroughItsM
         const int before = into->GetDatasetIds().size();
         Answering(
             [&](QWidget* modal) {
-                // The conversion's progress dialog is left to run.
-                auto* dialog = qobject_cast<ConvertDataSetDlg*>(modal);
-                if (!dialog)
-                    return;
-                QTimer::singleShot(0, dialog, [dialog, button, name, places] {
-                    dialog->findChild<QRadioButton*>(button)->click();
-                    if (places >= 0)
-                        dialog->findChild<QSpinBox*>(QStringLiteral("significantDigitsSpin"))->setValue(places);
-                    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("mNameEdit"));
-                    edit->selectAll();
-                    QTest::keyClicks(edit, name);
-                    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
-                });
+            // The conversion's progress dialog is left to run.
+            auto* dialog = qobject_cast<ConvertDataSetDlg*>(modal);
+            if (!dialog)
+                return;
+            QTimer::singleShot(0, dialog, [dialog, button, name, places] {
+                dialog->findChild<QRadioButton*>(button)->click();
+                if (places >= 0)
+                    dialog->findChild<QSpinBox*>(QStringLiteral("significantDigitsSpin"))->setValue(places);
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("mNameEdit"));
+                edit->selectAll();
+                QTest::keyClicks(edit, name);
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+            });
             },
             [&] { Menu(Item(id), QStringLiteral("Convert data type")); });
         EXPECT_EQ(before + 1, into->GetDatasetIds().size());
@@ -428,5 +431,6 @@ TEST_F(DataViewDrag, AColumbusDatasetCopiedToItsCentroidsAndConvertedThroughItsM
         EXPECT_EQ(rounded, into->GetVectorDataValue(text, 0, unsigned(i), 0, false).toString()) << i;
         EXPECT_EQ(rounded.toDouble(), into->GetVectorDataValue(back, 0, unsigned(i), 0, false).toDouble()) << i;
     }
-    EXPECT_TRUE(into->GetLongDescription(back).startsWith(QStringLiteral("Converted from string dataset (\"crime text\") on ")));
+    EXPECT_TRUE(into->GetLongDescription(back).startsWith(
+        QStringLiteral("Converted from string dataset (\"crime text\") on ")));
 }

@@ -152,7 +152,7 @@ protected:
                 return;
             }
             proposals << dialog->windowTitle() + QStringLiteral("|") + dialog->labelText() + QStringLiteral("|")
-                    + dialog->textValue();
+                             + dialog->textValue();
             dialog->setTextValue(text);
             accept ? dialog->accept() : dialog->reject();
         };

@@ -33,15 +33,16 @@ TEST_F(DataViewMenu, GeographyMenusFollowTheKindOfGeography)
 
     const QString vector = QStringLiteral("Create map,View table,Export geography,Export datasets,"
                                           "Derive new dataset,Create matching grid,");
-    const struct {
+    const struct
+    {
         int geography;
         QString entries;
     } cases[] = {
         { polygons, vector + "Create centroid geography," + tail },
         { points, vector + tail },
         { lines, vector + tail },
-        { dummy, "View table,Export datasets,Derive new dataset,Create matching grid,Create centroid geography,"
-                     + tail },
+        { dummy,
+          "View table,Export datasets,Derive new dataset,Create matching grid,Create centroid geography," + tail },
         { emptyRaster, "Create matching grid," + tail },
         { imageRaster, "Create map,Create matching grid," + tail },
         { selected, vector + "Create centroid geography,Remove selected objects," + tail },
@@ -72,17 +73,21 @@ TEST_F(DataViewMenu, DatasetMenusFollowTheSelection)
     const QString graphs = QStringLiteral("Create graph[Create scatterplot,Create histogram,Create 2D histogram,"
                                           "Create time plot,Create PC plot,Create boxplot");
     const QString one = QStringLiteral("-,Remove dataset,Rename dataset,Convert data type");
-    const struct {
+    const struct
+    {
         const char* what;
         QList<DataId> selection;
         QString entries;
     } cases[] = {
-        { "decimal", { decimal },
+        { "decimal",
+          { decimal },
           "Create map," + graphs + "],Scale conversion to[points,photo]," + one + ",Properties" },
-        { "integer with a dataset below", { parent },
+        { "integer with a dataset below",
+          { parent },
           "Create map," + graphs + "],Scale conversion to[points,photo]," + one + ",New dataset folder,Properties" },
         { "text", { text }, "Create map," + one + ",Properties" },
-        { "points", { point },
+        { "points",
+          { point },
           "Create map," + graphs + ",Create variogram cloud graph],Scale conversion to[polygons,photo]," + one
               + ",Properties" },
         { "no valid data", { none }, one + ",Properties" },
@@ -150,14 +155,14 @@ TEST_F(DataViewMenu, PropertiesRenameTheGeographyAndItsItem)
     QStringList counts;
     const int dialogs = Answering(
         [&](QWidget* dialog) {
-            auto* count = dialog->findChild<QLabel*>(QStringLiteral("mObjectCountLabel"));
-            counts << (count ? count->text() : QString());
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("mGeoNameLineEdit"));
-            if (name) {
-                name->selectAll();
-                QTest::keyClicks(name, QStringLiteral("boreholes"));
-            }
-            dialog->close();
+        auto* count = dialog->findChild<QLabel*>(QStringLiteral("mObjectCountLabel"));
+        counts << (count ? count->text() : QString());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("mGeoNameLineEdit"));
+        if (name) {
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("boreholes"));
+        }
+        dialog->close();
         },
         [&] { Menu(GeographyItem(g), QStringLiteral("Properties")); });
     EXPECT_EQ(dialogs, 1);
@@ -176,7 +181,8 @@ TEST_F(DataViewMenu, ADatasetRemovedFromItsMenuTakesTheDatasetsBelowIt)
     view->expandAll();
     ASSERT_EQ(Outline(), QStringLiteral("g:polygons(d:parent(f:F(d:below)),d:kept)"));
     Click(view->FindDatasetItem(parent));
-    Answering(Press(QStringLiteral("OK")), [&] { Menu(view->FindDatasetItem(parent), QStringLiteral("Remove dataset")); });
+    Answering(Press(QStringLiteral("OK")),
+              [&] { Menu(view->FindDatasetItem(parent), QStringLiteral("Remove dataset")); });
     EXPECT_EQ(boxes, QStringList({ applicationName + QStringLiteral(": Delete dataset and its subitems?") }));
     EXPECT_EQ(Outline(), QStringLiteral("g:polygons(d:kept)"));
     EXPECT_EQ(Source(g)->GetDatasetIds(), QList<DataId>({ kept }));

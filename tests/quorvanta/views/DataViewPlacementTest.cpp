@@ -117,8 +117,10 @@ TEST_F(DataViewPlacement, NewFoldersAreOfferedAFreeName)
               [&] { inner = static_cast<MDataViewFolderItem*>(item->child(2))->CreateDataFolder(); });
     ASSERT_NE(inner, nullptr);
     proposals.clear();
-    Answering(Type(QString(), false), [&] { EXPECT_EQ(inner->parent()->text(0), QStringLiteral("kept"));
-                                            static_cast<MDataViewFolderItem*>(item->child(2))->CreateDataFolder(); });
+    Answering(Type(QString(), false), [&] {
+        EXPECT_EQ(inner->parent()->text(0), QStringLiteral("kept"));
+        static_cast<MDataViewFolderItem*>(item->child(2))->CreateDataFolder();
+    });
     EXPECT_EQ(proposals, QStringList({ "Edit name|New name:|Folder" }));
     // Cancelled: nothing made.
     EXPECT_EQ(Outline(), QStringLiteral("g:parcels(f:Folder,f:Folder 2,f:kept(f:Folder 2))"));
@@ -135,12 +137,13 @@ TEST_F(DataViewPlacement, ManyDatasetsInOneCallFillTheirFoldersAndLeaveThem)
     ASSERT_EQ(GeographyItem(g)->childCount(), 200);
     EXPECT_EQ(GeographyItem(g)->child(7)->childCount(), 10);
     Source(g)->RemoveDatasets(ids);
-    EXPECT_EQ(Outline(), QStringLiteral("g:parcels(") + [] {
-        QStringList folders;
-        for (int i = 0; i < 200; ++i)
-            folders << QStringLiteral("f:%1").arg(i);
-        return folders.join(QLatin1Char(','));
-    }() + QStringLiteral(")"));
+    EXPECT_EQ(
+        Outline(), QStringLiteral("g:parcels(") + [] {
+            QStringList folders;
+            for (int i = 0; i < 200; ++i)
+                folders << QStringLiteral("f:%1").arg(i);
+            return folders.join(QLatin1Char(','));
+        }() + QStringLiteral(")"));
 }
 
 } // namespace

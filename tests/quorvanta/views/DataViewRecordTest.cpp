@@ -150,7 +150,7 @@ TEST_F(DataViewRecord, OldLayoutsAreRead)
     const DataId a = AddDataset(g, QStringLiteral("a"));
     // No values: not valid.
     const DataId empty = DataId(Source(g)->NewVectorDataset(QStringLiteral("none"), DataTypeCode::Decimal,
-                                                             MVectorDataset::TimeSlice, 1, QString()));
+                                                            MVectorDataset::TimeSlice, 1, QString()));
 
     // 100999: one-byte kinds, no expanded byte, no children of datasets, no folders.
     RecordWriter oldest(100999);

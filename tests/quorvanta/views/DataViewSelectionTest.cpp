@@ -90,10 +90,10 @@ TEST_F(DataViewSelection, DeleteAsksByKindAndNumberAndRemovesWhatItNames)
     Click(GeographyItem(g));
     Answering(Press(QStringLiteral("Cancel")), [&] { PressDelete(); });
     const QString title = applicationName + QStringLiteral(": ");
-    EXPECT_EQ(boxes, QStringList({ title + "Delete dataset and its subitems?",
-                                   title + "Delete selected datasets and their subitems?",
-                                   title + "Delete folder and its contents?",
-                                   title + "Delete geography and its datasets?" }));
+    EXPECT_EQ(boxes,
+              QStringList({ title + "Delete dataset and its subitems?",
+                            title + "Delete selected datasets and their subitems?",
+                            title + "Delete folder and its contents?", title + "Delete geography and its datasets?" }));
     EXPECT_EQ(Source(g)->GetDatasetIds().size(), 5);
 
     Click(folderF);
@@ -140,12 +140,14 @@ TEST_F(DataViewSelection, DeleteNotesVariogramModelsAndMethodSettings)
     ask({ folderH });
     ask({ view->FindDatasetItem(modelled), view->FindDatasetItem(used) });
     const QString title = applicationName + QStringLiteral(": ");
-    EXPECT_EQ(boxes,
-              QStringList({ title + "Delete dataset and its subitems?",
-                            title + "Delete dataset and its subitems?\n(Associated variogram models will be deleted as well)",
-                            title + "Delete folder and its contents?\n(Some method settings will be lost)",
-                            title + "Delete selected datasets and their subitems?\n(Some method settings and variogram "
-                                    "models will be lost)" }));
+    EXPECT_EQ(
+        boxes,
+        QStringList({ title + "Delete dataset and its subitems?",
+                      title + "Delete dataset and its subitems?\n(Associated variogram models will be deleted as well)",
+                      title + "Delete folder and its contents?\n(Some method settings will be lost)",
+                      title
+                          + "Delete selected datasets and their subitems?\n(Some method settings and variogram "
+                            "models will be lost)" }));
 }
 
 TEST_F(DataViewSelection, RemovingAFolderOfEmptyFoldersAsksTheDataSourceNothing)

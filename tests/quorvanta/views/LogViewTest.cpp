@@ -49,7 +49,8 @@ TEST(LogView, ALineFeedBreaksTheLineInsideOneParagraph)
     log.AppendText(QStringLiteral("a\nb"));
     EXPECT_EQ(log.document()->blockCount(), 1);
     // A <br> inside a paragraph is a line separator, not a new block.
-    EXPECT_EQ(log.document()->firstBlock().text(), QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b"));
+    EXPECT_EQ(log.document()->firstBlock().text(),
+              QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b"));
     log.AppendText(QStringLiteral("<b>c</b>"));
     EXPECT_EQ(log.document()->blockCount(), 2);
     EXPECT_EQ(log.document()->lastBlock().text(), QStringLiteral("c"));
@@ -137,7 +138,8 @@ TEST(LogView, AStoredImageReferenceReadsNoFileOutsideTheProgram)
     QCoreApplication::processEvents();
     const QImage own(QStringLiteral(":/application.png"));
     if (!own.isNull()) {
-        EXPECT_EQ(log.document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral(":/application.png")))
+        EXPECT_EQ(log.document()
+                      ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral(":/application.png")))
                       .value<QImage>()
                       .size(),
                   own.size());

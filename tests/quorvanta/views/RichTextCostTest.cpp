@@ -17,7 +17,7 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApp
 QString Nested(const QString& open, const QString& close, int levels)
 {
     return QStringLiteral("<html><body>") + open.repeated(levels) + QStringLiteral("x") + close.repeated(levels)
-        + QStringLiteral("</body></html>");
+           + QStringLiteral("</body></html>");
 }
 
 const QString kTable = QStringLiteral("<table><tr><td>");
@@ -37,7 +37,8 @@ TEST(RichTextCost, WhatTheLogWritesPassesHoweverLong)
             report += QStringLiteral("<tr><td>%1</td><td>0.5</td></tr>").arg(row);
         log.append(report + QStringLiteral("</table>"));
     }
-    log.append(QStringLiteral("<table border=\"1\"><tr><td>outer<table><tr><td>inner</td></tr></table></td></tr></table>"));
+    log.append(
+        QStringLiteral("<table border=\"1\"><tr><td>outer<table><tr><td>inner</td></tr></table></td></tr></table>"));
     log.append(QStringLiteral("<ul><li>a<ul><li>b</li></ul></li></ul><br>"));
     const QString html = log.toHtml();
     QElapsedTimer timer;
@@ -58,7 +59,7 @@ TEST(RichTextCost, EachCostlyKindIsRefusedAtOnce)
     QString hidden = QStringLiteral("<html><body>");
     for (int i = 0; i < 20; ++i)
         hidden += QStringLiteral("<p>") + QStringLiteral("<i>").repeated(10) + QStringLiteral("<p><table><tr><td>")
-            + QStringLiteral("</i>").repeated(10);
+                  + QStringLiteral("</i>").repeated(10);
     // A stray cell gets a table and a row of its own: once its row is closed, the next one's table
     // would stand in the table.
     const QString stray = QStringLiteral("<td>x</tr>").repeated(20);
@@ -77,7 +78,8 @@ TEST(RichTextCost, EachCostlyKindIsRefusedAtOnce)
         { "tables 100,000 deep", Nested(kTable, kTableEnd, 100000), RichTextCost::TablesTooDeep },
         { "tables one past the limit", Nested(kTable, kTableEnd, RichTextCost::kDeepestTables + 1),
           RichTextCost::TablesTooDeep },
-        { "divisions 6,000 deep", Nested(QStringLiteral("<div>"), QStringLiteral("</div>"), 6000), RichTextCost::TooDeep },
+        { "divisions 6,000 deep", Nested(QStringLiteral("<div>"), QStringLiteral("</div>"), 6000),
+          RichTextCost::TooDeep },
         { "divisions 100,000 deep", Nested(QStringLiteral("<div>"), QStringLiteral("</div>"), 100000),
           RichTextCost::TooDeep },
         { "bold never closed, 100,000 times", QStringLiteral("<b>a").repeated(100000), RichTextCost::TooDeep },
@@ -88,10 +90,12 @@ TEST(RichTextCost, EachCostlyKindIsRefusedAtOnce)
         { "5,000 rows in a table's cell", innerRows, RichTextCost::InnerTablesTooLarge },
         { "spans of 100,000 places", QStringLiteral("<table>") + report + QStringLiteral("</table>"),
           RichTextCost::SpansTooLarge },
-        { "a span in a character reference", QStringLiteral("<table><tr><td colspan=&#57;9999>x</td></tr><tr><td>y</td></tr></table>"),
+        { "a span in a character reference",
+          QStringLiteral("<table><tr><td colspan=&#57;9999>x</td></tr><tr><td>y</td></tr></table>"),
           RichTextCost::SpansTooLarge },
-        { "20,000 style rules", QStringLiteral("<style>") + QStringLiteral("p { color: red }").repeated(20000)
-              + QStringLiteral("</style>") + QStringLiteral("<p>x</p>").repeated(100),
+        { "20,000 style rules",
+          QStringLiteral("<style>") + QStringLiteral("p { color: red }").repeated(20000) + QStringLiteral("</style>")
+              + QStringLiteral("<p>x</p>").repeated(100),
           RichTextCost::TooManyStyleRules },
         { "a style making spans blocks", QStringLiteral("<span style=\"display: block\"><p>x</p></span>"),
           RichTextCost::NotFollowed },
@@ -101,9 +105,11 @@ TEST(RichTextCost, EachCostlyKindIsRefusedAtOnce)
         { "an end tag of a line break", QStringLiteral("<br><b>x</br>"), RichTextCost::NotFollowed },
         { "a paragraph directly in a table", QStringLiteral("<table><p>x</p></table>"), RichTextCost::NotFollowed },
         { "text directly in a row", QStringLiteral("<table><tr>x<td>y</td></tr></table>"), RichTextCost::NotFollowed },
-        { "an end tag that is no table's", QStringLiteral("<table><tr><td>x</td></tr></table0><table><tr><td>y</td></tr></table>"),
+        { "an end tag that is no table's",
+          QStringLiteral("<table><tr><td>x</td></tr></table0><table><tr><td>y</td></tr></table>"),
           RichTextCost::NotFollowed },
-        { "a linked style sheet", QStringLiteral("<link rel=stylesheet href=\"x.css\"><p>x</p>"), RichTextCost::NotFollowed },
+        { "a linked style sheet", QStringLiteral("<link rel=stylesheet href=\"x.css\"><p>x</p>"),
+          RichTextCost::NotFollowed },
         { "a name run into its closing slash", QStringLiteral("<b/>x"), RichTextCost::NotFollowed },
     };
     for (const auto& c : cases) {

@@ -39,7 +39,11 @@ TEST(SerialRecord, TagFlagsLengthAndPayloadAreWrittenAndReadBack)
     record.text = QStringLiteral("ab");
     out << record;
     // By hand: "test", flags 0, length 8 (a 4-byte count and two UTF-16 units), the payload.
-    EXPECT_EQ(buffer.data().toHex(), QByteArray("74657374" "00000000" "00000008" "00000004" "00610062"));
+    EXPECT_EQ(buffer.data().toHex(), QByteArray("74657374"
+                                                "00000000"
+                                                "00000008"
+                                                "00000004"
+                                                "00610062"));
 
     LoadingVersionScope version(400021);
     buffer.seek(0);

@@ -65,9 +65,8 @@ protected:
     // A set built from outside: object 1 neighbours 2 and 3 with weights 0.5, object 2 neighbours
     // 1 with weight 1, object 3 none.
     static int AddHandSet(MGeoData* geography, const QString& name,
-                          const QVector<QVector<neighborDatum>>& rows = { { Neighbour(1, 0.5f), Neighbour(2, 0.5f) },
-                                                                           { Neighbour(0, 1.0f) },
-                                                                           {} })
+                          const QVector<QVector<neighborDatum>>& rows = {
+                              { Neighbour(1, 0.5f), Neighbour(2, 0.5f) }, { Neighbour(0, 1.0f) }, {} })
     {
         auto* set = new AdjacencySet(name, geography, false, false);
         for (int i = 0; i < rows.size(); ++i) {
@@ -374,11 +373,17 @@ TEST_F(WeightsView, GalAndGwtFilesAreWrittenAsWorkedOutByHand)
     // read back equal.
     EXPECT_EQ(WeightsFileWriter::Weight(1.0 / 3.0), QStringLiteral("0.333333"));
     EXPECT_EQ(WeightsFileWriter::Weight(1234567.5), QStringLiteral("1.23457e+06"));
-    const struct {
+    const struct
+    {
         double id;
         const char* text;
-    } ids[] = { { 12, "12" }, { 12.5, "12.5" }, { 1234567, "1234567" }, { -40, "-40" },
-                { 9007199254740992.0, "9007199254740992" }, { 0.1, "0.1" }, { 1e300, "1e+300" } };
+    } ids[] = { { 12, "12" },
+                { 12.5, "12.5" },
+                { 1234567, "1234567" },
+                { -40, "-40" },
+                { 9007199254740992.0, "9007199254740992" },
+                { 0.1, "0.1" },
+                { 1e300, "1e+300" } };
     for (const auto& id : ids)
         EXPECT_EQ(WeightsFileWriter::NumericId(id.id), QLatin1String(id.text)) << id.text;
 }
@@ -401,7 +406,8 @@ TEST_F(WeightsView, IdDatasetsNameTheObjectsAndTheHeaderNamesTheGeography)
                                     true, true);
     }
     const QString path = folder.filePath(QStringLiteral("ids.gwt"));
-    ASSERT_EQ(WeightsFileWriter(*set, *parcels, 0, names).Write(path, WeightsFileWriter::Gwt), WeightsFileWriter::Written);
+    ASSERT_EQ(WeightsFileWriter(*set, *parcels, 0, names).Write(path, WeightsFileWriter::Gwt),
+              WeightsFileWriter::Written);
     EXPECT_EQ(Read(path), QStringLiteral("0 3 old parcels parcel name\nA B 0.5\nA C 0.5\nB A 1\n"));
     ASSERT_EQ(WeightsFileWriter(*set, *parcels, 0, numbers).Write(path, WeightsFileWriter::Gal),
               WeightsFileWriter::Written);
@@ -449,7 +455,8 @@ TEST_F(WeightsView, ACancelledExportLeavesNoFile)
     AdjacencySet* set = parcels->GetSpatialWeightSet(AddHandSet(parcels, QStringLiteral("hand")));
     const QString path = folder.filePath(QStringLiteral("cancelled.gwt"));
     ProgressCanceller cancel;
-    const WeightsFileWriter::Result result = WeightsFileWriter(*set, *parcels, 0, -1).Write(path, WeightsFileWriter::Gwt);
+    const WeightsFileWriter::Result result =
+        WeightsFileWriter(*set, *parcels, 0, -1).Write(path, WeightsFileWriter::Gwt);
     cancel.Stop();
     ASSERT_GT(cancel.Presses(), 0) << "the export never let the user press Cancel";
     EXPECT_EQ(result, WeightsFileWriter::Cancelled);
@@ -462,13 +469,13 @@ MGeoVectorData* AddGrid(Controller& controller, const QString& path)
     VELTBuilder builder(RectInT(Rect2D { 0, 10, 0, 10 }, timeRange(0, 100, true, true)), nullptr, nullptr);
     for (int k = 0; k < 100; ++k) {
         const double x = k % 10, y = k / 10;
-        builder.CreateChain({ new KRPolygon(QVector<QPointF> { { x, y }, { x + 1, y }, { x + 1, y + 1 }, { x, y + 1 } }) },
-                            { timeRange(0, 100, true, true) }, -1);
+        builder.CreateChain(
+            { new KRPolygon(QVector<QPointF> { { x, y }, { x + 1, y }, { x + 1, y + 1 }, { x, y + 1 } }) },
+            { timeRange(0, 100, true, true) }, -1);
     }
     EXPECT_TRUE(builder.Finish(path.toLocal8Bit().constData(), nullptr));
-    return controller.GetVectorGeography(
-        controller.AddNewVectorGeography(path, QStringLiteral("grid"), QStringLiteral("Built by a test"), DateOnly, -1,
-                                         nullptr));
+    return controller.GetVectorGeography(controller.AddNewVectorGeography(
+        path, QStringLiteral("grid"), QStringLiteral("Built by a test"), DateOnly, -1, nullptr));
 }
 
 TEST_F(WeightsView, ARookSetOfAGridIsWrittenAsSpdepGivesIt)
@@ -600,8 +607,9 @@ MGeoVectorData* AddNumberedSquares(Controller& controller, const QString& path)
 {
     VELTBuilder builder(RectInT(Rect2D { 0, 3, 0, 1 }, timeRange(-5, 100, true, true)), nullptr, nullptr);
     for (int k = 0; k < 3; ++k)
-        builder.CreateChain({ new KRPolygon(QVector<QPointF> { { k + 0.0, 0 }, { k + 1.0, 0 }, { k + 1.0, 1 }, { k + 0.0, 1 } }) },
-                            { timeRange(-5, 100, true, true) }, -1);
+        builder.CreateChain(
+            { new KRPolygon(QVector<QPointF> { { k + 0.0, 0 }, { k + 1.0, 0 }, { k + 1.0, 1 }, { k + 0.0, 1 } }) },
+            { timeRange(-5, 100, true, true) }, -1);
     EXPECT_TRUE(builder.Finish(path.toLocal8Bit().constData(), nullptr));
     return controller.GetVectorGeography(controller.AddNewVectorGeography(
         path, QStringLiteral("squares"), QStringLiteral("Built by a test"), PlainNumber, -1, nullptr));
@@ -644,16 +652,17 @@ TEST_F(WeightsView, TheIdListFollowsTheTimeAndTheFileNameGetsTheFormatsEnding)
                                                MVectorDataset::TimeSeries, 1, QString());
     const QStringList texts { "A", "A", "B" };
     for (int i = 0; i < 3; ++i)
-        source->AddTimeSeriesValues(names, 0, unsigned(i),
-                                    QVector<QPair<TimeStamp, QString>> { { TimeStamp(day, 2 * day, true, false), texts[i] } },
-                                    true, true);
+        source->AddTimeSeriesValues(
+            names, 0, unsigned(i),
+            QVector<QPair<TimeStamp, QString>> { { TimeStamp(day, 2 * day, true, false), texts[i] } }, true, true);
 
     const int codes = source->NewVectorDataset(QStringLiteral("parcel code"), DataTypeCode::Text,
                                                MVectorDataset::TimeSeries, 1, QString());
     for (int i = 0; i < 3; ++i)
-        source->AddTimeSeriesValues(codes, 0, unsigned(i),
-                                    QVector<QPair<TimeStamp, QString>> { { TimeStamp(day, 2 * day, true, false), QString::number(i) } },
-                                    true, true);
+        source->AddTimeSeriesValues(
+            codes, 0, unsigned(i),
+            QVector<QPair<TimeStamp, QString>> { { TimeStamp(day, 2 * day, true, false), QString::number(i) } }, true,
+            true);
     EXPECT_TRUE(source->CanBeId(codes));
     EXPECT_FALSE(source->CanBeId(names));
     ExportGALDlg dialog(set, QStringLiteral("hand"));
@@ -683,7 +692,8 @@ TEST_F(WeightsView, TheIdListFollowsTheTimeAndTheFileNameGetsTheFormatsEnding)
     });
     chosen = folder.filePath(QStringLiteral("named.gal"));
     QTest::mouseClick(save, Qt::LeftButton);
-    EXPECT_EQ(boxes, QStringList { "Id dataset: The chosen id dataset does not identify the objects uniquely. Continue?" });
+    EXPECT_EQ(boxes,
+              QStringList { "Id dataset: The chosen id dataset does not identify the objects uniquely. Continue?" });
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(asked.isEmpty()) << "no file is asked for after Cancel";
 

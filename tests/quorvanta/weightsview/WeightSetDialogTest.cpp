@@ -262,7 +262,8 @@ TEST_F(WeightSetDialog, AnEditedSetChangesInPlace)
 TEST_F(WeightSetDialog, AnEditedSetKeepsItsInverseDistanceTermsPositiveNumbers)
 {
     MGeoVectorData* wells = Add(ProgramGeographies::Points, QStringLiteral("wells"));
-    auto* grid = qobject_cast<MRasterData*>(controller->GetGeography(geographies.AddRaster(*controller, QStringLiteral("grid"), false)));
+    auto* grid = qobject_cast<MRasterData*>(
+        controller->GetGeography(geographies.AddRaster(*controller, QStringLiteral("grid"), false)));
     ASSERT_NE(grid, nullptr);
     auto* points = new AdjacencySet(QStringLiteral("near wells"), wells, 12.5, InverseDistanceWeights, false, 2.0, 1.5);
     ASSERT_TRUE(wells->AddSpatialWeightSet(points));
@@ -277,7 +278,8 @@ TEST_F(WeightSetDialog, AnEditedSetKeepsItsInverseDistanceTermsPositiveNumbers)
         QLineEdit* CreateAdjacencySetDlg::*p;
     } cases[] = {
         { wells, points, &CreateAdjacencySetDlg::invDistALineEdit, &CreateAdjacencySetDlg::invDistPLineEdit },
-        { grid, pixels, &CreateAdjacencySetDlg::rasterInvDistALineEdit, &CreateAdjacencySetDlg::rasterInvDistPLineEdit },
+        { grid, pixels, &CreateAdjacencySetDlg::rasterInvDistALineEdit,
+          &CreateAdjacencySetDlg::rasterInvDistPLineEdit },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set->GetName().toStdString());
@@ -333,10 +335,10 @@ TEST(StrictlyPositiveValidator, ZeroAndUnfinishedNumbersWaitAndFallBackToTheLast
     };
     const Case cases[] = {
         // Several digits before an exponent make a number too.
-        { "12e3", QValidator::Acceptable },  { "3.25E-2", QValidator::Acceptable }, { "e5", QValidator::Invalid },
-        { "0", QValidator::Intermediate },   { "0.0", QValidator::Intermediate }, { "", QValidator::Intermediate },
-        { "2e", QValidator::Intermediate },  { "2.5e3", QValidator::Acceptable }, { "12.75", QValidator::Acceptable },
-        { ".5", QValidator::Acceptable },    { "-1", QValidator::Invalid },       { "1a", QValidator::Invalid },
+        { "12e3", QValidator::Acceptable }, { "3.25E-2", QValidator::Acceptable }, { "e5", QValidator::Invalid },
+        { "0", QValidator::Intermediate },  { "0.0", QValidator::Intermediate },   { "", QValidator::Intermediate },
+        { "2e", QValidator::Intermediate }, { "2.5e3", QValidator::Acceptable },   { "12.75", QValidator::Acceptable },
+        { ".5", QValidator::Acceptable },   { "-1", QValidator::Invalid },         { "1a", QValidator::Invalid },
     };
     for (const Case& c : cases) {
         QString text = QString::fromLatin1(c.text);

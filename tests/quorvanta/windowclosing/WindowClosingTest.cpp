@@ -75,8 +75,19 @@ const QVector<QVector<double>> kValues[] = {
 };
 const char* const kNames[] = { "a", "b", "c" };
 
-enum class Kind { Map, Table, Histogram, Histogram2D, Scatterplot, BoxPlot, TimePlot, TwoTimePlot, PCPlot, VariogramCloud,
-                  WeightsMap };
+enum class Kind {
+    Map,
+    Table,
+    Histogram,
+    Histogram2D,
+    Scatterplot,
+    BoxPlot,
+    TimePlot,
+    TwoTimePlot,
+    PCPlot,
+    VariogramCloud,
+    WeightsMap
+};
 enum class Way { CloseButton, CloseAll, NewProject, Exit };
 
 const char* KindName(Kind kind)
@@ -157,8 +168,8 @@ protected:
     void StartWithWells()
     {
         ASSERT_NO_FATAL_FAILURE(Start());
-        wells = controller->GetVectorGeography(geographies.AddVector(*controller, ProgramGeographies::Points,
-                                                                     QStringLiteral("wells")));
+        wells = controller->GetVectorGeography(
+            geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("wells")));
         ASSERT_TRUE(wells);
         MVectorDataSource* source = wells->GetVectorDataSource();
         for (int d = 0; d < 3; ++d) {
@@ -211,7 +222,8 @@ protected:
         case Kind::TimePlot: OpenGraph(*controller, MTimePlotWidget::kRecordTag, wells, { datasets[0] }); break;
         case Kind::TwoTimePlot: OpenTwoTimeScatterplot(*controller, wells, datasets[0], 10, 70); break;
         case Kind::PCPlot:
-            OpenGraph(*controller, MPCPlotWidget::kRecordTag, wells->GetId(), { int(datasets[0]), int(datasets[1]), int(datasets[2]) });
+            OpenGraph(*controller, MPCPlotWidget::kRecordTag, wells->GetId(),
+                      { int(datasets[0]), int(datasets[1]), int(datasets[2]) });
             break;
         case Kind::VariogramCloud: OpenVariogramCloud(*controller, wells, datasets[2], 5, 0, 90, 0); break;
         case Kind::WeightsMap: ShowWeightSetFromTheWeightsView(); break;
@@ -349,7 +361,8 @@ TEST_P(WindowClosing, TheWindowGoesAndTheProjectStays)
         break;
     case Way::NewProject:
         ASSERT_NO_FATAL_FAILURE(Choose("New"));
-        QTRY_VERIFY_WITH_TIMEOUT(view.isNull() && controller->IsProjectOpen() && controller->GetGeoData().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(view.isNull() && controller->IsProjectOpen() && controller->GetGeoData().isEmpty(),
+                                 10000);
         EXPECT_EQ(saveQuestions, 1);
         ExpectNoWindow(after);
         // The saved project holds the wells and the window, which opens again.
@@ -383,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          Kind::VariogramCloud, Kind::WeightsMap),
                        ::testing::Values(Way::CloseButton, Way::CloseAll, Way::NewProject, Way::Exit)),
     [](const ::testing::TestParamInfo<std::tuple<Kind, Way>>& info) {
-        return std::string(KindName(std::get<0>(info.param))) + "_" + WayName(std::get<1>(info.param));
+    return std::string(KindName(std::get<0>(info.param))) + "_" + WayName(std::get<1>(info.param));
     });
 
 // Several windows at once, each kind's, go with one Close all.
@@ -396,8 +409,8 @@ TEST_F(ClosingProject, CloseAllClosesEveryKindAtOnce)
         ASSERT_TRUE(views.last()) << KindName(kind);
     }
     ASSERT_NO_FATAL_FAILURE(Choose("Close all"));
-    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(views.begin(), views.end(), [](const QPointer<QWidget>& v) { return v.isNull(); }),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::all_of(views.begin(), views.end(), [](const QPointer<QWidget>& v) { return v.isNull(); }), 10000);
     ExpectNoWindow("Close all");
     ExpectWellsIntact("Close all");
 }
@@ -511,23 +524,29 @@ TEST_P(ColumbusWindows, TheAspatialRegressionsWindowsGoWithCloseAll)
     ASSERT_TRUE(method);
     method->trigger();
     EditableListParameter* models = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((models = [] {
+    QTRY_VERIFY_WITH_TIMEOUT((models =
+                                  [] {
         for (QWidget* widget : QApplication::allWidgets())
             if (auto* list = qobject_cast<EditableListParameter*>(widget))
                 if (list->objectName() == QLatin1String("regressionModelsPar") && list->isVisible())
                     return list;
         return static_cast<EditableListParameter*>(nullptr);
-    }()) != nullptr, 10000);
+                             }())
+                             != nullptr,
+                             10000);
     script.On("TermsDlg", [](QWidget* modal) {
         DialogScript::Later(modal, [modal] {
-            DialogDriving::Choose(DialogDriving::Child<QComboBox>(modal, "mDependentVarComboBox"), QStringLiteral("CRIME"));
+            DialogDriving::Choose(DialogDriving::Child<QComboBox>(modal, "mDependentVarComboBox"),
+                                  QStringLiteral("CRIME"));
             auto* candidates = DialogDriving::Child<QListWidget>(modal, "mIndependentVarsListBox");
             ASSERT_TRUE(candidates);
             for (const char* name : { "INC", "HOVAL" }) {
-                const QList<QListWidgetItem*> found = candidates->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+                const QList<QListWidgetItem*> found =
+                    candidates->findItems(QString::fromLatin1(name), Qt::MatchExactly);
                 ASSERT_EQ(found.size(), 1) << name;
                 candidates->scrollToItem(found[0]);
-                QTest::mouseClick(candidates->viewport(), Qt::LeftButton, {}, candidates->visualItemRect(found[0]).center());
+                QTest::mouseClick(candidates->viewport(), Qt::LeftButton, {},
+                                  candidates->visualItemRect(found[0]).center());
                 Press(modal, "mAddLinearTermButton");
             }
             Press(modal, "OKButton");
@@ -539,11 +558,12 @@ TEST_P(ColumbusWindows, TheAspatialRegressionsWindowsGoWithCloseAll)
     QPushButton* run = TaskManager()->runButton();
     ASSERT_TRUE(run->isEnabled());
     QTest::mouseClick(run, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled() && ViewsOf<MAnimatedGraphWindow>().size() == 1
-                                 && ViewsOf<MMapWindow>().size() == 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        run->isEnabled() && ViewsOf<MAnimatedGraphWindow>().size() == 1 && ViewsOf<MMapWindow>().size() == 1, 60000);
     QPointer<MAnimatedGraphWindow> plot = ViewsOf<MAnimatedGraphWindow>().front();
     QPointer<MMapWindow> map = ViewsOf<MMapWindow>().front();
-    EXPECT_TRUE(plot->windowTitle().contains(QStringLiteral("Predicted vs actual"))) << plot->windowTitle().toStdString();
+    EXPECT_TRUE(plot->windowTitle().contains(QStringLiteral("Predicted vs actual")))
+        << plot->windowTitle().toStdString();
     EXPECT_TRUE(IsKind(plot, Kind::Scatterplot));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
     const int datasetsAfterRun = columbus->GetDataSource()->GetDatasetIds().size();

@@ -120,7 +120,8 @@ TEST_F(WorkspaceDialogs, NewMapOffersWhatCanBeShownAndProposesNamesUntilTheUserT
     EXPECT_EQ(Entries(geography), (QStringList { QStringLiteral("roads"), QStringLiteral("photo grid") }));
     EXPECT_EQ(geography->currentText(), QStringLiteral("roads"));
     EXPECT_EQ(mapName->text(), QStringLiteral("roads"));
-    EXPECT_EQ(Entries(dataset), (QStringList { QStringLiteral("<none>"), QStringLiteral("traffic"), QStringLiteral("width") }));
+    EXPECT_EQ(Entries(dataset),
+              (QStringList { QStringLiteral("<none>"), QStringLiteral("traffic"), QStringLiteral("width") }));
     EXPECT_EQ(Entries(mapList), (QStringList { QStringLiteral("Streets"), QStringLiteral("New map") }));
     EXPECT_EQ(mapList->currentText(), QStringLiteral("New map"));
     EXPECT_FALSE(dialog.IsLayerNameEdited());
@@ -151,8 +152,8 @@ TEST_F(WorkspaceDialogs, NewMapOffersWhatCanBeShownAndProposesNamesUntilTheUserT
 
 TEST_F(WorkspaceDialogs, NewMapAfterTheUserTypedAMapNameKeepsItAndAPreselectedDatasetNamesTheLayer)
 {
-    MGeoVectorData* parcels = AddVector(ProgramGeographies::Polygons, QStringLiteral("parcels"),
-                                        { QStringLiteral("value") });
+    MGeoVectorData* parcels =
+        AddVector(ProgramGeographies::Polygons, QStringLiteral("parcels"), { QStringLiteral("value") });
     AddVector(ProgramGeographies::Points, QStringLiteral("wells"), { QStringLiteral("depth") });
     auto* map = new StandInMapWindow;
     controller->AddView(map);
@@ -199,7 +200,8 @@ TEST_F(WorkspaceDialogs, APcPlotGraphsDatasetsInTheOrderTheyAreClicked)
     ModalAnswerer answer([](QWidget* box) {
         auto* message = qobject_cast<QMessageBox*>(box);
         ASSERT_NE(message, nullptr);
-        EXPECT_EQ(message->text(), QStringLiteral("You must select at least two numeric data sets to view in a PC plot"));
+        EXPECT_EQ(message->text(),
+                  QStringLiteral("You must select at least two numeric data sets to view in a PC plot"));
         message->accept();
     });
     QTest::mouseClick(ok, Qt::LeftButton);
@@ -210,16 +212,19 @@ TEST_F(WorkspaceDialogs, APcPlotGraphsDatasetsInTheOrderTheyAreClicked)
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_EQ(dialog.GetGeographyId(), wells);
-    EXPECT_EQ(dialog.GetDatasetIds(), (QList<int> { DatasetId(wells, QStringLiteral("C")), DatasetId(wells, QStringLiteral("A")),
-                                                    DatasetId(wells, QStringLiteral("B")) }));
+    EXPECT_EQ(dialog.GetDatasetIds(),
+              (QList<int> { DatasetId(wells, QStringLiteral("C")), DatasetId(wells, QStringLiteral("A")),
+                            DatasetId(wells, QStringLiteral("B")) }));
 
     // A preset selection: an unknown geography changes nothing; ids are graphed in the given order.
     CreatePCPPlotDlg preset(controller->GetVectorGeographies(), controller.get());
     preset.SetSelection(9999, { DatasetId(wells, QStringLiteral("A")) });
     EXPECT_TRUE(preset.GetDatasetIds().isEmpty());
-    preset.SetSelection(wells->GetId(), { DatasetId(wells, QStringLiteral("B")), DatasetId(wells, QStringLiteral("label")),
-                                          DatasetId(wells, QStringLiteral("A")) });
-    EXPECT_EQ(preset.GetDatasetIds(), (QList<int> { DatasetId(wells, QStringLiteral("B")), DatasetId(wells, QStringLiteral("A")) }));
+    preset.SetSelection(wells->GetId(),
+                        { DatasetId(wells, QStringLiteral("B")), DatasetId(wells, QStringLiteral("label")),
+                          DatasetId(wells, QStringLiteral("A")) });
+    EXPECT_EQ(preset.GetDatasetIds(),
+              (QList<int> { DatasetId(wells, QStringLiteral("B")), DatasetId(wells, QStringLiteral("A")) }));
 }
 
 TEST_F(WorkspaceDialogs, ADoubleClickInThePcPlotDialogMovesOneDataset)
@@ -245,8 +250,10 @@ TEST_F(WorkspaceDialogs, ADoubleClickInThePcPlotDialogMovesOneDataset)
     EXPECT_EQ(dialog.GetDatasetIds(), QList<int> { DatasetId(wells, QStringLiteral("A")) });
     EXPECT_EQ(available->count(), 2);
     // A single click still moves one, in either direction, and so does a double click on the graphed list.
-    QTest::mouseClick(available->viewport(), Qt::LeftButton, {}, available->visualItemRect(available->item(0)).center());
-    EXPECT_EQ(dialog.GetDatasetIds(), (QList<int> { DatasetId(wells, QStringLiteral("A")), DatasetId(wells, QStringLiteral("B")) }));
+    QTest::mouseClick(available->viewport(), Qt::LeftButton, {},
+                      available->visualItemRect(available->item(0)).center());
+    EXPECT_EQ(dialog.GetDatasetIds(),
+              (QList<int> { DatasetId(wells, QStringLiteral("A")), DatasetId(wells, QStringLiteral("B")) }));
     doubleClick(used, 0);
     EXPECT_EQ(dialog.GetDatasetIds(), QList<int> { DatasetId(wells, QStringLiteral("B")) });
     EXPECT_EQ(available->count(), 2);
@@ -315,7 +322,8 @@ TEST_F(WorkspaceDialogs, CentroidDialogProposesANameNoPointGeographyBears)
     // A polygon geography bearing a candidate name does not count.
     MGeoVectorData* a = AddVector(ProgramGeographies::Polygons, QStringLiteral("A"));
     MGeoVectorData* b = AddVector(ProgramGeographies::Polygons, QStringLiteral("A centroids 3"));
-    const struct {
+    const struct
+    {
         int preselected;
         MGeoVectorData* parent;
         QString name;

@@ -177,13 +177,15 @@ protected:
         views << Opened([&] { OpenGraph(*controller, MBoxPlotWidget::kRecordTag, wells, { b }); });
         views << Opened([&] {
             GraphRequests::Request request = GraphRequests::Of(MScatterPlotWidget::kRecordTag, wells, { b, c });
-            request.colors = MLayerColorScheme(
-                new MSingleColorScheme(QColor(200, 0, 0), Qt::SolidPattern, Qt::SolidLine), DataId());
+            request.colors =
+                MLayerColorScheme(new MSingleColorScheme(QColor(200, 0, 0), Qt::SolidPattern, Qt::SolidLine), DataId());
             request.sizes = MLayerSizeScheme(new MSingleSizeScheme(7), DataId(), false);
             GraphRequests::Open(*controller, request);
         });
         views << Opened([&] { Open2DHistogram(*controller, wells, a, c, DataId(), 2, 2, true); });
-        views << Opened([&] { OpenGraph(*controller, MPCPlotWidget::kRecordTag, wells->GetId(), { int(a), int(b), int(c) }); });
+        views << Opened([&] {
+            OpenGraph(*controller, MPCPlotWidget::kRecordTag, wells->GetId(), { int(a), int(b), int(c) });
+        });
         views << Opened([&] { OpenVariogramCloud(*controller, wells, c, 5, 0, 90, 0); });
         views << Opened([&] { OpenGraph(*controller, MTimePlotWidget::kRecordTag, wells, { a }); });
         views << Opened([&] { OpenTwoTimeScatterplot(*controller, wells, a, 10, 70); });
@@ -305,7 +307,8 @@ TEST_F(GraphWindowsInProject, EveryKindComesBackAsItWasSaved)
         // range out from its pairs again and its points move by a pixel or two: it is left out.
         Fitted(view);
         if (!it.key().startsWith(QStringLiteral("Variogram cloud"))) {
-            static_cast<void>(QTest::qWaitFor([&] { return DifferingPixels(Look(view).canvas, saved.canvas) == 0; }, 10000));
+            static_cast<void>(
+                QTest::qWaitFor([&] { return DifferingPixels(Look(view).canvas, saved.canvas) == 0; }, 10000));
             EXPECT_EQ(DifferingPixels(Look(view).canvas, saved.canvas), 0);
         }
         const Shown back = Look(view);
@@ -392,8 +395,8 @@ TEST_F(GraphWindowsInProject, EachKindOpensAtItsOwnSize)
         const char* titleStart;
         QSize size;
     } cases[] = {
-        { "Histogram: ", QSize(440, 440) },    { "2D Histogram: ", QSize(440, 440) },
-        { "Box plot: ", QSize(400, 440) },     { "Scatterplot: b vs. c", QSize(600, 450) },
+        { "Histogram: ", QSize(440, 440) },      { "2D Histogram: ", QSize(440, 440) },
+        { "Box plot: ", QSize(400, 440) },       { "Scatterplot: b vs. c", QSize(600, 450) },
         { "Scatterplot: a: ", QSize(600, 450) }, { "Time plot: ", QSize(600, 450) },
         { "PC Plot: ", QSize(350, 350) },
     };
@@ -506,7 +509,8 @@ TEST_F(GraphWindowsInProject, EachDialogsHelpButtonOpensItsPage)
     const QMap<QString, QString> propertiesPages {
         { QStringLiteral("Histogram: a (wells)"), QStringLiteral("interface/Views/Histogram_Properties.htm") },
         { QStringLiteral("Box plot: b (wells)"), QString() },
-        { QStringLiteral("Scatterplot: b vs. c (wells)"), QStringLiteral("interface/Views/Scatter_plot_Properties.htm") },
+        { QStringLiteral("Scatterplot: b vs. c (wells)"),
+          QStringLiteral("interface/Views/Scatter_plot_Properties.htm") },
         { QStringLiteral("Time plot: a (wells)"), QStringLiteral("interface/Views/Time_Plot_Properties.htm") },
     };
     const auto press = [](QStringList& dialogs) {

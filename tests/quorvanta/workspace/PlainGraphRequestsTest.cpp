@@ -34,7 +34,8 @@ protected:
     {
         ShellFixture::SetUp();
         Start();
-        wells = controller->GetVectorGeography(geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("wells")));
+        wells = controller->GetVectorGeography(
+            geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("wells")));
         ASSERT_TRUE(wells);
     }
 
@@ -42,7 +43,8 @@ protected:
     DataId Values(const QVector<double>& early, const QVector<double>& late)
     {
         MVectorDataSource* source = wells->GetVectorDataSource();
-        const int id = source->NewVectorDataset(QStringLiteral("v"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        const int id =
+            source->NewVectorDataset(QStringLiteral("v"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
         const QPair<TimeStamp, QVector<double>> slices[] = { { TimeStamp(0, 40, true, false), early },
                                                              { TimeStamp(60, 100, true, true), late } };
         for (const auto& slice : slices) {

@@ -100,8 +100,8 @@ TEST_F(PluginGraphRequestTest, ABoxPlotRequestOpensAtItsTime)
 TEST_F(PluginGraphRequestTest, WithEveryViewLinkedANewGraphOpensAtTheFirstAnimatedViewsTime)
 {
     ASSERT_TRUE(controller->AreAllViewsLinked());
-    const int first = controller->CreateGraphWindow(BoxPlotGraph, { z }, 60, QString(), ColorSchemeInfo(), nullptr,
-                                                    nullptr);
+    const int first =
+        controller->CreateGraphWindow(BoxPlotGraph, { z }, 60, QString(), ColorSchemeInfo(), nullptr, nullptr);
     ASSERT_GE(first, 0);
     OpenGraph(*controller, MBoxPlotWidget::kRecordTag, controller->GetGeography(geographyId), { DataId(lag) });
     MAnimatedGraphWindow* second = nullptr;

@@ -25,12 +25,12 @@ TEST(ViewCreationRules, HistogramBinsFollowTheClosedFormAndNeverFallBelowOne)
         unsigned objects;
         int distinct;
         int bins;
-    } cases[] = { { 9, 2, 2 },        // sqrt 3 -> 4, then 2 values
+    } cases[] = { { 9, 2, 2 },         // sqrt 3 -> 4, then 2 values
                   { 10000, 500, 100 }, // sqrt 100
-                  { 30, 50, 5 },      // sqrt 5.47
-                  { 1, 10, 4 },       // at least 4 before the value limit
+                  { 30, 50, 5 },       // sqrt 5.47
+                  { 1, 10, 4 },        // at least 4 before the value limit
                   { 1000000, 5000, 100 },
-                  { 10, 0, 1 },       // no distinct value known
+                  { 10, 0, 1 }, // no distinct value known
                   { 10, -1, 1 } };
     for (const auto& c : cases)
         EXPECT_EQ(ViewCreationRules::HistogramBins(c.objects, c.distinct), c.bins) << c.objects << " " << c.distinct;
@@ -134,7 +134,8 @@ TEST_F(ViewRequests, MapRequestsNameWhatTheyMiss)
         int map;
         int geography;
         QString log;
-    } layers[] = { { graph->GetViewId(), 999, QStringLiteral("Map layer could not be generated (invalid geography id)") },
+    } layers[] = { { graph->GetViewId(), 999,
+                     QStringLiteral("Map layer could not be generated (invalid geography id)") },
                    { graph->GetViewId(), wells, QStringLiteral("Map could not be generated (invalid map id)") },
                    { 4242, wells, QStringLiteral("Map could not be generated (invalid map id)") } };
     for (const auto& layer : layers) {

@@ -81,10 +81,10 @@ TEST_F(ViewSync, TheDialogLinksPairsMutuallyButNotTransitively)
 {
     bool bShowedA = false;
     ModalAnswerer answer([&](QWidget* dialog) {
-        ClickLinked(dialog, QStringLiteral("B"));           // A, the first view, is chosen: A-B
+        ClickLinked(dialog, QStringLiteral("B")); // A, the first view, is chosen: A-B
         ChooseView(dialog, QStringLiteral("B"));
-        bShowedA = Checked(dialog, QStringLiteral("A"));     // the link shows from B's side too
-        ClickLinked(dialog, QStringLiteral("C"));           // B-C
+        bShowedA = Checked(dialog, QStringLiteral("A")); // the link shows from B's side too
+        ClickLinked(dialog, QStringLiteral("C"));        // B-C
         Press(dialog, "okButton");
     });
     controller->GetAction("Time-synchronize views")->trigger();
@@ -110,8 +110,8 @@ TEST_F(ViewSync, CancelChangesNothing)
     // A view's own synchronise command opens the dialog with that view chosen.
     c->commandSynchronize();
     EXPECT_EQ(answer.Count(), 1);
-    for (MTimeSyncedView* view : { static_cast<MTimeSyncedView*>(a), static_cast<MTimeSyncedView*>(b),
-                                   static_cast<MTimeSyncedView*>(c) })
+    for (MTimeSyncedView* view :
+         { static_cast<MTimeSyncedView*>(a), static_cast<MTimeSyncedView*>(b), static_cast<MTimeSyncedView*>(c) })
         EXPECT_TRUE(view->GetTimeSyncWindows().isEmpty());
     EXPECT_EQ(c->time, 30);
     EXPECT_FALSE(controller->IsProjectDirty());

@@ -13,14 +13,10 @@
 // The workbooks are written by tests/data/xlsimport/make_fixtures.py (xlwt); the expected values
 // below are the values that script writes.
 
-namespace
-{
+namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
-QString Fixture(const char* name)
-{
-    return TestPaths::Data(QStringLiteral("xlsimport/")) + QLatin1String(name);
-}
+QString Fixture(const char* name) { return TestPaths::Data(QStringLiteral("xlsimport/")) + QLatin1String(name); }
 
 // Seconds since 14 September 1752, the program's time origin, by the calendar's day count
 // (1 January 2001 is 7,835,529,600).
@@ -29,10 +25,7 @@ qint64 Seconds(const QDate& date, const QTime& time = QTime(0, 0))
     return (date.toJulianDay() - QDate(1752, 9, 14).toJulianDay()) * 86400 + time.msecsSinceStartOfDay() / 1000;
 }
 
-qint64 SecondsOfDay(int h, int m, int s)
-{
-    return h * 3600 + m * 60 + s;
-}
+qint64 SecondsOfDay(int h, int m, int s) { return h * 3600 + m * 60 + s; }
 
 class XLSImportTest : public TableImportFixture
 {
@@ -151,8 +144,9 @@ TEST_F(XLSImportTest, NewGeographySkipsRowsWithoutCoordinates)
         EXPECT_EQ(ValueAt(created, code, o, 0).toString(), codes[o]);
     }
     // Missing coordinates take the formula warning's place.
-    EXPECT_EQ(warnings.mid(1), (QStringList { "Import warning: Some rows were skipped due to invalid or missing values\nSee "
-                                       "the log for details." }));
+    EXPECT_EQ(warnings.mid(1),
+              (QStringList { "Import warning: Some rows were skipped due to invalid or missing values\nSee "
+                             "the log for details." }));
     EXPECT_TRUE(Logged(QStringLiteral("Imported Excel file: points.xls."))) << LogText().toStdString();
     EXPECT_TRUE(Logged(QStringLiteral("Some rows were skipped because their x or y coordinate fields are empty or "
                                       "contain formulas.  Row numbers in file: 7, 8")))
@@ -201,7 +195,8 @@ TEST_F(XLSImportTest, StampsFromDateCells)
     ASSERT_TRUE(Run(importer, options, message)) << message.toStdString();
     // Ids 1 to 7; 8 ("soon") and 9 (day and month only) have no date.
     ASSERT_EQ(created->GetObjectCount(), 7u);
-    EXPECT_TRUE(Logged(QStringLiteral("Some rows were skipped due to invalid time stamps.  Row numbers in file: 9, 10")))
+    EXPECT_TRUE(
+        Logged(QStringLiteral("Some rows were skipped due to invalid time stamps.  Row numbers in file: 9, 10")))
         << LogText().toStdString();
     const int id = Dataset(created, "ID");
     const int v = Dataset(created, "V");
@@ -330,8 +325,8 @@ TEST_F(XLSImportTest, DamagedWorkbooksEndInAMessage)
 {
     QList<QByteArray> damaged;
     QRandomGenerator random(33);
-    for (const char* name : { "points.xls", "labels.xls", "formulas.xls", "dates.xls", "clock.xls", "datetimes.xls",
-                              "merge.xls" }) {
+    for (const char* name :
+         { "points.xls", "labels.xls", "formulas.xls", "dates.xls", "clock.xls", "datetimes.xls", "merge.xls" }) {
         QFile source(Fixture(name));
         EXPECT_TRUE(source.open(QIODevice::ReadOnly));
         const QByteArray whole = source.readAll();

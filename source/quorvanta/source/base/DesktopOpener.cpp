@@ -79,10 +79,10 @@ void DesktopOpener::Open(const QUrl& url)
     });
     connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process,
             [path, window, finish](int code, QProcess::ExitStatus status) {
-                finish();
-                if (status != QProcess::NormalExit || code != 0)
-                    ReportFailure(path, window);
-            });
+        finish();
+        if (status != QProcess::NormalExit || code != 0)
+            ReportFailure(path, window);
+    });
     // The address goes to the opener as one argument, never through a shell.
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->start(opener, { url.toString(QUrl::FullyEncoded) });

@@ -25,7 +25,8 @@ void ErrorReporting::ShowApplicationErrorBox(const QString& message)
 {
     std::fprintf(stderr, "Application error: %s\n", qPrintable(message));
     std::fflush(stderr);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application error"), message, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application error"), message, QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
 }
 
@@ -43,14 +44,14 @@ void ErrorReporting::Report(const std::exception_ptr& exception, const QString& 
 QString ErrorReporting::CommandFailureText(const QString& taskPhrase)
 {
     return applicationName + QStringLiteral(" encountered an illegal internal condition ") + taskPhrase
-        + QStringLiteral(".  We apologize for any inconvenience.");
+           + QStringLiteral(".  We apologize for any inconvenience.");
 }
 
 QString ErrorReporting::FatalFailureText()
 {
     return applicationName
-        + QStringLiteral(" has encountered an illegal internal condition and must close immediately.  We apologize "
-                         "for any inconvenience.");
+           + QStringLiteral(" has encountered an illegal internal condition and must close immediately.  We apologize "
+                            "for any inconvenience.");
 }
 
 bool ErrorReporting::RunCommand(const QString& taskPhrase, const std::function<void()>& work)

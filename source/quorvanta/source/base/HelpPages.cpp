@@ -43,10 +43,11 @@ void HelpPages::OpenHelpPage(const char* topic, QWidget* parent)
     const QString path = TopicPath(QString::fromLocal8Bit(topic));
     if (path.isEmpty() || !QFileInfo(PageFile(topic)).isFile()) {
         // The desktop's opener says nothing about a file that is not there, so the user is told here.
-        const QString text = path.isEmpty()
-            ? QApplication::translate("HelpPages", "There is no help page for this window.")
-            : QApplication::translate("HelpPages", "The help page \"%1\" is not installed in the help folder %2.")
-                  .arg(path, QDir::toNativeSeparators(ProcessValues::helpFolder));
+        const QString text =
+            path.isEmpty()
+                ? QApplication::translate("HelpPages", "There is no help page for this window.")
+                : QApplication::translate("HelpPages", "The help page \"%1\" is not installed in the help folder %2.")
+                      .arg(path, QDir::toNativeSeparators(ProcessValues::helpFolder));
         QMessageBox::warning(parent ? parent : QApplication::activeWindow(),
                              QApplication::translate("HelpPages", "Help page missing"), text);
         return;

@@ -42,8 +42,8 @@ public:
 
     static constexpr int Tag(const char (&text)[5])
     {
-        return int((unsigned(uchar(text[0])) << 24) | (unsigned(uchar(text[1])) << 16)
-                   | (unsigned(uchar(text[2])) << 8) | unsigned(uchar(text[3])));
+        return int((unsigned(uchar(text[0])) << 24) | (unsigned(uchar(text[1])) << 16) | (unsigned(uchar(text[2])) << 8)
+                   | unsigned(uchar(text[3])));
     }
 };
 

@@ -7,8 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace
-{
+namespace {
 ProgramServices* sServices = nullptr;
 } // namespace
 
@@ -37,13 +36,13 @@ ProgramServices::WarningBox ProgramServices::warningBox = [](const QString& titl
     QMessageBox::warning(sServices ? sServices->DialogParent() : nullptr, title, text, QMessageBox::Ok);
 };
 
-ProgramServices::QuestionBox ProgramServices::questionBox = [](const QString& title, const QString& text,
-                                                               QMessageBox::StandardButtons buttons) {
+ProgramServices::QuestionBox ProgramServices::questionBox =
+    [](const QString& title, const QString& text, QMessageBox::StandardButtons buttons) {
     return QMessageBox::warning(sServices ? sServices->DialogParent() : nullptr, title, text, buttons);
 };
 
-ProgramServices::FileChooser ProgramServices::fileChooser = [](const QString& caption, const QString& start,
-                                                               const QString& filter, bool saving) {
+ProgramServices::FileChooser ProgramServices::fileChooser =
+    [](const QString& caption, const QString& start, const QString& filter, bool saving) {
     QWidget* parent = sServices ? sServices->DialogParent() : nullptr;
     return saving ? QFileDialog::getSaveFileName(parent, caption, start, filter)
                   : QFileDialog::getOpenFileName(parent, caption, start, filter);

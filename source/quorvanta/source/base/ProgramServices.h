@@ -64,8 +64,8 @@ public:
     MGeoData* GetGeographyOfDataSource(const MDataSource* source) const;
     // Registers the geography and announces it; an id that is already registered is an internal error.
     virtual void AddGeoData(MGeoData* geography);
-    int AddNewVectorGeography(const QString& fileName, const QString& name, const QString& history,
-                              TimeFormat format, int parentId, const QVector<int>* parentObjectIds) override;
+    int AddNewVectorGeography(const QString& fileName, const QString& name, const QString& history, TimeFormat format,
+                              int parentId, const QVector<int>* parentObjectIds) override;
     // The same for a geometry store already built in memory, as a geometry builder hands it over;
     // the new geography owns the store whatever the answer.
     int AddBuiltVectorGeography(std::unique_ptr<Kestrels> store, const QString& name, const QString& history,
@@ -90,8 +90,8 @@ public:
     static WarningBox warningBox;
     // How the program asks: (title, text, buttons) -> the button chosen. A warning box over the
     // window of DialogParent by default.
-    using QuestionBox = std::function<QMessageBox::StandardButton(const QString&, const QString&,
-                                                                  QMessageBox::StandardButtons)>;
+    using QuestionBox =
+        std::function<QMessageBox::StandardButton(const QString&, const QString&, QMessageBox::StandardButtons)>;
     static QuestionBox questionBox;
 
     // The window that the file dialogs belong to; none without a main window.

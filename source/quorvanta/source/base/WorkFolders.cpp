@@ -10,8 +10,7 @@ bool WorkFolders::IsProgramFolder(const QString& folder)
 {
     const QString program = QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
     const QString path = QFileInfo(folder).canonicalFilePath();
-    return !program.isEmpty() && !path.isEmpty()
-        && (path == program || path.startsWith(program + QLatin1Char('/')));
+    return !program.isEmpty() && !path.isEmpty() && (path == program || path.startsWith(program + QLatin1Char('/')));
 }
 
 QString WorkFolders::ForSaving(const QString& projectPath)

@@ -45,10 +45,7 @@ MethodParameter Decimal(double value) { return Preset(MethodParameter::Decimal, 
 MethodParameter Text(const char* value) { return Preset(MethodParameter::Text, 0, 0.0, value); }
 
 // Valid and numeric as the data source says; an id the source does not hold counts as valid.
-bool IsNumericDataset(MDataSource* source, DataId id)
-{
-    return source && source->IsValid(id) && source->IsNumeric(id);
-}
+bool IsNumericDataset(MDataSource* source, DataId id) { return source && source->IsValid(id) && source->IsNumeric(id); }
 
 } // namespace
 
@@ -143,8 +140,8 @@ QMenu* MDataSetItem::CreateContextMenu()
     MDataSource* source = GetDataSource();
     MGeoData* geography = GetGeography();
     const bool vector = qobject_cast<MGeoVectorData*>(geography) != nullptr;
-    const bool dummy = geography
-        && geography->GetMetaData()[QStringLiteral("Usage")].toString() == QLatin1String("Dummy");
+    const bool dummy =
+        geography && geography->GetMetaData()[QStringLiteral("Usage")].toString() == QLatin1String("Dummy");
     if (selected.size() == 1) {
         const bool valid = !source || source->IsValid(mDataId);
         const Kestrels* store = vector ? static_cast<MGeoVectorData*>(geography)->GetKestrels() : nullptr;
@@ -210,8 +207,8 @@ void MDataSetItem::AddGraphMenu(QMenu* menu, bool vector, bool points, bool dumm
     const bool built = Shell() != nullptr;
     for (const GraphKindRegistry::Kind& kind : GraphKindRegistry::Kinds()) {
         const bool offered = kind.offeredOn == GraphKindRegistry::Kind::OfferedOnAny
-            || (kind.offeredOn == GraphKindRegistry::Kind::OfferedOnObjects && vector)
-            || (kind.offeredOn == GraphKindRegistry::Kind::OfferedOnPoints && points && !dummy);
+                             || (kind.offeredOn == GraphKindRegistry::Kind::OfferedOnObjects && vector)
+                             || (kind.offeredOn == GraphKindRegistry::Kind::OfferedOnPoints && points && !dummy);
         if (kind.datasetMenuText.isEmpty() || !kind.datasetCommand || !offered)
             continue;
         QAction* action = graphs->addAction(QIcon(kind.datasetMenuIcon), kind.datasetMenuText);
@@ -251,10 +248,25 @@ void MDataSetItem::InterpolateTo(QAction* action)
         return;
     const TimeStamp bounds = geography->GetTimeBounds();
     const QVector<MethodParameter> parameters = {
-        Integer(int(mDataId)), Text("No"), Integer(target), Text("No"), Decimal(100.0),
-        Integer(bounds.startTime), Integer(bounds.endTime), Integer(0), Text("Nearest neighbor"), Integer(5),
-        Decimal(1000.0), Text("No"), Integer(-1), Integer(16), Decimal(1000.0),
-        Text("Variogram model"), Text("No"), Integer(-1), Text("No"),
+        Integer(int(mDataId)),
+        Text("No"),
+        Integer(target),
+        Text("No"),
+        Decimal(100.0),
+        Integer(bounds.startTime),
+        Integer(bounds.endTime),
+        Integer(0),
+        Text("Nearest neighbor"),
+        Integer(5),
+        Decimal(1000.0),
+        Text("No"),
+        Integer(-1),
+        Integer(16),
+        Decimal(1000.0),
+        Text("Variogram model"),
+        Text("No"),
+        Integer(-1),
+        Text("No"),
     };
     controller->ShowMethod(54, QStringLiteral(":Aggregation"), parameters);
 }
@@ -293,8 +305,9 @@ void MDataSetItem::ShowDataProperties()
 
 void MDataSetItem::ExportGrdAscii()
 {
-    const QString folder = QFileDialog::getExistingDirectory(treeWidget(), tr("Select a location to save the raster files"),
-                                                             ProcessValues::lastFolder, QFileDialog::ShowDirsOnly);
+    const QString folder =
+        QFileDialog::getExistingDirectory(treeWidget(), tr("Select a location to save the raster files"),
+                                          ProcessValues::lastFolder, QFileDialog::ShowDirsOnly);
     if (folder.isNull())
         return;
     ProcessValues::lastFolder = folder;

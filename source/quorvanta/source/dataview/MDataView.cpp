@@ -134,7 +134,10 @@ void MDataView::Clear()
 
 void MDataView::Register(MDataSetItem* item) { mDatasetItems.insert(int(item->GetDataId()), item); }
 
-void MDataView::Register(MGeographyItem* item, MGeoData* geography) { mGeographyItems.insert(geography->GetId(), item); }
+void MDataView::Register(MGeographyItem* item, MGeoData* geography)
+{
+    mGeographyItems.insert(geography->GetId(), item);
+}
 
 void MDataView::Unregister(MDataViewItem* item)
 {
@@ -201,16 +204,13 @@ QIcon MDataView::DatasetIcon(DataId id) const
     const char* const integer = several ? ":/data view images/integerdata2.png" : ":/data view images/integerdata.png";
     switch (dataset->GetDataType()) {
     case DataTypeCode::Decimal:
-    case DataTypeCode::RasterDecimal:
-        return Icon(decimal);
+    case DataTypeCode::RasterDecimal: return Icon(decimal);
     case DataTypeCode::Integer:
     case DataTypeCode::RasterSigned:
-    case DataTypeCode::RasterUnsigned:
-        return Icon(integer);
+    case DataTypeCode::RasterUnsigned: return Icon(integer);
     case DataTypeCode::Text:
         return Icon(several ? ":/data view images/stringdata2.png" : ":/data view images/stringdata.png");
-    case DataTypeCode::RasterImage:
-        return Icon(":/data view images/truecolordata.png");
+    case DataTypeCode::RasterImage: return Icon(":/data view images/truecolordata.png");
     default:
         // A vector dataset of another type comes only from a damaged file.
         return Icon(source->GetType() == MDataSource::VectorSource ? ":/data view images/emptydata.png"
@@ -541,7 +541,7 @@ void MDataView::selectionChanged()
     mAdjustingSelection = true;
     if (fresh.size() == 1) {
         const bool alone = fresh[0]->GetKind() != MDataViewItem::DatasetKind
-            || (!mSelection.isEmpty() && mSelection.first()->GetKind() != MDataViewItem::DatasetKind);
+                           || (!mSelection.isEmpty() && mSelection.first()->GetKind() != MDataViewItem::DatasetKind);
         if (alone)
             for (MDataViewItem* item : mSelection)
                 item->setSelected(false);
@@ -572,11 +572,12 @@ void MDataView::RemoveSelectedItems()
             for (MDataSetItem* dataset : CollectDatasetItems(item))
                 ids.append(dataset->GetDataId());
     }
-    MGeoData* geography = ids.isEmpty() || !mController ? nullptr
-                                                         : mController->GetGeoData().value(ids.first().GeoId(), nullptr);
+    MGeoData* geography =
+        ids.isEmpty() || !mController ? nullptr : mController->GetGeoData().value(ids.first().GeoId(), nullptr);
     MDataSource* source = geography ? geography->GetDataSource() : nullptr;
     bool inUse = false;
-    if (auto* main = dynamic_cast<ProgramServices*>(mController); main && main->GetMethodsInterface() && !ids.isEmpty()) {
+    if (auto* main = dynamic_cast<ProgramServices*>(mController);
+        main && main->GetMethodsInterface() && !ids.isEmpty()) {
         QList<int> plain;
         for (const DataId& id : ids)
             plain.append(id);
@@ -590,11 +591,12 @@ void MDataView::RemoveSelectedItems()
     QString question;
     switch (mSelection.first()->GetKind()) {
     case MDataViewItem::DatasetKind:
-        question = several ? tr("Delete selected datasets and their subitems?") : tr("Delete dataset and its subitems?");
+        question =
+            several ? tr("Delete selected datasets and their subitems?") : tr("Delete dataset and its subitems?");
         break;
     case MDataViewItem::GeographyKind:
-        question = several ? tr("Delete selected geographies and their datasets?")
-                           : tr("Delete geography and its datasets?");
+        question =
+            several ? tr("Delete selected geographies and their datasets?") : tr("Delete geography and its datasets?");
         break;
     case MDataViewItem::FolderKind:
         question = several ? tr("Delete selected folders and their contents?") : tr("Delete folder and its contents?");
@@ -608,8 +610,7 @@ void MDataView::RemoveSelectedItems()
         else if (inUse)
             question += tr("\n(Some method settings will be lost)");
     }
-    if (QMessageBox::warning(this, applicationName, question, QMessageBox::Ok | QMessageBox::Cancel)
-        != QMessageBox::Ok)
+    if (QMessageBox::warning(this, applicationName, question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
 
     // The removals change the tree's selection; the remembered one is worked off as it stood.
@@ -775,7 +776,8 @@ MDataViewItem* MDataView::RestoreNode(QDataStream& stream, QTreeWidgetItem* pare
         item = dataset;
         dataset->Restore(stream);
         MDataSource* source = dataset->GetDataSource();
-        if (inTree && source && source->IsDatasetIdValid(dataset->GetDataId()) && !FindDatasetItem(dataset->GetDataId()))
+        if (inTree && source && source->IsDatasetIdValid(dataset->GetDataId())
+            && !FindDatasetItem(dataset->GetDataId()))
             Register(dataset);
         else if (inTree)
             Drop(dataset);
@@ -815,7 +817,7 @@ bool MDataView::CanDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target) const
         MGeographyItem* ownItem = mGeographyItems.value(geographyId, nullptr);
         const MGeoData* own = ownItem ? ownItem->GetGeography() : nullptr;
         return targetGeography->GetId() == geographyId || targetGeography->GetParentId() == geographyId
-            || (own && own->GetParentId() == targetGeography->GetId());
+               || (own && own->GetParentId() == targetGeography->GetId());
     }
     case MDataViewItem::GeographyKind: {
         const MGeoData* geography = from->GetGeography();
@@ -823,15 +825,14 @@ bool MDataView::CanDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target) const
             return false;
         if (toKind == MDataViewItem::DatasetKind)
             return geography->GetParentId() == static_cast<MDataSetItem*>(to)->GetDataId().GeoId()
-                && IsKind(target->parent(), MDataViewItem::GeographyKind);
+                   && IsKind(target->parent(), MDataViewItem::GeographyKind);
         if (toKind == MDataViewItem::FolderKind)
             return IsKind(target->parent(), MDataViewItem::GeographyKind);
         const MGeoData* targetGeography = to->GetGeography();
         return targetGeography
-            && (targetGeography->GetParentId() < 0 || targetGeography->GetParentId() == geography->GetParentId());
+               && (targetGeography->GetParentId() < 0 || targetGeography->GetParentId() == geography->GetParentId());
     }
-    case MDataViewItem::FolderKind:
-        return target->parent() == dragged->parent();
+    case MDataViewItem::FolderKind: return target->parent() == dragged->parent();
     }
     return false;
 }
@@ -964,15 +965,11 @@ void MDataView::dropEvent(QDropEvent* event)
         in >> count;
         if (count >= 1 && count == dragged.size()) {
             switch (MDataViewItem::Of(target)->GetKind()) {
-            case MDataViewItem::DatasetKind:
-                accepted = DropDatasetsOnDataset(dragged, target);
-                break;
+            case MDataViewItem::DatasetKind: accepted = DropDatasetsOnDataset(dragged, target); break;
             case MDataViewItem::GeographyKind:
                 accepted = DropDatasetsOnGeography(dragged, static_cast<MGeographyItem*>(MDataViewItem::Of(target)));
                 break;
-            case MDataViewItem::FolderKind:
-                accepted = DropDatasetsOnFolder(dragged, target);
-                break;
+            case MDataViewItem::FolderKind: accepted = DropDatasetsOnFolder(dragged, target); break;
             }
         }
     } else if (data->hasFormat(QString::fromLatin1(geographyMimeType))

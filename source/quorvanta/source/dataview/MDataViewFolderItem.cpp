@@ -50,10 +50,10 @@ MDataViewFolderItem::MDataViewFolderItem(QTreeWidgetItem* parent, QTreeWidgetIte
 MDataViewFolderItem* MDataViewFolderItem::AskForFolder(QTreeWidgetItem* parent, const QString& name)
 {
     bool accepted = false;
-    const QString text = QInputDialog::getText(parent->treeWidget(), tr("Edit name"), tr("New name:"),
-                                               QLineEdit::Normal, MDataView::UniqueChildName(parent, name), &accepted,
-                                               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                   | Qt::WindowCloseButtonHint);
+    const QString text =
+        QInputDialog::getText(parent->treeWidget(), tr("Edit name"), tr("New name:"), QLineEdit::Normal,
+                              MDataView::UniqueChildName(parent, name), &accepted,
+                              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     if (!accepted || text.isEmpty())
         return nullptr;
     auto* folder = new MDataViewFolderItem(parent);
@@ -121,7 +121,7 @@ void MDataViewFolderItem::RemoveFolder(bool confirm)
     if (confirm
         && QMessageBox::warning(treeWidget(), applicationName, tr("Delete folder and its contents?"),
                                 QMessageBox::Ok | QMessageBox::Cancel)
-            != QMessageBox::Ok)
+               != QMessageBox::Ok)
         return;
     // Datasets below other datasets go as well: their items would otherwise vanish with their
     // parents' while the datasets stayed in the project.

@@ -16,12 +16,10 @@
 
 namespace {
 
-const Qt::ItemFlags viewItemFlags = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
+const Qt::ItemFlags viewItemFlags =
+    Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
 
-MDataView* ViewOf(QTreeWidgetItem* parent)
-{
-    return parent ? qobject_cast<MDataView*>(parent->treeWidget()) : nullptr;
-}
+MDataView* ViewOf(QTreeWidgetItem* parent) { return parent ? qobject_cast<MDataView*>(parent->treeWidget()) : nullptr; }
 
 } // namespace
 
@@ -100,9 +98,9 @@ void MDataViewItem::ShowContextMenu()
 void MDataViewItem::editItem()
 {
     bool accepted = false;
-    const QString name = QInputDialog::getText(treeWidget(), tr("Edit name"), tr("New name:"), QLineEdit::Normal,
-                                               text(0), &accepted,
-                                               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const QString name =
+        QInputDialog::getText(treeWidget(), tr("Edit name"), tr("New name:"), QLineEdit::Normal, text(0), &accepted,
+                              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (accepted && !name.isEmpty())
         setText(0, name);
 }

@@ -117,31 +117,31 @@ QMenu* MGeographyItem::CreateContextMenu()
         if (!dummy)
             connect(add(tr("Export geography"), ":/file images/export.png",
                         controller && ExportCommands::GeographyExportAvailable()),
-                    &QAction::triggered, this, [controller, geography] { controller->commandExportShapeFile(geography); });
-        connect(add(tr("Export datasets"), ":/file images/export.png", controller && ExportCommands::DatasetExportAvailable()),
+                    &QAction::triggered, this,
+                    [controller, geography] { controller->commandExportShapeFile(geography); });
+        connect(add(tr("Export datasets"), ":/file images/export.png",
+                    controller && ExportCommands::DatasetExportAvailable()),
                 &QAction::triggered, this, [controller, geography] { controller->commandExportDatasets(geography); });
         connect(add(tr("Derive new dataset"), ":/data view images/calculator.png", true), &QAction::triggered, this,
                 [this] { NewDatasetDlg::Run(View()->GetController()->GetGeoData(), mGeoData->GetId()); });
-        connect(add(tr("Create matching grid"), ":/data view images/grid.png", Shell() != nullptr),
-                &QAction::triggered, this, &MGeographyItem::MakeGridGeography);
+        connect(add(tr("Create matching grid"), ":/data view images/grid.png", Shell() != nullptr), &QAction::triggered,
+                this, &MGeographyItem::MakeGridGeography);
         const Kestrels* store = static_cast<MGeoVectorData*>(mGeoData)->GetKestrels();
         if (store && store->GetGeographyType() == 2)
             connect(add(tr("Create centroid geography"), ":/data view images/point.png", Shell() != nullptr),
                     &QAction::triggered, this, &MGeographyItem::MakeCentroidGeography);
         if (HasSelectedObjects())
-            connect(add(tr("Remove selected objects"), nullptr,
-                        Shell() != nullptr),
-                    &QAction::triggered, this, &MGeographyItem::RemoveSelectedObjects);
+            connect(add(tr("Remove selected objects"), nullptr, Shell() != nullptr), &QAction::triggered, this,
+                    &MGeographyItem::RemoveSelectedObjects);
     } else if (raster) {
-        connect(add(tr("Create matching grid"), ":/data view images/grid.png", Shell() != nullptr),
-                &QAction::triggered, this, &MGeographyItem::MakeGridGeography);
+        connect(add(tr("Create matching grid"), ":/data view images/grid.png", Shell() != nullptr), &QAction::triggered,
+                this, &MGeographyItem::MakeGridGeography);
     }
     connect(add(tr("New dataset folder"), ":/file images/folder.png", true), &QAction::triggered, this,
             [this] { CreateDataFolder(); });
     connect(add(tr("Rename"), nullptr, true), &QAction::triggered, this, &MDataViewItem::editItem);
     connect(add(tr("Remove"), nullptr, true), &QAction::triggered, this, [this] { RemoveGeography(); });
-    connect(add(tr("Properties"), ":/file images/properties_menu.png",
-                source && Shell() != nullptr),
+    connect(add(tr("Properties"), ":/file images/properties_menu.png", source && Shell() != nullptr),
             &QAction::triggered, this, &MGeographyItem::ShowDataProperties);
     return menu;
 }

@@ -12,8 +12,7 @@
 
 #include <climits>
 
-namespace
-{
+namespace {
 constexpr int largestDays = INT_MAX;
 constexpr int calendarDays = 31;
 }
@@ -43,14 +42,19 @@ AnimationStepDlg::AnimationStepDlg(TimeFormat format, const TimeStep& step, QWid
     mDTSecSpinBox = SpinBox("mDTSecSpinBox", 59);
     mUnitlessSpinBox = SpinBox("mUnitlessSpinBox", INT_MAX, 1);
 
-    QWidget* datePage = Page({ { tr("Years:"), mYearSpinBox }, { tr("Months:"), mMonthSpinBox },
-                               { tr("Days:"), mDaySpinBox }, { QString(), mUseExactTime } });
+    QWidget* datePage = Page({ { tr("Years:"), mYearSpinBox },
+                               { tr("Months:"), mMonthSpinBox },
+                               { tr("Days:"), mDaySpinBox },
+                               { QString(), mUseExactTime } });
     mWidgetStack->addWidget(datePage);
     mWidgetStack->addWidget(
         Page({ { tr("Hours:"), mHourSpinBox }, { tr("Minutes:"), mMinSpinBox }, { tr("Secs:"), mSecSpinBox } }));
-    mWidgetStack->addWidget(Page({ { tr("Years:"), mDTYearSpinBox }, { tr("Months:"), mDTMonthSpinBox },
-                                   { tr("Days:"), mDTDaySpinBox }, { tr("Hours:"), mDTHourSpinBox },
-                                   { tr("Minutes:"), mDTMinSpinBox }, { tr("Secs:"), mDTSecSpinBox } }));
+    mWidgetStack->addWidget(Page({ { tr("Years:"), mDTYearSpinBox },
+                                   { tr("Months:"), mDTMonthSpinBox },
+                                   { tr("Days:"), mDTDaySpinBox },
+                                   { tr("Hours:"), mDTHourSpinBox },
+                                   { tr("Minutes:"), mDTMinSpinBox },
+                                   { tr("Secs:"), mDTSecSpinBox } }));
     mWidgetStack->addWidget(Page({ { tr("Time units:"), mUnitlessSpinBox } }));
 
     auto* ok = new QPushButton(tr("OK"), this);
@@ -134,9 +138,7 @@ void AnimationStepDlg::LoadStep()
         mDTMinSpinBox->setValue(mStep.minutes);
         mDTSecSpinBox->setValue(mStep.seconds);
         break;
-    default:
-        mUnitlessSpinBox->setValue(mStep.numericStep);
-        break;
+    default: mUnitlessSpinBox->setValue(mStep.numericStep); break;
     }
 }
 
@@ -182,9 +184,7 @@ void AnimationStepDlg::accept()
         copy(step.minutes, mDTMinSpinBox);
         copy(step.seconds, mDTSecSpinBox);
         break;
-    default:
-        copy(step.numericStep, mUnitlessSpinBox);
-        break;
+    default: copy(step.numericStep, mUnitlessSpinBox); break;
     }
     if (total == 0) {
         QMessageBox::warning(this, QString(), tr("The total time increment can't be zero"), QMessageBox::Ok);

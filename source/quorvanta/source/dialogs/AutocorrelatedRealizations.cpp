@@ -197,9 +197,9 @@ int AutocorrelatedRealizations::Generate(const KrigingEntries& entries, const Au
     if (!entries.Available())
         return -1;
     TemporaryDatasets made;
-    const VariogramModelProps model
-        = scheme.localMeans >= 0 && !scheme.PopulationCase() ? scheme.model
-                                                             : NeutralModelRealizations::StandardizedToUnitSill(scheme.model);
+    const VariogramModelProps model = scheme.localMeans >= 0 && !scheme.PopulationCase()
+                                          ? scheme.model
+                                          : NeutralModelRealizations::StandardizedToUnitSill(scheme.model);
     QVector<int> simulated;
     const bool ran = entries.simulation(SimulationOf(scheme), &model, simulated);
     for (int id : simulated)
@@ -219,15 +219,15 @@ int AutocorrelatedRealizations::Generate(const KrigingEntries& entries, const Au
 }
 
 int AutocorrelatedRealizations::GeneratePFieldRealizations(const AutocorrelatedScheme& scheme, int pField,
-                                                          int varianceId)
+                                                           int varianceId)
 {
     ProgramServices& services = ProgramServices::Required();
     MGeoData* destination = services.GetGeography(scheme.destination);
     MGeoData* varianceGeography = services.GetGeography(DataId(varianceId).GeoId());
     MDataSource* source = destination ? destination->GetDataSource() : nullptr;
-    const MDataset* variance
-        = varianceGeography && varianceGeography->GetDataSource() ? varianceGeography->GetDataSource()->GetDataset(varianceId)
-                                                                  : nullptr;
+    const MDataset* variance = varianceGeography && varianceGeography->GetDataSource()
+                                   ? varianceGeography->GetDataSource()->GetDataset(varianceId)
+                                   : nullptr;
     if (!source || !variance)
         return -1;
     const GeoProps props = destination->GetProperties();
@@ -259,7 +259,8 @@ int AutocorrelatedRealizations::GeneratePFieldRealizations(const AutocorrelatedS
                 missing += means.getMissingData();
             QVector<double> values(objects, 0.0);
             for (int k = 0; k < objects; ++k) {
-                if (missing.isMissing(k) || k >= z.count() || k >= v.count() || (means.isValid() && k >= means.count())) {
+                if (missing.isMissing(k) || k >= z.count() || k >= v.count()
+                    || (means.isValid() && k >= means.count())) {
                     missing.setMissing(k);
                     continue;
                 }

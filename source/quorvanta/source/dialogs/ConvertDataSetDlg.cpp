@@ -39,10 +39,8 @@ const Choices* ChoicesFor(int type)
 
 ConvertDataSetDlg::ConvertDataSetDlg()
     : QDialog(nullptr, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
-      mNameEdit(new QLineEdit),
-      mFirstChoice(new QRadioButton(QStringLiteral("type 1"))),
-      mSecondChoice(new QRadioButton(QStringLiteral("type2"))),
-      mPlacesLabel(new QLabel(tr("Decimal places:"))),
+      mNameEdit(new QLineEdit), mFirstChoice(new QRadioButton(QStringLiteral("type 1"))),
+      mSecondChoice(new QRadioButton(QStringLiteral("type2"))), mPlacesLabel(new QLabel(tr("Decimal places:"))),
       mPlacesSpin(new QSpinBox)
 {
     setObjectName(QStringLiteral("ConvertDataSetBase"));
@@ -115,15 +113,9 @@ void ConvertDataSetDlg::SetDataType(int type)
     mPlacesSpin->setEnabled(false);
 }
 
-QString ConvertDataSetDlg::GetNewDatasetName() const
-{
-    return mNameEdit->text();
-}
+QString ConvertDataSetDlg::GetNewDatasetName() const { return mNameEdit->text(); }
 
-int ConvertDataSetDlg::GetDecimalPlaces() const
-{
-    return mPlacesSpin->value();
-}
+int ConvertDataSetDlg::GetDecimalPlaces() const { return mPlacesSpin->value(); }
 
 int ConvertDataSetDlg::GetNewDataType() const
 {

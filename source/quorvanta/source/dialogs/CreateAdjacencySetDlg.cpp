@@ -171,7 +171,8 @@ QWidget* CreateAdjacencySetDlg::BuildPointPage()
     pointNeighborMethodGroupBox =
         Named(new QGroupBox(tr("Point adjacency methods"), page), "pointNeighborMethodGroupBox");
     auto* methods = new QGridLayout(pointNeighborMethodGroupBox);
-    nearestNeighborRadioButton = Radio(tr("Nearest neighbor"), "nearestNeighborRadioButton", pointNeighborMethodGroupBox);
+    nearestNeighborRadioButton =
+        Radio(tr("Nearest neighbor"), "nearestNeighborRadioButton", pointNeighborMethodGroupBox);
     nearestNeighborRadioButton->setChecked(true);
     neighborCountLabel = Named(new QLabel(tr("Neighbor count:"), pointNeighborMethodGroupBox), "neighborCountLabel");
     neighborCountSpinBox = Named(new QSpinBox(pointNeighborMethodGroupBox), "neighborCountSpinBox");
@@ -249,7 +250,8 @@ QWidget* CreateAdjacencySetDlg::BuildPolygonPage()
     neighborCountPolyWeightRadioButton =
         Radio(tr("Standardized by neighbor count"), "neighborCountPolyWeightRadioButton", weights);
     neighborCountPolyWeightRadioButton->setChecked(true);
-    borderLengthPolyWeightRadioButton = Radio(tr("Length of shared border"), "borderLengthPolyWeightRadioButton", weights);
+    borderLengthPolyWeightRadioButton =
+        Radio(tr("Length of shared border"), "borderLengthPolyWeightRadioButton", weights);
     standLengthPolyWeightRadioButton =
         Radio(tr("Standardized by length of shared border"), "standLengthPolyWeightRadioButton", weights);
     for (QRadioButton* button : { constantPolyWeightRadioButton, neighborCountPolyWeightRadioButton,
@@ -435,16 +437,15 @@ void CreateAdjacencySetDlg::UpdateDefaultName()
     };
     switch (mWeightSet->GeoType()) {
     case AdjacencySet::PointGeography:
-        base = nearestNeighborRadioButton->isChecked()
-            ? tr("Nearest %1 neighbors").arg(neighborCountSpinBox->value())
-            : RangeName(rangeLineEdit);
+        base = nearestNeighborRadioButton->isChecked() ? tr("Nearest %1 neighbors").arg(neighborCountSpinBox->value())
+                                                       : RangeName(rangeLineEdit);
         break;
     case AdjacencySet::PolygonGeography:
         base = queenRadioButton->isChecked() ? rings(tr("Queen")) : rings(tr("Rook"));
         break;
     default:
         base = rasterRangeRadioButton->isChecked() ? RangeName(rasterRangeLineEdit)
-            : neighbor4RadioButton->isChecked()    ? tr("Rook neighbors (E-W-N-S)")
+               : neighbor4RadioButton->isChecked() ? tr("Rook neighbors (E-W-N-S)")
                                                    : tr("Queen neighbors");
         break;
     }
@@ -470,7 +471,7 @@ bool CreateAdjacencySetDlg::UpdateWeightSet()
                                         tr("The chosen name is already used by an existing spatial weight set.  "
                                            "Use anyways?"),
                                         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
-                == QMessageBox::Cancel)
+                   == QMessageBox::Cancel)
             return false;
     }
     if (mWeightSet->GetName() != name)
@@ -493,9 +494,9 @@ bool CreateAdjacencySetDlg::UpdateWeightSet()
 void CreateAdjacencySetDlg::WritePointChoices()
 {
     mWeightSet->SetIncludeEgo(mPointIncludeEgoCheckBox->isChecked());
-    WriteDistanceWeights(*mWeightSet, { constantPointWeightRadioButton, standPointWeightRadioButton,
-                                        inverseRankDistancePointWeightRadioButton,
-                                        inverseDistancePointWeightRadioButton },
+    WriteDistanceWeights(*mWeightSet,
+                         { constantPointWeightRadioButton, standPointWeightRadioButton,
+                           inverseRankDistancePointWeightRadioButton, inverseDistancePointWeightRadioButton },
                          *invDistALineEdit, *invDistPLineEdit);
     if (nearestNeighborRadioButton->isChecked()) {
         mWeightSet->SetNeighborType(NearestNeighbors);
@@ -528,9 +529,9 @@ void CreateAdjacencySetDlg::WritePolygonChoices()
 void CreateAdjacencySetDlg::WriteRasterChoices()
 {
     mWeightSet->SetIncludeEgo(mRasterIncludeEgoCheckBox->isChecked());
-    WriteDistanceWeights(*mWeightSet, { constantRasterWeightRadioButton, standRasterWeightRadioButton,
-                                        inverseRankDistanceRasterWeightRadioButton,
-                                        inverseDistanceRasterWeightRadioButton },
+    WriteDistanceWeights(*mWeightSet,
+                         { constantRasterWeightRadioButton, standRasterWeightRadioButton,
+                           inverseRankDistanceRasterWeightRadioButton, inverseDistanceRasterWeightRadioButton },
                          *rasterInvDistALineEdit, *rasterInvDistPLineEdit);
     if (neighbor4RadioButton->isChecked())
         mWeightSet->SetNeighborType(RookPixels);
@@ -589,8 +590,8 @@ void CreateAdjacencySetDlg::on_rasterRangeLineEdit_textEdited(const QString&)
 void CreateAdjacencySetDlg::on_helpButton_clicked()
 {
     const bool polygons = mWeightSet && mWeightSet->GeoType() == AdjacencySet::PolygonGeography;
-    HelpPages::OpenHelpPage(polygons ? "Data_Preparation/adj/Polygon_Weights.htm"
-                                     : "Data_Preparation/adj/Point_adjacencies.htm", this);
+    HelpPages::OpenHelpPage(
+        polygons ? "Data_Preparation/adj/Polygon_Weights.htm" : "Data_Preparation/adj/Point_adjacencies.htm", this);
 }
 
 void CreateAdjacencySetDlg::on_clearWeightsButton_clicked()

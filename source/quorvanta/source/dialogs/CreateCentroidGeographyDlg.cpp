@@ -18,8 +18,8 @@ constexpr int polygonKind = 2;
 
 } // namespace
 
-CreateCentroidGeographyDlg::CreateCentroidGeographyDlg(const QMap<int, MGeoVectorData*>& geographies,
-                                                       int preselectedId, QWidget* parent)
+CreateCentroidGeographyDlg::CreateCentroidGeographyDlg(const QMap<int, MGeoVectorData*>& geographies, int preselectedId,
+                                                       QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
       mForm(this, "CreateCentroidGeographyBase", tr("Create centroid geography"))
 {
@@ -85,7 +85,4 @@ void CreateCentroidGeographyDlg::on_geoComboBox_activated(int row)
     mForm.FillName(ProposedName(mGeographies.at(row)));
 }
 
-void CreateCentroidGeographyDlg::on_geoNameLineEdit_textChanged(const QString&)
-{
-    mForm.nameEdited = true;
-}
+void CreateCentroidGeographyDlg::on_geoNameLineEdit_textChanged(const QString&) { mForm.nameEdited = true; }

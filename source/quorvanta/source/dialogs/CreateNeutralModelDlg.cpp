@@ -83,8 +83,8 @@ CreateNeutralModelDlg::CreateNeutralModelDlg(const DataId& dataset, const QMap<i
     // The autocorrelated schemes simulate through the geostatistics plug-in: without its
     // simulation only complete spatial randomness can be made.
     ProgramServices* services = ProgramServices::Instance();
-    mEntries = std::make_unique<KrigingEntries>(
-        KrigingEntries::Resolve(services ? services->GetMethodsInterface() : nullptr));
+    mEntries =
+        std::make_unique<KrigingEntries>(KrigingEntries::Resolve(services ? services->GetMethodsInterface() : nullptr));
     if (!mEntries->Available()) {
         autoCorrCheckBox->setChecked(false);
         autoCorrCheckBox->setEnabled(false);
@@ -139,8 +139,8 @@ void CreateNeutralModelDlg::BuildForm()
     popDenomEdit->setObjectName(QStringLiteral("popDenomEdit"));
     // A denominator is a whole number of people: a typo would silently make it 0.
     popDenomEdit->setValidator(new QIntValidator(1, INT_MAX, popDenomEdit));
-    doDeconvolutionCheckBox
-        = NewCheckBox(tr("Use deconvolution variogram for polygon geographies"), "doDeconvolutionCheckBox");
+    doDeconvolutionCheckBox =
+        NewCheckBox(tr("Use deconvolution variogram for polygon geographies"), "doDeconvolutionCheckBox");
     int row = 0;
     rows->addWidget(autoCorrCheckBox, row++, 0, 1, 4);
     rows->addWidget(useModelCheckBox, row, 1, 1, 2);
@@ -208,7 +208,7 @@ void CreateNeutralModelDlg::FillDatasetCombos(const DataId& selected)
 {
     MGeoData* destination = Geography(destGeoCombo);
     const bool raster = destination && destination->GetDataSource()
-        && destination->GetDataSource()->GetType() == MDataSource::RasterSource;
+                        && destination->GetDataSource()->GetType() == MDataSource::RasterSource;
     FillDatasets(maskCombo, raster ? destination : nullptr, true);
     FillDatasets(localMeanDsCombo, destination, false);
     MGeoData* model = Geography(vmGeoCombo);
@@ -289,8 +289,9 @@ void CreateNeutralModelDlg::UpdateEnabled()
     MGeoData* destination = Geography(destGeoCombo);
     maskCombo->setEnabled(destination && destination->GetDataSource()
                           && destination->GetDataSource()->GetType() == MDataSource::RasterSource);
-    for (QWidget* widget : { static_cast<QWidget*>(nonUniformMeanCheckBox), static_cast<QWidget*>(nonUniformPopCheckBox),
-                             static_cast<QWidget*>(useModelCheckBox), static_cast<QWidget*>(doDeconvolutionCheckBox) })
+    for (QWidget* widget :
+         { static_cast<QWidget*>(nonUniformMeanCheckBox), static_cast<QWidget*>(nonUniformPopCheckBox),
+           static_cast<QWidget*>(useModelCheckBox), static_cast<QWidget*>(doDeconvolutionCheckBox) })
         widget->setEnabled(a);
     localMeanDsLabel->setEnabled(a && m);
     localMeanDsCombo->setEnabled(a && m);
@@ -334,13 +335,13 @@ QString CreateNeutralModelDlg::BuildDescription(const QString& modelName) const
             text += estimatorDsLabel->text() + QLatin1Char(' ') + estimatorDsCombo->currentText() + QLatin1Char('\n');
         if (nonUniformMeanCheckBox->isChecked())
             text += QStringLiteral("Spatially varying mean assumed.\n") + localMeanDsLabel->text() + QLatin1Char(' ')
-                + localMeanDsCombo->currentText() + QLatin1Char('\n');
+                    + localMeanDsCombo->currentText() + QLatin1Char('\n');
         else
             text += QStringLiteral("No spatially varying mean.\n");
         if (nonUniformPopCheckBox->isChecked())
             text += QStringLiteral("Spatially varying population size assumed.\n") + localPopDsLabel->text()
-                + QLatin1Char(' ') + localPopDsCombo->currentText() + QLatin1Char('\n') + popDenomLabel->text()
-                + QLatin1Char(' ') + popDenomEdit->text() + QLatin1Char('\n');
+                    + QLatin1Char(' ') + localPopDsCombo->currentText() + QLatin1Char('\n') + popDenomLabel->text()
+                    + QLatin1Char(' ') + popDenomEdit->text() + QLatin1Char('\n');
         else
             text += QStringLiteral("No spatially varying population size.\n");
         if (doDeconvolutionCheckBox->isChecked())
@@ -355,7 +356,8 @@ bool CreateNeutralModelDlg::CreateRealizations()
 {
     const QString name = nameLineEdit->text();
     if (name.isEmpty()) {
-        ProgramServices::warningBox(applicationName, QStringLiteral("You must specify a name for the randomization dataset."));
+        ProgramServices::warningBox(applicationName,
+                                    QStringLiteral("You must specify a name for the randomization dataset."));
         return false;
     }
     MGeoData* destination = Geography(destGeoCombo);
@@ -364,7 +366,8 @@ bool CreateNeutralModelDlg::CreateRealizations()
     const DataId mask(maskCombo->isEnabled() ? maskCombo->currentData().toInt() : -1);
     if (autoCorrCheckBox->isChecked())
         return CreateAutocorrelatedRealizations(*destination, mask, name);
-    const int id = NeutralModelRealizations::GenerateUncorrelated(*destination, mask, realizationsSpinBox->value(), name);
+    const int id =
+        NeutralModelRealizations::GenerateUncorrelated(*destination, mask, realizationsSpinBox->value(), name);
     if (id < 0)
         return false;
     MDataset* stack = destination->GetDataSource()->GetDataset(DataId(id));
@@ -385,14 +388,17 @@ VariogramModelProps CreateNeutralModelDlg::CreateVariogramModel(const DataId& da
         return none;
     const bool population = nonUniformPopCheckBox->isChecked();
     const bool mean = nonUniformMeanCheckBox->isChecked();
-    const auto estimator = population ? VariogramModel::Poisson : mean ? VariogramModel::Residuals : VariogramModel::Traditional;
+    const auto estimator = population ? VariogramModel::Poisson
+                           : mean     ? VariogramModel::Residuals
+                                      : VariogramModel::Traditional;
     // The residuals estimator takes the local means of the model's geography: the estimator row's
     // while it is offered, else the local means of the destination, which is then that geography.
     DataId estimatorDataset;
     if (population)
         estimatorDataset = DataId(localPopDsCombo->currentData().toInt());
     else if (mean)
-        estimatorDataset = DataId((estimatorDsCombo->isEnabled() ? estimatorDsCombo : localMeanDsCombo)->currentData().toInt());
+        estimatorDataset =
+            DataId((estimatorDsCombo->isEnabled() ? estimatorDsCombo : localMeanDsCombo)->currentData().toInt());
     const int denominator = population ? popDenomEdit->text().toInt() : 0;
     const bool deconvolution = doDeconvolutionCheckBox->isChecked();
     VELT_Progress progress("Variogram model", "Creating variogram model...", "Cancel");
@@ -481,14 +487,15 @@ bool CreateNeutralModelDlg::CreateAutocorrelatedRealizations(MGeoData& destinati
         // non-conditional model; its entries' times from the first start to the last end.
         MGeoData* owner = mGeographies.value(scheme.model.datasetId.GeoId(), nullptr);
         const MDataset* dataset = scheme.model.datasetId.isValid() && owner && owner->GetDataSource()
-            ? owner->GetDataSource()->GetDataset(scheme.model.datasetId)
-            : nullptr;
+                                      ? owner->GetDataSource()->GetDataset(scheme.model.datasetId)
+                                      : nullptr;
         if (dataset)
             scheme.folder = QString::asprintf("%s/<%d>", dataset->GetHierarchyPathAsString().toUtf8().constData(),
                                               int(scheme.model.datasetId));
         if (scheme.model.models.isEmpty())
             return false;
-        scheme.interval = { scheme.model.models.firstKey().startTime, scheme.model.models.lastKey().endTime, true, true };
+        scheme.interval = { scheme.model.models.firstKey().startTime, scheme.model.models.lastKey().endTime, true,
+                            true };
     }
     if (population) {
         scheme.rates = int(modelDatasetId);
@@ -496,8 +503,8 @@ bool CreateNeutralModelDlg::CreateAutocorrelatedRealizations(MGeoData& destinati
         scheme.denominator = popDenomEdit->text().toInt();
         // A model of no dataset knows nothing of the rates: it is scaled to their variance.
         if (int(scheme.model.datasetId) < 0) {
-            scheme.model = NeutralModelRealizations::RescaleModelForPopulation(scheme.model, *modelGeography,
-                                                                               modelDatasetId, DataId(scheme.populations));
+            scheme.model = NeutralModelRealizations::RescaleModelForPopulation(
+                scheme.model, *modelGeography, modelDatasetId, DataId(scheme.populations));
             if (scheme.model.models.isEmpty())
                 return false;
         }
@@ -509,7 +516,8 @@ bool CreateNeutralModelDlg::CreateAutocorrelatedRealizations(MGeoData& destinati
     scheme.name = name;
     scheme.realizations = realizationsSpinBox->value();
     scheme.support = props.geoType == GeoProps::Polygons && doDeconvolutionCheckBox->isChecked() ? 3 : 1;
-    scheme.radius = 0.5 * std::sqrt(props.bounds.width() * props.bounds.width() + props.bounds.height() * props.bounds.height());
+    scheme.radius =
+        0.5 * std::sqrt(props.bounds.width() * props.bounds.width() + props.bounds.height() * props.bounds.height());
     scheme.seed = int(quint32(QDateTime::currentSecsSinceEpoch() & 0xFFFFFFFF));
 
     const int id = AutocorrelatedRealizations::Generate(*mEntries, scheme);
@@ -525,7 +533,8 @@ bool CreateNeutralModelDlg::CreateAutocorrelatedRealizations(MGeoData& destinati
 void CreateNeutralModelDlg::accept()
 {
     bool created = false;
-    if (ErrorReporting::RunCommand(QStringLiteral("in the neutral model dialog"), [&] { created = CreateRealizations(); })
+    if (ErrorReporting::RunCommand(QStringLiteral("in the neutral model dialog"),
+                                   [&] { created = CreateRealizations(); })
         && created)
         QDialog::accept();
 }

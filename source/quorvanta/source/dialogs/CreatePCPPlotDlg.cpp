@@ -124,7 +124,8 @@ void CreatePCPPlotDlg::accept()
         QDialog::accept();
         return;
     }
-    QMessageBox::warning(this, applicationName, tr("You must select at least two numeric data sets to view in a PC plot"));
+    QMessageBox::warning(this, applicationName,
+                         tr("You must select at least two numeric data sets to view in a PC plot"));
 }
 
 void CreatePCPPlotDlg::on_helpButton_clicked()

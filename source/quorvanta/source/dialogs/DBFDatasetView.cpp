@@ -100,7 +100,8 @@ QString DBFDatasetView::AskGroupName(const QString& proposal) const
                 break;
             }
     for (;;) {
-        QInputDialog input(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        QInputDialog input(nullptr,
+                           Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         input.setWindowTitle(tr("Dataset name"));
         input.setLabelText(tr("Enter a dataset name:"));
         input.setTextValue(initial);
@@ -422,7 +423,8 @@ void DBFDatasetView::mouseMoveEvent(QMouseEvent* event)
         return;
     QByteArray payload;
     QDataStream stream(&payload, QIODevice::WriteOnly);
-    stream.setByteOrder(QSysInfo::ByteOrder == QSysInfo::BigEndian ? QDataStream::BigEndian : QDataStream::LittleEndian);
+    stream.setByteOrder(QSysInfo::ByteOrder == QSysInfo::BigEndian ? QDataStream::BigEndian
+                                                                   : QDataStream::LittleEndian);
     stream << qint32(dragged.size());
     for (QTreeWidgetItem* row : dragged)
         stream << quint64(reinterpret_cast<quintptr>(row));
@@ -445,7 +447,8 @@ QList<QTreeWidgetItem*> DBFDatasetView::DraggedRows(const QMimeData* data) const
     }
     QByteArray payload = data->data(QString::fromLatin1(mimeType));
     QDataStream stream(&payload, QIODevice::ReadOnly);
-    stream.setByteOrder(QSysInfo::ByteOrder == QSysInfo::BigEndian ? QDataStream::BigEndian : QDataStream::LittleEndian);
+    stream.setByteOrder(QSysInfo::ByteOrder == QSysInfo::BigEndian ? QDataStream::BigEndian
+                                                                   : QDataStream::LittleEndian);
     qint32 count = 0;
     stream >> count;
     if (count <= 0 || count > live.size())
@@ -510,8 +513,8 @@ void DBFDatasetView::dragMoveEvent(QDragMoveEvent* event)
 void DBFDatasetView::dropEvent(QDropEvent* event)
 {
     QTreeWidgetItem* target = itemAt(event->pos());
-    const QList<QTreeWidgetItem*> dragged
-        = event->source() == this ? DraggedRows(event->mimeData()) : QList<QTreeWidgetItem*>();
+    const QList<QTreeWidgetItem*> dragged =
+        event->source() == this ? DraggedRows(event->mimeData()) : QList<QTreeWidgetItem*>();
     if (!AcceptsDrop(dragged, target)) {
         event->ignore();
         return;

@@ -18,8 +18,8 @@ class DBFDatasetView : public QTreeWidget
 
 public:
     // Flags of the rows this tree creates or moves: selectable, draggable, droppable, enabled.
-    static constexpr Qt::ItemFlags rowFlags
-        = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
+    static constexpr Qt::ItemFlags rowFlags =
+        Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
     static const char* const mimeType;
 
     explicit DBFDatasetView(QWidget* parent = nullptr);

@@ -22,9 +22,11 @@ void DatasetConversion::Run(MVectorDataSource& source, DataId id)
             return;
         Convert(source, id, dialog.GetNewDatasetName(), dialog.GetNewDataType(), dialog.GetDecimalPlaces());
     } catch (const velt_error& error) {
-        ErrorReporting::ShowExceptionDialog(error, ErrorReporting::CommandFailureText(QStringLiteral("creating the dataset")));
+        ErrorReporting::ShowExceptionDialog(error,
+                                            ErrorReporting::CommandFailureText(QStringLiteral("creating the dataset")));
     } catch (...) {
-        ErrorReporting::ShowApplicationErrorBox(ErrorReporting::CommandFailureText(QStringLiteral("creating the dataset")));
+        ErrorReporting::ShowApplicationErrorBox(
+            ErrorReporting::CommandFailureText(QStringLiteral("creating the dataset")));
     }
 }
 

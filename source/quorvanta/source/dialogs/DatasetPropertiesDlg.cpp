@@ -22,10 +22,7 @@ QLabel* Label(const char* name, const QString& text)
 
 DatasetPropertiesDlg::DatasetPropertiesDlg(MDataSource& source, DataId id)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
-      mSource(source),
-      mId(id),
-      mNameEdit(new QLineEdit),
-      mTypeLabel(Label("typeLabel", QString())),
+      mSource(source), mId(id), mNameEdit(new QLineEdit), mTypeLabel(Label("typeLabel", QString())),
       mHistory(new QTextEdit)
 {
     setObjectName(QStringLiteral("DatasetPropertiesDlg"));

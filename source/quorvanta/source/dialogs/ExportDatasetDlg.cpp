@@ -103,7 +103,6 @@ void ExportDatasetDlg::BuildForm()
     mMissingCodeLineEdit->setObjectName(QStringLiteral("mMissingCodeLineEdit"));
     missingLabel->setBuddy(mMissingCodeLineEdit);
 
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(geographyLabel);
     layout->addWidget(mGeoCombo);
@@ -125,7 +124,8 @@ void ExportDatasetDlg::BuildForm()
 
     connect(help, &QPushButton::clicked, this, &ExportDatasetDlg::on_helpButton_clicked);
     connect(mGeoCombo, qOverload<int>(&QComboBox::activated), this, &ExportDatasetDlg::on_mGeoCombo_activated);
-    connect(mFormatCombo, qOverload<int>(&QComboBox::activated), this, &ExportDatasetDlg::on_exportFormatCombo_activated);
+    connect(mFormatCombo, qOverload<int>(&QComboBox::activated), this,
+            &ExportDatasetDlg::on_exportFormatCombo_activated);
     connect(mDatasetListBox, &QListWidget::itemClicked, this, &ExportDatasetDlg::on_mDatasetListBox_itemClicked);
     connect(save, &QPushButton::clicked, this, &ExportDatasetDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &ExportDatasetDlg::reject);
@@ -200,9 +200,7 @@ bool ExportDatasetDlg::ChooseFile(QList<DataId>& datasets, qint64& start, qint64
     VELT_ASSERT_MSG(geometry, "geometry");
     const timeRange range = geometry->GetTimeBounds();
     if (double(start) > range.tmax || double(end) < range.tmin) {
-        auto shown = [this](double t) {
-            return mGeoVectorData->TimeToString(qint64(t), "d MMM yyyy", "hh:mm:ss");
-        };
+        auto shown = [this](double t) { return mGeoVectorData->TimeToString(qint64(t), "d MMM yyyy", "hh:mm:ss"); };
         Warn(tr("No data exists in the chosen time range.\nThe geography's time range is [%1, %2]")
                  .arg(shown(range.tmin), shown(range.tmax)));
         return false;
@@ -217,13 +215,14 @@ bool ExportDatasetDlg::ChooseFile(QList<DataId>& datasets, qint64& start, qint64
     if (mFormatCombo->currentIndex() == Dbf && longName
         && Warn(tr("Warning: Dataset names longer than 10 characters will be truncated"),
                 QMessageBox::Ok | QMessageBox::Cancel)
-            != QMessageBox::Ok)
+               != QMessageBox::Ok)
         return false;
     const QString suffix = Suffix();
-    const QString defaultPath = mStartFolder + QLatin1Char('/')
+    const QString defaultPath =
+        mStartFolder + QLatin1Char('/')
         + QStringLiteral("%1 datasets%2").arg(ExportFileNames::FromGeographyName(mGeoVectorData->GetName()), suffix);
-    mFileName = ProgramServices::fileChooser(tr("Choose a save location"), defaultPath,
-                                             QStringLiteral("*") + suffix, true);
+    mFileName =
+        ProgramServices::fileChooser(tr("Choose a save location"), defaultPath, QStringLiteral("*") + suffix, true);
     if (mFileName.isEmpty())
         return false;
     if (!mFileName.endsWith(suffix, Qt::CaseInsensitive))
@@ -238,10 +237,8 @@ bool ExportDatasetDlg::WriteFile(const QList<DataId>& datasets, qint64 start, qi
     const QString missing = mMissingCodeLineEdit->text();
     const QList<DataId>& ids = datasets;
     switch (mFormatCombo->currentIndex()) {
-    case Csv:
-        return source->ExportDatasetsAsCSV(mFileName, ids, format, start, end, missing, 0);
-    case Dbf:
-        return source->ExportDatasetsAsDBF(mFileName, ids, format, start, end, missing, 0);
+    case Csv: return source->ExportDatasetsAsCSV(mFileName, ids, format, start, end, missing, 0);
+    case Dbf: return source->ExportDatasetsAsDBF(mFileName, ids, format, start, end, missing, 0);
     default: {
         const QString title = QStringLiteral("Ids exported from %1 on %2")
                                   .arg(mGeoVectorData->GetName(), QDate::currentDate().toString(Qt::TextDate));

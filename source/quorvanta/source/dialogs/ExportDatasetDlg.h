@@ -44,12 +44,7 @@ private slots:
     void on_mDatasetListBox_itemClicked(QListWidgetItem* item);
 
 private:
-    enum Format
-    {
-        GeoeasText,
-        Csv,
-        Dbf
-    };
+    enum Format { GeoeasText, Csv, Dbf };
 
     void BuildForm();
     // Steps up to the file's choice; false when a check or the user stopped the save.

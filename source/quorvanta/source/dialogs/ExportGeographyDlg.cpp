@@ -37,12 +37,16 @@ namespace {
 const char* const shapefile = "Shapefile";
 const char* const geodatabase = "Geodatabase";
 
-void Warn(const QString& text) { QMessageBox::warning(QApplication::activeWindow(), applicationName, text, QMessageBox::Ok); }
+void Warn(const QString& text)
+{
+    QMessageBox::warning(QApplication::activeWindow(), applicationName, text, QMessageBox::Ok);
+}
 
 bool ConfirmNames(const QString& text)
 {
-    return QMessageBox::warning(QApplication::activeWindow(), QObject::tr("Dataset names"), text, QMessageBox::Ok | QMessageBox::Cancel)
-        == QMessageBox::Ok;
+    return QMessageBox::warning(QApplication::activeWindow(), QObject::tr("Dataset names"), text,
+                                QMessageBox::Ok | QMessageBox::Cancel)
+           == QMessageBox::Ok;
 }
 
 // A bound of the geometry's time range as a time value, cut toward zero.
@@ -55,7 +59,7 @@ qint64 TimeOf(double bound)
 bool LegalInGeodatabase(QChar c)
 {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-        || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+           || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
 }
 
 } // namespace
@@ -122,7 +126,6 @@ void ExportGeographyDlg::BuildForm()
     mMissingCodeLineEdit->setObjectName(QStringLiteral("mMissingCodeLineEdit"));
     mMissingValueLabel->setBuddy(mMissingCodeLineEdit);
 
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(formatLabel);
     layout->addWidget(mFormatCombo);
@@ -166,8 +169,12 @@ void ExportGeographyDlg::BuildIncrements(TimeFormat format)
     static const char* const groupNames[4] = { "dateIncrementGroupBox", "timeIncrementGroupBox",
                                                "dateTimeIncrementGroupBox", "unitlessIncrementGroupBox" };
     static const QList<Field> fields[4] = {
-        { { "Years:", "mYearSpinBox", 1000000, 0 }, { "Months:", "mMonthSpinBox", 11, 0 }, { "Days:", "mDaySpinBox", 31, 0 } },
-        { { "Hours:", "mHourSpinBox", 23, 0 }, { "Minutes:", "mMinSpinBox", 59, 0 }, { "Secs:", "mSecSpinBox", 59, 0 } },
+        { { "Years:", "mYearSpinBox", 1000000, 0 },
+          { "Months:", "mMonthSpinBox", 11, 0 },
+          { "Days:", "mDaySpinBox", 31, 0 } },
+        { { "Hours:", "mHourSpinBox", 23, 0 },
+          { "Minutes:", "mMinSpinBox", 59, 0 },
+          { "Secs:", "mSecSpinBox", 59, 0 } },
         { { "Years:", "mDTYearSpinBox", 1000000, 0 },
           { "Months:", "mDTMonthSpinBox", 11, 0 },
           { "Days:", "mDTDaySpinBox", 31, 0 },
@@ -269,7 +276,7 @@ bool ExportGeographyDlg::ReadIncrement(TimeFormat format)
     if (format == PlainNumber) {
         mTimeStep.numericStep = fields[0]->value();
     } else {
-        qint32* parts[6] = { &mTimeStep.years, &mTimeStep.months, &mTimeStep.days,
+        qint32* parts[6] = { &mTimeStep.years, &mTimeStep.months,  &mTimeStep.days,
                              &mTimeStep.hours, &mTimeStep.minutes, &mTimeStep.seconds };
         const int first = format == TimeOfDay ? 3 : 0;
         for (int i = 0; i < fields.size(); ++i)

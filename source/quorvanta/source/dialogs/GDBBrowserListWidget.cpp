@@ -71,7 +71,8 @@ void GDBBrowserListWidget::RefreshList()
         if (!mModel->isDir(index))
             continue;
         const QString name = mModel->fileName(index);
-        const QIcon icon = IsGeodatabaseName(name) ? QIcon(QStringLiteral(":/file images/gdb.png")) : mModel->fileIcon(index);
+        const QIcon icon =
+            IsGeodatabaseName(name) ? QIcon(QStringLiteral(":/file images/gdb.png")) : mModel->fileIcon(index);
         auto* item = new QListWidgetItem(icon, name);
         item->setData(Qt::UserRole, mEntries.size());
         mEntries.append(QPersistentModelIndex(index));

@@ -17,14 +17,10 @@ namespace {
 QIcon DataTypeIcon(int dataType)
 {
     switch (dataType) {
-    case 4:
-        return QIcon(QStringLiteral(":/data view images/stringdata.png"));
-    case 2:
-        return QIcon(QStringLiteral(":/data view images/integerdata.png"));
-    case 1:
-        return QIcon(QStringLiteral(":/data view images/decimaldata.png"));
-    default:
-        return QIcon();
+    case 4: return QIcon(QStringLiteral(":/data view images/stringdata.png"));
+    case 2: return QIcon(QStringLiteral(":/data view images/integerdata.png"));
+    case 1: return QIcon(QStringLiteral(":/data view images/decimaldata.png"));
+    default: return QIcon();
     }
 }
 

@@ -46,19 +46,9 @@
 
 namespace {
 
-enum Method
-{
-    NewGeography = 0,
-    MergeGeometry = 1,
-    MergeData = 2
-};
+enum Method { NewGeography = 0, MergeGeometry = 1, MergeData = 2 };
 
-enum TimeMode
-{
-    TimeSlice = 0,
-    TimeSeriesMode = 1,
-    StaticMode = 2
-};
+enum TimeMode { TimeSlice = 0, TimeSeriesMode = 1, StaticMode = 2 };
 
 const char* const sourcePath = "Source\\ImportFileDlg";
 
@@ -150,7 +140,8 @@ ImportFileDlg::ImportFileDlg(const QMap<int, MGeoVectorData*>& geographies, int 
     }
     on_importMethodComboBox_activated(0);
     ApplyTimeFormat(mTimeFormat);
-    showAdvancedCheckBox->setEnabled(importMethodComboBox->currentIndex() != 0 || timeModeComboBox->currentIndex() != 0);
+    showAdvancedCheckBox->setEnabled(importMethodComboBox->currentIndex() != 0
+                                     || timeModeComboBox->currentIndex() != 0);
     datasetTimeStampButton->setEnabled(false);
     if (geodatabase) {
         mHasGeometry = true;
@@ -188,8 +179,8 @@ void ImportFileDlg::BuildForm()
     geographyStack = new QStackedWidget(importType);
     geographyStack->setObjectName(QStringLiteral("geographyStack"));
 
-    auto coordinateRows = [this](QWidget* page, QFormLayout* form, QComboBox* x, QComboBox* y, const char* xLabel,
-                                 const char* yLabel) {
+    auto coordinateRows =
+        [this](QWidget* page, QFormLayout* form, QComboBox* x, QComboBox* y, const char* xLabel, const char* yLabel) {
         auto* xText = new QLabel(tr("X coordinate dataset:"), page);
         auto* yText = new QLabel(tr("Y coordinate dataset:"), page);
         xText->setObjectName(QString::fromLatin1(xLabel));
@@ -489,13 +480,14 @@ void ImportFileDlg::on_featureClassCombo_activated(int position)
         selected = mImporter->SelectFeatureClass(featureClass);
     }
     if (!selected) {
-        Warn(tr("Import canceled"), tr("The feature class %1 couldn't be read").arg(featureClassCombo->itemText(position)));
+        Warn(tr("Import canceled"),
+             tr("The feature class %1 couldn't be read").arg(featureClassCombo->itemText(position)));
         ShowEmptyState();
         return;
     }
     UpdateImportChoices();
     ProposeGeographyName(QStringLiteral("%1 (%2)").arg(QFileInfo(mFileName).completeBaseName(),
-                                                        QString(featureClass).remove(QLatin1Char('\\'))));
+                                                       QString(featureClass).remove(QLatin1Char('\\'))));
     mFileOpen = true;
     UpdateOkButton();
 }
@@ -568,10 +560,10 @@ void ImportFileDlg::UpdateImportChoices()
     for (QWidget* widget : mXYWidgets)
         widget->setVisible(!mHasGeometry);
 
-    const QList<QComboBox*> columnLists
-        = { newXDatasetComboBox, newYDatasetComboBox, existingXDatasetComboBox, existingYDatasetComboBox,
-            objectIdCombo,       mFileIDComboBox,     mFileIDComboBox_2,        startDateFieldCombo,
-            startTimeFieldCombo, endDateFieldCombo,   endTimeFieldCombo };
+    const QList<QComboBox*> columnLists = { newXDatasetComboBox,      newYDatasetComboBox, existingXDatasetComboBox,
+                                            existingYDatasetComboBox, objectIdCombo,       mFileIDComboBox,
+                                            mFileIDComboBox_2,        startDateFieldCombo, startTimeFieldCombo,
+                                            endDateFieldCombo,        endTimeFieldCombo };
     for (QComboBox* list : columnLists)
         list->clear();
     const QStringList names = mImporter->GetDatasetNames();
@@ -771,10 +763,9 @@ void ImportFileDlg::on_mMissingValueCheckBox_toggled(bool on) { mMissingValueLin
 
 void ImportFileDlg::on_showAdvancedCheckBox_toggled(bool on)
 {
-    for (QWidget* widget : std::initializer_list<QWidget*> { mOverlapObjectsCheckBox, mMergeCheckBox,
-                                                             mOverlapDataCheckBox, mMergeCheckBox_2,
-                                                             mOverlapDataCheckBox_2, inclusiveStartCheckBox,
-                                                             inclusiveEndCheckBox })
+    for (QWidget* widget : std::initializer_list<QWidget*> {
+             mOverlapObjectsCheckBox, mMergeCheckBox, mOverlapDataCheckBox, mMergeCheckBox_2, mOverlapDataCheckBox_2,
+             inclusiveStartCheckBox, inclusiveEndCheckBox })
         widget->setVisible(on);
 }
 
@@ -844,8 +835,7 @@ void ImportFileDlg::on_datasetTimeStampButton_clicked()
                 alike = alike && field.stamp == first;
             }
         mGeographyTimeStamp = hull;
-        geographyStampLabel->setText(alike ? ImportTimeFormat::Text(first, mTimeFormat)
-                                           : tr("(multiple time stamps)"));
+        geographyStampLabel->setText(alike ? ImportTimeFormat::Text(first, mTimeFormat) : tr("(multiple time stamps)"));
     });
 }
 
@@ -858,7 +848,8 @@ void ImportFileDlg::ResetDatasetGroups()
     const QVector<int> columns = mImporter->GetColumnIndices();
     const QVector<int> types = mImporter->GetDataTypes();
     for (int i = 0; i < names.size() && i < columns.size() && i < types.size(); ++i)
-        mDatasetGroups.append(DatasetGroup { names[i], { ImportField { names[i], columns[i], types[i], mGeographyTimeStamp } } });
+        mDatasetGroups.append(
+            DatasetGroup { names[i], { ImportField { names[i], columns[i], types[i], mGeographyTimeStamp } } });
 }
 
 void ImportFileDlg::on_startDateFieldCombo_activated(int) { UpdateInclusiveChecks(); }
@@ -897,9 +888,7 @@ void ImportFileDlg::UpdateOkButton()
         enabled = (mHasGeometry || (existingXDatasetComboBox->count() > 0 && existingYDatasetComboBox->count() > 0))
                   && mExistingIDComboBox->count() > 0 && mFileIDComboBox->count() > 0;
         break;
-    default:
-        enabled = mExistingIDComboBox_2->count() > 0 && mFileIDComboBox_2->count() > 0;
-        break;
+    default: enabled = mExistingIDComboBox_2->count() > 0 && mFileIDComboBox_2->count() > 0; break;
     }
     if (TimeSeries() && objectIdCombo->count() == 0)
         enabled = false;
@@ -927,9 +916,9 @@ bool ImportFileDlg::TimeFieldsApartFromIds()
     if (!TimeSeries())
         return true;
     // Start and end may share a field (each row an instant); the ids and a time may not.
-    QComboBox* ids = !Merging() ? objectIdCombo
-                   : geographyStack->currentIndex() == MergeGeometry ? mFileIDComboBox
-                                                                     : mFileIDComboBox_2;
+    QComboBox* ids = !Merging()                                        ? objectIdCombo
+                     : geographyStack->currentIndex() == MergeGeometry ? mFileIDComboBox
+                                                                       : mFileIDComboBox_2;
     const bool dates = mTimeFormat == DateOnly || mTimeFormat == DateAndTime;
     const bool times = mTimeFormat != DateOnly;
     const std::pair<QComboBox*, QString> fields[] = { { dates ? startDateFieldCombo : nullptr, tr("start dates") },
@@ -962,9 +951,10 @@ bool ImportFileDlg::RunImport()
         return false;
     const int page = geographyStack->currentIndex();
     if (Merging() && mExistingIDComboBox->count() == 0) {
-        QMessageBox::warning(this, tr("No Id datasets"),
-                             tr("The geography, %1, contains no \nvalid ID datasets so the data can't be merged with it.")
-                                 .arg(existingGeographyComboBox->currentText()));
+        QMessageBox::warning(
+            this, tr("No Id datasets"),
+            tr("The geography, %1, contains no \nvalid ID datasets so the data can't be merged with it.")
+                .arg(existingGeographyComboBox->currentText()));
         return false;
     }
     if (!TimeFieldsApartFromIds())

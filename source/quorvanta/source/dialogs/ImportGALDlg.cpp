@@ -178,9 +178,9 @@ void ImportGALDlg::on_useIdDatasetCheckBox_toggled(bool state)
 
 void ImportGALDlg::on_filenameButton_clicked()
 {
-    const QString path = ProgramServices::fileChooser(tr("Choose a spatial weights file to open"), mStartFolder,
-                                                      tr("Quorvanta files (*.gal *.gwt);;Gauss matrix files (*.fmt)"),
-                                                      false);
+    const QString path =
+        ProgramServices::fileChooser(tr("Choose a spatial weights file to open"), mStartFolder,
+                                     tr("Quorvanta files (*.gal *.gwt);;Gauss matrix files (*.fmt)"), false);
     if (path.isEmpty())
         return;
     const QFileInfo file(path);
@@ -216,9 +216,11 @@ void ImportGALDlg::on_timeStampButton_clicked()
             mTimeStamp = chosen;
             break;
         }
-        const QString question = tr("The geography changes during the specified time stamp.\n Use the time stamp %1 instead?")
-                                     .arg(StampText(range));
-        if (QMessageBox::warning(QApplication::activeWindow(), tr("Invalid time stamp"), question, QMessageBox::Ok | QMessageBox::Cancel)
+        const QString question =
+            tr("The geography changes during the specified time stamp.\n Use the time stamp %1 instead?")
+                .arg(StampText(range));
+        if (QMessageBox::warning(QApplication::activeWindow(), tr("Invalid time stamp"), question,
+                                 QMessageBox::Ok | QMessageBox::Cancel)
             == QMessageBox::Ok) {
             mTimeStamp = range;
             break;
@@ -236,13 +238,13 @@ bool ImportGALDlg::ConfirmChoices()
             && QMessageBox::warning(QApplication::activeWindow(), tr("Id dataset"),
                                     tr("The chosen id dataset does not identify the objects uniquely. Continue?"),
                                     QMessageBox::Ok | QMessageBox::Cancel)
-                == QMessageBox::Cancel)
+                   == QMessageBox::Cancel)
             return false;
     }
     if (mGeography->GetSpatialWeightsNames().contains(mNameLineEdit->text())
-        && QMessageBox::warning(QApplication::activeWindow(), applicationName, tr("Replace existing spatial weight set?"),
-                                QMessageBox::Ok | QMessageBox::Cancel)
-            != QMessageBox::Ok)
+        && QMessageBox::warning(QApplication::activeWindow(), applicationName,
+                                tr("Replace existing spatial weight set?"), QMessageBox::Ok | QMessageBox::Cancel)
+               != QMessageBox::Ok)
         return false;
     return true;
 }

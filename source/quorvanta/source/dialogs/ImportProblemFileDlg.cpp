@@ -51,8 +51,8 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> widgets)
 
 } // namespace
 
-ImportProblemFileDlg::DataSetReader ImportProblemFileDlg::dataSetReader = [](const QString& path, int& rows,
-                                                                             QString& error) {
+ImportProblemFileDlg::DataSetReader ImportProblemFileDlg::dataSetReader =
+    [](const QString& path, int& rows, QString& error) {
     GaussImporter importer(path);
     if (!importer.Open(error))
         return false;
@@ -93,9 +93,9 @@ void ImportProblemFileDlg::BuildForm()
     shapefileLineEdit_2 = ReadOnlyField("shapefileLineEdit_2", page);
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->addWidget(explanation);
-    pageLayout->addLayout(Row({ Named(new QLabel(tr("Shapefile name:"), page), "shapefileNameLabel_2"),
-                                shapefileLineEdit_2,
-                                Named(new QPushButton(tr("Browse"), page), "shapefileNameButton_2") }));
+    pageLayout->addLayout(
+        Row({ Named(new QLabel(tr("Shapefile name:"), page), "shapefileNameLabel_2"), shapefileLineEdit_2,
+              Named(new QPushButton(tr("Browse"), page), "shapefileNameButton_2") }));
 
     auto* page2 = Named(new QWidget(stackedWidget), "page_2");
     shapefileRadioButton = Named(new QRadioButton(tr("Specify shapefile"), page2), "shapefileRadioButton");
@@ -103,8 +103,8 @@ void ImportProblemFileDlg::BuildForm()
     shapefileNameLabel = Named(new QLabel(tr("File name:"), page2), "shapefileNameLabel");
     shapefileLineEdit = ReadOnlyField("shapefileLineEdit", page2);
     shapefileNameButton = Named(new QPushButton(tr("Browse"), page2), "shapefileNameButton");
-    adHocGeographyRadioButton
-        = Named(new QRadioButton(tr("Create provisional geography"), page2), "adHocGeographyRadioButton");
+    adHocGeographyRadioButton =
+        Named(new QRadioButton(tr("Create provisional geography"), page2), "adHocGeographyRadioButton");
     auto* page2Layout = new QVBoxLayout(page2);
     page2Layout->addWidget(shapefileRadioButton);
     page2Layout->addLayout(Row({ shapefileNameLabel, shapefileLineEdit, shapefileNameButton }));
@@ -120,8 +120,8 @@ void ImportProblemFileDlg::BuildForm()
     auto* timeStampButton = Named(new QPushButton(tr("Set"), this), "timeStampButton");
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(Row({ Named(new QLabel(tr("Problem file name:"), this), "textLabel1_2"), filenameLineEdit,
-                            filenameButton }));
+    layout->addLayout(
+        Row({ Named(new QLabel(tr("Problem file name:"), this), "textLabel1_2"), filenameLineEdit, filenameButton }));
     layout->addWidget(group);
     layout->addLayout(Row({ Named(new QLabel(tr("Time representation:"), this), "label"), timeRepComboBox }));
     layout->addLayout(
@@ -141,7 +141,7 @@ void ImportProblemFileDlg::Warn(const QString& text)
 void ImportProblemFileDlg::on_filenameButton_clicked()
 {
     const QString path = ProgramServices::fileChooser(tr("Choose a Quorvanta problem file to open"), mLastPath,
-                                                 QStringLiteral("*.*"), false);
+                                                      QStringLiteral("*.*"), false);
     if (path.isEmpty())
         return;
     filenameLineEdit->clear();
@@ -227,8 +227,8 @@ void ImportProblemFileDlg::on_shapefileNameButton_2_clicked() { ChooseShapefile(
 
 void ImportProblemFileDlg::ChooseShapefile(QLineEdit* field)
 {
-    const QString path
-        = ProgramServices::fileChooser(tr("Choose a shapefile to open"), mLastPath, QStringLiteral("*.shp"), false);
+    const QString path =
+        ProgramServices::fileChooser(tr("Choose a shapefile to open"), mLastPath, QStringLiteral("*.shp"), false);
     if (path.isEmpty())
         return;
     const QFileInfo info(path);
@@ -281,7 +281,10 @@ void ImportProblemFileDlg::on_helpButton_clicked()
     HelpPages::OpenHelpPage("Data_Preparation/import_problem_files/Importing_Problem_Files.htm", this);
 }
 
-void ImportProblemFileDlg::ShowTimeStamp() { timeStampLineEdit->setText(ImportTimeFormat::Text(mTimeStamp, mTimeFormat)); }
+void ImportProblemFileDlg::ShowTimeStamp()
+{
+    timeStampLineEdit->setText(ImportTimeFormat::Text(mTimeStamp, mTimeFormat));
+}
 
 void ImportProblemFileDlg::UpdateOKButton()
 {

@@ -13,8 +13,7 @@ TimeStamp ImportTimeFormat::DefaultStamp(int format)
     switch (format) {
     case TimeOfDay:
         return TimeStamp(TimeAPI::ConvertFromTime(QTime(12, 0)), TimeAPI::ConvertFromTime(QTime(13, 0)), true, false);
-    case PlainNumber:
-        return TimeStamp(1, 2, true, true);
+    case PlainNumber: return TimeStamp(1, 2, true, true);
     default:
         return TimeStamp(TimeAPI::ConvertFromDate(QDate(2001, 1, 1)), TimeAPI::ConvertFromDate(QDate(2002, 1, 1)), true,
                          false);

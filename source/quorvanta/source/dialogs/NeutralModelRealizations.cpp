@@ -83,10 +83,7 @@ void WarnGenerationError()
 }
 
 // Batches are drawn in order, so that the stack is the generator's sequence as if drawn here.
-int BatchSize()
-{
-    return kRowsPerDrawingThread * GaussianStream::DrawingThreads();
-}
+int BatchSize() { return kRowsPerDrawingThread * GaussianStream::DrawingThreads(); }
 
 bool ReportDrawn(int drawn, int count)
 {
@@ -167,9 +164,9 @@ int NeutralModelRealizations::GenerateUncorrelated(MGeoData& destination, const 
         id = rasters ? rasters->NewRasterDataset(name, DataTypeCode::RasterDecimal, 64, count, QString()) : -1;
     } else {
         auto* vectors = dynamic_cast<MVectorDataSource*>(source);
-        id = vectors ? vectors->NewVectorDataset(name, DataTypeCode::Decimal, MVectorDataset::TimeSlice, count,
-                                                 QString())
-                     : -1;
+        id = vectors
+                 ? vectors->NewVectorDataset(name, DataTypeCode::Decimal, MVectorDataset::TimeSlice, count, QString())
+                 : -1;
     }
     if (id < 0)
         return -1;
@@ -248,22 +245,23 @@ int NeutralModelRealizations::CreateNormalScoreDataset(MGeoData& geography, cons
         return -1;
     const bool raster = geography.GetProperties().geoType == GeoProps::Raster;
     const QString name = dataset->GetDisplayName() + QStringLiteral(" normal scores");
-    const QString folder = QString::asprintf("%s/<%d>", dataset->GetHierarchyPathAsString().toUtf8().constData(),
-                                             int(datasetId));
+    const QString folder =
+        QString::asprintf("%s/<%d>", dataset->GetHierarchyPathAsString().toUtf8().constData(), int(datasetId));
     int id = -1;
     if (raster) {
         auto* rasters = dynamic_cast<MRasterDataSource*>(source);
         id = rasters ? rasters->NewRasterDataset(name, DataTypeCode::RasterDecimal, 64, 1, folder) : -1;
     } else {
         auto* vectors = dynamic_cast<MVectorDataSource*>(source);
-        id = vectors ? vectors->NewVectorDataset(name, DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1, folder)
-                     : -1;
+        id =
+            vectors ? vectors->NewVectorDataset(name, DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1, folder) : -1;
     }
     if (id < 0)
         return -1;
     UnfinishedDataset unfinished(*source, id);
     MDataset* scores = source->GetDataset(DataId(id));
-    scores->SetLongDescription(QStringLiteral("Normal score transformation of %1").arg(source->GetDisplayName(int(datasetId))));
+    scores->SetLongDescription(
+        QStringLiteral("Normal score transformation of %1").arg(source->GetDisplayName(int(datasetId))));
     scores->GetMetaData().setTag(QStringLiteral("Origin"), QStringLiteral("Neutral model dialog"));
 
     VELT_Progress progress("Normal-score transformation", "Performing normal-score transformation...", "Cancel");
@@ -276,7 +274,8 @@ int NeutralModelRealizations::CreateNormalScoreDataset(MGeoData& geography, cons
         TimeStamp stamp = stamps[i];
         if (!scores->AddTimeSliceValues(0, stamp, output, true, false))
             return -1;
-        if (!VELT_Progress::UpdateProgress(int(qint64(i) * 100 / stamps.size()), "Performing normal-score transformation..."))
+        if (!VELT_Progress::UpdateProgress(int(qint64(i) * 100 / stamps.size()),
+                                           "Performing normal-score transformation..."))
             return -1;
     }
     scores->RecalculateFrequencies();

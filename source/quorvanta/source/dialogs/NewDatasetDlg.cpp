@@ -62,20 +62,16 @@ QString TimeArguments(int timeFormat)
 QString MemoryFailureText()
 {
     return applicationName
-        + QStringLiteral(" encountered an insufficient memory condition creating the dataset.  We apologize for any "
-                         "inconvenience.");
+           + QStringLiteral(" encountered an insufficient memory condition creating the dataset.  We apologize for any "
+                            "inconvenience.");
 }
 
 } // namespace
 
 NewDatasetDlg::NewDatasetDlg(const QMap<int, MGeoData*>& geographies, int geographyId)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
-      mGeographies(geographies),
-      mNameLineEdit(new QLineEdit(QStringLiteral("Name"))),
-      mGeographyCombo(new QComboBox),
-      mDefinitionTextEdit(new QPlainTextEdit),
-      mDatasetCombo(new QComboBox),
-      mFunctionCombo(new QComboBox)
+      mGeographies(geographies), mNameLineEdit(new QLineEdit(QStringLiteral("Name"))), mGeographyCombo(new QComboBox),
+      mDefinitionTextEdit(new QPlainTextEdit), mDatasetCombo(new QComboBox), mFunctionCombo(new QComboBox)
 {
     BuildForm();
     VELT_ASSERT_MSG(mGeographies.size(), "mGeographies.size()");
@@ -203,22 +199,48 @@ void NewDatasetDlg::on_mGeographyCombo_activated(int index)
 void NewDatasetDlg::FillFunctionList()
 {
     mFunctionCombo->clear();
-    QStringList entries { "+", "-", "*", "/", "^", "=", "!=", "<", "<=", ">", ">=", "ABS(expr)", "AND",
-                          "COS(expr)", "DECIMAL(expr)", "EXP(expr)", "IF(condition, then-expr, else-expr)",
-                          "INTEGER(expr)", "ISMISSING(expr)", "LOG(expr)", "LOG10(expr)" };
+    QStringList entries { "+",
+                          "-",
+                          "*",
+                          "/",
+                          "^",
+                          "=",
+                          "!=",
+                          "<",
+                          "<=",
+                          ">",
+                          ">=",
+                          "ABS(expr)",
+                          "AND",
+                          "COS(expr)",
+                          "DECIMAL(expr)",
+                          "EXP(expr)",
+                          "IF(condition, then-expr, else-expr)",
+                          "INTEGER(expr)",
+                          "ISMISSING(expr)",
+                          "LOG(expr)",
+                          "LOG10(expr)" };
     const QString times = TimeArguments(mTimeFormat);
     for (const char* aggregate : { "MAX", "MEAN", "MIN" }) {
         entries << QStringLiteral("%1(\"Dataset\")").arg(QLatin1String(aggregate));
         if (!times.isEmpty())
             entries << QStringLiteral("%1(\"Dataset\", %2)").arg(QLatin1String(aggregate), times);
     }
-    entries << "MISSING()" << "MOD(expr, expr)" << "OBJID()" << "OR" << "RAND()";
+    entries << "MISSING()"
+            << "MOD(expr, expr)"
+            << "OBJID()"
+            << "OR"
+            << "RAND()";
     if (mTimeFormat == 1 || mTimeFormat == 2)
         entries << "SECOND()";
-    entries << "SIN(expr)" << "SQRT(expr)" << "STDDEV(\"Dataset\")";
+    entries << "SIN(expr)"
+            << "SQRT(expr)"
+            << "STDDEV(\"Dataset\")";
     if (!times.isEmpty())
         entries << QStringLiteral("STDDEV(\"Dataset\", %1)").arg(times);
-    entries << "STRING(expr, width)" << "SUM(expr, expr, ...)" << "TAN(expr)";
+    entries << "STRING(expr, width)"
+            << "SUM(expr, expr, ...)"
+            << "TAN(expr)";
     mFunctionCombo->addItems(entries);
 }
 
@@ -227,10 +249,7 @@ void NewDatasetDlg::on_mDatasetCombo_activated(const QString& name)
     mDefinitionTextEdit->insertPlainText(QStringLiteral("$(\"%1\")").arg(name));
 }
 
-void NewDatasetDlg::on_mFunctionCombo_activated(const QString& text)
-{
-    mDefinitionTextEdit->insertPlainText(text);
-}
+void NewDatasetDlg::on_mFunctionCombo_activated(const QString& text) { mDefinitionTextEdit->insertPlainText(text); }
 
 void NewDatasetDlg::on_helpButton_clicked()
 {
@@ -319,8 +338,7 @@ void NewDatasetDlg::accept()
     CreateDataset(geography, *tree, referenced, realizations);
 }
 
-bool NewDatasetDlg::CreateDataset(MGeoData* geography, MParseNode& tree, const QList<int>& referenced,
-                                  int realizations)
+bool NewDatasetDlg::CreateDataset(MGeoData* geography, MParseNode& tree, const QList<int>& referenced, int realizations)
 {
     MDataSource* source = geography->GetDataSource();
     bool isStatic = !referenced.isEmpty();
@@ -337,7 +355,7 @@ bool NewDatasetDlg::CreateDataset(MGeoData* geography, MParseNode& tree, const Q
     int id = -1;
     if (auto* vectorSource = qobject_cast<MVectorDataSource*>(source)) {
         const DataType type = tree.mType == MDatum::Integer ? DataTypeCode::Integer
-            : tree.mType == MDatum::Text                    ? DataTypeCode::Text
+                              : tree.mType == MDatum::Text  ? DataTypeCode::Text
                                                             : DataTypeCode::Decimal;
         id = vectorSource->NewVectorDataset(name, type, slices ? MVectorDataset::TimeSlice : MVectorDataset::TimeSeries,
                                             realizations);

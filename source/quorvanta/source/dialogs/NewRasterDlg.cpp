@@ -56,8 +56,8 @@ bool NewRasterDlg::Create()
     }
     const RectInT extent = parent->GetBoundingRect();
     const Rect2D space = extent.Space();
-    const GridLattice lattice
-        = byWidth ? GridLattice::ByWidth(space, width) : GridLattice::ByColumns(space, columnsSpinBox->value());
+    const GridLattice lattice =
+        byWidth ? GridLattice::ByWidth(space, width) : GridLattice::ByColumns(space, columnsSpinBox->value());
     if (lattice.refusal() == GridLattice::Refusal::FlatExtent) {
         Warn("Invalid geography", "A raster can't be created.  The geography has a width or height of zero (or "
                                   "consists of a single point)");
@@ -90,7 +90,7 @@ bool NewRasterDlg::Create()
         history += QStringLiteral("Pixel width = ") + widthLineEdit->text();
     else
         history += QString::number(rows) + QStringLiteral(" rows by") + QString::number(columns)
-            + QStringLiteral(" columns\n");
+                   + QStringLiteral(" columns\n");
     MMetaData metaData = parent->GetMetaData();
     metaData.setTag(QStringLiteral("History"), history);
     raster->SetMetaData(metaData);

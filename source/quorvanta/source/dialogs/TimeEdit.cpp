@@ -31,7 +31,9 @@ void TimeEdit::SetFormat(TimeFormat format)
     const qint64 time = mTime;
     mFormat = format;
     // Typed as in every other time field of the program.
-    const char* display = format == TimeOfDay ? "h:mm:ss AP" : format == DateAndTime ? "M-d-yyyy h:mm:ss AP" : "M-d-yyyy";
+    const char* display = format == TimeOfDay     ? "h:mm:ss AP"
+                          : format == DateAndTime ? "M-d-yyyy h:mm:ss AP"
+                                                  : "M-d-yyyy";
     mCalendarEdit->setDisplayFormat(QString::fromLatin1(display));
     mCalendarEdit->setVisible(format != PlainNumber);
     mNumberEdit->setVisible(format == PlainNumber);
@@ -52,14 +54,10 @@ void TimeEdit::SetTime(qint64 time)
 qint64 TimeEdit::EditedTime() const
 {
     switch (mFormat) {
-    case PlainNumber:
-        return mNumberEdit->text().toLongLong();
-    case TimeOfDay:
-        return TimeAPI::ConvertFromTime(mCalendarEdit->time());
-    case DateOnly:
-        return TimeAPI::ConvertFromDate(mCalendarEdit->date());
-    case DateAndTime:
-        break;
+    case PlainNumber: return mNumberEdit->text().toLongLong();
+    case TimeOfDay: return TimeAPI::ConvertFromTime(mCalendarEdit->time());
+    case DateOnly: return TimeAPI::ConvertFromDate(mCalendarEdit->date());
+    case DateAndTime: break;
     }
     return TimeAPI::ConvertFromDateTime(mCalendarEdit->date(), mCalendarEdit->time());
 }

@@ -108,15 +108,9 @@ bool TimeRangePages::Read(TimeFormat format, qint64& start, qint64& end) const
 void TimeRangePages::Put(QAbstractSpinBox* editor, TimeFormat format, qint64 time)
 {
     switch (format) {
-    case DateOnly:
-        static_cast<QDateEdit*>(editor)->setDate(TimeAPI::ConvertToDate(time));
-        break;
-    case TimeOfDay:
-        static_cast<QTimeEdit*>(editor)->setTime(TimeAPI::ConvertToTime(time));
-        break;
-    case DateAndTime:
-        static_cast<QDateTimeEdit*>(editor)->setDateTime(TimeAPI::ConvertToDateTime(time));
-        break;
+    case DateOnly: static_cast<QDateEdit*>(editor)->setDate(TimeAPI::ConvertToDate(time)); break;
+    case TimeOfDay: static_cast<QTimeEdit*>(editor)->setTime(TimeAPI::ConvertToTime(time)); break;
+    case DateAndTime: static_cast<QDateTimeEdit*>(editor)->setDateTime(TimeAPI::ConvertToDateTime(time)); break;
     default:
         // A time beyond the box's range is shown at the nearer end.
         static_cast<QSpinBox*>(editor)->setValue(int(std::clamp<qint64>(time, 0, std::numeric_limits<qint32>::max())));
@@ -127,15 +121,12 @@ void TimeRangePages::Put(QAbstractSpinBox* editor, TimeFormat format, qint64 tim
 qint64 TimeRangePages::Take(const QAbstractSpinBox* editor, TimeFormat format)
 {
     switch (format) {
-    case DateOnly:
-        return TimeAPI::ConvertFromDate(static_cast<const QDateEdit*>(editor)->date());
-    case TimeOfDay:
-        return TimeAPI::ConvertFromTime(static_cast<const QTimeEdit*>(editor)->time());
+    case DateOnly: return TimeAPI::ConvertFromDate(static_cast<const QDateEdit*>(editor)->date());
+    case TimeOfDay: return TimeAPI::ConvertFromTime(static_cast<const QTimeEdit*>(editor)->time());
     case DateAndTime: {
         const QDateTime value = static_cast<const QDateTimeEdit*>(editor)->dateTime();
         return TimeAPI::ConvertFromDateTime(value.date(), value.time());
     }
-    default:
-        return static_cast<const QSpinBox*>(editor)->value();
+    default: return static_cast<const QSpinBox*>(editor)->value();
     }
 }

@@ -121,28 +121,26 @@ void TimeStampDlg::BuildPages()
                                        { "times", "Start time:", "End time:", false },
                                        { "datetimes", "Start date:", "End date:", true },
                                        { "unitless", "Start time:", "End time:", false } };
-    static const char* const names[4][4]
-        = { { "mStartDateEdit", "mIncStartDateCheckBox", "mEndDateEdit", "mIncEndDateCheckBox" },
-            { "mStartTimeEdit", "mIncStartTimeCheckBox", "mEndTimeEdit", "mIncEndTimeCheckBox" },
-            { "mStartDateTimeEdit", "mIncStartDateTimeCheckBox", "mEndDateTimeEdit", "mIncEndDateTimeCheckBox" },
-            { "mStartUnitlessSpinBox", "mIncStartUnitlessCheckBox", "mEndUnitlessSpinBox", "mIncEndUnitlessCheckBox" } };
+    static const char* const names[4][4] = {
+        { "mStartDateEdit", "mIncStartDateCheckBox", "mEndDateEdit", "mIncEndDateCheckBox" },
+        { "mStartTimeEdit", "mIncStartTimeCheckBox", "mEndTimeEdit", "mIncEndTimeCheckBox" },
+        { "mStartDateTimeEdit", "mIncStartDateTimeCheckBox", "mEndDateTimeEdit", "mIncEndDateTimeCheckBox" },
+        { "mStartUnitlessSpinBox", "mIncStartUnitlessCheckBox", "mEndUnitlessSpinBox", "mIncEndUnitlessCheckBox" }
+    };
     for (int format = 0; format < 4; ++format) {
         auto* page = new QWidget(mWidgetStack);
         page->setObjectName(QString::fromLatin1(texts[format].page));
         auto editor = [&](int minimum) -> QAbstractSpinBox* {
             switch (format) {
-            case DateOnly:
-                return CalendarEditor("M-d-yyyy", page);
+            case DateOnly: return CalendarEditor("M-d-yyyy", page);
             case TimeOfDay: {
                 auto* time = new QTimeEdit(page);
                 time->setTimeSpec(Qt::UTC);
                 time->setKeyboardTracking(false);
                 return time;
             }
-            case DateAndTime:
-                return CalendarEditor("M-d-yyyy h:mm:ss AP", page);
-            default:
-                return NumberEditor(minimum, page);
+            case DateAndTime: return CalendarEditor("M-d-yyyy h:mm:ss AP", page);
+            default: return NumberEditor(minimum, page);
             }
         };
         Bounds& bounds = mPages[format];
@@ -179,7 +177,8 @@ void TimeStampDlg::Show(const TimeStamp& stamp)
         else if (mTimeFormat == TimeOfDay)
             static_cast<QTimeEdit*>(bound.first)->setTime(TimeAPI::ConvertToTime(bound.second));
         else if (mTimeFormat == DateOnly)
-            static_cast<QDateTimeEdit*>(bound.first)->setDateTime(QDateTime(TimeAPI::ConvertToDate(bound.second), QTime(0, 0), Qt::UTC));
+            static_cast<QDateTimeEdit*>(bound.first)
+                ->setDateTime(QDateTime(TimeAPI::ConvertToDate(bound.second), QTime(0, 0), Qt::UTC));
         else
             static_cast<QDateTimeEdit*>(bound.first)->setDateTime(TimeAPI::ConvertToDateTime(bound.second));
     }
@@ -193,13 +192,11 @@ qint64 TimeStampDlg::Read(QAbstractSpinBox* editor) const
         return spin->value();
     const QDateTime value = static_cast<QDateTimeEdit*>(editor)->dateTime();
     switch (mTimeFormat) {
-    case TimeOfDay:
-        return TimeAPI::ConvertFromTime(value.time());
+    case TimeOfDay: return TimeAPI::ConvertFromTime(value.time());
     case DateOnly:
         // A date counts from its midnight, the end date too.
         return TimeAPI::ConvertFromDateTime(value.date(), QTime(0, 0));
-    default:
-        return TimeAPI::ConvertFromDateTime(value.date(), QTime(0, 0)) + TimeAPI::ConvertFromTime(value.time());
+    default: return TimeAPI::ConvertFromDateTime(value.date(), QTime(0, 0)) + TimeAPI::ConvertFromTime(value.time());
     }
 }
 

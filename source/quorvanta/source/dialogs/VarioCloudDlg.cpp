@@ -117,7 +117,8 @@ VarioCloudDlg::VarioCloudDlg(const QMap<int, MGeoVectorData*>& geographies, Data
     UpdateOKButton();
 
     connect(mGeoComboBox, qOverload<int>(&QComboBox::activated), this, &VarioCloudDlg::on_mGeoComboBox_activated);
-    connect(mDatasetComboBox, qOverload<int>(&QComboBox::activated), this, &VarioCloudDlg::on_mDatasetComboBox_activated);
+    connect(mDatasetComboBox, qOverload<int>(&QComboBox::activated), this,
+            &VarioCloudDlg::on_mDatasetComboBox_activated);
     connect(mAnisotropicCheckBox, &QCheckBox::toggled, this, &VarioCloudDlg::on_mAnisotropicCheckBox_toggled);
     connect(OKButton, &QPushButton::clicked, this, &VarioCloudDlg::accept);
     connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -185,7 +186,8 @@ void VarioCloudDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("interface
 
 void VarioCloudDlg::on_mAnisotropicCheckBox_toggled(bool)
 {
-    DirectionWindowFields::Apply(mAnisotropicCheckBox->isChecked(), mAngleSpinBox, mToleranceSpinBox, mBandwidthSpinBox);
+    DirectionWindowFields::Apply(mAnisotropicCheckBox->isChecked(), mAngleSpinBox, mToleranceSpinBox,
+                                 mBandwidthSpinBox);
 }
 
 void VarioCloudDlg::UpdateOKButton()

@@ -6,7 +6,6 @@
 
 #include "DataId.h"
 
-
 #include <QDialog>
 #include <QList>
 #include <QMap>

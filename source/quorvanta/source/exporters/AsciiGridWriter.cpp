@@ -40,15 +40,12 @@ void WriteCell(QTextStream& out, const VELT_ConstDataContainer& values, int inde
 bool SquarePixels(const GeoProps& properties)
 {
     return std::abs(properties.pixelWidth - properties.pixelHeight)
-        <= 1e-9 * std::max(std::abs(properties.pixelWidth), std::abs(properties.pixelHeight));
+           <= 1e-9 * std::max(std::abs(properties.pixelWidth), std::abs(properties.pixelHeight));
 }
 
 } // namespace
 
-QString AsciiGridWriter::Number(double value)
-{
-    return QString::number(value, 'g', 15);
-}
+QString AsciiGridWriter::Number(double value) { return QString::number(value, 'g', 15); }
 
 QString AsciiGridWriter::FileName(const QString& datasetName, const QString& stampText)
 {

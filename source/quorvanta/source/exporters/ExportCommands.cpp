@@ -28,10 +28,7 @@ QString Text(const char* text) { return QCoreApplication::translate("ExportComma
 
 } // namespace
 
-bool ExportCommands::GeographyExportAvailable()
-{
-    return geographyDialog && shapefileWriter && geodatabaseWriter;
-}
+bool ExportCommands::GeographyExportAvailable() { return geographyDialog && shapefileWriter && geodatabaseWriter; }
 
 bool ExportCommands::DatasetExportAvailable() { return bool(datasetDialog); }
 
@@ -58,7 +55,8 @@ void ExportCommands::ExportDatasets(const QMap<int, MGeoData*>& geographies, MGe
 {
     ErrorReporting::RunCommand(Text("exporting the datasets"), [&] {
         QString fileName;
-        if (DatasetExportAvailable() && datasetDialog(geographies, preselected, ProcessValues::lastFolder, parent, fileName))
+        if (DatasetExportAvailable()
+            && datasetDialog(geographies, preselected, ProcessValues::lastFolder, parent, fileName))
             ProcessValues::lastFolder = QFileInfo(fileName).absolutePath();
     });
 }

@@ -40,9 +40,9 @@ public:
 
     // Runs the geography export dialog over the vector geographies, the given one selected and the
     // file choosers starting in the folder; true, with the choices, when the user accepted it.
-    using GeographyDialog = std::function<bool(const QMap<int, MGeoVectorData*>& geographies,
-                                               MGeoVectorData* preselected, const QString& folder, QWidget* parent,
-                                               GeographyChoices& choices)>;
+    using GeographyDialog =
+        std::function<bool(const QMap<int, MGeoVectorData*>& geographies, MGeoVectorData* preselected,
+                           const QString& folder, QWidget* parent, GeographyChoices& choices)>;
     // Writes the geography; reports its own problems and progress.
     using GeographyWriter = std::function<void(const GeographyChoices& choices)>;
     // Runs the dataset export dialog, which writes the file itself when accepted; true, with the

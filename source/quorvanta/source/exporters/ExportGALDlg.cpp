@@ -149,20 +149,11 @@ QString ExportGALDlg::Format() const { return mFormatComboBox->currentText(); }
 void ExportGALDlg::ReadTime()
 {
     switch (mGeography->GetTheTimeFormat()) {
-    case 0:
-        mTime = MGeoData::ConvertFromDate(mDateEdit->date());
-        break;
-    case 1:
-        mTime = MGeoData::ConvertFromTime(mTimeEdit->time());
-        break;
-    case 2:
-        mTime = MGeoData::ConvertFromDateTime(mDateTimeEdit->date(), mDateTimeEdit->time());
-        break;
-    case 3:
-        mTime = qint64(mUnitlessSpinBox->value());
-        break;
-    default:
-        VELT_FAIL("Invalid time format");
+    case 0: mTime = MGeoData::ConvertFromDate(mDateEdit->date()); break;
+    case 1: mTime = MGeoData::ConvertFromTime(mTimeEdit->time()); break;
+    case 2: mTime = MGeoData::ConvertFromDateTime(mDateTimeEdit->date(), mDateTimeEdit->time()); break;
+    case 3: mTime = qint64(mUnitlessSpinBox->value()); break;
+    default: VELT_FAIL("Invalid time format");
     }
 }
 
@@ -226,11 +217,12 @@ bool ExportGALDlg::PrepareExport()
         return false;
     if (!made) {
         if (mWeightSet->IsClusterSet())
-            QMessageBox::warning(this, tr("Cluster set"), tr("The cluster set couldn't be created at the specified time"),
-                                 QMessageBox::Ok);
+            QMessageBox::warning(this, tr("Cluster set"),
+                                 tr("The cluster set couldn't be created at the specified time"), QMessageBox::Ok);
         else if (mWeightSet->IsCustom())
             QMessageBox::warning(this, tr("User-defined weight set"),
-                                 tr("The spatial weight set couldn't be created at the specified time"), QMessageBox::Ok);
+                                 tr("The spatial weight set couldn't be created at the specified time"),
+                                 QMessageBox::Ok);
         return false;
     }
     mIdDataset = -1;
@@ -241,16 +233,16 @@ bool ExportGALDlg::PrepareExport()
             && QMessageBox::warning(this, tr("Id dataset"),
                                     tr("The chosen id dataset does not identify the objects uniquely. Continue?"),
                                     QMessageBox::Ok | QMessageBox::Cancel)
-                == QMessageBox::Cancel)
+                   == QMessageBox::Cancel)
             return false;
     }
     const bool gal = Format() == QLatin1String("GAL");
     const QString extension = gal ? QStringLiteral(".gal") : QStringLiteral(".gwt");
-    const QString proposed = QStringLiteral("%1(%2)").arg(mGeography->GetName(),
-                                                           mGeography->TimeToString(mTime, "d MMM yyyy", "hh:mm:ss"))
+    const QString proposed =
+        QStringLiteral("%1(%2)").arg(mGeography->GetName(), mGeography->TimeToString(mTime, "d MMM yyyy", "hh:mm:ss"))
         + extension;
     mFileName = ProgramServices::fileChooser(tr("Choose a save location"), mStartFolder + QLatin1Char('/') + proposed,
-                                        gal ? QStringLiteral("*.gal") : QStringLiteral("*.gwt"), true);
+                                             gal ? QStringLiteral("*.gal") : QStringLiteral("*.gwt"), true);
     if (mFileName.isEmpty())
         return false;
     if (!mFileName.endsWith(extension, Qt::CaseInsensitive))

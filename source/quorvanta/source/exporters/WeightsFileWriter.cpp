@@ -90,8 +90,7 @@ WeightsFileWriter::Result WeightsFileWriter::Write(const QString& path, Format f
     // GAL counts the geography's objects, GWT those of its data source.
     const unsigned headerCount = format == Gal ? n : (source ? source->GetObjectCount() : n);
     if (mIdDataset >= 0)
-        out << "0 " << headerCount << ' ' << mGeography.GetName() << ' '
-            << source->GetDisplayName(mIdDataset) << '\n';
+        out << "0 " << headerCount << ' ' << mGeography.GetName() << ' ' << source->GetDisplayName(mIdDataset) << '\n';
     else
         out << headerCount << '\n';
 

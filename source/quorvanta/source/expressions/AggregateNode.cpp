@@ -14,11 +14,8 @@ int ResultType(ExpressionDataAccess::Statistic statistic, int datasetType)
 
 AggregateNode::AggregateNode(ExpressionDataAccess* data, ExpressionDataAccess::Statistic statistic, int datasetId,
                              int datasetType, qint64 fixedTime)
-    : MParseNode(ResultType(statistic, datasetType)),
-      mStatistic(statistic),
-      mDatasetId(datasetId),
-      mFixedTime(fixedTime),
-      mData(data)
+    : MParseNode(ResultType(statistic, datasetType)), mStatistic(statistic), mDatasetId(datasetId),
+      mFixedTime(fixedTime), mData(data)
 {
 }
 

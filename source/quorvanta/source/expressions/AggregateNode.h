@@ -9,8 +9,8 @@
 class AggregateNode : public MParseNode
 {
 public:
-    AggregateNode(ExpressionDataAccess* data, ExpressionDataAccess::Statistic statistic, int datasetId,
-                  int datasetType, qint64 fixedTime = -1);
+    AggregateNode(ExpressionDataAccess* data, ExpressionDataAccess::Statistic statistic, int datasetId, int datasetType,
+                  qint64 fixedTime = -1);
     MDatum Evaluate(int objectIndex, qint64 time, int realization) override;
 
     const ExpressionDataAccess::Statistic mStatistic;

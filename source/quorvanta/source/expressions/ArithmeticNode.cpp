@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 ArithmeticNode::ArithmeticNode(Operation operation, MParseNode* a, MParseNode* b)
-    : MParseNode(ResultType(operation, a, b), {a, b}), mOperation(operation)
+    : MParseNode(ResultType(operation, a, b), { a, b }), mOperation(operation)
 {
     // Only text + text joins texts; the parser rejects every other text operand first.
     const bool texts = IsText(a) || IsText(b);
@@ -28,8 +28,7 @@ MDatum ArithmeticNode::Evaluate(int objectIndex, qint64 time, int realization)
     const MDatum b = mChildren.at(1)->Evaluate(objectIndex, time, realization);
     if (a.IsMissing() || b.IsMissing())
         return MDatum();
-    if (a.type() == MDatum::Text || b.type() == MDatum::Text)
-    {
+    if (a.type() == MDatum::Text || b.type() == MDatum::Text) {
         if (mOperation == Addition && a.type() == MDatum::Text && b.type() == MDatum::Text)
             return MDatum((a.byteArray() + b.byteArray()).constData());
         if (mType != MDatum::Double)
@@ -47,8 +46,7 @@ MDatum ArithmeticNode::Evaluate(int objectIndex, qint64 time, int realization)
 MDatum ArithmeticNode::OnIntegers(qint64 a, qint64 b) const
 {
     qint64 result = 0;
-    switch (mOperation)
-    {
+    switch (mOperation) {
     case Addition:
         if (__builtin_add_overflow(a, b, &result))
             return MDatum();
@@ -66,28 +64,20 @@ MDatum ArithmeticNode::OnIntegers(qint64 a, qint64 b) const
             return b == 0 ? MDatum() : MDatum(0LL);
         return MDatum(static_cast<long long>(a % b));
     case Division:
-    case Exponentiation:
-        break;
+    case Exponentiation: break;
     }
     return OnDoubles(static_cast<double>(a), static_cast<double>(b));
 }
 
 MDatum ArithmeticNode::OnDoubles(double a, double b) const
 {
-    switch (mOperation)
-    {
-    case Addition:
-        return MDatum(a + b);
-    case Subtraction:
-        return MDatum(a - b);
-    case Multiplication:
-        return MDatum(a * b);
-    case Division:
-        return b == 0.0 ? MDatum() : MDatum(a / b);
-    case Modulus:
-        return b == 0.0 ? MDatum() : MDatum(std::fmod(a, b));
-    case Exponentiation:
-        return MDatum(std::pow(a, b));
+    switch (mOperation) {
+    case Addition: return MDatum(a + b);
+    case Subtraction: return MDatum(a - b);
+    case Multiplication: return MDatum(a * b);
+    case Division: return b == 0.0 ? MDatum() : MDatum(a / b);
+    case Modulus: return b == 0.0 ? MDatum() : MDatum(std::fmod(a, b));
+    case Exponentiation: return MDatum(std::pow(a, b));
     }
     return MDatum();
 }

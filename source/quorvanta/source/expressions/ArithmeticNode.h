@@ -8,15 +8,7 @@
 class ArithmeticNode : public MParseNode
 {
 public:
-    enum Operation
-    {
-        Addition,
-        Subtraction,
-        Multiplication,
-        Division,
-        Modulus,
-        Exponentiation
-    };
+    enum Operation { Addition, Subtraction, Multiplication, Division, Modulus, Exponentiation };
 
     ArithmeticNode(Operation operation, MParseNode* a, MParseNode* b);
     MDatum Evaluate(int objectIndex, qint64 time, int realization) override;

@@ -45,17 +45,11 @@ VELT_DataContainer SliceContainer(const QVector<QString>& values, const VELT_Mis
 
 } // namespace
 
-CalculatedDataset::CalculatedDataset(MParseNode& tree, const QList<int>& referenced, MGeoData& geography,
-                                     int datasetId, int realizationCount, bool timeSeries)
-    : mTree(tree),
-      mReferenced(referenced),
-      mGeography(geography),
-      mSource(*geography.GetDataSource()),
-      mDatasetId(datasetId),
-      mRealizations(realizationCount),
-      mTimeSeries(timeSeries),
-      mObjects(static_cast<int>(geography.GetDataSource()->GetObjectCount())),
-      mProgress(progressText)
+CalculatedDataset::CalculatedDataset(MParseNode& tree, const QList<int>& referenced, MGeoData& geography, int datasetId,
+                                     int realizationCount, bool timeSeries)
+    : mTree(tree), mReferenced(referenced), mGeography(geography), mSource(*geography.GetDataSource()),
+      mDatasetId(datasetId), mRealizations(realizationCount), mTimeSeries(timeSeries),
+      mObjects(static_cast<int>(geography.GetDataSource()->GetObjectCount())), mProgress(progressText)
 {
 }
 
@@ -63,15 +57,9 @@ void CalculatedDataset::Fill()
 {
     const bool series = mTimeSeries && dynamic_cast<MVectorDataSource*>(&mSource);
     switch (mTree.mType) {
-    case MDatum::Text:
-        series ? FillSeries<QString>() : FillSlices<QString>();
-        break;
-    case MDatum::Integer:
-        series ? FillSeries<int>() : FillSlices<int>();
-        break;
-    default:
-        series ? FillSeries<double>() : FillSlices<double>();
-        break;
+    case MDatum::Text: series ? FillSeries<QString>() : FillSlices<QString>(); break;
+    case MDatum::Integer: series ? FillSeries<int>() : FillSlices<int>(); break;
+    default: series ? FillSeries<double>() : FillSlices<double>(); break;
     }
 }
 

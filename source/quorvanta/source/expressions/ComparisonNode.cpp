@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 ComparisonNode::ComparisonNode(Relation relation, MParseNode* a, MParseNode* b)
-    : MParseNode(MDatum::Integer, {a, b}), mRelation(relation)
+    : MParseNode(MDatum::Integer, { a, b }), mRelation(relation)
 {
     if (IsText(a) != IsText(b))
         throw std::logic_error("comparison of a text with a number");
@@ -25,35 +25,22 @@ bool ComparisonNode::Holds(const MDatum& a, const MDatum& b) const
     if (mRelation == NotEquals)
         return !(a == b);
     int order = 0; // below zero when a comes first
-    if (a.type() == MDatum::Text && b.type() == MDatum::Text)
-    {
+    if (a.type() == MDatum::Text && b.type() == MDatum::Text) {
         order = TextOf(a).compare(TextOf(b), Qt::CaseSensitive);
-    }
-    else
-    {
+    } else {
         const double x = a.toDouble();
         const double y = b.toDouble();
-        switch (mRelation)
-        {
-        case LessThan:
-            return x < y;
-        case LessEquals:
-            return x <= y;
-        case GreaterThan:
-            return x > y;
-        default:
-            return x >= y;
+        switch (mRelation) {
+        case LessThan: return x < y;
+        case LessEquals: return x <= y;
+        case GreaterThan: return x > y;
+        default: return x >= y;
         }
     }
-    switch (mRelation)
-    {
-    case LessThan:
-        return order < 0;
-    case LessEquals:
-        return order <= 0;
-    case GreaterThan:
-        return order > 0;
-    default:
-        return order >= 0;
+    switch (mRelation) {
+    case LessThan: return order < 0;
+    case LessEquals: return order <= 0;
+    case GreaterThan: return order > 0;
+    default: return order >= 0;
     }
 }

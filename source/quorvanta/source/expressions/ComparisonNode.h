@@ -8,15 +8,7 @@
 class ComparisonNode : public MParseNode
 {
 public:
-    enum Relation
-    {
-        Equals,
-        NotEquals,
-        LessThan,
-        LessEquals,
-        GreaterThan,
-        GreaterEquals
-    };
+    enum Relation { Equals, NotEquals, LessThan, LessEquals, GreaterThan, GreaterEquals };
 
     ComparisonNode(Relation relation, MParseNode* a, MParseNode* b);
     MDatum Evaluate(int objectIndex, qint64 time, int realization) override;

@@ -7,8 +7,7 @@
 class ContextNode : public MParseNode
 {
 public:
-    enum Quantity
-    {
+    enum Quantity {
         ObjectId,
         UniformRandom, // a new draw in [0, 1) from the program's generator on every evaluation
         Year,

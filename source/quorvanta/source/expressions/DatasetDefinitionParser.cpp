@@ -36,14 +36,14 @@ const QString ErrorPrefix = QStringLiteral("An error was found in the expression
 const QHash<QString, FunctionNode::Function>& MathFunctionTable()
 {
     static const QHash<QString, FunctionNode::Function> table = {
-        {"ABS", [](double x) { return std::fabs(x); }}, {"abs", [](double x) { return std::fabs(x); }},
-        {"COS", [](double x) { return std::cos(x); }},  {"cos", [](double x) { return std::cos(x); }},
-        {"EXP", [](double x) { return std::exp(x); }},  {"exp", [](double x) { return std::exp(x); }},
-        {"LOG", [](double x) { return std::log(x); }},  {"log", [](double x) { return std::log(x); }},
-        {"LOG10", [](double x) { return std::log10(x); }}, {"log10", [](double x) { return std::log10(x); }},
-        {"SIN", [](double x) { return std::sin(x); }},  {"sin", [](double x) { return std::sin(x); }},
-        {"SQRT", [](double x) { return std::sqrt(x); }}, {"sqrt", [](double x) { return std::sqrt(x); }},
-        {"TAN", [](double x) { return std::tan(x); }},  {"tan", [](double x) { return std::tan(x); }},
+        { "ABS", [](double x) { return std::fabs(x); } },    { "abs", [](double x) { return std::fabs(x); } },
+        { "COS", [](double x) { return std::cos(x); } },     { "cos", [](double x) { return std::cos(x); } },
+        { "EXP", [](double x) { return std::exp(x); } },     { "exp", [](double x) { return std::exp(x); } },
+        { "LOG", [](double x) { return std::log(x); } },     { "log", [](double x) { return std::log(x); } },
+        { "LOG10", [](double x) { return std::log10(x); } }, { "log10", [](double x) { return std::log10(x); } },
+        { "SIN", [](double x) { return std::sin(x); } },     { "sin", [](double x) { return std::sin(x); } },
+        { "SQRT", [](double x) { return std::sqrt(x); } },   { "sqrt", [](double x) { return std::sqrt(x); } },
+        { "TAN", [](double x) { return std::tan(x); } },     { "tan", [](double x) { return std::tan(x); } },
     };
     return table;
 }
@@ -51,34 +51,35 @@ const QHash<QString, FunctionNode::Function>& MathFunctionTable()
 const QHash<QString, ContextNode::Quantity>& ContextFunctions()
 {
     static const QHash<QString, ContextNode::Quantity> table = {
-        {"OBJID", ContextNode::ObjectId}, {"RAND", ContextNode::UniformRandom}, {"YEAR", ContextNode::Year},
-        {"MONTH", ContextNode::Month},    {"DAY", ContextNode::Day},            {"HOUR", ContextNode::Hour},
-        {"MINUTE", ContextNode::Minute},  {"SECOND", ContextNode::Second},      {"TIME", ContextNode::Time},
+        { "OBJID", ContextNode::ObjectId }, { "RAND", ContextNode::UniformRandom },
+        { "YEAR", ContextNode::Year },      { "MONTH", ContextNode::Month },
+        { "DAY", ContextNode::Day },        { "HOUR", ContextNode::Hour },
+        { "MINUTE", ContextNode::Minute },  { "SECOND", ContextNode::Second },
+        { "TIME", ContextNode::Time },
     };
     return table;
 }
 
 const QHash<QString, UnaryNode::Operation>& ConversionFunctions()
 {
-    static const QHash<QString, UnaryNode::Operation> table = {
-        {"DECIMAL", UnaryNode::Decimal}, {"INTEGER", UnaryNode::Integer}, {"ISMISSING", UnaryNode::IsMissing}};
+    static const QHash<QString, UnaryNode::Operation> table = { { "DECIMAL", UnaryNode::Decimal },
+                                                                { "INTEGER", UnaryNode::Integer },
+                                                                { "ISMISSING", UnaryNode::IsMissing } };
     return table;
 }
 
 const QHash<QString, ExpressionDataAccess::Statistic>& AggregateFunctions()
 {
     static const QHash<QString, ExpressionDataAccess::Statistic> table = {
-        {"MIN", ExpressionDataAccess::Minimum},
-        {"MAX", ExpressionDataAccess::Maximum},
-        {"MEAN", ExpressionDataAccess::Mean},
-        {"STDDEV", ExpressionDataAccess::StandardDeviation}};
+        { "MIN", ExpressionDataAccess::Minimum },
+        { "MAX", ExpressionDataAccess::Maximum },
+        { "MEAN", ExpressionDataAccess::Mean },
+        { "STDDEV", ExpressionDataAccess::StandardDeviation }
+    };
     return table;
 }
 
-QString NotAFunction(const QString& name)
-{
-    return QStringLiteral("\"%1\" is not a recognized function").arg(name);
-}
+QString NotAFunction(const QString& name) { return QStringLiteral("\"%1\" is not a recognized function").arg(name); }
 
 // The argument list of the time arguments each time format takes, as messages show it.
 struct TimeSignature
@@ -91,10 +92,10 @@ struct TimeSignature
 const TimeSignature* SignatureOf(int timeFormat)
 {
     static const TimeSignature signatures[] = {
-        {4, "four", "name, year, month, day"},
-        {4, "four", "name, hours, minutes, seconds"},
-        {7, "seven", "name, year, month, day, hours, minutes, seconds"},
-        {2, "two", "name, time units"},
+        { 4, "four", "name, year, month, day" },
+        { 4, "four", "name, hours, minutes, seconds" },
+        { 7, "seven", "name, year, month, day, hours, minutes, seconds" },
+        { 2, "two", "name, time units" },
     };
     return timeFormat >= 0 && timeFormat <= 3 ? &signatures[timeFormat] : nullptr;
 }
@@ -144,8 +145,7 @@ std::unique_ptr<MParseNode> DatasetDefinitionParser::Parse(const QByteArray& exp
     // On failure the parser's stack has released every node, the last one produced included.
     NodePointer root(result == 0 && !mFailed ? mRoot : nullptr);
     mRoot = nullptr;
-    if (result != 0 || mFailed || !root)
-    {
+    if (result != 0 || mFailed || !root) {
         if (!mFailed)
             Fail(QStringLiteral("the formula could not be read"));
         return nullptr;
@@ -161,8 +161,7 @@ void DatasetDefinitionParser::SyntaxError(const char* message)
     text.replace(QLatin1String("STRING_VAL"), QLatin1String("text"));
     text.replace(QLatin1String("$end"), QLatin1String("end of expression"));
     const int expecting = text.indexOf(QLatin1String("expecting "));
-    if (expecting >= 0)
-    {
+    if (expecting >= 0) {
         mErrorText = ErrorPrefix + QStringLiteral("(expecting a %1)").arg(text.mid(expecting + 10));
         mFailed = true;
         return;
@@ -170,15 +169,11 @@ void DatasetDefinitionParser::SyntaxError(const char* message)
     Fail(text);
 }
 
-void DatasetDefinitionParser::LexicalError(const QString& message)
-{
-    Fail(message);
-}
+void DatasetDefinitionParser::LexicalError(const QString& message) { Fail(message); }
 
 std::nullptr_t DatasetDefinitionParser::Fail(const QString& message)
 {
-    if (!mFailed)
-    {
+    if (!mFailed) {
         mErrorText = ErrorPrefix + QLatin1Char('(') + message + QLatin1Char(')');
         mFailed = true;
     }
@@ -193,10 +188,7 @@ MParseNode* DatasetDefinitionParser::Checked(MParseNode* node)
     return Fail(QStringLiteral("the formula is nested too deeply"));
 }
 
-void DatasetDefinitionParser::SetRoot(MParseNode* root)
-{
-    mRoot = root;
-}
+void DatasetDefinitionParser::SetRoot(MParseNode* root) { mRoot = root; }
 
 MParseNode* DatasetDefinitionParser::Text(QString* text)
 {
@@ -270,16 +262,14 @@ MParseNode* DatasetDefinitionParser::Call(QString* name, MParseNode* argument)
     const auto conversion = ConversionFunctions().constFind(upper);
     if (conversion != ConversionFunctions().constEnd())
         return Checked(new UnaryNode(conversion.value(), x.release()));
-    if (AggregateFunctions().contains(upper))
-    {
+    if (AggregateFunctions().contains(upper)) {
         const int datasetId = NamedDataset(x.get());
         if (datasetId < 0)
             return Fail(QStringLiteral("Argument to %1 must be a dataset name").arg(upper));
         return Aggregate(upper, datasetId, -1);
     }
     const auto function = MathFunctionTable().constFind(*owned);
-    if (function != MathFunctionTable().constEnd())
-    {
+    if (function != MathFunctionTable().constEnd()) {
         if (MParseNode::IsText(x.get()))
             return Fail(QStringLiteral("Argument to function, \"%1\",  must be numeric").arg(*owned));
         return Checked(new FunctionNode(function.value(), x.release()));
@@ -293,8 +283,7 @@ MParseNode* DatasetDefinitionParser::Call(QString* name, MCommaNode* arguments)
     std::unique_ptr<MCommaNode> list(arguments);
     const QString upper = owned->toUpper();
     const QList<MParseNode*>& args = list->mChildren;
-    if (upper == QLatin1String("IF"))
-    {
+    if (upper == QLatin1String("IF")) {
         if (args.size() != 3)
             return Fail(QStringLiteral("IF function takes three arguments: IF(condition, expression, expression)"));
         const int thenType = args.at(1)->mType;
@@ -304,29 +293,25 @@ MParseNode* DatasetDefinitionParser::Call(QString* name, MCommaNode* arguments)
         const QList<MParseNode*> parts = list->TakeChildren();
         return Checked(new IfThenElseNode(parts.at(0), parts.at(1), parts.at(2)));
     }
-    if (upper == QLatin1String("SUM"))
-    {
+    if (upper == QLatin1String("SUM")) {
         for (const MParseNode* argument : args)
             if (MParseNode::IsText(argument))
                 return Fail(QStringLiteral("Arguments to SUM must be numeric"));
         return Checked(new SumNode(list.release()));
     }
-    if (upper == QLatin1String("MOD"))
-    {
+    if (upper == QLatin1String("MOD")) {
         if (args.size() != 2 || MParseNode::IsText(args.at(0)) || MParseNode::IsText(args.at(1)))
             return Fail(QStringLiteral("MOD function takes two numeric arguments: MOD(expr, expr)"));
         const QList<MParseNode*> parts = list->TakeChildren();
         return Checked(new ArithmeticNode(ArithmeticNode::Modulus, parts.at(0), parts.at(1)));
     }
-    if (upper == QLatin1String("STRING"))
-    {
+    if (upper == QLatin1String("STRING")) {
         if (args.size() != 2)
             return Fail(QStringLiteral("STRING function takes two arguments: STRING(expression, width)"));
         const QList<MParseNode*> parts = list->TakeChildren();
         return Checked(new ToStringNode(parts.at(0), parts.at(1)));
     }
-    if (AggregateFunctions().contains(upper))
-    {
+    if (AggregateFunctions().contains(upper)) {
         FixedTime fixed;
         if (!ParseTimeArguments(args, upper, &fixed))
             return nullptr;
@@ -352,8 +337,7 @@ MParseNode* DatasetDefinitionParser::Binary(int token, MParseNode* a, MParseNode
 
     QString symbol;
     bool accepted = numeric;
-    switch (token)
-    {
+    switch (token) {
     case '+':
         if (!sameKind)
             return Fail(QStringLiteral("\"+\" operator can't combine numeric and non-numeric data types"));
@@ -364,27 +348,44 @@ MParseNode* DatasetDefinitionParser::Binary(int token, MParseNode* a, MParseNode
     case '^': symbol = "^"; break;
     case OR: symbol = "OR"; break;
     case AND: symbol = "AND"; break;
-    case '=': symbol = "="; accepted = sameKind; break;
-    case NOTEQUALS: symbol = "!="; accepted = sameKind; break;
-    case '<': symbol = "<"; accepted = sameKind; break;
-    case LESSEQUALS: symbol = "<="; accepted = sameKind; break;
-    case '>': symbol = ">"; accepted = sameKind; break;
-    case GREATEREQUALS: symbol = ">="; accepted = sameKind; break;
-    default:
-        return Fail(QStringLiteral("unknown operator"));
+    case '=':
+        symbol = "=";
+        accepted = sameKind;
+        break;
+    case NOTEQUALS:
+        symbol = "!=";
+        accepted = sameKind;
+        break;
+    case '<':
+        symbol = "<";
+        accepted = sameKind;
+        break;
+    case LESSEQUALS:
+        symbol = "<=";
+        accepted = sameKind;
+        break;
+    case '>':
+        symbol = ">";
+        accepted = sameKind;
+        break;
+    case GREATEREQUALS:
+        symbol = ">=";
+        accepted = sameKind;
+        break;
+    default: return Fail(QStringLiteral("unknown operator"));
     }
     if (!accepted)
         return Fail(QStringLiteral("\"%1\" operator requires numeric data types").arg(symbol));
 
-    static const QHash<int, ArithmeticNode::Operation> arithmetic = {
-        {'-', ArithmeticNode::Subtraction},
-        {'*', ArithmeticNode::Multiplication},
-        {'/', ArithmeticNode::Division},
-        {'^', ArithmeticNode::Exponentiation}};
+    static const QHash<int, ArithmeticNode::Operation> arithmetic = { { '-', ArithmeticNode::Subtraction },
+                                                                      { '*', ArithmeticNode::Multiplication },
+                                                                      { '/', ArithmeticNode::Division },
+                                                                      { '^', ArithmeticNode::Exponentiation } };
     static const QHash<int, ComparisonNode::Relation> comparisons = {
-        {'=', ComparisonNode::Equals},          {NOTEQUALS, ComparisonNode::NotEquals},
-        {'<', ComparisonNode::LessThan},        {LESSEQUALS, ComparisonNode::LessEquals},
-        {'>', ComparisonNode::GreaterThan},     {GREATEREQUALS, ComparisonNode::GreaterEquals}};
+        { '=', ComparisonNode::Equals },      { NOTEQUALS, ComparisonNode::NotEquals },
+        { '<', ComparisonNode::LessThan },    { LESSEQUALS, ComparisonNode::LessEquals },
+        { '>', ComparisonNode::GreaterThan }, { GREATEREQUALS, ComparisonNode::GreaterEquals }
+    };
     if (arithmetic.contains(token))
         return Checked(new ArithmeticNode(arithmetic.value(token), left.release(), right.release()));
     if (comparisons.contains(token))
@@ -417,8 +418,7 @@ MCommaNode* DatasetDefinitionParser::Append(MCommaNode* list, MParseNode* argume
 
 int DatasetDefinitionParser::NamedDataset(const MParseNode* argument) const
 {
-    if (const auto* literal = dynamic_cast<const MDatumNode*>(argument))
-    {
+    if (const auto* literal = dynamic_cast<const MDatumNode*>(argument)) {
         if (literal->mType != MDatum::Text)
             return -1;
         return mDatasetIds.value(MParseNode::TextOf(literal->mDatum), -1);
@@ -430,8 +430,7 @@ int DatasetDefinitionParser::NamedDataset(const MParseNode* argument) const
 
 bool DatasetDefinitionParser::ConstantArguments(const QList<MParseNode*>& arguments, QList<qint64>* values) const
 {
-    for (int i = 1; i < arguments.size(); ++i)
-    {
+    for (int i = 1; i < arguments.size(); ++i) {
         if (!IsIntegerLiteral(arguments.at(i)))
             return false;
         qint64 value = 0;
@@ -445,26 +444,22 @@ bool DatasetDefinitionParser::ParseTimeArguments(const QList<MParseNode*>& argum
                                                  FixedTime* result)
 {
     const int datasetId = NamedDataset(arguments.value(0));
-    if (datasetId < 0)
-    {
+    if (datasetId < 0) {
         Fail(QStringLiteral("First argument to %1 must be a dataset name").arg(function));
         return false;
     }
     const TimeSignature* signature = SignatureOf(mTimeFormat);
-    if (!signature)
-    {
+    if (!signature) {
         Fail(QStringLiteral("the geography's time format is not known"));
         return false;
     }
-    if (arguments.size() != signature->count)
-    {
+    if (arguments.size() != signature->count) {
         Fail(QStringLiteral("Expecting %1 arguments to %2 function: %2(%3)")
                  .arg(QLatin1String(signature->countWord), function, QLatin1String(signature->arguments)));
         return false;
     }
     QList<qint64> values;
-    if (!ConstantArguments(arguments, &values))
-    {
+    if (!ConstantArguments(arguments, &values)) {
         if (mTimeFormat == PlainNumber)
             Fail(QStringLiteral("Time argument to %1 function must be an integer constant: %1(%2)")
                      .arg(function, QLatin1String(signature->arguments)));
@@ -476,25 +471,17 @@ bool DatasetDefinitionParser::ParseTimeArguments(const QList<MParseNode*>& argum
     qint64 time = 0;
     qint64 seconds = 0;
     bool valid = true;
-    switch (mTimeFormat)
-    {
-    case DateOnly:
-        valid = DateSeconds(values.at(0), values.at(1), values.at(2), &time);
-        break;
-    case TimeOfDay:
-        valid = SecondsOfDay(values.at(0), values.at(1), values.at(2), &time);
-        break;
+    switch (mTimeFormat) {
+    case DateOnly: valid = DateSeconds(values.at(0), values.at(1), values.at(2), &time); break;
+    case TimeOfDay: valid = SecondsOfDay(values.at(0), values.at(1), values.at(2), &time); break;
     case DateAndTime:
-        valid = DateSeconds(values.at(0), values.at(1), values.at(2), &time) &&
-                SecondsOfDay(values.at(3), values.at(4), values.at(5), &seconds);
+        valid = DateSeconds(values.at(0), values.at(1), values.at(2), &time)
+                && SecondsOfDay(values.at(3), values.at(4), values.at(5), &seconds);
         time += seconds;
         break;
-    default:
-        time = values.at(0);
-        break;
+    default: time = values.at(0); break;
     }
-    if (!valid)
-    {
+    if (!valid) {
         Fail(QStringLiteral("Time arguments to %1 function do not give a valid %2: %1(%3)")
                  .arg(function, mTimeFormat == TimeOfDay ? QStringLiteral("time of day") : QStringLiteral("time"),
                       QLatin1String(signature->arguments)));

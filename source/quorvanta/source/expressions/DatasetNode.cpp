@@ -23,8 +23,7 @@ int DatasetNode::TypeOf(int dataType)
 MDatum DatasetNode::Evaluate(int objectIndex, qint64 time, int realization)
 {
     const qint64 t = mFixedTime >= 0 ? mFixedTime : time;
-    if (!mLoaded || t != mCachedTime || realization != mCachedRealization)
-    {
+    if (!mLoaded || t != mCachedTime || realization != mCachedRealization) {
         mCachedTime = t;
         mCachedRealization = realization;
         mValues = mData->Values(mDatasetId, t, realization);

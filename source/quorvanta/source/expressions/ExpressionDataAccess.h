@@ -11,13 +11,7 @@
 class ExpressionDataAccess
 {
 public:
-    enum Statistic
-    {
-        Minimum,
-        Maximum,
-        Mean,
-        StandardDeviation
-    };
+    enum Statistic { Minimum, Maximum, Mean, StandardDeviation };
 
     struct DatasetKind
     {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-FunctionNode::FunctionNode(Function function, MParseNode* x) : MParseNode(MDatum::Double, {x}), mFunction(function)
+FunctionNode::FunctionNode(Function function, MParseNode* x) : MParseNode(MDatum::Double, { x }), mFunction(function)
 {
     if (IsText(x))
         throw std::logic_error("function of a text");

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 IfThenElseNode::IfThenElseNode(MParseNode* condition, MParseNode* then, MParseNode* otherwise)
-    : MParseNode(then->mType == MDatum::Missing ? otherwise->mType : then->mType, {condition, then, otherwise})
+    : MParseNode(then->mType == MDatum::Missing ? otherwise->mType : then->mType, { condition, then, otherwise })
 {
     if (then->mType != otherwise->mType && then->mType != MDatum::Missing && otherwise->mType != MDatum::Missing)
         throw std::logic_error("IF branches of different kinds");

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 LogicalNode::LogicalNode(Connective connective, MParseNode* a, MParseNode* b)
-    : MParseNode(MDatum::Integer, {a, b}), mConnective(connective)
+    : MParseNode(MDatum::Integer, { a, b }), mConnective(connective)
 {
     if (IsText(a) || IsText(b))
         throw std::logic_error("logical operator on a text operand");

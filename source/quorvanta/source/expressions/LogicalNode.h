@@ -7,11 +7,7 @@
 class LogicalNode : public MParseNode
 {
 public:
-    enum Connective
-    {
-        Or,
-        And
-    };
+    enum Connective { Or, And };
 
     LogicalNode(Connective connective, MParseNode* a, MParseNode* b);
     MDatum Evaluate(int objectIndex, qint64 time, int realization) override;

@@ -1,9 +1,6 @@
 #include "expressions/MCommaNode.h"
 
-void MCommaNode::Append(MParseNode* argument)
-{
-    AdoptChild(argument);
-}
+void MCommaNode::Append(MParseNode* argument) { AdoptChild(argument); }
 
 QList<MParseNode*> MCommaNode::TakeChildren()
 {

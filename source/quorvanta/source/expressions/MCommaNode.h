@@ -7,7 +7,7 @@
 class MCommaNode : public MParseNode
 {
 public:
-    MCommaNode(MParseNode* first, MParseNode* second) : MParseNode(second->mType, {first, second}) {}
+    MCommaNode(MParseNode* first, MParseNode* second) : MParseNode(second->mType, { first, second }) {}
     void Append(MParseNode* argument);
     // Hands the arguments over to the caller, leaving the list empty.
     QList<MParseNode*> TakeChildren();

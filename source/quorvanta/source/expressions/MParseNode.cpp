@@ -3,17 +3,13 @@
 #include <cmath>
 #include <limits>
 
-MParseNode::MParseNode(int type, QList<MParseNode*> children)
-    : mType(type), mChildren(std::move(children)), mDepth(1)
+MParseNode::MParseNode(int type, QList<MParseNode*> children) : mType(type), mChildren(std::move(children)), mDepth(1)
 {
     for (const MParseNode* child : mChildren)
         mDepth = std::max(mDepth, child->Depth() + 1);
 }
 
-MParseNode::~MParseNode()
-{
-    qDeleteAll(mChildren);
-}
+MParseNode::~MParseNode() { qDeleteAll(mChildren); }
 
 bool MParseNode::IsTrue(const MDatum& value)
 {
@@ -36,10 +32,7 @@ bool MParseNode::AsInt64(const MDatum& value, qint64* result)
     return true;
 }
 
-int MParseNode::CombinedType(int a, int b)
-{
-    return a == b ? a : MDatum::Double;
-}
+int MParseNode::CombinedType(int a, int b) { return a == b ? a : MDatum::Double; }
 
 void MParseNode::AdoptChild(MParseNode* child)
 {

@@ -11,9 +11,9 @@ MParseNode* ParseDatasetDefinition(const char* expression, const QMap<QString, i
 {
     DatasetDefinitionParser parser(datasetIds, timeFormat, data);
     std::unique_ptr<MParseNode> root = parser.Parse(QByteArray(expression ? expression : ""));
-    if (!root)
-    {
-        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Definition error"), parser.ErrorText(), QMessageBox::Ok);
+    if (!root) {
+        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Definition error"), parser.ErrorText(),
+                             QMessageBox::Ok);
         return nullptr;
     }
     if (referencedDatasets)

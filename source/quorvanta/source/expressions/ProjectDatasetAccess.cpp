@@ -21,10 +21,9 @@ MGeoData* GeographyOf(int datasetId)
 int Served(int datasetId, int realization)
 {
     MGeoData* geography = GeographyOf(datasetId);
-    const MDataset* dataset = geography && geography->GetDataSource()
-        ? geography->GetDataSource()->GetDataset(datasetId) : nullptr;
-    return dataset ? RealizationCheckOut::ServingRealization(dataset->GetRealizationCount(), realization)
-                   : realization;
+    const MDataset* dataset =
+        geography && geography->GetDataSource() ? geography->GetDataSource()->GetDataset(datasetId) : nullptr;
+    return dataset ? RealizationCheckOut::ServingRealization(dataset->GetRealizationCount(), realization) : realization;
 }
 
 MDatum ValueAt(const VELT_ConstDataContainer& values, int index)
@@ -74,12 +73,9 @@ bool ProjectDatasetAccess::Statistics(int datasetId, Statistic statistic, int re
     MDataSource* source = geography->GetDataSource();
     realization = Served(datasetId, realization);
     double number = 0.0;
-    switch (statistic)
-    {
-    case Minimum:
-        return source->GetMin(datasetId, realization, time, *value);
-    case Maximum:
-        return source->GetMax(datasetId, realization, time, *value);
+    switch (statistic) {
+    case Minimum: return source->GetMin(datasetId, realization, time, *value);
+    case Maximum: return source->GetMax(datasetId, realization, time, *value);
     case Mean:
         if (!source->GetMean(datasetId, realization, time, number))
             return false;

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-SumNode::SumNode(MCommaNode* arguments) : MParseNode(ResultType(arguments), {arguments})
+SumNode::SumNode(MCommaNode* arguments) : MParseNode(ResultType(arguments), { arguments })
 {
     for (const MParseNode* argument : arguments->mChildren)
         if (IsText(argument))
@@ -27,19 +27,16 @@ MDatum SumNode::Evaluate(int objectIndex, qint64 time, int realization)
     bool sawDecimal = false;
     double decimalSum = 0.0;
     qint64 integerSum = 0;
-    for (MParseNode* argument : mChildren.at(0)->mChildren)
-    {
+    for (MParseNode* argument : mChildren.at(0)->mChildren) {
         const MDatum value = argument->Evaluate(objectIndex, time, realization);
         if (value.IsMissing())
             continue;
         any = true;
         qint64 whole = 0;
-        if (mType == MDatum::Double || value.type() != MDatum::Integer)
-        {
+        if (mType == MDatum::Double || value.type() != MDatum::Integer) {
             sawDecimal = true;
             decimalSum += value.toDouble();
-        }
-        else if (!AsInt64(value, &whole) || __builtin_add_overflow(integerSum, whole, &integerSum))
+        } else if (!AsInt64(value, &whole) || __builtin_add_overflow(integerSum, whole, &integerSum))
             overflow = true;
     }
     if (!any || overflow)

@@ -7,6 +7,6 @@
 class ToStringNode : public MParseNode
 {
 public:
-    ToStringNode(MParseNode* x, MParseNode* width) : MParseNode(MDatum::Text, {x, width}) {}
+    ToStringNode(MParseNode* x, MParseNode* width) : MParseNode(MDatum::Text, { x, width }) {}
     MDatum Evaluate(int objectIndex, qint64 time, int realization) override;
 };

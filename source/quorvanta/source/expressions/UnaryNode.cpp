@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 UnaryNode::UnaryNode(Operation operation, MParseNode* x)
-    : MParseNode(ResultType(operation, x), {x}), mOperation(operation)
+    : MParseNode(ResultType(operation, x), { x }), mOperation(operation)
 {
     if (operation == Negation && IsText(x))
         throw std::logic_error("negation of a text");
@@ -13,14 +13,10 @@ UnaryNode::UnaryNode(Operation operation, MParseNode* x)
 
 int UnaryNode::ResultType(Operation operation, const MParseNode* x)
 {
-    switch (operation)
-    {
-    case Decimal:
-        return MDatum::Double;
-    case Negation:
-        return x->mType;
-    default:
-        return MDatum::Integer;
+    switch (operation) {
+    case Decimal: return MDatum::Double;
+    case Negation: return x->mType;
+    default: return MDatum::Integer;
     }
 }
 
@@ -32,12 +28,9 @@ MDatum UnaryNode::Evaluate(int objectIndex, qint64 time, int realization)
     if (x.IsMissing())
         return MDatum();
     qint64 whole = 0;
-    switch (mOperation)
-    {
-    case Decimal:
-        return MDatum(x.toDouble());
-    case Integer:
-    {
+    switch (mOperation) {
+    case Decimal: return MDatum(x.toDouble());
+    case Integer: {
         if (x.type() == MDatum::Integer)
             return x;
         const double truncated = std::trunc(x.toDouble());
@@ -52,8 +45,7 @@ MDatum UnaryNode::Evaluate(int objectIndex, qint64 time, int realization)
         if (!AsInt64(x, &whole) || whole == std::numeric_limits<qint64>::min())
             return MDatum();
         return MDatum(static_cast<long long>(-whole));
-    case IsMissing:
-        break;
+    case IsMissing: break;
     }
     return MDatum();
 }

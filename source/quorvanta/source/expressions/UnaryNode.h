@@ -6,8 +6,7 @@
 class UnaryNode : public MParseNode
 {
 public:
-    enum Operation
-    {
+    enum Operation {
         Decimal,   // x as a double (a text such as "4" becomes 4.0)
         Integer,   // integers unchanged, other values truncated toward zero; out of range is missing
         IsMissing, // 1 for a missing value or an empty text, else 0

@@ -26,10 +26,11 @@ QStringList DescribeWindow(const QMainWindow& window)
 {
     QStringList arguments;
     for (QDockWidget* dock : window.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        arguments << dockPrefix + QStringLiteral("%1:%2:%3")
-                                      .arg(int(dock->features()))
-                                      .arg(int(dock->allowedAreas()))
-                                      .arg(dock->objectName());
+        arguments << dockPrefix
+                         + QStringLiteral("%1:%2:%3")
+                               .arg(int(dock->features()))
+                               .arg(int(dock->allowedAreas()))
+                               .arg(dock->objectName());
     for (QToolBar* bar : window.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
         arguments << toolBarPrefix + bar->objectName();
     return arguments;
@@ -38,8 +39,8 @@ QStringList DescribeWindow(const QMainWindow& window)
 bool CheckInSeparateRun(const QByteArray& layout, const QMainWindow& window)
 {
     const QString program = DockLayoutCheck::checkingProgram.isEmpty()
-        ? QCoreApplication::applicationDirPath() + QStringLiteral("/quorvanta")
-        : DockLayoutCheck::checkingProgram;
+                                ? QCoreApplication::applicationDirPath() + QStringLiteral("/quorvanta")
+                                : DockLayoutCheck::checkingProgram;
     if (!QFile::exists(program))
         return false;
     QProcess run;
@@ -49,8 +50,7 @@ bool CheckInSeparateRun(const QByteArray& layout, const QMainWindow& window)
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    run.start(program,
-              QStringList { QString::fromLatin1(DockLayoutCheck::argument) } + DescribeWindow(window));
+    run.start(program, QStringList { QString::fromLatin1(DockLayoutCheck::argument) } + DescribeWindow(window));
     if (!run.waitForStarted(DockLayoutCheck::checkMilliseconds))
         return false;
     run.write(layout);
@@ -93,7 +93,7 @@ bool DockLayoutCheck::IsSafe(const QByteArray& layout, const QMainWindow& window
         return false;
     static QHash<QByteArray, bool> answers;
     const QByteArray key = QCryptographicHash::hash(layout, QCryptographicHash::Sha256)
-        + DescribeWindow(window).join(QLatin1Char('\n')).toUtf8();
+                           + DescribeWindow(window).join(QLatin1Char('\n')).toUtf8();
     const auto known = answers.constFind(key);
     if (known != answers.constEnd())
         return known.value();
@@ -131,7 +131,8 @@ int DockLayoutCheck::RunCheck(int argc, char** argv)
     window.setCentralWidget(new QWidget);
     for (const QString& description : QCoreApplication::arguments().mid(2)) {
         if (description.startsWith(toolBarPrefix)) {
-            window.addToolBar(description.mid(toolBarPrefix.size()))->setObjectName(description.mid(toolBarPrefix.size()));
+            window.addToolBar(description.mid(toolBarPrefix.size()))
+                ->setObjectName(description.mid(toolBarPrefix.size()));
             continue;
         }
         const QStringList parts = description.mid(dockPrefix.size()).split(QLatin1Char(':'));

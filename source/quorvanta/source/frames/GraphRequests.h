@@ -94,10 +94,10 @@ public:
     using WindowMaker = std::function<void(const Request& request)>;
     // Each dialog runs modally over the geographies, preset with the given datasets (-1: none),
     // and is true, with the user's choice, when accepted.
-    using ScatterplotDialog = std::function<bool(const QMap<int, MGeoData*>& geographies, DataId first,
-                                                 DataId second, ScatterplotChoice& choice)>;
-    using Histogram2DDialog = std::function<bool(const QMap<int, MGeoData*>& geographies, DataId x, DataId y,
-                                                 Histogram2DChoice& choice)>;
+    using ScatterplotDialog = std::function<bool(const QMap<int, MGeoData*>& geographies, DataId first, DataId second,
+                                                 ScatterplotChoice& choice)>;
+    using Histogram2DDialog =
+        std::function<bool(const QMap<int, MGeoData*>& geographies, DataId x, DataId y, Histogram2DChoice& choice)>;
     using VariogramCloudDialog = std::function<bool(const QMap<int, MGeoVectorData*>& geographies, DataId dataset,
                                                     VariogramCloudChoice& choice)>;
 

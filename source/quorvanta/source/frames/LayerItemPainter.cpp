@@ -30,9 +30,8 @@ struct Level
 // The level of the z value, made in z order when there is none: a canvas has a few.
 Level& LevelOf(std::vector<Level>& levels, double z)
 {
-    const auto at = std::lower_bound(levels.begin(), levels.end(), z, [](const Level& level, double value) {
-        return level.z < value;
-    });
+    const auto at = std::lower_bound(levels.begin(), levels.end(), z,
+                                     [](const Level& level, double value) { return level.z < value; });
     if (at != levels.end() && at->z == z)
         return *at;
     Level level;

@@ -55,7 +55,4 @@ MTimeSyncedView* MAnimatedCanvasWindow::SameKind(QWidget* view) const
     return qobject_cast<MAnimatedCanvasWindow*>(view);
 }
 
-MAnimationToolBar* MAnimatedCanvasWindow::CreateAnimationToolBar()
-{
-    return new MAnimationToolBar(this, mTimeFormat);
-}
+MAnimationToolBar* MAnimatedCanvasWindow::CreateAnimationToolBar() { return new MAnimationToolBar(this, mTimeFormat); }

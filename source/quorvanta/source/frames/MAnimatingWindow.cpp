@@ -2,10 +2,7 @@
 
 #include "frames/MAnimationToolBar.h"
 
-MAnimatingWindow::MAnimatingWindow(TimeFormat format) : MTimeSyncedView(format)
-{
-    SetUpAnimation(GetToolbarsMenu());
-}
+MAnimatingWindow::MAnimatingWindow(TimeFormat format) : MTimeSyncedView(format) { SetUpAnimation(GetToolbarsMenu()); }
 
 MAnimatingWindow::~MAnimatingWindow() { emit ViewDyingSignal(this); }
 

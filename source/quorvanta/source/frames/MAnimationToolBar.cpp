@@ -141,8 +141,8 @@ int MAnimationToolBar::SliderPosition(qint64 time) const
     // A time outside the span, as a project's record may hold, sits at the nearer end; far
     // outside, its position would not fit an int.
     const int maximum = mSlider->maximum();
-    const double position
-        = double(maximum) * (double(time) - double(mStartTime)) / (double(mEndTime) - double(mStartTime));
+    const double position =
+        double(maximum) * (double(time) - double(mStartTime)) / (double(mEndTime) - double(mStartTime));
     if (!(position > 0))
         return 0;
     return position >= maximum ? maximum : int(position);
@@ -164,15 +164,9 @@ qint64 MAnimationToolBar::ShowInEditor(qint64 time)
         mDateDisplay->setDate(date);
         return TimeAPI::ConvertFromDate(date);
     }
-    case TimeOfDay:
-        mTimeDisplay->setTime(TimeAPI::ConvertToTime(time));
-        break;
-    case DateAndTime:
-        mDateTimeDisplay->setDateTime(EditorDateTime(time));
-        break;
-    case PlainNumber:
-        mUnitlessDisplay->setValue(int(qBound<qint64>(0, time, std::numeric_limits<int>::max())));
-        break;
+    case TimeOfDay: mTimeDisplay->setTime(TimeAPI::ConvertToTime(time)); break;
+    case DateAndTime: mDateTimeDisplay->setDateTime(EditorDateTime(time)); break;
+    case PlainNumber: mUnitlessDisplay->setValue(int(qBound<qint64>(0, time, std::numeric_limits<int>::max()))); break;
     }
     return time;
 }
@@ -216,9 +210,9 @@ void MAnimationToolBar::PositionChanged(int position)
     if (mUpdating)
         return;
     const int maximum = mSlider->maximum();
-    const double t = maximum > 0 ? double(position) / maximum * (double(mEndTime) - double(mStartTime))
-            + double(mStartTime)
-                                 : double(mStartTime);
+    const double t = maximum > 0
+                         ? double(position) / maximum * (double(mEndTime) - double(mStartTime)) + double(mStartTime)
+                         : double(mStartTime);
     mUpdating = true;
     // A date view goes to the start of the day shown.
     const qint64 time = ShowInEditor(qint64(t));

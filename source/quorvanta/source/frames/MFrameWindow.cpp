@@ -150,8 +150,7 @@ bool MFrameWindow::eventFilter(QObject* watched, QEvent* event)
             else
                 emit ShowViewNormalSignal(this);
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -176,9 +175,7 @@ void MFrameWindow::ReadOldToolBarState(QDataStream& stream, QToolBar* toolbar)
         return;
     auto* window = qobject_cast<QMainWindow*>(toolbar->parentWidget());
     switch (dock) {
-    case 1:
-        toolbar->setGeometry(geometry);
-        break;
+    case 1: toolbar->setGeometry(geometry); break;
     case 2:
     case 3:
     case 4:

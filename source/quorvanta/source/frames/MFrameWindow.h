@@ -91,7 +91,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
 
-
 private:
     static void Listen(MGeoData* geography, QObject* listener);
 

@@ -50,7 +50,7 @@ QRectF ToRectF(const Rect2D& box) { return QRectF(box.xmin, box.ymin, box.xmax -
 bool Finite(const QRectF& rect)
 {
     return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
-        && std::isfinite(rect.height());
+           && std::isfinite(rect.height());
 }
 
 // Widens or heightens a copy of the rectangle around its centre to the aspect (width / height).
@@ -252,8 +252,7 @@ void MLayerCanvas::RefreshLayers()
         layer->SortItemsByVisibility();
 }
 
-MLayerCanvas::RefreshBatch::RefreshBatch(MLayerCanvas* canvas)
-    : mCanvas(canvas), mUncaught(std::uncaught_exceptions())
+MLayerCanvas::RefreshBatch::RefreshBatch(MLayerCanvas* canvas) : mCanvas(canvas), mUncaught(std::uncaught_exceptions())
 {
     ++mCanvas->mRefreshBatches;
 }
@@ -360,7 +359,8 @@ void MLayerCanvas::UpdateViewTransform()
     }
     if (widgetHeight > std::fabs(m22) * mWorldRect.height()) {
         const double height = std::fabs(widgetHeight / m22);
-        setSceneRect(mWorldRect.adjusted(0, -(height - mWorldRect.height()) / 2, 0, (height - mWorldRect.height()) / 2));
+        setSceneRect(
+            mWorldRect.adjusted(0, -(height - mWorldRect.height()) / 2, 0, (height - mWorldRect.height()) / 2));
     } else if (widgetWidth > m11 * mWorldRect.width()) {
         const double width = widgetWidth / m11;
         setSceneRect(mWorldRect.adjusted(-(width - mWorldRect.width()) / 2, 0, (width - mWorldRect.width()) / 2, 0));
@@ -442,8 +442,7 @@ void MLayerCanvas::ZoomToAspectRect(const QRectF& r)
 {
     const int allowance = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 17;
     const double availableWidth = verticalScrollBar()->isVisible() ? viewport()->width() : width() - allowance - 2;
-    const double availableHeight =
-        horizontalScrollBar()->isVisible() ? viewport()->height() : height() - allowance - 2;
+    const double availableHeight = horizontalScrollBar()->isVisible() ? viewport()->height() : height() - allowance - 2;
     const double rv = availableWidth / availableHeight;
     const double ra = r.width() / r.height();
     const QRectF copy = ToAspect(r, rv);
@@ -624,19 +623,14 @@ void MLayerCanvas::LeftButtonReleased(const QPointF& point, bool extend)
             ZoomAt(kZoomStep, point);
         }
         break;
-    case ZoomOutMode:
-        ZoomAt(kZoomOutStep, point);
-        break;
-    case PanMode:
-        mPressPoint = point;
-        break;
+    case ZoomOutMode: ZoomAt(kZoomOutStep, point); break;
+    case PanMode: mPressPoint = point; break;
     case QueryMode:
         ClickAt(point, extend, true);
         mPressPoint = point;
         QueryAt(point);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -877,8 +871,8 @@ void MLayerCanvas::resizeEvent(QResizeEvent* event)
     // Scroll bars that a zoom or a fit brought or took away resize the viewport once, not in a
     // burst: that settles at once rather than blanking the view. Bars that flip again under the
     // view they were just settled for fall back to the delayed settling.
-    const bool flipping = mSinceSettled.isValid() && mSinceSettled.elapsed() < kResizeDelay
-                          && transform() == mSettledTransform;
+    const bool flipping =
+        mSinceSettled.isValid() && mSinceSettled.elapsed() < kResizeDelay && transform() == mSettledTransform;
     const bool barsOnly = size() == mSettledSize && !mResizeTimer->isActive() && !flipping;
     if (barsOnly) {
         event->accept();
@@ -920,11 +914,8 @@ bool MLayerCanvas::viewportEvent(QEvent* event)
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate:
-        event->accept();
-        return true;
-    default:
-        return QGraphicsView::viewportEvent(event);
+    case QEvent::WindowDeactivate: event->accept(); return true;
+    default: return QGraphicsView::viewportEvent(event);
     }
 }
 
@@ -940,7 +931,8 @@ void MLayerCanvas::scrollContentsBy(int dx, int dy)
 void MLayerCanvas::Save(QDataStream& stream)
 {
     const QRect widget = rect();
-    const QPointF centre = mapToScene(QPoint((widget.left() + widget.right()) / 2, (widget.top() + widget.bottom()) / 2));
+    const QPointF centre =
+        mapToScene(QPoint((widget.left() + widget.right()) / 2, (widget.top() + widget.bottom()) / 2));
     stream << mWorldRect << double(transform().m11()) << qint8(mZoomedToFit ? 1 : 0) << centre << mFont;
 }
 
@@ -956,8 +948,8 @@ void MLayerCanvas::Restore(QDataStream& stream)
     } else if (version >= 112001) {
         double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
         if (version >= 180000) {
-            ReadLittleEndianDouble(stream, xmin) && ReadLittleEndianDouble(stream, ymin) && ReadLittleEndianDouble(stream, xmax)
-                && ReadLittleEndianDouble(stream, ymax);
+            ReadLittleEndianDouble(stream, xmin) && ReadLittleEndianDouble(stream, ymin)
+                && ReadLittleEndianDouble(stream, xmax) && ReadLittleEndianDouble(stream, ymax);
         } else {
             stream >> xmin >> xmax >> ymin >> ymax;
         }
@@ -992,8 +984,8 @@ void MLayerCanvas::Restore(QDataStream& stream)
     mWorldRect = world;
     mFont = font;
     // A view that cannot be shown at the stored scale is shown whole.
-    const bool usable = std::isfinite(restoredScale) && restoredScale > 0 && std::isfinite(centre.x())
-        && std::isfinite(centre.y());
+    const bool usable =
+        std::isfinite(restoredScale) && restoredScale > 0 && std::isfinite(centre.x()) && std::isfinite(centre.y());
     mZoomedToFit = fit != 0 || !usable;
     mRestoredScale = usable ? restoredScale : 0;
     mRestoredCenter = usable ? centre : QPointF();

@@ -12,8 +12,7 @@
 #include <QUrl>
 #include <QVariant>
 
-namespace
-{
+namespace {
 // The text of HTML without tags: the character references toHtmlEscaped writes, and a few more.
 QString UnescapedHtml(QString text)
 {
@@ -89,8 +88,7 @@ bool MLogView::eventFilter(QObject* watched, QEvent* event)
         if (ControllerBase* controller = InstalledController())
             controller->MarkProjectDirty();
         break;
-    default:
-        break;
+    default: break;
     }
     return QAbstractScrollArea::eventFilter(watched, event);
 }

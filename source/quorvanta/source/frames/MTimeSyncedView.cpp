@@ -47,15 +47,9 @@ TimeStep MTimeSyncedView::InitialTimeStep(TimeFormat format)
     TimeStep step;
     switch (format) {
     case DateOnly:
-    case DateAndTime:
-        step.years = 1;
-        break;
-    case TimeOfDay:
-        step.hours = 1;
-        break;
-    case PlainNumber:
-        step.numericStep = 1;
-        break;
+    case DateAndTime: step.years = 1; break;
+    case TimeOfDay: step.hours = 1; break;
+    case PlainNumber: step.numericStep = 1; break;
     }
     return step;
 }
@@ -67,12 +61,36 @@ TimeStep MTimeSyncedView::DefaultTimeStep(TimeFormat format, qint64 span)
         qint64 above;
         TimeStep step;
     };
-    auto years = [](int n) { TimeStep s; s.years = n; return s; };
-    auto months = [](int n) { TimeStep s; s.months = n; return s; };
-    auto days = [](int n) { TimeStep s; s.days = n; return s; };
-    auto hours = [](int n) { TimeStep s; s.hours = n; return s; };
-    auto minutes = [](int n) { TimeStep s; s.minutes = n; return s; };
-    auto seconds = [](int n) { TimeStep s; s.seconds = n; return s; };
+    auto years = [](int n) {
+        TimeStep s;
+        s.years = n;
+        return s;
+    };
+    auto months = [](int n) {
+        TimeStep s;
+        s.months = n;
+        return s;
+    };
+    auto days = [](int n) {
+        TimeStep s;
+        s.days = n;
+        return s;
+    };
+    auto hours = [](int n) {
+        TimeStep s;
+        s.hours = n;
+        return s;
+    };
+    auto minutes = [](int n) {
+        TimeStep s;
+        s.minutes = n;
+        return s;
+    };
+    auto seconds = [](int n) {
+        TimeStep s;
+        s.seconds = n;
+        return s;
+    };
     constexpr qint64 fiveYears = 157680000, tenMonths = 26784000, month = 2678400;
     QList<Row> rows;
     TimeStep last;
@@ -86,15 +104,12 @@ TimeStep MTimeSyncedView::DefaultTimeStep(TimeFormat format, qint64 span)
         last = seconds(1);
         break;
     case DateAndTime:
-        rows = { { fiveYears, years(1) }, { tenMonths, months(1) }, { month, days(3) }, { 604800, days(1) },
+        rows = { { fiveYears, years(1) }, { tenMonths, months(1) }, { month, days(3) },   { 604800, days(1) },
                  { 86400, hours(5) },     { 36000, hours(1) },      { 3600, minutes(10) } };
         last = minutes(1);
         break;
-    case PlainNumber:
-        last.numericStep = 1;
-        break;
-    default:
-        VELT_FAIL("Invalid time format");
+    case PlainNumber: last.numericStep = 1; break;
+    default: VELT_FAIL("Invalid time format");
     }
     for (const Row& row : rows)
         if (span > row.above)
@@ -371,10 +386,9 @@ void MTimeSyncedView::SaveAnimation(QDataStream& stream) const
     stream << qint32(mTimeSyncWindows.size());
     for (int id : mTimeSyncWindows)
         stream << qint32(id);
-    stream << qint64(GetCurrentTime()) << qint64(mReserved) << qint8(mTimeStep.exact ? 1 : 0)
-           << qint32(mTimeStep.years) << qint32(mTimeStep.months) << qint32(mTimeStep.days)
-           << qint32(mTimeStep.hours) << qint32(mTimeStep.minutes) << qint32(mTimeStep.seconds)
-           << qint32(mTimeStep.numericStep) << qint32(mTimeFormat) << qint8(mLoop ? 1 : 0);
+    stream << qint64(GetCurrentTime()) << qint64(mReserved) << qint8(mTimeStep.exact ? 1 : 0) << qint32(mTimeStep.years)
+           << qint32(mTimeStep.months) << qint32(mTimeStep.days) << qint32(mTimeStep.hours) << qint32(mTimeStep.minutes)
+           << qint32(mTimeStep.seconds) << qint32(mTimeStep.numericStep) << qint32(mTimeFormat) << qint8(mLoop ? 1 : 0);
 }
 
 void MTimeSyncedView::RestoreAnimation(QDataStream& stream)

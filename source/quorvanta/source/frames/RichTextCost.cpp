@@ -7,7 +7,27 @@
 
 namespace {
 
-enum class Kind : quint8 { Other, P, Li, Td, Th, Tr, Table, Thead, Tbody, Tfoot, Caption, Dd, Dt, Dl, Body, Head, Void, Style, Link };
+enum class Kind : quint8 {
+    Other,
+    P,
+    Li,
+    Td,
+    Th,
+    Tr,
+    Table,
+    Thead,
+    Tbody,
+    Tfoot,
+    Caption,
+    Dd,
+    Dt,
+    Dl,
+    Body,
+    Head,
+    Void,
+    Style,
+    Link
+};
 enum class Display : quint8 { Inline, Block, Table, None };
 
 struct ElementKind
@@ -21,12 +41,12 @@ const QHash<QString, ElementKind>& KnownElements()
 {
     static const QHash<QString, ElementKind> known = [] {
         QHash<QString, ElementKind> elements;
-        for (const char* name : { "a", "address", "b", "big", "br", "cite", "code", "dfn", "em", "font", "html", "i",
-                                  "img", "kbd", "nobr", "s", "samp", "small", "span", "strong", "sub", "sup", "tt",
-                                  "u", "var" })
+        for (const char* name :
+             { "a",   "address", "b", "big",  "br",    "cite", "code",   "dfn", "em",  "font", "html", "i",  "img",
+               "kbd", "nobr",    "s", "samp", "small", "span", "strong", "sub", "sup", "tt",   "u",    "var" })
             elements.insert(QLatin1String(name), { Kind::Other, Display::Inline });
-        for (const char* name : { "blockquote", "center", "div", "h1", "h2", "h3", "h4", "h5", "h6", "hr", "ol", "pre",
-                                  "ul" })
+        for (const char* name :
+             { "blockquote", "center", "div", "h1", "h2", "h3", "h4", "h5", "h6", "hr", "ol", "pre", "ul" })
             elements.insert(QLatin1String(name), { Kind::Other, Display::Block });
         for (const char* name : { "script", "title" })
             elements.insert(QLatin1String(name), { Kind::Other, Display::None });
@@ -36,13 +56,16 @@ const QHash<QString, ElementKind>& KnownElements()
             Kind kind;
             Display display;
         } special[] = {
-            { "p", Kind::P, Display::Block }, { "li", Kind::Li, Display::Block }, { "td", Kind::Td, Display::Block },
-            { "th", Kind::Th, Display::Block }, { "tr", Kind::Tr, Display::Table }, { "table", Kind::Table, Display::Table },
+            { "p", Kind::P, Display::Block },         { "li", Kind::Li, Display::Block },
+            { "td", Kind::Td, Display::Block },       { "th", Kind::Th, Display::Block },
+            { "tr", Kind::Tr, Display::Table },       { "table", Kind::Table, Display::Table },
             { "thead", Kind::Thead, Display::Table }, { "tbody", Kind::Tbody, Display::Table },
             { "tfoot", Kind::Tfoot, Display::Table }, { "caption", Kind::Caption, Display::Block },
-            { "dd", Kind::Dd, Display::Block }, { "dt", Kind::Dt, Display::Block }, { "dl", Kind::Dl, Display::Block },
-            { "body", Kind::Body, Display::Block }, { "qt", Kind::Body, Display::Block }, { "head", Kind::Head, Display::None },
-            { "style", Kind::Style, Display::None }, { "link", Kind::Link, Display::None }, { "meta", Kind::Void, Display::None },
+            { "dd", Kind::Dd, Display::Block },       { "dt", Kind::Dt, Display::Block },
+            { "dl", Kind::Dl, Display::Block },       { "body", Kind::Body, Display::Block },
+            { "qt", Kind::Body, Display::Block },     { "head", Kind::Head, Display::None },
+            { "style", Kind::Style, Display::None },  { "link", Kind::Link, Display::None },
+            { "meta", Kind::Void, Display::None },
         };
         for (const auto& element : special)
             elements.insert(QLatin1String(element.name), { element.kind, element.display });
@@ -61,8 +84,8 @@ struct Element
     QString tag;
     Kind kind;
     Display display;
-    int tables; // tables open up to and including this one
-    int grid; // a table's grid, or the grid of a row's table; -1 otherwise
+    int tables;       // tables open up to and including this one
+    int grid;         // a table's grid, or the grid of a row's table; -1 otherwise
     qint64 rowPlaces; // a row's places so far
 };
 
@@ -138,8 +161,8 @@ private:
             // Whether a '/' right before '>' ends the word, Qt's versions answer differently.
             if (c == QLatin1Char('/') && mPos < mLength && At(mPos) == QLatin1Char('>'))
                 Refuse(RichTextCost::NotFollowed);
-            if (c == QLatin1Char('>') || (c == QLatin1Char('/') && HasPrefix(QLatin1Char('>'), 1)) || c == QLatin1Char('<')
-                || c == QLatin1Char('=') || c.isSpace()) {
+            if (c == QLatin1Char('>') || (c == QLatin1Char('/') && HasPrefix(QLatin1Char('>'), 1))
+                || c == QLatin1Char('<') || c == QLatin1Char('=') || c.isSpace()) {
                 --mPos;
                 break;
             }
@@ -257,8 +280,8 @@ private:
             else if (key == QLatin1String("rowspan"))
                 rowspan = Span(value);
             else if (key == QLatin1String("style")
-                     && (value.contains(QLatin1String("display"), Qt::CaseInsensitive) || value.contains(QLatin1Char('\\'))
-                         || value.contains(QLatin1Char('&'))))
+                     && (value.contains(QLatin1String("display"), Qt::CaseInsensitive)
+                         || value.contains(QLatin1Char('\\')) || value.contains(QLatin1Char('&'))))
                 Refuse(RichTextCost::NotFollowed);
         }
     }
@@ -278,7 +301,8 @@ private:
         switch (kind) {
         case Kind::Dd:
         case Kind::Dt: return around == Kind::Dl;
-        case Kind::Tr: return around == Kind::Table || around == Kind::Thead || around == Kind::Tbody || around == Kind::Tfoot;
+        case Kind::Tr:
+            return around == Kind::Table || around == Kind::Thead || around == Kind::Tbody || around == Kind::Tfoot;
         case Kind::Td:
         case Kind::Th: return around == Kind::Tr;
         case Kind::Thead:
@@ -330,7 +354,8 @@ private:
         int parent = int(mOpen.size()) - 1;
         // A stray cell gets a table and a row, a stray row a table, which must fit where they stand.
         const bool strayCell = (known.kind == Kind::Td || known.kind == Kind::Th) && Nearest(parent, Kind::Tr) < 0;
-        if ((strayCell || (known.kind == Kind::Tr && Nearest(parent, Kind::Table) < 0)) && !FitsTable(parent, Kind::Table)) {
+        if ((strayCell || (known.kind == Kind::Tr && Nearest(parent, Kind::Table) < 0))
+            && !FitsTable(parent, Kind::Table)) {
             Refuse(RichTextCost::NotFollowed);
             return;
         }
@@ -351,7 +376,8 @@ private:
                 --p;
             parent = p >= 0 && mOpen[size_t(p)].kind == Kind::P ? p : start;
         }
-        if ((known.kind == Kind::P || known.kind == Kind::Li) && parent >= 0 && mOpen[size_t(parent)].kind == known.kind)
+        if ((known.kind == Kind::P || known.kind == Kind::Li) && parent >= 0
+            && mOpen[size_t(parent)].kind == known.kind)
             --parent;
         while (parent >= 0 && !AllowedIn(known.kind, parent, mOpen))
             --parent;
@@ -362,7 +388,8 @@ private:
             Refuse(RichTextCost::NotFollowed);
             return;
         }
-        const Display display = parent >= 0 && mOpen[size_t(parent)].display == Display::None ? Display::None : known.display;
+        const Display display =
+            parent >= 0 && mOpen[size_t(parent)].display == Display::None ? Display::None : known.display;
         if (known.kind == Kind::Td || known.kind == Kind::Th)
             AddCell(parent, colspan, rowspan);
         if (known.kind == Kind::Void || closed) {
@@ -386,7 +413,8 @@ private:
         case Kind::Thead:
         case Kind::Tbody:
         case Kind::Tfoot:
-            return kind == Kind::Tr || kind == Kind::Thead || kind == Kind::Tbody || kind == Kind::Tfoot || kind == Kind::Caption;
+            return kind == Kind::Tr || kind == Kind::Thead || kind == Kind::Tbody || kind == Kind::Tfoot
+                   || kind == Kind::Caption;
         case Kind::Tr: return kind == Kind::Td || kind == Kind::Th;
         default: return true;
         }

@@ -16,7 +16,7 @@ class RichTextCost
 {
 public:
     static constexpr int kDeepestElements = 64; // elements open within one another, html and body included
-    static constexpr int kDeepestTables = 4; // tables within tables' cells
+    static constexpr int kDeepestTables = 4;    // tables within tables' cells
     // Tags and text inside tables within tables, each weighted 3 to the power of its table level less one.
     static constexpr qint64 kInnerTableWork = 20000;
     // Places of the tables' grids that no cell of the text fills, weighted as above from the first level.
@@ -24,14 +24,14 @@ public:
     static constexpr int kStyleRules = 64; // rules of the text's style sheets
 
     enum Verdict {
-        Quick, // within every limit
-        TooDeep, // elements nested deeper than kDeepestElements
-        TablesTooDeep, // tables nested deeper than kDeepestTables
+        Quick,               // within every limit
+        TooDeep,             // elements nested deeper than kDeepestElements
+        TablesTooDeep,       // tables nested deeper than kDeepestTables
         InnerTablesTooLarge, // more than kInnerTableWork inside tables within tables
-        SpansTooLarge, // more than kSpannedPlaces of grid no cell fills
-        TooManyStyleRules, // more than kStyleRules style rules
-        NotFollowed // a style that changes how elements nest (display, escapes, imports, linked sheets),
-                    // a comment, or the end tag of an element that has none
+        SpansTooLarge,       // more than kSpannedPlaces of grid no cell fills
+        TooManyStyleRules,   // more than kStyleRules style rules
+        NotFollowed          // a style that changes how elements nest (display, escapes, imports, linked sheets),
+                             // a comment, or the end tag of an element that has none
     };
 
     static Verdict Measure(const QString& html);

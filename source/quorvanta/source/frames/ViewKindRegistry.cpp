@@ -2,8 +2,7 @@
 
 #include "velt_error.h"
 
-namespace
-{
+namespace {
 QList<ViewKindRegistry::Kind>& Registered()
 {
     static QList<ViewKindRegistry::Kind> kinds;

@@ -37,10 +37,7 @@ struct Entry
     int stamp;
 };
 
-void Warn(const QString& text)
-{
-    ProgramServices::warningBox(QString::fromLatin1(GeodatabaseExport::title), text);
-}
+void Warn(const QString& text) { ProgramServices::warningBox(QString::fromLatin1(GeodatabaseExport::title), text); }
 
 QString FieldName(const QString& displayName, QSet<QString>& used)
 {
@@ -69,15 +66,15 @@ GDBOutput::Table TableOf(const QDomDocument& definition, const QDomElement& fiel
     GDBOutput::Table table;
     table.name = ElementText(root, "Name");
     const QString shapeType = ElementText(root, "ShapeType");
-    table.shapeType = shapeType == QLatin1String("esriGeometryPoint") ? 1
-        : shapeType == QLatin1String("esriGeometryPolyline")         ? 3
-                                                                       : 5;
+    table.shapeType = shapeType == QLatin1String("esriGeometryPoint")      ? 1
+                      : shapeType == QLatin1String("esriGeometryPolyline") ? 3
+                                                                           : 5;
     for (QDomElement field = fieldArray.firstChildElement(QStringLiteral("Field")); !field.isNull();
          field = field.nextSiblingElement(QStringLiteral("Field"))) {
         const QString type = ElementText(field, "Type");
         if (type == QLatin1String("esriFieldTypeGeometry")) {
-            const QDomElement reference =
-                field.firstChildElement(QStringLiteral("GeometryDef")).firstChildElement(QStringLiteral("SpatialReference"));
+            const QDomElement reference = field.firstChildElement(QStringLiteral("GeometryDef"))
+                                              .firstChildElement(QStringLiteral("SpatialReference"));
             table.wkt = ElementText(reference, "WKT");
             table.wkid = ElementText(reference, "WKID").toInt();
             table.xOrigin = ElementText(reference, "XOrigin").toDouble();
@@ -161,17 +158,18 @@ void SetTime(GDBOutput& gdb, int field, TimeFormat format, qint64 t)
 
 const char* const GeodatabaseExport::title = "Geodatabase error";
 
-std::function<bool(const QString&, const QString&)> GeodatabaseExport::question = [](const QString& caption,
-                                                                                   const QString& text) {
-    return QMessageBox::warning(QApplication::activeWindow(), caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
-        == QMessageBox::Ok;
+std::function<bool(const QString&, const QString&)> GeodatabaseExport::question =
+    [](const QString& caption, const QString& text) {
+    return QMessageBox::warning(QApplication::activeWindow(), caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                                QMessageBox::Ok)
+           == QMessageBox::Ok;
 };
 
-GeodatabaseExport::GeodatabaseExport(MVectorData& geography, const QString& missingCode,
-                                     const QList<DataId>& datasets, const QString& folder, qint64 start, qint64 end,
-                                     const TimeStep& step, bool regularIncrements)
-    : mGeography(geography), mMissingCode(missingCode), mDatasets(datasets), mFolder(folder), mStart(start),
-      mEnd(end), mStep(step), mRegular(regularIncrements)
+GeodatabaseExport::GeodatabaseExport(MVectorData& geography, const QString& missingCode, const QList<DataId>& datasets,
+                                     const QString& folder, qint64 start, qint64 end, const TimeStep& step,
+                                     bool regularIncrements)
+    : mGeography(geography), mMissingCode(missingCode), mDatasets(datasets), mFolder(folder), mStart(start), mEnd(end),
+      mStep(step), mRegular(regularIncrements)
 {
 }
 
@@ -189,12 +187,15 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
             return Failed;
         }
         const QString notDeleted =
-            QStringLiteral("The feature class table, %1,  could not be deleted from the selected geodatabase").arg(tableName);
+            QStringLiteral("The feature class table, %1,  could not be deleted from the selected geodatabase")
+                .arg(tableName);
         int result = gdb.DeleteTable(tableName);
         bool asked = false;
         while (result == GDBOutput::InUse) {
-            if (!question(QString::fromLatin1(title),
-                          QStringLiteral("The selected geodatabase is in use and could not be overwritten.\nTry exporting again?"))) {
+            if (!question(
+                    QString::fromLatin1(title),
+                    QStringLiteral(
+                        "The selected geodatabase is in use and could not be overwritten.\nTry exporting again?"))) {
                 if (!asked)
                     Warn(notDeleted);
                 return Failed;
@@ -209,7 +210,8 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
     } else {
         const int result = gdb.Create(mFolder);
         if (result != GDBOutput::Success) {
-            Warn(QStringLiteral("The geodatabase could not be created (error code %1)\nTry exporting again").arg(result));
+            Warn(QStringLiteral("The geodatabase could not be created (error code %1)\nTry exporting again")
+                     .arg(result));
             return Failed;
         }
     }
@@ -225,7 +227,8 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
     const bool measured = store->GetGeographyType() != GeoPoints;
     const int shapeType = GeographyExportRecords::ShapeTypeOf(store->GetGeographyType());
     // Plain-number times have all 64 bits, which only a double holds whole (to 2^53).
-    const QString timeType = format == PlainNumber ? QStringLiteral("esriFieldTypeDouble") : QStringLiteral("esriFieldTypeDate");
+    const QString timeType =
+        format == PlainNumber ? QStringLiteral("esriFieldTypeDouble") : QStringLiteral("esriFieldTypeDate");
     GeodatabaseTableDefinition::AddFieldElement(definition, fieldArray, QStringLiteral("ObjId"),
                                                 QStringLiteral("esriFieldTypeInteger"), true, 4, false, true);
     GeodatabaseTableDefinition::AddFieldElement(definition, fieldArray, QStringLiteral("StartTime"), timeType, true, 8,
@@ -291,7 +294,8 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
         const int chainStep = chains.size() / reportsPerPass + 1;
         int c = 0;
         for (auto chain = chains.constBegin(); chain != chains.constEnd(); ++chain, ++c) {
-            if (c % chainStep == 0 && !VELT_Progress::UpdateProgress(int(qint64(c) * 100 / chains.size()), preparingText))
+            if (c % chainStep == 0
+                && !VELT_Progress::UpdateProgress(int(qint64(c) * 100 / chains.size()), preparingText))
                 return Cancelled;
             const unsigned object = mGeography.GetObjectId(chain.key());
             stamps[int(object)] = records.StampsOf(*chain.value(), object);
@@ -313,12 +317,7 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
     const qint64 rowStep = rowCount / reportsPerPass + 1;
     // Each row of a batch: its record, or that the object is not observed at the row's time or
     // has no chain.
-    enum RowKind : char
-    {
-        Observed,
-        Unobserved,
-        Chainless
-    };
+    enum RowKind : char { Observed, Unobserved, Chainless };
     struct Batch
     {
         qint64 first = 0;
@@ -387,9 +386,10 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
             const QVector<VELT_ConstDataContainer>& values = records.ValuesAt(t);
             if (&values != decimalsOf || t != decimalsTime) {
                 for (int k = 0; k < values.size(); ++k) {
-                    decimals[k] = types[k] == DataTypeCode::Decimal && values[k].type() == VELT_DataContainer::VectorDouble
-                        ? static_cast<const double*>(values[k].getNumericDataPtr())
-                        : nullptr;
+                    decimals[k] =
+                        types[k] == DataTypeCode::Decimal && values[k].type() == VELT_DataContainer::VectorDouble
+                            ? static_cast<const double*>(values[k].getNumericDataPtr())
+                            : nullptr;
                     const VELT_MissingData& missing = values[k].getMissingData();
                     complete[k] = !missing.isAllMissing() && missing.noneMissing();
                 }
@@ -400,7 +400,8 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
             const ExportShape& shape = records.ShapeOfRecord(*tree, record, shapeType);
             // An object over several intervals has one shape for all its rows.
             if (!gdb.SetKeptShape(record) && !gdb.SetShape(record, shape.partStarts, shape.xs, shape.ys)) {
-                Warn(QStringLiteral("The feature class could not be written (the shape of object %1 was refused)").arg(object));
+                Warn(QStringLiteral("The feature class could not be written (the shape of object %1 was refused)")
+                         .arg(object));
                 return Failed;
             }
             if (measured) {
@@ -421,11 +422,13 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
                 } else if (types[k] == DataTypeCode::Decimal) {
                     gdb.SetDouble(field, decimals[k] && i < container.count() ? decimals[k][i] : container.value(i));
                 } else if (types[k] == DataTypeCode::Integer) {
-                    const qint64 v = container.isUnsignedIntegerData() ? qint64(std::min<quint64>(container.uintvalue(i), quint64(std::numeric_limits<qint64>::max())))
+                    const qint64 v = container.isUnsignedIntegerData() ? qint64(std::min<quint64>(
+                                         container.uintvalue(i), quint64(std::numeric_limits<qint64>::max())))
                                                                        : container.intvalue(i);
                     // The field holds 32 bits; a wider value would be stored as another number.
                     if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) {
-                        Warn(QStringLiteral("The feature class could not be written (a value of %1 does not fit in 32 bits)")
+                        Warn(QStringLiteral(
+                                 "The feature class could not be written (a value of %1 does not fit in 32 bits)")
                                  .arg(records.Datasets()[k]->GetDisplayName()));
                         return Failed;
                     }

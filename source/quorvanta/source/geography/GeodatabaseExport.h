@@ -19,8 +19,7 @@ class MVectorData;
 class GeodatabaseExport
 {
 public:
-    enum Outcome
-    {
+    enum Outcome {
         Written,
         Cancelled,
         Failed // the user was told why

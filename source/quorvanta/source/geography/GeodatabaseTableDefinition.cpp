@@ -14,15 +14,9 @@ const char* const instanceNamespace = "http://www.w3.org/2001/XMLSchema-instance
 const char* const schemaNamespace = "http://www.w3.org/2001/XMLSchema";
 const char* const esriNamespace = "http://www.esri.com/schemas/ArcGIS/10.1";
 
-QString Number(double value)
-{
-    return QString::number(value, 'g', 15);
-}
+QString Number(double value) { return QString::number(value, 'g', 15); }
 
-QString Flag(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
+QString Flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 QDomElement Append(QDomDocument& document, QDomElement& parent, const QString& name, const QString& text = QString(),
                    const QString& type = QString())
@@ -85,8 +79,8 @@ Grid GridOf(double xmin, double xmax, double ymin, double ymax)
     return { xmin, ymin, scale, 10.0 / scale };
 }
 
-QDomElement AddFieldElement(QDomDocument& document, QDomElement& parent, const QString& name,
-                            const QString& typeName, bool nullable, int length, bool required, bool editable)
+QDomElement AddFieldElement(QDomDocument& document, QDomElement& parent, const QString& name, const QString& typeName,
+                            bool nullable, int length, bool required, bool editable)
 {
     QDomElement field = Append(document, parent, QStringLiteral("Field"), QString(), QStringLiteral("esri:Field"));
     Append(document, field, QStringLiteral("Name"), name);
@@ -127,10 +121,10 @@ QDomElement CreateSpatialReferenceElement(const Kestrels& store, QDomDocument& d
     // gives) keeps its text without a WKID: otherwise the table would lose the coordinate system
     // that the shapefile export keeps.
     const bool known = projection.IsValid();
-    const bool projected = !wkt.isEmpty() && !projection.GetProjectedCSName().isEmpty()
-        && (projection.GetPCSCode() >= 1 || known);
+    const bool projected =
+        !wkt.isEmpty() && !projection.GetProjectedCSName().isEmpty() && (projection.GetPCSCode() >= 1 || known);
     const bool geographic = !projected && !wkt.isEmpty() && !projection.GetGeographicCSName().isEmpty()
-        && (projection.GetGCSCode() >= 1 || known);
+                            && (projection.GetGCSCode() >= 1 || known);
     QDomElement reference = document.createElement(QStringLiteral("SpatialReference"));
     reference.setAttribute(QStringLiteral("xsi:type"), projected    ? QStringLiteral("esri:ProjectedCoordinateSystem")
                                                        : geographic ? QStringLiteral("esri:GeographicCoordinateSystem")
@@ -155,8 +149,7 @@ QDomElement CreateSpatialReferenceElement(const Kestrels& store, QDomDocument& d
     return reference;
 }
 
-QDomDocument CreateFeatureClassDefinition(const Kestrels& store, QSet<QString>& reservedNames,
-                                          const QString& tableName)
+QDomDocument CreateFeatureClassDefinition(const Kestrels& store, QSet<QString>& reservedNames, const QString& tableName)
 {
     const QString name = SanitizedName(tableName);
     const GeoTypes kind = store.GetGeographyType();

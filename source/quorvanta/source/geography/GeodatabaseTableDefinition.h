@@ -27,8 +27,8 @@ QDomDocument CreateFeatureClassDefinition(const Kestrels& store, QSet<QString>& 
 QDomElement CreateSpatialReferenceElement(const Kestrels& store, QDomDocument& document);
 // A Field element appended to the parent: Name, Type, IsNullable, Length, Precision, Scale,
 // Required (only when required), Editable (only when not editable), AliasName, ModelName.
-QDomElement AddFieldElement(QDomDocument& document, QDomElement& parent, const QString& name,
-                            const QString& typeName, bool nullable, int length, bool required, bool editable);
+QDomElement AddFieldElement(QDomDocument& document, QDomElement& parent, const QString& name, const QString& typeName,
+                            bool nullable, int length, bool required, bool editable);
 // An Index element appended to the parent, holding a deep copy of the field element.
 QDomElement AddIndexElement(QDomDocument& document, QDomElement& parent, const QString& indexName, bool unique,
                             const QDomElement& field);

@@ -79,7 +79,8 @@ void AddCoordinateDatasets(MGeoVectorData& centroids, const QVector<Series>& xs,
         const char* name;
         const QVector<Series>& series;
         const char* description;
-    } coordinates[] = { { "X", xs, "X coordinate of polygon centroid" }, { "Y", ys, "Y coordinate of polygon centroid" } };
+    } coordinates[] = { { "X", xs, "X coordinate of polygon centroid" },
+                        { "Y", ys, "Y coordinate of polygon centroid" } };
     QList<int> ids;
     for (const auto& coordinate : coordinates) {
         const int id = vds->NewVectorDataset(QString::fromLatin1(coordinate.name), DataTypeCode::Decimal,
@@ -160,7 +161,7 @@ void GeographyDerivation::BuildCentroids(MGeoVectorData& source, const QString& 
         controller->AddToLog(MissingCentroidsText(missing), true);
     }
     const QString history = QStringLiteral("Centroids derived from %1 on %2\n").arg(source.GetName(), Now())
-        + source.GetMetaData()[QStringLiteral("History")].toString();
+                            + source.GetMetaData()[QStringLiteral("History")].toString();
     const int id = controller->AddNewVectorGeography(file.Path(), name, history, source.GetTheTimeFormat(),
                                                      source.GetId(), &parentObjectIds);
     if (id < 0) {

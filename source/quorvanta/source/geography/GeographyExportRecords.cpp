@@ -37,8 +37,7 @@ void Append(ExportShape& shape, const QPointF& p)
 } // namespace
 
 GeographyExportRecords::GeographyExportRecords(const MVectorData& geography, const QList<DataId>& datasets,
-                                               qint64 start, qint64 end, const TimeStep& step,
-                                               bool regularIncrements)
+                                               qint64 start, qint64 end, const TimeStep& step, bool regularIncrements)
     : mGeography(geography), mFormat(geography.GetTheTimeFormat()), mRange(start, end, true, true),
       mRegular(regularIncrements), mIds(datasets)
 {
@@ -190,8 +189,9 @@ void GeographyExportRecords::GatherShapes(const HilbertTree& tree, const QVector
         return;
     gathering->shapes.resize(size_t(count));
     gathering->made.assign(size_t(count), 0);
-    const int runs = int(std::clamp<qint64>(count / minimumRecordsPerThread, 1,
-                                            std::max(1u, std::min(maximumThreads, std::thread::hardware_concurrency()))));
+    const int runs =
+        int(std::clamp<qint64>(count / minimumRecordsPerThread, 1,
+                               std::max(1u, std::min(maximumThreads, std::thread::hardware_concurrency()))));
     const int runLength = (count + runs - 1) / runs;
     Gathering* g = gathering.get();
     g->threads.reserve(size_t(runs));

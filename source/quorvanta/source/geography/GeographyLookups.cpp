@@ -13,8 +13,7 @@
 #include <climits>
 #include <memory>
 
-namespace
-{
+namespace {
 template <class Kind>
 QMap<int, Kind*> GeographiesOfKind(const QMap<int, MGeoData*>& geographies)
 {

@@ -52,8 +52,7 @@ bool CheckForCancelNowAndThen(int percent, const char* text)
 bool RefusedLattice(const GridLattice& lattice)
 {
     switch (lattice.refusal()) {
-    case GridLattice::Refusal::None:
-        return false;
+    case GridLattice::Refusal::None: return false;
     case GridLattice::Refusal::FlatExtent:
         Warn(QStringLiteral("Invalid geography"),
              QStringLiteral("A grid can't be created.  The geography has a width or height of zero (or consists of a "
@@ -173,8 +172,7 @@ public:
         auto work = [&] {
             for (size_t i = next++; i < polygons.size() && !failed; i = next++) {
                 try {
-                    const bool readable
-                        = !GeometryFailureOf([&] { hits[i] = mCover.CellsIn(*polygons[i]); });
+                    const bool readable = !GeometryFailureOf([&] { hits[i] = mCover.CellsIn(*polygons[i]); });
                     if (!readable)
                         failed = true;
                 } catch (const std::bad_alloc&) {
@@ -213,8 +211,7 @@ class GridConstruction
 {
 public:
     GridConstruction(const GridGeographyBuilder::Choice& choice, int threads)
-        : mChoice(choice),
-          mThreads(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()))
+        : mChoice(choice), mThreads(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()))
     {
     }
 
@@ -249,8 +246,7 @@ public:
         std::unique_ptr<Kestrels> store = builder.FinishGeography(&CheckForCancelNowAndThen);
         if (!store)
             return -1;
-        const QString when
-            = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss"));
+        const QString when = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss"));
         ProgramServices& services = ProgramServices::Required();
         const int id = services.AddBuiltVectorGeography(
             std::move(store), mChoice.name,
@@ -444,14 +440,14 @@ int GridGeographyBuilder::Create(const Choice& choice, int threads)
 QString GridGeographyBuilder::Description(const Choice& choice, int rows, int columns, const QString& when)
 {
     QString text = choice.mask
-        ? QStringLiteral("Grid created on %1 from %2 geography, masked by %3 geography.\n")
-              .arg(when, choice.parent->GetName(), choice.mask->GetName())
-        : QStringLiteral("Grid created on %1 from %2 geography.\n").arg(when, choice.parent->GetName());
+                       ? QStringLiteral("Grid created on %1 from %2 geography, masked by %3 geography.\n")
+                             .arg(when, choice.parent->GetName(), choice.mask->GetName())
+                       : QStringLiteral("Grid created on %1 from %2 geography.\n").arg(when, choice.parent->GetName());
     if (choice.byWidth)
         text += QStringLiteral("Pixel width: ") + QString::number(choice.width, 'g', 6) + QLatin1Char('\n');
     else
         text += QString::number(rows) + QStringLiteral(" rows by") + QString::number(columns)
-            + QStringLiteral(" columns\n");
+                + QStringLiteral(" columns\n");
     return text;
 }
 

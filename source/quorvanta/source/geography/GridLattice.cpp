@@ -1,6 +1,5 @@
 #include "geography/GridLattice.h"
 
-
 #include <algorithm>
 #include <cmath>
 

@@ -13,8 +13,7 @@
 class GridLattice
 {
 public:
-    enum class Refusal
-    {
+    enum class Refusal {
         None,
         // The extent has no width or no height, or is not a box at all.
         FlatExtent,

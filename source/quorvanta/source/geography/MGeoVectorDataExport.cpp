@@ -21,9 +21,8 @@ void Log(const QString& text)
 
 } // namespace
 
-bool MGeoVectorData::ExportShapefile(const QString& missingCode, const QList<DataId>& datasets,
-                                     const QString& fileName, qint64 start, qint64 end, const TimeStep& step,
-                                     bool regularIncrements)
+bool MGeoVectorData::ExportShapefile(const QString& missingCode, const QList<DataId>& datasets, const QString& fileName,
+                                     qint64 start, qint64 end, const TimeStep& step, bool regularIncrements)
 {
     bool written = false;
     ErrorReporting::RunCommand(QStringLiteral("exporting the shapefile"), [&] {
@@ -36,15 +35,14 @@ bool MGeoVectorData::ExportShapefile(const QString& missingCode, const QList<Dat
             ProgramServices::warningBox(applicationName, exporter.Message());
         written = outcome == ShapefileExport::Written;
         if (written && !exporter.FieldNames().isEmpty())
-            Log(QStringLiteral("Fields of %1: %2").arg(fileName.toHtmlEscaped(),
-                                                        exporter.FieldNames().join(QStringLiteral(", ")).toHtmlEscaped()));
+            Log(QStringLiteral("Fields of %1: %2")
+                    .arg(fileName.toHtmlEscaped(), exporter.FieldNames().join(QStringLiteral(", ")).toHtmlEscaped()));
     });
     return written;
 }
 
-bool MGeoVectorData::ExportGeodatabase(const QString& missingCode, const QList<DataId>& datasets,
-                                       const QString& folder, qint64 start, qint64 end, const TimeStep& step,
-                                       bool regularIncrements)
+bool MGeoVectorData::ExportGeodatabase(const QString& missingCode, const QList<DataId>& datasets, const QString& folder,
+                                       qint64 start, qint64 end, const TimeStep& step, bool regularIncrements)
 {
     bool written = false;
     ErrorReporting::RunCommand(QStringLiteral("exporting the geodatabase"), [&] {
@@ -54,8 +52,8 @@ bool MGeoVectorData::ExportGeodatabase(const QString& missingCode, const QList<D
         written = exporter.Write() == GeodatabaseExport::Written;
         progress.reset();
         if (written && !exporter.FieldNames().isEmpty())
-            Log(QStringLiteral("Fields of %1: %2").arg(folder.toHtmlEscaped(),
-                                                        exporter.FieldNames().join(QStringLiteral(", ")).toHtmlEscaped()));
+            Log(QStringLiteral("Fields of %1: %2")
+                    .arg(folder.toHtmlEscaped(), exporter.FieldNames().join(QStringLiteral(", ")).toHtmlEscaped()));
     });
     return written;
 }

@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <limits>
 
-
 namespace {
 
 using Field = DBFExportTable::FieldType;
@@ -49,13 +48,7 @@ struct Entry
     TimeStamp stamp;
 };
 
-enum class Column
-{
-    Decimal,
-    DecimalAsText,
-    Integer,
-    Text
-};
+enum class Column { Decimal, DecimalAsText, Integer, Text };
 
 bool MoveOver(const QString& from, const QString& to)
 {
@@ -103,7 +96,7 @@ public:
     {
         mFile.Close();
         return QFileInfo(mBase + QStringLiteral(".shp")).size() == mShapeBytes
-            && QFileInfo(mBase + QStringLiteral(".shx")).size() == 100 + 8 * mShapes;
+               && QFileInfo(mBase + QStringLiteral(".shx")).size() == 100 + 8 * mShapes;
     }
 
     bool WriteProjection(const QByteArray& text)
@@ -123,8 +116,8 @@ public:
         if (!withProjection && QFileInfo::exists(projection) && !QFile::remove(projection))
             return false;
         const bool moved = MoveOver(mBase + QStringLiteral(".shp"), shapes)
-            && MoveOver(mBase + QStringLiteral(".shx"), ShapefileExport::Companion(shapes, ".shx"))
-            && (!withProjection || MoveOver(mBase + QStringLiteral(".prj"), projection));
+                           && MoveOver(mBase + QStringLiteral(".shx"), ShapefileExport::Companion(shapes, ".shx"))
+                           && (!withProjection || MoveOver(mBase + QStringLiteral(".prj"), projection));
         return moved;
     }
 
@@ -135,10 +128,7 @@ private:
     qint64 mShapes = 0;
 };
 
-int PrintedWidth(double value, int decimals)
-{
-    return int(QByteArray::number(value, 'f', decimals).size());
-}
+int PrintedWidth(double value, int decimals) { return int(QByteArray::number(value, 'f', decimals).size()); }
 
 // The table's dataset columns: their kinds and the values standing in for missing ones.
 class DatasetColumns
@@ -158,13 +148,15 @@ public:
             return table.AddField(name, Field::Integer, std::max({ width, mCode.length, 1 }), 0);
         case DataTypeCode::Text:
             mColumns.append(Column::Text);
-            width = std::max({ width, mCode.length, DBFExportTable::LongestText(dataset, dataset.GetCommonTimeStamps(0), 0), 1 });
+            width = std::max(
+                { width, mCode.length, DBFExportTable::LongestText(dataset, dataset.GetCommonTimeStamps(0), 0), 1 });
             return table.AddField(name, Field::Text, std::min(width, widestText), 0);
         default:
             if (width <= widestDecimal) {
                 mColumns.append(Column::Decimal);
                 // The code must fit with the field's decimals too, or its cell could not be written.
-                width = std::max({ width, DBFMissingCode::DigitBudget(mCode.decimal), PrintedWidth(mCode.decimal, decimals), 1 });
+                width = std::max(
+                    { width, DBFMissingCode::DigitBudget(mCode.decimal), PrintedWidth(mCode.decimal, decimals), 1 });
                 return table.AddField(name, Field::Decimal, width, decimals);
             }
             mColumns.append(Column::DecimalAsText);
@@ -178,13 +170,14 @@ public:
         switch (mColumns[column]) {
         case Column::Decimal: return table.SetDouble(field, missing ? mCode.decimal : values.value(i));
         case Column::DecimalAsText:
-            return table.SetString(field, missing ? mCode.text : FormatNumberToWidth(values.value(i), decimalTextWidth));
+            return table.SetString(field,
+                                   missing ? mCode.text : FormatNumberToWidth(values.value(i), decimalTextWidth));
         case Column::Integer:
             if (missing)
                 return table.SetInteger(field, mCode.integer);
             if (values.isUnsignedIntegerData())
                 return values.uintvalue(i) <= quint64(std::numeric_limits<qint64>::max())
-                    && table.SetInteger(field, qint64(values.uintvalue(i)));
+                       && table.SetInteger(field, qint64(values.uintvalue(i)));
             return table.SetInteger(field, values.intvalue(i));
         case Column::Text: return table.SetString(field, missing ? mCode.text : values.strvalue(i));
         }
@@ -236,10 +229,9 @@ ShapefileExport::Outcome ShapefileExport::Write()
     // The fixed fields, then one field per dataset.
     const int wide = ExportTimeColumns::IsWide(format) ? wideTimeWidth : timeWidth;
     QStringList fixed { QStringLiteral("ObjectId") };
-    fixed += format == DateAndTime
-        ? QStringList { QStringLiteral("Start date"), QStringLiteral("Start time"), QStringLiteral("End date"),
-                        QStringLiteral("End time") }
-        : QStringList { QStringLiteral("Start time"), QStringLiteral("End time") };
+    fixed += format == DateAndTime ? QStringList { QStringLiteral("Start date"), QStringLiteral("Start time"),
+                                                   QStringLiteral("End date"), QStringLiteral("End time") }
+                                   : QStringList { QStringLiteral("Start time"), QStringLiteral("End time") };
     bool fields = table.AddField(fixed[0], Field::Integer, objectIdWidth, 0);
     for (int f = 1; fields && f < fixed.size(); ++f)
         fields = table.AddField(fixed[f], Field::Integer, wide, 0, true);

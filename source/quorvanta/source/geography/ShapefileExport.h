@@ -17,8 +17,7 @@ class MVectorData;
 class ShapefileExport
 {
 public:
-    enum Outcome
-    {
+    enum Outcome {
         Written,
         Cancelled,
         Failed // Message() says why

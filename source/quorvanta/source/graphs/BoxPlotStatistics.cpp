@@ -39,18 +39,21 @@ BoxPlotSummary BoxPlotStatistics::Summarize()
 
 QStringList BoxPlotStatistics::Lines(const BoxPlotSummary* summary)
 {
-    const QStringList labels = {QStringLiteral("Minimum: "),        QStringLiteral("Maximum: "),
-                                QStringLiteral("Mean: "),           QStringLiteral("Std dev.: "),
-                                QStringLiteral("First quartile: "), QStringLiteral("Median: "),
-                                QStringLiteral("Third quartile: ")};
+    const QStringList labels = { QStringLiteral("Minimum: "),        QStringLiteral("Maximum: "),
+                                 QStringLiteral("Mean: "),           QStringLiteral("Std dev.: "),
+                                 QStringLiteral("First quartile: "), QStringLiteral("Median: "),
+                                 QStringLiteral("Third quartile: ") };
     QStringList lines;
     lines << (summary ? QStringLiteral("Number of data: ") + QString::number(summary->count)
                       : QStringLiteral("Number of points: -"));
     const bool any = summary && summary->count > 0;
-    const double values[] = {any ? summary->minimum : 0.0,          any ? summary->maximum : 0.0,
-                             any ? summary->mean : 0.0,             any ? summary->sd : 0.0,
-                             any ? summary->quartiles.first : 0.0,  any ? summary->quartiles.median : 0.0,
-                             any ? summary->quartiles.third : 0.0};
+    const double values[] = { any ? summary->minimum : 0.0,
+                              any ? summary->maximum : 0.0,
+                              any ? summary->mean : 0.0,
+                              any ? summary->sd : 0.0,
+                              any ? summary->quartiles.first : 0.0,
+                              any ? summary->quartiles.median : 0.0,
+                              any ? summary->quartiles.third : 0.0 };
     for (int i = 0; i < 7; ++i)
         lines << labels[i] + (any ? FormatNumberToWidth(values[i], 8) : QStringLiteral("-"));
     return lines;

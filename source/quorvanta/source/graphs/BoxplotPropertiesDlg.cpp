@@ -123,7 +123,8 @@ void BoxplotPropertiesDlg::on_mFontButton_clicked()
 
 void BoxplotPropertiesDlg::accept()
 {
-    if (ErrorReporting::RunCommand(QStringLiteral("in the boxplot properties dialog"), [this] { on_applyButton_clicked(); }))
+    if (ErrorReporting::RunCommand(QStringLiteral("in the boxplot properties dialog"),
+                                   [this] { on_applyButton_clicked(); }))
         QDialog::accept();
 }
 

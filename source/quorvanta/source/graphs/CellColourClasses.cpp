@@ -31,8 +31,8 @@ QList<AttributeClass> CellColourClasses::EqualIntervals(const QList<double>& asc
     for (int j = 0; j < classCount && j < items.size(); ++j) {
         const bool last = j == classCount - 1;
         // The last class ends at the largest value itself, not at a sum that may round below it.
-        classes.append(Coloured(items[j], smallest + j * step, last ? ascending.last() : smallest + (j + 1) * step,
-                                last));
+        classes.append(
+            Coloured(items[j], smallest + j * step, last ? ascending.last() : smallest + (j + 1) * step, last));
     }
     return classes;
 }

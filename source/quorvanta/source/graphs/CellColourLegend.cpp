@@ -85,9 +85,8 @@ void CellColourLegend::Draw(QPainter* painter, const QRectF& rect) const
     }
     const QFontMetrics title(mTitleFont, painter->device());
     const int titleWidth = title.horizontalAdvance(mTitle);
-    MGraphWidget::DrawVerticalText(painter,
-                                   QPointF(int(rect.right()) - title.descent() - 1,
-                                           int(rect.top() + rect.height() / 2 + titleWidth / 2)),
-                                   mTitleFont, mTitle);
+    MGraphWidget::DrawVerticalText(
+        painter, QPointF(int(rect.right()) - title.descent() - 1, int(rect.top() + rect.height() / 2 + titleWidth / 2)),
+        mTitleFont, mTitle);
     painter->restore();
 }

@@ -30,8 +30,7 @@ public:
     // k from 0 to N - 2, j = k + trunc(u / 2^32 * (N - k)) and elements k and j swap. With keepFlags
     // the test keeps, per permutation, which cells it found as extreme. threads 0 uses every core.
     // False when cancelled.
-    bool Run(std::mt19937& generator, int permutations, bool keepFlags, const Progress& progress = {},
-             int threads = 0);
+    bool Run(std::mt19937& generator, int permutations, bool keepFlags, const Progress& progress = {}, int threads = 0);
 
     const std::vector<double>& PValues() const { return mPValues; }
     // flags[p][cell]: permutation p was as extreme for the cell (always for a cell without value).

@@ -22,21 +22,14 @@ std::vector<bool> CellSignificance::Find(int correction, double alpha, const std
         for (int cell = 0; cell < cells; ++cell)
             significant[size_t(cell)] = hasValue[size_t(cell)] && pValues[size_t(cell)] < alpha;
         return significant;
-    case Bonferroni:
-        found = VELT_PerformBonferroniCorrection(p, missing, alpha);
-        break;
-    case Holm:
-        found = VELT_PerformHolmCorrection(p, missing, alpha);
-        break;
-    case FalseDiscoveryRate:
-        found = VELT_PerformFDRCorrection(p, missing, alpha);
-        break;
+    case Bonferroni: found = VELT_PerformBonferroniCorrection(p, missing, alpha); break;
+    case Holm: found = VELT_PerformHolmCorrection(p, missing, alpha); break;
+    case FalseDiscoveryRate: found = VELT_PerformFDRCorrection(p, missing, alpha); break;
     case JointEmpiricalFrequency:
         if (!flags.isEmpty())
             found = VELT_PerformJEFCorrection(flags, missing, alpha, 0.0);
         break;
-    default:
-        break;
+    default: break;
     }
     for (int cell : found)
         if (cell >= 0 && cell < cells)

@@ -130,11 +130,12 @@ void GraphCommands::Histogram2D(ProgramServices& services, const QList<DataId>& 
             return;
         MDataSource* source = choice.geography ? choice.geography->GetDataSource() : nullptr;
         VELT_ASSERT(source);
-        const char* empty = !source->IsValid(int(choice.x))
-            ? "The histogram could not be created.  The horizontal axis dataset contains no valid values."
+        const char* empty =
+            !source->IsValid(int(choice.x))
+                ? "The histogram could not be created.  The horizontal axis dataset contains no valid values."
             : !source->IsValid(int(choice.y))
-            ? "The histogram could not be created.  The vertical axis dataset contains no valid values."
-            : nullptr;
+                ? "The histogram could not be created.  The vertical axis dataset contains no valid values."
+                : nullptr;
         if (empty) {
             if (ProgramServices::warningBox)
                 ProgramServices::warningBox(QObject::tr("Empty dataset"), QObject::tr(empty));
@@ -160,9 +161,9 @@ void GraphCommands::TimePlot(ProgramServices& services, const QList<DataId>& sel
                       { "creating a time plot", "Create time plot", "interface/Views/Time_Plot.htm",
                         "The time plot could not be created.  The dataset is empty or contains no valid values.", true,
                         [](MGeoData* geography) {
-                            auto* vector = qobject_cast<MVectorData*>(geography);
-                            return vector && !vector->IsStatic();
-                        },
+        auto* vector = qobject_cast<MVectorData*>(geography);
+        return vector && !vector->IsStatic();
+                       },
                         MTimePlotWidget::kRecordTag });
 }
 
@@ -185,8 +186,8 @@ void ChoosePCPlot(ProgramServices& services, const DataId& preselected, QWidget*
     QList<DataId> datasets;
     for (int id : dialog.GetDatasetIds())
         datasets.append(DataId(id));
-    GraphRequests::Open(services,
-                        GraphRequests::Of(MPCPlotWidget::kRecordTag, services.GetGeography(geography->GetId()), datasets));
+    GraphRequests::Open(
+        services, GraphRequests::Of(MPCPlotWidget::kRecordTag, services.GetGeography(geography->GetId()), datasets));
 }
 
 } // namespace
@@ -216,8 +217,8 @@ void GraphCommands::PairScatterplot(ProgramServices& services, const DataId& hor
         size->SetLabel(QStringLiteral("Single size"));
         GraphRequests::Request request = GraphRequests::Of(
             MScatterPlotWidget::kRecordTag, services.GetGeography(horizontal.GeoId()), { horizontal, vertical });
-        request.colors = MLayerColorScheme(
-            new MSingleColorScheme(QColor(0, 0, 0, 255), Qt::SolidPattern, Qt::SolidLine), DataId());
+        request.colors =
+            MLayerColorScheme(new MSingleColorScheme(QColor(0, 0, 0, 255), Qt::SolidPattern, Qt::SolidLine), DataId());
         request.sizes = MLayerSizeScheme(size, DataId(), false);
         GraphRequests::Open(services, request);
     });
@@ -225,8 +226,8 @@ void GraphCommands::PairScatterplot(ProgramServices& services, const DataId& hor
 
 void GraphCommands::DatasetHistogram(ProgramServices& services, const DataId& dataset, QWidget*)
 {
-    GraphRequests::Open(services,
-                        GraphRequests::Of(MHistogramWidget::kRecordTag, services.GetGeography(dataset.GeoId()), { dataset }));
+    GraphRequests::Open(
+        services, GraphRequests::Of(MHistogramWidget::kRecordTag, services.GetGeography(dataset.GeoId()), { dataset }));
 }
 
 void GraphCommands::DatasetHistogram2D(ProgramServices& services, const DataId& dataset, QWidget* parent)
@@ -239,9 +240,9 @@ void GraphCommands::DatasetHistogram2D(ProgramServices& services, const DataId& 
         MGeoData* owner = services.GetGeography(choice.x.GeoId());
         MDataSource* source = owner ? owner->GetDataSource() : nullptr;
         VELT_ASSERT(source);
-        const char* empty = !source->IsValid(choice.x) ? "The horizontal axis dataset contains no valid data"
-            : !source->IsValid(choice.y)               ? "The vertical axis dataset contains no valid data"
-                                                       : nullptr;
+        const char* empty = !source->IsValid(choice.x)   ? "The horizontal axis dataset contains no valid data"
+                            : !source->IsValid(choice.y) ? "The vertical axis dataset contains no valid data"
+                                                         : nullptr;
         if (empty) {
             QMessageBox box(QMessageBox::Warning, QObject::tr("Empty dataset"), QObject::tr(empty), QMessageBox::Ok,
                             parent);
@@ -265,8 +266,8 @@ void GraphCommands::DatasetPCPlot(ProgramServices& services, const DataId& datas
 
 void GraphCommands::DatasetBoxPlot(ProgramServices& services, const DataId& dataset, QWidget*)
 {
-    GraphRequests::Open(services,
-                        GraphRequests::Of(MBoxPlotWidget::kRecordTag, services.GetGeography(dataset.GeoId()), { dataset }));
+    GraphRequests::Open(
+        services, GraphRequests::Of(MBoxPlotWidget::kRecordTag, services.GetGeography(dataset.GeoId()), { dataset }));
 }
 
 void GraphCommands::DatasetVariogramCloud(ProgramServices& services, const DataId& dataset, QWidget*)

@@ -14,16 +14,16 @@ void GraphDialogs::Install()
     GraphRequests::scatterplotDialog = &GraphDialogs::RunScatterplotDialog;
     MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::ScatterplotKind,
                                               [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
-                                                  auto* plot = dynamic_cast<MScatterPlotWidget*>(&graph);
-                                                  VELT_ASSERT_MSG(plot, "spview");
-                                                  ScatterplotPropertiesDlg dialog(plot, &window);
-                                                  dialog.exec();
-                                              });
+        auto* plot = dynamic_cast<MScatterPlotWidget*>(&graph);
+        VELT_ASSERT_MSG(plot, "spview");
+        ScatterplotPropertiesDlg dialog(plot, &window);
+        dialog.exec();
+    });
     MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::PCPlotKind,
                                               [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
-                                                  PCPlotPropertiesDlg dialog(&window, &graph);
-                                                  dialog.exec();
-                                              });
+        PCPlotPropertiesDlg dialog(&window, &graph);
+        dialog.exec();
+    });
 }
 
 void GraphDialogs::Uninstall() { GraphRequests::scatterplotDialog = nullptr; }

@@ -118,7 +118,8 @@ bool GraphItemLayer::SelectInRects(const QRectF& current, const QRectF& previous
     if (!attributes)
         return false;
     const auto inRect = [this](const QRectF& rect) {
-        return mCurrent < 0 || rect.isNull() ? QSet<unsigned>() : ObjectsInRect(rect.normalized(), PickReach(mPointSize));
+        return mCurrent < 0 || rect.isNull() ? QSet<unsigned>()
+                                             : ObjectsInRect(rect.normalized(), PickReach(mPointSize));
     };
     const QSet<unsigned> inside = inRect(current);
     if (!additive) {
@@ -163,8 +164,8 @@ void GraphItemLayer::RestoreLayers(QDataStream& stream, MGeoLayerCanvas* canvas,
     for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         qint32 geographyId = -1;
         stream >> geographyId;
-        MGeoData* geography = program && stream.status() == QDataStream::Ok
-            ? program->GetGeoData().value(geographyId, nullptr) : nullptr;
+        MGeoData* geography =
+            program && stream.status() == QDataStream::Ok ? program->GetGeoData().value(geographyId, nullptr) : nullptr;
         MGeoLayer* layer = geography ? makeLayer(geography) : nullptr;
         if (!layer) {
             stream.setStatus(QDataStream::ReadCorruptData);

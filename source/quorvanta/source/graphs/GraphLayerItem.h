@@ -29,8 +29,8 @@ protected:
 
     // The exposed part of the device, widened by margin pixels, and a transparent image of its
     // size; false when nothing is exposed.
-    static bool BeginImage(QPainter* painter, const QStyleOptionGraphicsItem* option, const QRectF& bounds,
-                           int margin, QRect& area, QImage& image);
+    static bool BeginImage(QPainter* painter, const QStyleOptionGraphicsItem* option, const QRectF& bounds, int margin,
+                           QRect& area, QImage& image);
     // Bounds round the data for marks a few pixels wide, however far the view zooms out: ten
     // times the data's size on every side; empty without data.
     static QRectF BoundsAround(const Rect2D& data);

@@ -10,14 +10,10 @@ GraphAxisStrip::GraphAxisStrip(MGraphWidget* graph, Side side) : QWidget(graph),
 QSize GraphAxisStrip::minimumSizeHint() const
 {
     switch (mSide) {
-    case Top:
-        return mGraph->GetTopAxisSize(mGraph);
-    case Left:
-        return mGraph->GetLeftAxisSize(mGraph);
-    case Right:
-        return mGraph->GetRightAxisSize(mGraph);
-    case Bottom:
-        break;
+    case Top: return mGraph->GetTopAxisSize(mGraph);
+    case Left: return mGraph->GetLeftAxisSize(mGraph);
+    case Right: return mGraph->GetRightAxisSize(mGraph);
+    case Bottom: break;
     }
     return mGraph->GetBottomAxisSize(mGraph);
 }
@@ -27,17 +23,9 @@ void GraphAxisStrip::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRectF whole(rect());
     switch (mSide) {
-    case Top:
-        mGraph->DrawTopAxis(&painter, whole);
-        break;
-    case Left:
-        mGraph->DrawLeftAxis(&painter, whole);
-        break;
-    case Right:
-        mGraph->DrawRightAxis(&painter, whole);
-        break;
-    case Bottom:
-        mGraph->DrawBottomAxis(&painter, whole);
-        break;
+    case Top: mGraph->DrawTopAxis(&painter, whole); break;
+    case Left: mGraph->DrawLeftAxis(&painter, whole); break;
+    case Right: mGraph->DrawRightAxis(&painter, whole); break;
+    case Bottom: mGraph->DrawBottomAxis(&painter, whole); break;
     }
 }

@@ -225,17 +225,18 @@ DataId Histogram2DInputDlg::GetYDataId() const
 DataId Histogram2DInputDlg::GetCellDataId() const
 {
     return meanRadioButton->isChecked() && cellDatasetCombo->count() > 0
-        ? DataId(cellDatasetCombo->currentData().toInt())
-        : DataId();
+               ? DataId(cellDatasetCombo->currentData().toInt())
+               : DataId();
 }
 
 void Histogram2DInputDlg::accept()
 {
     try {
         MDataSource* source = GetGeoData()->GetDataSource();
-        const char* empty = !source->IsValid(int(GetXDataId())) ? "The horizontal axis dataset doesn't contain any valid values"
-            : !source->IsValid(int(GetYDataId()))               ? "The vertical axis dataset doesn't contain any valid values"
-                                                               : nullptr;
+        const char* empty =
+            !source->IsValid(int(GetXDataId()))   ? "The horizontal axis dataset doesn't contain any valid values"
+            : !source->IsValid(int(GetYDataId())) ? "The vertical axis dataset doesn't contain any valid values"
+                                                  : nullptr;
         if (empty) {
             QMessageBox box(QMessageBox::Warning, tr("Empty dataset"), tr(empty), QMessageBox::Ok, this);
             box.exec();

@@ -133,8 +133,8 @@ Histogram2DPropertiesDlg::Histogram2DPropertiesDlg(M2DHistogramWidget* graph, QW
     BuildForm();
     MHistogramLayer* layer = CheckedLayer("layers.size() == 1");
     const ControllerBase* program = InstalledController();
-    MGeoData* geography
-        = program ? program->GetGeoData().value(layer->GetHorizontalDataId().GeoId(), nullptr) : nullptr;
+    MGeoData* geography =
+        program ? program->GetGeoData().value(layer->GetHorizontalDataId().GeoId(), nullptr) : nullptr;
     // A geography gone already leaves no cell dataset to offer.
     if (MDataSource* source = geography ? geography->GetDataSource() : nullptr)
         for (const DataId& id : source->GetDatasetIds())
@@ -211,12 +211,14 @@ void Histogram2DPropertiesDlg::BuildForm()
     mLabelBinsCheckBox = Named(new QCheckBox(tr("Label bin divisions")), "mLabelBinsCheckBox");
     binsGrid->addWidget(mLabelBinsCheckBox, 3, 0, 1, 2);
     left->addWidget(bins);
-    const char* const xNames[7] = { "textLabel2_2", "xAxisLineEdit", "specifyXBoundsCheckBox", "textLabel1_3",
-                                    "xMinLineEdit", "textLabel2_3", "xMaxLineEdit" };
+    const char* const xNames[7] = { "textLabel2_2", "xAxisLineEdit", "specifyXBoundsCheckBox",
+                                    "textLabel1_3", "xMinLineEdit",  "textLabel2_3",
+                                    "xMaxLineEdit" };
     left->addWidget(AxisBox(tr("Horizontal axis"), "groupBox_2", xAxisLineEdit, specifyXBoundsCheckBox, xMinLineEdit,
                             xMaxLineEdit, xNames));
-    const char* const yNames[7] = { "textLabel2_4", "yAxisLineEdit", "specifyYBoundsCheckBox", "label_2",
-                                    "yMinLineEdit", "label_3", "yMaxLineEdit" };
+    const char* const yNames[7] = { "textLabel2_4", "yAxisLineEdit", "specifyYBoundsCheckBox",
+                                    "label_2",      "yMinLineEdit",  "label_3",
+                                    "yMaxLineEdit" };
     left->addWidget(AxisBox(tr("Vertical axis"), "groupBox", yAxisLineEdit, specifyYBoundsCheckBox, yMinLineEdit,
                             yMaxLineEdit, yNames));
     auto* fontRow = new QHBoxLayout;
@@ -260,8 +262,8 @@ void Histogram2DPropertiesDlg::BuildForm()
     cellDatasetLabel = Label(tr("Cell dataset:"), "cellDatasetLabel");
     cellDatasetCombo = Named(new QComboBox, "cellDatasetCombo");
     indented(4, 20, cellDatasetLabel, cellDatasetCombo);
-    assessSignificanceCheckBox
-        = Named(new QCheckBox(tr("Calculate bin value significance")), "assessSignificanceCheckBox");
+    assessSignificanceCheckBox =
+        Named(new QCheckBox(tr("Calculate bin value significance")), "assessSignificanceCheckBox");
     indented(5, 40, assessSignificanceCheckBox, nullptr);
     randomizationsLabel = Label(tr("Randomizations:"), "randomizationsLabel");
     randomizationsSpinBox = Named(new QSpinBox, "randomizationsSpinBox");
@@ -409,8 +411,8 @@ void Histogram2DPropertiesDlg::ShowOpeningBounds(bool x)
 
 QList<QWidget*> Histogram2DPropertiesDlg::SignificanceControls() const
 {
-    return { randomizationsLabel, randomizationsSpinBox, alphaLabel,  alphaLineEdit,     multipleTestLabel,
-             multipleTestCombo,   sigLowLabel,           sigLowColorWidget, sigHighLabel, sigHighColorWidget };
+    return { randomizationsLabel, randomizationsSpinBox, alphaLabel,        alphaLineEdit, multipleTestLabel,
+             multipleTestCombo,   sigLowLabel,           sigLowColorWidget, sigHighLabel,  sigHighColorWidget };
 }
 
 void Histogram2DPropertiesDlg::on_meanRadioButton_toggled(bool)

@@ -6,10 +6,7 @@
 
 namespace {
 
-double Margin(double bound)
-{
-    return std::pow(10.0, std::trunc(std::log10(std::fabs(bound))) - 15.0);
-}
+double Margin(double bound) { return std::pow(10.0, std::trunc(std::log10(std::fabs(bound))) - 15.0); }
 
 } // namespace
 
@@ -62,10 +59,7 @@ int HistogramAxis::BinOf(double value) const
     return bin < mBinCount ? int(bin) : mBinCount - 1;
 }
 
-double HistogramAxis::DrawnLower(int bin) const
-{
-    return mMinimum + bin * mWidth - (bin == 0 ? mWidth / 2 : 0.0);
-}
+double HistogramAxis::DrawnLower(int bin) const { return mMinimum + bin * mWidth - (bin == 0 ? mWidth / 2 : 0.0); }
 
 double HistogramAxis::DrawnUpper(int bin) const
 {

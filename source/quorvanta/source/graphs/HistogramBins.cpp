@@ -86,8 +86,8 @@ DistributionStatistics DistributionStatistics::Of(const QVector<double>& values)
     if (s.n >= 3)
         s.skewness = std::sqrt(n * (n - 1)) * (s3 / n) / std::pow(s2 / n, 1.5) / (n - 2);
     if (s.n >= 4)
-        s.kurtosis = n * (n + 1) * (n - 1) / ((n - 2) * (n - 3)) * s4 / (s2 * s2)
-            - 3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3));
+        s.kurtosis =
+            n * (n + 1) * (n - 1) / ((n - 2) * (n - 3)) * s4 / (s2 * s2) - 3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3));
     return s;
 }
 
@@ -95,8 +95,8 @@ namespace {
 
 QStringList FigureLabels()
 {
-    return { QStringLiteral("Minimum: "),    QStringLiteral("Maximum: "),        QStringLiteral("Mean: "),
-             QStringLiteral("Std dev.: "),   QStringLiteral("Coef. of var.: "), QStringLiteral("Coef. of skew.: "),
+    return { QStringLiteral("Minimum: "),       QStringLiteral("Maximum: "),       QStringLiteral("Mean: "),
+             QStringLiteral("Std dev.: "),      QStringLiteral("Coef. of var.: "), QStringLiteral("Coef. of skew.: "),
              QStringLiteral("Coef. of kurt.: ") };
 }
 

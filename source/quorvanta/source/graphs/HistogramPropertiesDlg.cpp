@@ -127,8 +127,8 @@ void HistogramPropertiesDlg::BuildForm()
 
     groupBox_2 = named(new QGroupBox(tr("Horizontal bounds")), "groupBox_2");
     auto* horizontal = new QGridLayout(groupBox_2);
-    mUseGlobalHBoundsCheckBox
-        = named(new QCheckBox(tr("Use dataset's minimum and maximum values")), "mUseGlobalHBoundsCheckBox");
+    mUseGlobalHBoundsCheckBox =
+        named(new QCheckBox(tr("Use dataset's minimum and maximum values")), "mUseGlobalHBoundsCheckBox");
     mUseGlobalHBoundsCheckBox->setChecked(true);
     horizontal->addWidget(mUseGlobalHBoundsCheckBox, 0, 0, 1, 2);
     horizontal->addWidget(FormLabel(tr("Minimum:")), 1, 0);

@@ -169,8 +169,8 @@ MHistogramLayer* M2DHistogramWidget::GetHistogramLayer() const
 MHistogramLayer* M2DHistogramWidget::AddLayer(MGeoData* geography, const DataId& x, int xBins, const DataId& y,
                                               int yBins, const DataId& cellData, bool equalIntervals,
                                               bool assessSignificance, bool specifyXBounds, double xMinimum,
-                                              double xMaximum, bool specifyYBounds, double yMinimum,
-                                              double yMaximum, bool newLook)
+                                              double xMaximum, bool specifyYBounds, double yMinimum, double yMaximum,
+                                              bool newLook)
 {
     WaitCursor wait;
     mXDataId = x;
@@ -223,8 +223,8 @@ bool M2DHistogramWidget::CalculateHistogram(MHistogramLayer* layer)
     if (!source)
         return false;
     const int objects = int(source->GetObjectCount());
-    const QList<TimeStamp> stamps
-        = TimeStamp::TimeStampIntersection(StampsOf(source, mXDataId), StampsOf(source, mYDataId));
+    const QList<TimeStamp> stamps =
+        TimeStamp::TimeStampIntersection(StampsOf(source, mXDataId), StampsOf(source, mYDataId));
     // Bounds from the data, or the user's; equal ones are widened so that the bins have a width.
     if (!mSpecifyXBounds)
         DataBounds(source, mXDataId, stamps, objects, mXMin, mXMax);
@@ -260,10 +260,8 @@ bool M2DHistogramWidget::CalculateHistogram(MHistogramLayer* layer)
                                            xBins, yBins, !mEqualIntervals, grid,
                                            [ti, count](double done) { return ReportProgress((done + ti) / count); });
         switch (outcome) {
-        case CellGrid::Outcome::Binned:
-            break;
-        case CellGrid::Outcome::Cancelled:
-            return false;
+        case CellGrid::Outcome::Binned: break;
+        case CellGrid::Outcome::Cancelled: return false;
         case CellGrid::Outcome::OutOfMemory:
             Warn(tr("Insufficient memory"),
                  tr("There is insufficient memory to create the quantile bins.  Use equal interval bins instead"));
@@ -313,8 +311,8 @@ bool M2DHistogramWidget::CalculateHistogram(MHistogramLayer* layer)
         figures.marks.resize(grid.CellCount());
         for (int cell = 0; cell < grid.CellCount(); ++cell)
             if (significant[size_t(cell)])
-                figures.marks[cell] = statistics.overallMean > statistics.values[size_t(cell)] ? mSigLowColor
-                                                                                                : mSigHighColor;
+                figures.marks[cell] =
+                    statistics.overallMean > statistics.values[size_t(cell)] ? mSigLowColor : mSigHighColor;
         QVector<int> offsets(grid.CellCount() + 1, 0);
         QVector<int> ids;
         ids.reserve(grid.BinnedCount());
@@ -337,9 +335,9 @@ bool M2DHistogramWidget::CalculateHistogram(MHistogramLayer* layer)
     }
     std::sort(ascending.begin(), ascending.end());
     MClassPalette palette = mPalette;
-    const QList<AttributeClass> classes = mEqualIntervalColorClasses
-        ? CellColourClasses::EqualIntervals(ascending, geometry.CellCount(), palette)
-        : CellColourClasses::Quantiles(ascending, geometry.CellCount(), palette);
+    const QList<AttributeClass> classes =
+        mEqualIntervalColorClasses ? CellColourClasses::EqualIntervals(ascending, geometry.CellCount(), palette)
+                                   : CellColourClasses::Quantiles(ascending, geometry.CellCount(), palette);
     const MClassifiedColorScheme scheme(QString(), classes);
     mColourClasses = classes;
     GetRightStrip()->updateGeometry();
@@ -402,8 +400,8 @@ void M2DHistogramWidget::CalculateStatistics(bool selected, qint64 time)
     const auto heading = [this](const DataId& dataset) {
         MGeoData* geography = GeographyOf(dataset);
         return mXDataId.isValid() && geography
-            ? geography->GetDataSource()->GetDisplayName(dataset) + QStringLiteral(" statistics:")
-            : QStringLiteral("Statistics:");
+                   ? geography->GetDataSource()->GetDisplayName(dataset) + QStringLiteral(" statistics:")
+                   : QStringLiteral("Statistics:");
     };
     QStringList lines;
     lines << heading(mXDataId) << block(mXDataId) << QString() << heading(mYDataId) << block(mYDataId);
@@ -538,7 +536,10 @@ CellColourLegend M2DHistogramWidget::ColourLegend() const
 
 void M2DHistogramWidget::DrawRightAxis(QPainter* painter, const QRectF& rect) { ColourLegend().Draw(painter, rect); }
 
-QSize M2DHistogramWidget::GetRightAxisSize(QPaintDevice* device) const { return QSize(ColourLegend().Width(device), 0); }
+QSize M2DHistogramWidget::GetRightAxisSize(QPaintDevice* device) const
+{
+    return QSize(ColourLegend().Width(device), 0);
+}
 
 QSize M2DHistogramWidget::GetBottomAxisSize(QPaintDevice* device) const
 {
@@ -595,12 +596,13 @@ void M2DHistogramWidget::Restore(QDataStream& stream)
     const auto soundBounds = [](bool specified, double lower, double upper) {
         return !specified || (std::isfinite(lower) && std::isfinite(upper) && lower < upper);
     };
-    if (!HistogramAxis::IsValidBinCount(xBins) || !HistogramAxis::IsValidBinCount(yBins) || xTicks < 2
-        || yTicks < 2 || xTicks > kMaxTicks || yTicks > kMaxTicks || !soundBounds(specifyX, xMin, xMax)
+    if (!HistogramAxis::IsValidBinCount(xBins) || !HistogramAxis::IsValidBinCount(yBins) || xTicks < 2 || yTicks < 2
+        || xTicks > kMaxTicks || yTicks > kMaxTicks || !soundBounds(specifyX, xMin, xMax)
         || !soundBounds(specifyY, yMin, yMax)
         || (withLook
             && (randomizations < 1 || randomizations > kMaxRandomizations || !(alpha > 0 && alpha <= 1)
-                || correction < CellSignificance::NoCorrection || correction > CellSignificance::JointEmpiricalFrequency))) {
+                || correction < CellSignificance::NoCorrection
+                || correction > CellSignificance::JointEmpiricalFrequency))) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return;
     }

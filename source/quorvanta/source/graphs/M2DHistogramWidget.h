@@ -36,9 +36,9 @@ public:
     // look of a new one (palette, colour classes after the bin rule, no correction, alpha 0.05,
     // 999 permutations, the marks' colours); a restored one keeps the look read with it.
     MHistogramLayer* AddLayer(MGeoData* geography, const DataId& x, int xBins, const DataId& y, int yBins,
-                              const DataId& cellData, bool equalIntervals, bool assessSignificance,
-                              bool specifyXBounds, double xMinimum, double xMaximum, bool specifyYBounds,
-                              double yMinimum, double yMaximum, bool newLook = true);
+                              const DataId& cellData, bool equalIntervals, bool assessSignificance, bool specifyXBounds,
+                              double xMinimum, double xMaximum, bool specifyYBounds, double yMinimum, double yMaximum,
+                              bool newLook = true);
     // Computes the cells of every time stamp into the layer from the settings; false when the user
     // cancelled, the quantile bins cannot be made or no cell has a value (the user has been told).
     // The layer is empty after a false result.

@@ -73,13 +73,12 @@ QString M2TimeScatterPlotWidget::TimeTitle(MGeoData* geography, const DataId& da
     if (!source)
         return QString();
     return source->GetDisplayName(int(dataset)) + QStringLiteral(": ")
-        + geography->TimeToString(time, "d MMM yyyy", "hh:mm:ss");
+           + geography->TimeToString(time, "d MMM yyyy", "hh:mm:ss");
 }
 
-MGeoLayer* M2TimeScatterPlotWidget::AddTimeScatterLayer(MGeoData* geography, const DataId& dataset,
-                                                        qint64 firstTime, qint64 secondTime,
-                                                        const QString& xAxisTitle, const QString& yAxisTitle,
-                                                        const QPointF* referencePoint)
+MGeoLayer* M2TimeScatterPlotWidget::AddTimeScatterLayer(MGeoData* geography, const DataId& dataset, qint64 firstTime,
+                                                        qint64 secondTime, const QString& xAxisTitle,
+                                                        const QString& yAxisTitle, const QPointF* referencePoint)
 {
     const WaitCursor wait;
     mFirstTime = firstTime;

@@ -161,7 +161,8 @@ void MAnimatedGraphWindow::AttachGraphLayer(MGeoLayer* layer)
 void MAnimatedGraphWindow::MakeStatsDock(bool shown)
 {
     if (!mStatsDock) {
-        mStatsDock = new GraphStatsDock(*this, [this](bool selected) { return GetStatEntries(selected); }, mCanvas, false);
+        mStatsDock = new GraphStatsDock(
+            *this, [this](bool selected) { return GetStatEntries(selected); }, mCanvas, false);
         connect(this, &MAnimatedGraphWindow::GraphTimeChangedSignal, mStatsDock, &GraphStatsDock::Refresh);
     }
     mStatsDock->SetShown(shown);

@@ -99,8 +99,8 @@ MGeoLayer* MBoxPlotWidget::CreateBoxPlotLayer(MGeoData* geography, const DataId&
     mDatasetName = name;
     MDataSource* source = geography->GetDataSource();
     MDatum minimum, maximum;
-    if (!source->GetGlobalMin(int(id), 0, minimum) || !source->GetGlobalMax(int(id), 0, maximum)
-        || minimum.IsMissing() || maximum.IsMissing() || !minimum.IsNumeric() || !maximum.IsNumeric())
+    if (!source->GetGlobalMin(int(id), 0, minimum) || !source->GetGlobalMax(int(id), 0, maximum) || minimum.IsMissing()
+        || maximum.IsMissing() || !minimum.IsNumeric() || !maximum.IsNumeric())
         return nullptr;
     auto* layer = new BoxPlotLayer(geography);
     if (!BuildBoxes(layer)) {
@@ -141,7 +141,8 @@ bool MBoxPlotWidget::BuildBoxes(BoxPlotLayer* layer)
         return false;
     const int realization = layer->GetRealization();
     MDatum minimum, maximum;
-    if (!source->GetGlobalMin(int(mDataset), realization, minimum) || !source->GetGlobalMax(int(mDataset), realization, maximum))
+    if (!source->GetGlobalMin(int(mDataset), realization, minimum)
+        || !source->GetGlobalMax(int(mDataset), realization, maximum))
         return false;
     const DatasetLoader loaded(source, int(mDataset), realization);
     auto* raster = dynamic_cast<MRasterDataSource*>(source);
@@ -206,7 +207,8 @@ void MBoxPlotWidget::SetTime(qint64 time)
         mLowerFenceLine->setLine(-w, box.LowerFence(), w, box.LowerFence());
         mBox->setRect(QRectF(-w, box.first, 2 * w, box.InterquartileRange()));
     }
-    for (QGraphicsItem* item : std::initializer_list<QGraphicsItem*> { mUpperFenceLine, mMedianLine, mLowerFenceLine, mBox })
+    for (QGraphicsItem* item :
+         std::initializer_list<QGraphicsItem*> { mUpperFenceLine, mMedianLine, mLowerFenceLine, mBox })
         item->setVisible(shown);
     CalculateStatistics(false, time);
     CalculateStatistics(true, time);
@@ -241,7 +243,8 @@ void MBoxPlotWidget::DatasetChanged(const DataId& id)
     // The name below the plot follows a renamed dataset; a name typed in the properties gives way.
     const ControllerBase* program = InstalledController();
     MGeoData* geography = program && id == mDataset && mDataset.isValid()
-        ? program->GetGeoData().value(mDataset.GeoId(), nullptr) : nullptr;
+                              ? program->GetGeoData().value(mDataset.GeoId(), nullptr)
+                              : nullptr;
     if (geography)
         mDatasetName = geography->GetDataSource()->GetDisplayName(int(mDataset));
     update();

@@ -244,7 +244,8 @@ void MGraphWidget::DrawValueAxis(QPainter* painter, const QRectF& rect, double b
         const int y = ry + rh - i * (rh - 1) / (n - 1) - 1;
         painter->drawLine(rx + rw - mTickLength, y, rx + rw, y);
     }
-    for (const ValueAxisPainter::TickLabel& label : ValueAxisPainter::StripLeftLabels(*this, painter->device(), rect, bottom, height))
+    for (const ValueAxisPainter::TickLabel& label :
+         ValueAxisPainter::StripLeftLabels(*this, painter->device(), rect, bottom, height))
         DrawVerticalText(painter, label.origin, mLabelFont, label.text);
     DrawVerticalText(painter,
                      QPointF(rx + rw - mTickLength - labels.height() - titles.height() / 2,
@@ -278,8 +279,8 @@ void MGraphWidget::boundsChangedSlot()
 
 void MGraphWidget::SaveAxisFields(QDataStream& stream) const
 {
-    stream << qint32(mTickLength) << mLabelFont << qint32(mAxisLineWidth) << qint32(mXTickCount)
-           << qint32(mYTickCount) << mXAxisTitle << mYAxisTitle;
+    stream << qint32(mTickLength) << mLabelFont << qint32(mAxisLineWidth) << qint32(mXTickCount) << qint32(mYTickCount)
+           << mXAxisTitle << mYAxisTitle;
 }
 
 void MGraphWidget::RestoreAxisFields(QDataStream& stream)
@@ -331,9 +332,8 @@ void MGraphWidget::RestoreLayers(QDataStream& stream, const std::function<MGeoLa
     for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         qint32 geographyId = -1;
         stream >> geographyId;
-        MGeoData* geography = program && stream.status() == QDataStream::Ok
-            ? program->GetGeoData().value(geographyId, nullptr)
-            : nullptr;
+        MGeoData* geography =
+            program && stream.status() == QDataStream::Ok ? program->GetGeoData().value(geographyId, nullptr) : nullptr;
         MGeoLayer* layer = geography ? makeLayer(geography) : nullptr;
         if (!layer) {
             stream.setStatus(QDataStream::ReadCorruptData);

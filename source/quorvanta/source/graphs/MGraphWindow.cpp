@@ -263,22 +263,26 @@ MGeoLayer* MGraphWindow::SetupScatterPlot(qint64 firstTime, qint64 secondTime, M
     graph->GetStatistics(true);
     window->show();
     QCoreApplication::processEvents();
-    return Guarded("There is insufficient memory to generate the scatterplot", "creating the scatterplot", [&]() -> MGeoLayer* {
-        bool cancelled = false;
-        MGeoLayer* layer = BuildUnderProgress("Scatterplot", "Creating scatterplot...", [&] {
+    return Guarded("There is insufficient memory to generate the scatterplot", "creating the scatterplot",
+                   [&]() -> MGeoLayer* {
+                       bool cancelled = false;
+                       MGeoLayer* layer = BuildUnderProgress(
+                           "Scatterplot", "Creating scatterplot...",
+                           [&] {
             return graph->AddTimeScatterLayer(geography, dataset, firstTime, secondTime, x, y, referencePoint);
-        }, cancelled);
-        if (!layer) {
-            if (!cancelled)
-                Warn("Invalid dataset", TwoTimePoints::FailureText());
-            return nullptr;
-        }
-        window->AttachGraphLayer(layer);
-        layer->UpdateTime(0);
-        window->MakeStatsDock();
-        window->SetupToolsAndMenu(true, true);
-        return layer;
-    });
+                           },
+                           cancelled);
+                       if (!layer) {
+                           if (!cancelled)
+                               Warn("Invalid dataset", TwoTimePoints::FailureText());
+                           return nullptr;
+                       }
+                       window->AttachGraphLayer(layer);
+                       layer->UpdateTime(0);
+                       window->MakeStatsDock();
+                       window->SetupToolsAndMenu(true, true);
+                       return layer;
+                   });
 }
 
 MGeoLayer* MGraphWindow::SetupTimePlot(const DataId& dataset, const QString& title, MGraphWindow* window,
@@ -297,23 +301,28 @@ MGeoLayer* MGraphWindow::SetupTimePlot(const DataId& dataset, const QString& tit
     graph->SetYAxisTitle(name);
     window->show();
     QCoreApplication::processEvents();
-    return Guarded("There is insufficient memory to generate the time plot", "creating the time plot", [&]() -> MGeoLayer* {
-        bool cancelled = false;
-        auto* vector = qobject_cast<MVectorData*>(geography);
-        MGeoLayer* layer = BuildUnderProgress("Time plot", "Creating time plot...", [&]() -> MGeoLayer* {
-            return vector ? graph->CreateTimePlotLayer(vector, dataset, QStringLiteral("Time"), name) : nullptr;
-        }, cancelled);
-        if (!layer) {
-            if (!cancelled)
-                Warn("Invalid dataset", QCoreApplication::translate("MGraphWindow", "The time plot could not be created.  "
-                                                                                  "The dataset is empty or contains no valid values."));
-            return nullptr;
-        }
-        graph->SetConnectObservations(true);
-        window->AttachGraphLayer(layer);
-        window->SetupToolsAndMenu(false, true);
-        return layer;
-    });
+    return Guarded(
+        "There is insufficient memory to generate the time plot", "creating the time plot", [&]() -> MGeoLayer* {
+            bool cancelled = false;
+            auto* vector = qobject_cast<MVectorData*>(geography);
+            MGeoLayer* layer = BuildUnderProgress(
+                "Time plot", "Creating time plot...",
+                [&]() -> MGeoLayer* {
+                    return vector ? graph->CreateTimePlotLayer(vector, dataset, QStringLiteral("Time"), name) : nullptr;
+                },
+                cancelled);
+            if (!layer) {
+                if (!cancelled)
+                    Warn("Invalid dataset", QCoreApplication::translate(
+                                                "MGraphWindow", "The time plot could not be created.  "
+                                                                "The dataset is empty or contains no valid values."));
+                return nullptr;
+            }
+            graph->SetConnectObservations(true);
+            window->AttachGraphLayer(layer);
+            window->SetupToolsAndMenu(false, true);
+            return layer;
+        });
 }
 
 void MGraphWindow::selectionChangedSlot()

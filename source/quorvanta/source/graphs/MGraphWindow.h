@@ -38,9 +38,8 @@ public:
     // Fills the window with a scatterplot of the dataset at the two times, its statistics dock and
     // its tools; the graph's layer, or null after telling the user why (nothing when the user
     // cancelled). An empty title asks for "Scatterplot: <X title> vs. <Y title> (<geography>)".
-    static MGeoLayer* SetupScatterPlot(qint64 firstTime, qint64 secondTime, MGraphWindow* window,
-                                       MGeoData* geography, const DataId& dataset, const QPointF* referencePoint,
-                                       const QString& title);
+    static MGeoLayer* SetupScatterPlot(qint64 firstTime, qint64 secondTime, MGraphWindow* window, MGeoData* geography,
+                                       const DataId& dataset, const QPointF* referencePoint, const QString& title);
     // Fills the window with a time plot of the dataset, its observations connected; an empty title
     // asks for "Time plot: <dataset> (<geography>)".
     static MGeoLayer* SetupTimePlot(const DataId& dataset, const QString& title, MGraphWindow* window,

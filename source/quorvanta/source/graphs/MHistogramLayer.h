@@ -46,7 +46,10 @@ public:
     // Selects or deselects the objects of the shown bar of the bin; false when no bar of the bin shows.
     bool SelectBin(int bin, bool state);
     // The bin of the shown bar that counts the object, -1 when none does.
-    int GetObjectBin(int objectId) const { return objectId >= 0 && objectId < mObjectBins.size() ? mObjectBins[objectId] : -1; }
+    int GetObjectBin(int objectId) const
+    {
+        return objectId >= 0 && objectId < mObjectBins.size() ? mObjectBins[objectId] : -1;
+    }
 
     // The time of the bars shown last; before any, the window's.
     qint64 GetTime() override { return mTimeShown ? mShownTime : MGeoLayer::GetTime(); }

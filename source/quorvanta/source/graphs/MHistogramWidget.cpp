@@ -165,10 +165,10 @@ bool MHistogramWidget::CalculateHistogram(MHistogramLayer* layer)
             for (const TimeStamp& stamp : stamps)
                 VisitValues(VELT_ConstDataContainer(mDataId, stamp.timeInInterval(), realization, false),
                             [&](int, double v) {
-                                mHBoundMin = any ? std::min(mHBoundMin, v) : v;
-                                mHBoundMax = any ? std::max(mHBoundMax, v) : v;
-                                any = true;
-                            });
+                    mHBoundMin = any ? std::min(mHBoundMin, v) : v;
+                    mHBoundMax = any ? std::max(mHBoundMax, v) : v;
+                    any = true;
+                });
             if (!any)
                 mHBoundMin = mHBoundMax = 0;
         }
@@ -374,7 +374,8 @@ void MHistogramWidget::MouseMoved(const QPoint& position)
         if (!text.isEmpty())
             QToolTip::showText(mCanvas->viewport()->mapToGlobal(position), text, mCanvas);
     } catch (...) {
-        ErrorReporting::Report(std::current_exception(), ErrorReporting::CommandFailureText(QStringLiteral("querying the histogram")));
+        ErrorReporting::Report(std::current_exception(),
+                               ErrorReporting::CommandFailureText(QStringLiteral("querying the histogram")));
     }
 }
 
@@ -399,10 +400,7 @@ void MHistogramWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect)
 
 QSize MHistogramWidget::GetLeftAxisSize(QPaintDevice* device) const { return QSize(LabelledAxisBreadth(device), 0); }
 
-QSize MHistogramWidget::GetBottomAxisSize(QPaintDevice* device) const
-{
-    return QSize(0, LabelledAxisBreadth(device));
-}
+QSize MHistogramWidget::GetBottomAxisSize(QPaintDevice* device) const { return QSize(0, LabelledAxisBreadth(device)); }
 
 void MHistogramWidget::Save(QDataStream& stream)
 {

@@ -114,7 +114,8 @@ MGeoLayer* MPCPlotWidget::CreatePCPlotLayer(MGeoData* geography, const QList<Dat
             if (axes.Polyline(values, polyline))
                 lines.Add(int(object), lines.Range(interval), polyline);
         }
-        if (VELT_Progress::UsingProgressBar() && !VELT_Progress::UpdateProgress(int(qint64(object) * 100 / count), nullptr))
+        if (VELT_Progress::UsingProgressBar()
+            && !VELT_Progress::UpdateProgress(int(qint64(object) * 100 / count), nullptr))
             return nullptr;
     }
     loaded.clear();
@@ -247,8 +248,8 @@ void MPCPlotWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect)
     painter->setPen(QPen(Qt::black, 0, Qt::SolidLine));
     const QList<DataId> datasets = GetDatasets();
     const ControllerBase* program = InstalledController();
-    MGeoData* geography = datasets.isEmpty() || !program ? nullptr
-                                                          : program->GetGeoData().value(datasets.first().GeoId(), nullptr);
+    MGeoData* geography =
+        datasets.isEmpty() || !program ? nullptr : program->GetGeoData().value(datasets.first().GeoId(), nullptr);
     auto* vector = qobject_cast<MVectorData*>(geography);
     if (vector) {
         MVectorDataSource* source = vector->GetVectorDataSource();

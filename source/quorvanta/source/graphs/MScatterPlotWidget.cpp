@@ -48,8 +48,8 @@ QPen LinePen(const QColor& color, Qt::PenStyle style)
 bool HasValues(MDataSource* source, const DataId& id)
 {
     MDatum minimum, maximum;
-    return source->GetGlobalMin(int(id), 0, minimum) && source->GetGlobalMax(int(id), 0, maximum)
-        && minimum.IsNumeric() && maximum.IsNumeric() && !minimum.IsMissing() && !maximum.IsMissing();
+    return source->GetGlobalMin(int(id), 0, minimum) && source->GetGlobalMax(int(id), 0, maximum) && minimum.IsNumeric()
+           && maximum.IsNumeric() && !minimum.IsMissing() && !maximum.IsMissing();
 }
 
 bool IsStaticDataset(MDataSource* source, const DataId& id)
@@ -79,7 +79,8 @@ MScatterPlotWidget::MScatterPlotWidget()
     mHorizontalReferenceLine = makeLine(0);
     mVerticalReferenceLine = makeLine(0);
     mDiagonalLine = makeLine(1);
-    mDiagonalAction = new QAction(QIcon(QStringLiteral(":/visualization images/x=y.png")), QStringLiteral("Show X=Y"), this);
+    mDiagonalAction =
+        new QAction(QIcon(QStringLiteral(":/visualization images/x=y.png")), QStringLiteral("Show X=Y"), this);
     mDiagonalAction->setCheckable(true);
     connect(mDiagonalAction, &QAction::toggled, this, &MScatterPlotWidget::toggleDiagonal);
     CalculateStatistics(true, 0);
@@ -405,8 +406,8 @@ void MScatterPlotWidget::toggleAxes()
     mCanvas->RemoveGeoLayer(old, false);
     // Off the canvas, its item must not paint over the new points; its look stays to be copied.
     old->GetItem()->hide();
-    MGeoLayer* layer = AddScatterLayer(geography, oldY, oldX, oldYTitle, oldXTitle,
-                                       mShowReferenceLines ? &mReferencePoint : nullptr);
+    MGeoLayer* layer =
+        AddScatterLayer(geography, oldY, oldX, oldYTitle, oldXTitle, mShowReferenceLines ? &mReferencePoint : nullptr);
     if (!layer) {
         SetXVariable(oldX);
         SetYVariable(oldY);
@@ -421,8 +422,8 @@ void MScatterPlotWidget::toggleAxes()
     MDataSource* source = geography->GetDataSource();
     if (QWidget* window = parentWidget())
         window->setWindowTitle(QStringLiteral("Scatterplot: %1 vs. %2 (%3)")
-                                   .arg(source->GetDisplayName(int(mXVariable)), source->GetDisplayName(int(mYVariable)),
-                                        geography->GetName()));
+                                   .arg(source->GetDisplayName(int(mXVariable)),
+                                        source->GetDisplayName(int(mYVariable)), geography->GetName()));
     SetTime(mCanvas->GetWindowTime());
     layer->SetSelection(selection);
 }
@@ -544,7 +545,10 @@ void MScatterPlotWidget::SelectedObjectAdjacencyTypeChanged(QAction* action)
 
 QSize MScatterPlotWidget::GetLeftAxisSize(QPaintDevice* device) const { return QSize(LabelledAxisBreadth(device), 0); }
 
-QSize MScatterPlotWidget::GetBottomAxisSize(QPaintDevice* device) const { return QSize(0, LabelledAxisBreadth(device)); }
+QSize MScatterPlotWidget::GetBottomAxisSize(QPaintDevice* device) const
+{
+    return QSize(0, LabelledAxisBreadth(device));
+}
 
 QRectF MScatterPlotWidget::ShownRange() const
 {
@@ -575,7 +579,8 @@ QVector<ValueAxisPainter::TickLabel> MScatterPlotWidget::LeftAxisLabels(QPaintDe
     return labels;
 }
 
-QVector<ValueAxisPainter::TickLabel> MScatterPlotWidget::BottomAxisLabels(QPaintDevice* device, const QRectF& rect) const
+QVector<ValueAxisPainter::TickLabel> MScatterPlotWidget::BottomAxisLabels(QPaintDevice* device,
+                                                                          const QRectF& rect) const
 {
     const QRectF shown = ShownRange();
     QVector<ValueAxisPainter::TickLabel> labels = ValueAxisPainter::BottomLabels(*this, device, rect, shown);
@@ -615,7 +620,8 @@ void MScatterPlotWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect)
 void MScatterPlotWidget::SaveScatterFields(QDataStream& stream) const
 {
     stream << mXVariable << mYVariable << mReferencePoint.x() << mReferencePoint.y() << qint8(mShowReferenceLines)
-           << qint8(mMarkReferenceValues) << qint8(mShowRegressionLines) << qint8(mReservedFlag) << qint8(mShowDiagonal);
+           << qint8(mMarkReferenceValues) << qint8(mShowRegressionLines) << qint8(mReservedFlag)
+           << qint8(mShowDiagonal);
 }
 
 bool MScatterPlotWidget::RestoreScatterFields(QDataStream& stream)

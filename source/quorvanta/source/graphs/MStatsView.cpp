@@ -72,18 +72,15 @@ void MStatsView::UpdateValuesSlot(bool forceUpdate)
     QMetaObject::invokeMethod(
         this,
         [this] {
-            mRefreshPending = false;
-            // A dock hidden before the pass ended keeps its texts until it is shown again.
-            if (isVisible())
-                RefreshNow();
+        mRefreshPending = false;
+        // A dock hidden before the pass ended keeps its texts until it is shown again.
+        if (isVisible())
+            RefreshNow();
         },
         Qt::QueuedConnection);
 }
 
-void MStatsView::SelectionChangedSlot()
-{
-    UpdateValuesSlot(false);
-}
+void MStatsView::SelectionChangedSlot() { UpdateValuesSlot(false); }
 
 void MStatsView::RefreshNow()
 {

@@ -27,9 +27,8 @@ QVector<TimePlotObservation> Observations(MVectorDataSource* source, const DataI
 {
     QVector<TimePlotObservation> observations;
     for (const TimeStamp& interval : source->GetDataIntervals(int(dataset), 0, object)) {
-        const MDatum datum = source->GetVectorDataValue(int(dataset), 0, object,
-                                                        TimePlotLines::Midpoint(interval.startTime, interval.endTime),
-                                                        false);
+        const MDatum datum = source->GetVectorDataValue(
+            int(dataset), 0, object, TimePlotLines::Midpoint(interval.startTime, interval.endTime), false);
         double value = std::numeric_limits<double>::quiet_NaN();
         if (!datum.IsMissing()) {
             VELT_ASSERT_MSG(datum.IsNumeric(), "datum.IsNumeric()");
@@ -88,8 +87,9 @@ bool MTimePlotWidget::BuildLines(PolylineLayer* layer, bool reportProgress)
     const unsigned range = lines.Range(TimeStamp(0, 0, true, true));
     for (unsigned object = 0; object < count; ++object) {
         const size_t before = lines.LineCount();
-        lines.AddSegments(int(object), range,
-                          TimePlotLines::Segments(Observations(source, mVariable, object), mConnectObservations, format));
+        lines.AddSegments(
+            int(object), range,
+            TimePlotLines::Segments(Observations(source, mVariable, object), mConnectObservations, format));
         if (reportProgress && lines.LineCount() != before && VELT_Progress::UsingProgressBar()
             && !VELT_Progress::UpdateProgress(int(qint64(object) * 100 / count), nullptr))
             return false;
@@ -137,7 +137,8 @@ MGeoLayer* MTimePlotWidget::CreateTimePlotLayer(MVectorData* geography, const Da
         low -= 1;
         high += 1;
     }
-    SetWorldRect(QRectF(double(bounds.startTime), low, double(bounds.endTime + 1) - double(bounds.startTime), high - low));
+    SetWorldRect(
+        QRectF(double(bounds.startTime), low, double(bounds.endTime + 1) - double(bounds.startTime), high - low));
     SetTime(bounds.startTime);
     mCanvas->AnnounceSelectionChange();
     return shown;

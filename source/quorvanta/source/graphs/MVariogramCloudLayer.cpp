@@ -156,7 +156,8 @@ bool MVariogramCloudLayer::BuildCloud(qint64 time)
         }
         geographyStamp = TimeStamp(range);
     }
-    if (!IsStaticDataset(source, mDataId) && !source->GetCommonTimeStamp(int(mDataId), mRealization, time, datasetStamp)) {
+    if (!IsStaticDataset(source, mDataId)
+        && !source->GetCommonTimeStamp(int(mDataId), mRealization, time, datasetStamp)) {
         mCloudTime = TimeStamp::Invalid;
         return false;
     }
@@ -199,8 +200,9 @@ bool MVariogramCloudLayer::BuildCloud(qint64 time)
         if (mView)
             mView->ShowStatusMessage(QString(), 0);
         if (ProgramServices::warningBox)
-            ProgramServices::warningBox(QStringLiteral("Insufficient memory"),
-                                        QStringLiteral("Sorry, there is insufficient memory to create the variogram cloud"));
+            ProgramServices::warningBox(
+                QStringLiteral("Insufficient memory"),
+                QStringLiteral("Sorry, there is insufficient memory to create the variogram cloud"));
     }
     if (outcome != VariogramCloudPairs::Built)
         return false;

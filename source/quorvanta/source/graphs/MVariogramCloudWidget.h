@@ -35,9 +35,9 @@ public:
     // The cloud of the dataset's pairs within the range (and the direction window: angle and
     // tolerance in degrees, bandwidth 0 for none) on the canvas; null when the dataset is not one
     // of the geography's.
-    virtual MVariogramCloudLayer* CreateCloudLayer(MGeoData* geography, const DataId& dataset, const QString& xAxisTitle,
-                                                   const QString& yAxisTitle, double range, double angle,
-                                                   double angleTolerance, double bandwidth, qint8 linked);
+    virtual MVariogramCloudLayer* CreateCloudLayer(MGeoData* geography, const DataId& dataset,
+                                                   const QString& xAxisTitle, const QString& yAxisTitle, double range,
+                                                   double angle, double angleTolerance, double bandwidth, qint8 linked);
     MVariogramCloudLayer* GetCloudLayer() const;
     DataId GetDataId() const { return mDataset; }
     QCheckBox* GetHistogramCheckBox() const { return mHistogramBox; }

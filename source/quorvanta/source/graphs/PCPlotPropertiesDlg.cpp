@@ -65,7 +65,8 @@ void PCPlotPropertiesDlg::on_mFontButton_clicked() { mFont = QFontDialog::getFon
 
 void PCPlotPropertiesDlg::accept()
 {
-    if (ErrorReporting::RunCommand(QStringLiteral("in the pc plot properties dialog"), [this] { on_applyButton_clicked(); }))
+    if (ErrorReporting::RunCommand(QStringLiteral("in the pc plot properties dialog"),
+                                   [this] { on_applyButton_clicked(); }))
         QDialog::accept();
 }
 

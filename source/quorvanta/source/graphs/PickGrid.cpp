@@ -6,10 +6,7 @@
 namespace {
 
 // Cells per axis: about one point per cell, at most 2048 a side.
-int CellsPerAxis(size_t count)
-{
-    return int(std::clamp(std::ceil(std::sqrt(double(count))), 1.0, 2048.0));
-}
+int CellsPerAxis(size_t count) { return int(std::clamp(std::ceil(std::sqrt(double(count))), 1.0, 2048.0)); }
 
 int CellOf(double value, double origin, double size, int cells)
 {
@@ -39,8 +36,8 @@ void PickGrid::Build(const std::vector<double>* x, const std::vector<double>* y)
     std::vector<int> cellOfPoint(count);
     mCellStart.assign(size_t(mColumns) * size_t(mRows) + 1, 0);
     for (size_t i = 0; i < count; ++i) {
-        const int cell = CellOf((*y)[i], mBottom, mCellHeight, mRows) * mColumns
-                         + CellOf((*x)[i], mLeft, mCellWidth, mColumns);
+        const int cell =
+            CellOf((*y)[i], mBottom, mCellHeight, mRows) * mColumns + CellOf((*x)[i], mLeft, mCellWidth, mColumns);
         cellOfPoint[i] = cell;
         ++mCellStart[size_t(cell) + 1];
     }
@@ -52,8 +49,7 @@ void PickGrid::Build(const std::vector<double>* x, const std::vector<double>* y)
         mPoints[size_t(next[size_t(cellOfPoint[i])]++)] = int(i);
 }
 
-bool PickGrid::CellRange(double low, double high, double origin, double size, int cells, int& first,
-                         int& last) const
+bool PickGrid::CellRange(double low, double high, double origin, double size, int cells, int& first, int& last) const
 {
     if (!(high >= origin) || !(low <= origin + size * cells))
         return false;
@@ -80,8 +76,8 @@ int PickGrid::Nearest(double px, double py, double reachX, double reachY) const
                 if (std::abs(dx) > reachX || std::abs(dy) > reachY)
                     continue;
                 // Measured in reaches, so that both axes count alike whatever their units.
-                const double distance = (reachX > 0 ? dx * dx / (reachX * reachX) : 0)
-                                        + (reachY > 0 ? dy * dy / (reachY * reachY) : 0);
+                const double distance =
+                    (reachX > 0 ? dx * dx / (reachX * reachX) : 0) + (reachY > 0 ? dy * dy / (reachY * reachY) : 0);
                 if (best < 0 || distance < bestDistance || (distance == bestDistance && i > best)) {
                     best = i;
                     bestDistance = distance;

@@ -32,11 +32,13 @@ bool PlotBoundText::ScatterFieldsAreSound(const QLineEdit* xMin, const QLineEdit
 {
     double low = 0, high = 0;
     if (!ReadAscending(xMin, xMax, low, high)) {
-        ProgramServices::warningBox(applicationName, QStringLiteral("The minimum x value must be less than the maximum."));
+        ProgramServices::warningBox(applicationName,
+                                    QStringLiteral("The minimum x value must be less than the maximum."));
         return false;
     }
     if (!ReadAscending(yMin, yMax, low, high)) {
-        ProgramServices::warningBox(applicationName, QStringLiteral("The minimum y value must be less than the maximum."));
+        ProgramServices::warningBox(applicationName,
+                                    QStringLiteral("The minimum y value must be less than the maximum."));
         return false;
     }
     double x = 0, y = 0;

@@ -13,8 +13,8 @@ class QSpinBox;
 
 namespace PlotDialogForm {
 
-constexpr Qt::WindowFlags kFlags = Qt::Dialog | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint
-    | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kFlags =
+    Qt::Dialog | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint;
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name)

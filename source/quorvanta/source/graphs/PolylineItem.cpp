@@ -232,7 +232,9 @@ void PolylineItem::DrawLines(QImage& image, const QRect& area, const QTransform&
     std::vector<std::unique_ptr<PixelCover>> covers;
     for (size_t t = 0; t < threads; ++t)
         covers.push_back(std::make_unique<PixelCover>(area.width(), area.height()));
-    const auto share = [&](size_t t) { coverRange(shown.size() * t / threads, shown.size() * (t + 1) / threads, *covers[t]); };
+    const auto share = [&](size_t t) {
+        coverRange(shown.size() * t / threads, shown.size() * (t + 1) / threads, *covers[t]);
+    };
     std::vector<std::thread> workers;
     std::vector<size_t> left;
     for (size_t t = 1; t < threads; ++t) {

@@ -35,9 +35,9 @@ std::function<MGeoLayer*(QWidget&, const Request&)> In(MGeoLayer* (*setUp)(Windo
 MGeoLayer* Scatterplot(MAnimatedGraphWindow& window, const Request& request)
 {
     const QPointF point = request.referencePoint.value_or(QPointF());
-    MGeoLayer* layer = GraphWindowSetup::SetupScatterPlot(request.datasets[0], request.datasets[1], window,
-                                                          request.geography, request.referencePoint ? &point : nullptr,
-                                                          request.title);
+    MGeoLayer* layer =
+        GraphWindowSetup::SetupScatterPlot(request.datasets[0], request.datasets[1], window, request.geography,
+                                           request.referencePoint ? &point : nullptr, request.title);
     if (auto* points = qobject_cast<ScatterPointLayer*>(layer)) {
         points->SetPointSchemes(request.colors, request.sizes);
         if (request.worldRect)
@@ -54,8 +54,8 @@ MGeoLayer* TwoTimeScatterplot(MGraphWindow& window, const Request& request)
 
 MGeoLayer* Histogram(MAnimatedGraphWindow& window, const Request& request)
 {
-    return GraphWindowSetup::SetupHistogram(request.horizontalBins, request.datasets.first(), window,
-                                            request.geography, request.title);
+    return GraphWindowSetup::SetupHistogram(request.horizontalBins, request.datasets.first(), window, request.geography,
+                                            request.title);
 }
 
 MGeoLayer* Histogram2D(MAnimatedGraphWindow& window, const Request& request)
@@ -103,10 +103,16 @@ Kind Scatterplots()
     kind.pairMenuText = QObject::tr("Create scatterplot");
     kind.pairCommand = &GraphCommands::PairScatterplot;
     kind.windowKind = MAnimatedGraphWindow::ScatterplotKind;
-    kind.window = { ":/visualization images/scatterplot.png", true, "Scatterplot: ", "Scatterplot",
+    kind.window = { ":/visualization images/scatterplot.png",
+                    true,
+                    "Scatterplot: ",
+                    "Scatterplot",
                     "Creating scatterplot...",
                     "The scatterplot could not be created.  One or both datasets are empty or contain no valid values.",
-                    "There is insufficient memory to generate the scatterplot", "creating the scatterplot", true, true,
+                    "There is insufficient memory to generate the scatterplot",
+                    "creating the scatterplot",
+                    true,
+                    true,
                     true };
     return kind;
 }
@@ -143,9 +149,16 @@ Kind Histograms()
     kind.datasetMenuIcon = QStringLiteral(":/visualization images/histogram.png");
     kind.datasetCommand = &GraphCommands::DatasetHistogram;
     kind.windowKind = MAnimatedGraphWindow::HistogramKind;
-    kind.window = { ":/visualization images/histogram.png", false, "Histogram: ", "Histogram", "Creating histogram...",
+    kind.window = { ":/visualization images/histogram.png",
+                    false,
+                    "Histogram: ",
+                    "Histogram",
+                    "Creating histogram...",
                     "The histogram could not be created.  The dataset is empty or contains no valid values.",
-                    "There is insufficient memory to generate the histogram", "creating the histogram", true, true,
+                    "There is insufficient memory to generate the histogram",
+                    "creating the histogram",
+                    true,
+                    true,
                     false };
     return kind;
 }
@@ -170,10 +183,16 @@ Kind Histograms2D()
     kind.datasetMenuIcon = QStringLiteral(":/visualization images/2Dhistogram.png");
     kind.datasetCommand = &GraphCommands::DatasetHistogram2D;
     kind.windowKind = MAnimatedGraphWindow::Histogram2DKind;
-    kind.window = { ":/visualization images/2Dhistogram.png", false, "2D Histogram: ", "Histogram",
+    kind.window = { ":/visualization images/2Dhistogram.png",
+                    false,
+                    "2D Histogram: ",
+                    "Histogram",
                     "Creating 2D histogram...",
                     "The histogram could not be created.  The dataset is empty or contains no valid values.",
-                    "There is insufficient memory to generate the histogram", "creating the 2D histogram", true, false,
+                    "There is insufficient memory to generate the histogram",
+                    "creating the 2D histogram",
+                    true,
+                    false,
                     false };
     return kind;
 }
@@ -197,9 +216,16 @@ Kind BoxPlots()
     kind.datasetMenuIcon = QStringLiteral(":/visualization images/boxplot.png");
     kind.datasetCommand = &GraphCommands::DatasetBoxPlot;
     kind.windowKind = MAnimatedGraphWindow::BoxPlotKind;
-    kind.window = { ":/visualization images/boxplot.png", false, "Box plot: ", "Box plot", "Creating box plot...",
+    kind.window = { ":/visualization images/boxplot.png",
+                    false,
+                    "Box plot: ",
+                    "Box plot",
+                    "Creating box plot...",
                     "The box plot could not be created.  The dataset is empty or contains no valid values.",
-                    "There is insufficient memory to generate the box plot", "creating the box plot", true, true,
+                    "There is insufficient memory to generate the box plot",
+                    "creating the box plot",
+                    true,
+                    true,
                     false };
     return kind;
 }
@@ -251,9 +277,17 @@ Kind PCPlots()
     kind.offeredOn = Kind::OfferedOnObjects;
     kind.datasetCommand = &GraphCommands::DatasetPCPlot;
     kind.windowKind = MAnimatedGraphWindow::PCPlotKind;
-    kind.window = { ":/visualization images/pcp.png", false, "PC Plot: ", "PC plot", "Creating PC plot...",
+    kind.window = { ":/visualization images/pcp.png",
+                    false,
+                    "PC Plot: ",
+                    "PC plot",
+                    "Creating PC plot...",
                     "The PC plot could not be created.  One or more datasets are empty or contain no valid values.",
-                    "There is insufficient memory to generate the PC plot", "creating the PC plot", false, false, false };
+                    "There is insufficient memory to generate the PC plot",
+                    "creating the PC plot",
+                    false,
+                    false,
+                    false };
     return kind;
 }
 
@@ -276,10 +310,16 @@ Kind VariogramClouds()
     kind.offeredOn = Kind::OfferedOnPoints;
     kind.datasetCommand = &GraphCommands::DatasetVariogramCloud;
     kind.windowKind = MAnimatedGraphWindow::VariogramCloudKind;
-    kind.window = { ":/visualization images/variogram.png", true, "Variogram cloud: ", "Variogram cloud",
+    kind.window = { ":/visualization images/variogram.png",
+                    true,
+                    "Variogram cloud: ",
+                    "Variogram cloud",
                     "Creating variogram cloud...",
                     "The scatterplot could not be created.  One or both datasets are empty or contain no valid values.",
-                    "There is insufficient memory to generate the scatterplot", "creating the scatterplot", false, false,
+                    "There is insufficient memory to generate the scatterplot",
+                    "creating the scatterplot",
+                    false,
+                    false,
                     true };
     return kind;
 }

@@ -33,8 +33,8 @@
 
 namespace {
 
-constexpr Qt::WindowFlags kFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint
-    | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 QComboBox* Combo(const char* name)
 {
@@ -120,7 +120,8 @@ ScatterPlotInputDlg::ScatterPlotInputDlg(const QMap<int, MGeoData*>& geographies
     mTwoTimes = 0;
     OKButton->setEnabled(XDataSetComboBox->count() > 0 && YDataSetComboBox->count() > 0);
 
-    connect(dataSetTypeRadioButton, &QRadioButton::toggled, this, &ScatterPlotInputDlg::on_dataSetTypeRadioButton_toggled);
+    connect(dataSetTypeRadioButton, &QRadioButton::toggled, this,
+            &ScatterPlotInputDlg::on_dataSetTypeRadioButton_toggled);
     connect(geographyComboBox, qOverload<int>(&QComboBox::activated), this,
             &ScatterPlotInputDlg::on_geographyComboBox_activated);
     connect(helpButton, &QPushButton::clicked, this, &ScatterPlotInputDlg::on_helpButton_clicked);
@@ -237,7 +238,8 @@ void ScatterPlotInputDlg::on_geographyComboBox_activated(int index)
 {
     MGeoData* geography = GeographyOf(geographyComboBox, index);
     MDataSource* source = geography ? geography->GetDataSource() : nullptr;
-    for (QComboBox* combo : { XDataSetComboBox, YDataSetComboBox, pointColorCombo, pointSizeCombo, SingleDataSetComboBox })
+    for (QComboBox* combo :
+         { XDataSetComboBox, YDataSetComboBox, pointColorCombo, pointSizeCombo, SingleDataSetComboBox })
         combo->clear();
     if (!source)
         return;
@@ -342,7 +344,10 @@ void ScatterPlotInputDlg::SelectDatasets(const DataId& x, const DataId& y)
         YDataSetComboBox->setCurrentIndex(yIndex);
 }
 
-MGeoData* ScatterPlotInputDlg::GetGeoData() const { return GeographyOf(geographyComboBox, geographyComboBox->currentIndex()); }
+MGeoData* ScatterPlotInputDlg::GetGeoData() const
+{
+    return GeographyOf(geographyComboBox, geographyComboBox->currentIndex());
+}
 
 DataId ScatterPlotInputDlg::GetXDataId() const { return IdOf(XDataSetComboBox); }
 

@@ -37,7 +37,8 @@ void ScatterPointItem::DrawSelected(QImage& image, const QRect& area, const QTra
     DrawMarkers(image, area, toDevice, true);
 }
 
-void ScatterPointItem::DrawMarkers(QImage& image, const QRect& area, const QTransform& toDevice, bool selectedOnly) const
+void ScatterPointItem::DrawMarkers(QImage& image, const QRect& area, const QTransform& toDevice,
+                                   bool selectedOnly) const
 {
     const ScatterPointLayer::Stamp* stamp = mLayer->CurrentStamp();
     // Selected points take the selection's fill, outline and size where the layer gives them; a
@@ -45,9 +46,9 @@ void ScatterPointItem::DrawMarkers(QImage& image, const QRect& area, const QTran
     const bool selectedFill = selectedOnly && mLayer->GetUseSelectedFillColor();
     const QRgb fill = selectedFill ? mLayer->GetSelectedFillColor().rgba() : mLayer->GetPointFill().rgba();
     const QRgb line = selectedOnly && mLayer->GetUseSelectedOutlineColor() ? mLayer->GetSelectedOutlineColor().rgba()
-                                                                          : mLayer->GetPointOutline().rgba();
-    const int side = selectedOnly && mLayer->GetSelectedPointSize() > 0 ? mLayer->GetSelectedPointSize()
-                                                                         : mLayer->GetPointSize();
+                                                                           : mLayer->GetPointOutline().rgba();
+    const int side =
+        selectedOnly && mLayer->GetSelectedPointSize() > 0 ? mLayer->GetSelectedPointSize() : mLayer->GetPointSize();
     const int symbol = mLayer->GetPointSymbol();
     // Points coloured or sized by a dataset differ from their neighbours: each is drawn.
     const bool byScheme = mLayer->LookFollowsSchemes();

@@ -39,9 +39,8 @@ MLayerColorScheme ScatterPointSchemes::Colors(MDataSource* source, const DataId&
     if (!values || !values->GetGlobalDataSetStats(0, stats) || stats.minimum.IsMissing() || stats.maximum.IsMissing())
         return SingleColor(QColor(0, 0, 0, 255));
     auto* ramp = new MContinuousColorScheme(QStringLiteral("Green-Brown-Red"), QColor(0, 64, 0, 255),
-                                            QColor(194, 194, 135, 255), QColor(85, 0, 0, 255),
-                                            stats.minimum.toDouble(), stats.mean, stats.maximum.toDouble(),
-                                            Qt::SolidPattern, Qt::SolidLine);
+                                            QColor(194, 194, 135, 255), QColor(85, 0, 0, 255), stats.minimum.toDouble(),
+                                            stats.mean, stats.maximum.toDouble(), Qt::SolidPattern, Qt::SolidLine);
     ramp->SetClassType(3);
     return MLayerColorScheme(ramp, dataset);
 }

@@ -40,10 +40,7 @@ CentredSums Centred(const std::vector<double>& x, double meanX, const std::vecto
     return sums;
 }
 
-QString Value(double value)
-{
-    return std::isfinite(value) ? FormatNumberToWidth(value, 8) : QStringLiteral("-");
-}
+QString Value(double value) { return std::isfinite(value) ? FormatNumberToWidth(value, 8) : QStringLiteral("-"); }
 
 // An unsigned key that orders as the number does: a negative number has all its bits turned, any
 // other only its sign bit. -0 and 0 get neighbouring keys, so equal values still stand together.
@@ -142,10 +139,10 @@ ScatterSummary ScatterStatistics::Summarize() const
 
 QStringList ScatterStatistics::Lines(const ScatterSummary* summary, const QString& xTitle, const QString& yTitle)
 {
-    const QStringList labels = {QStringLiteral("Number of points: "),       xTitle + QStringLiteral(" mean: "),
-                                xTitle + QStringLiteral(" std. dev.: "),    yTitle + QStringLiteral(" mean: "),
-                                yTitle + QStringLiteral(" std. dev.: "),    QStringLiteral("Corr. coeff. (r): "),
-                                QStringLiteral("Rank corr. coeff. (rho): ")};
+    const QStringList labels = { QStringLiteral("Number of points: "),       xTitle + QStringLiteral(" mean: "),
+                                 xTitle + QStringLiteral(" std. dev.: "),    yTitle + QStringLiteral(" mean: "),
+                                 yTitle + QStringLiteral(" std. dev.: "),    QStringLiteral("Corr. coeff. (r): "),
+                                 QStringLiteral("Rank corr. coeff. (rho): ") };
     QStringList lines;
     if (!summary) {
         for (const QString& label : labels)
@@ -154,7 +151,7 @@ QStringList ScatterStatistics::Lines(const ScatterSummary* summary, const QStrin
     }
     lines << labels[0] + QString::number(summary->count);
     const bool any = summary->count > 0;
-    const double values[] = {summary->meanX, summary->sdX, summary->meanY, summary->sdY, summary->r, summary->rho};
+    const double values[] = { summary->meanX, summary->sdX, summary->meanY, summary->sdY, summary->r, summary->rho };
     for (int i = 0; i < 6; ++i)
         lines << labels[i + 1] + (any ? Value(values[i]) : QStringLiteral("-"));
     return lines;

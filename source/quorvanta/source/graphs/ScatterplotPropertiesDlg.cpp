@@ -100,9 +100,11 @@ void ScatterplotPropertiesDlg::BuildForm()
     auto* selected = Named(new QGroupBox(QStringLiteral("Selected point attributes")), "groupBox_4");
     auto* selectedGrid = new QGridLayout(selected);
     mSelectedPointFillColorButton = Button(QStringLiteral("Fill color"), "mSelectedPointFillColorButton", nullptr);
-    mNoSelectedPointFillColorCheckBox = Named(new QCheckBox(QStringLiteral("None")), "mNoSelectedPointFillColorCheckBox");
+    mNoSelectedPointFillColorCheckBox =
+        Named(new QCheckBox(QStringLiteral("None")), "mNoSelectedPointFillColorCheckBox");
     mSelectedPointFillColorBar = Named(new MColorBarWidget, "mSelectedPointFillColorBar");
-    mSelectedPointOutlineColorButton = Button(QStringLiteral("Outline color"), "mSelectedPointOutlineColorButton", nullptr);
+    mSelectedPointOutlineColorButton =
+        Button(QStringLiteral("Outline color"), "mSelectedPointOutlineColorButton", nullptr);
     mNoSelectedPointOutlineColorCheckBox =
         Named(new QCheckBox(QStringLiteral("None")), "mNoSelectedPointOutlineColorCheckBox");
     mSelectedPointOutlineColorBar = Named(new MColorBarWidget, "mSelectedPointOutlineColorBar");
@@ -238,10 +240,14 @@ void ScatterplotPropertiesDlg::Connect()
             &ScatterplotPropertiesDlg::on_mNoSelectedPointOutlineColorCheckBox_toggled);
     connect(mSelectedPointSizeSBox, qOverload<int>(&QSpinBox::valueChanged), this,
             &ScatterplotPropertiesDlg::on_mSelectedPointSizeSBox_valueChanged);
-    connect(mXMinLineEdit, &QLineEdit::editingFinished, this, &ScatterplotPropertiesDlg::on_mXMinLineEdit_editingFinished);
-    connect(mXMaxLineEdit, &QLineEdit::editingFinished, this, &ScatterplotPropertiesDlg::on_mXMaxLineEdit_editingFinished);
-    connect(mYMinLineEdit, &QLineEdit::editingFinished, this, &ScatterplotPropertiesDlg::on_mYMinLineEdit_editingFinished);
-    connect(mYMaxLineEdit, &QLineEdit::editingFinished, this, &ScatterplotPropertiesDlg::on_mYMaxLineEdit_editingFinished);
+    connect(mXMinLineEdit, &QLineEdit::editingFinished, this,
+            &ScatterplotPropertiesDlg::on_mXMinLineEdit_editingFinished);
+    connect(mXMaxLineEdit, &QLineEdit::editingFinished, this,
+            &ScatterplotPropertiesDlg::on_mXMaxLineEdit_editingFinished);
+    connect(mYMinLineEdit, &QLineEdit::editingFinished, this,
+            &ScatterplotPropertiesDlg::on_mYMinLineEdit_editingFinished);
+    connect(mYMaxLineEdit, &QLineEdit::editingFinished, this,
+            &ScatterplotPropertiesDlg::on_mYMaxLineEdit_editingFinished);
 }
 
 void ScatterplotPropertiesDlg::Fill()
@@ -347,13 +353,17 @@ void ScatterplotPropertiesDlg::on_mNoSelectedPointOutlineColorCheckBox_toggled(b
     ShowColor(mSelectedPointOutlineColorBar, mProperties.selectedLineColor, !checked);
 }
 
-void ScatterplotPropertiesDlg::on_mSelectedPointSizeSBox_valueChanged(int value) { mProperties.selectedPointSize = value; }
+void ScatterplotPropertiesDlg::on_mSelectedPointSizeSBox_valueChanged(int value)
+{
+    mProperties.selectedPointSize = value;
+}
 
 void ScatterplotPropertiesDlg::WarnUnlessAscending(const QLineEdit* minimum, const QLineEdit* maximum, QLabel* warning)
 {
     double low = 0, high = 0;
     const bool ascending = PlotBoundText::ReadAscending(minimum, maximum, low, high);
-    warning->setText(ascending ? QString() : QStringLiteral("<font color=red>The minimum value must be less than the maximum"));
+    warning->setText(ascending ? QString()
+                               : QStringLiteral("<font color=red>The minimum value must be less than the maximum"));
 }
 
 void ScatterplotPropertiesDlg::on_mXMinLineEdit_editingFinished()
@@ -433,7 +443,8 @@ void ScatterplotPropertiesDlg::accept()
 {
     if (!BoundsAreAscending())
         return;
-    if (ErrorReporting::RunCommand(QStringLiteral("in the scatterplot properties dialog"), [this] { on_applyButton_clicked(); }))
+    if (ErrorReporting::RunCommand(QStringLiteral("in the scatterplot properties dialog"),
+                                   [this] { on_applyButton_clicked(); }))
         QDialog::accept();
 }
 

@@ -43,7 +43,7 @@ QList<QVector<QPointF>> TimePlotLines::Segments(const QVector<TimePlotObservatio
         const double x1 = ToPlot(observation.end, format);
         const double v = observation.value;
         if (x0 != x1 || !connect || count == 1)
-            segments.append({QPointF(x0, v), QPointF(x0 != x1 ? x1 : x0 + 1, v)});
+            segments.append({ QPointF(x0, v), QPointF(x0 != x1 ? x1 : x0 + 1, v) });
         if (!connect || i + 1 == count)
             continue;
         const TimePlotObservation& next = observations[i + 1];
@@ -51,7 +51,7 @@ QList<QVector<QPointF>> TimePlotLines::Segments(const QVector<TimePlotObservatio
             continue;
         const QPointF from(x1, v), to(ToPlot(next.start, format), next.value);
         if (Moves(from, to))
-            segments.append({from, to});
+            segments.append({ from, to });
     }
     return segments;
 }

@@ -85,7 +85,8 @@ int TimePlotPropertiesDlg::ItemOfDateFormat(const QString& format)
     return -1;
 }
 
-TimePlotPropertiesDlg::TimePlotPropertiesDlg(MTimePlotWidget* plot, QWidget* parent) : QDialog(parent, kFlags), mPlot(plot)
+TimePlotPropertiesDlg::TimePlotPropertiesDlg(MTimePlotWidget* plot, QWidget* parent)
+    : QDialog(parent, kFlags), mPlot(plot)
 {
     BuildForm();
     VELT_ASSERT_MSG(mPlot->GetLayerCanvas()->GetGeoLayers().size() == 1, "geoLayers.size() == 1");

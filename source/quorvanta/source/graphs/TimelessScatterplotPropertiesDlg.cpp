@@ -62,10 +62,12 @@ bool IsDecimal(MScatterPlotWidget* plot, const DataId& id)
     MDataSource* source = geography ? geography->GetDataSource() : nullptr;
     if (!source) {
         const QList<MGeoLayer*> layers = plot->GetLayerCanvas()->GetGeoLayers();
-        source = layers.isEmpty() || !layers.first()->GetGeoData() ? nullptr : layers.first()->GetGeoData()->GetDataSource();
+        source =
+            layers.isEmpty() || !layers.first()->GetGeoData() ? nullptr : layers.first()->GetGeoData()->GetDataSource();
     }
     int type = 0;
-    return source && source->GetDataType(int(id), type) && (type == DataTypeCode::Decimal || type == DataTypeCode::RasterDecimal);
+    return source && source->GetDataType(int(id), type)
+           && (type == DataTypeCode::Decimal || type == DataTypeCode::RasterDecimal);
 }
 
 } // namespace
@@ -110,8 +112,10 @@ TimelessScatterplotPropertiesDlg::TimelessScatterplotPropertiesDlg(MScatterPlotW
     connect(applyButton, &QPushButton::clicked, this, &TimelessScatterplotPropertiesDlg::on_applyButton_clicked);
     connect(helpButton, &QPushButton::clicked, this, &TimelessScatterplotPropertiesDlg::on_helpButton_clicked);
     connect(mFontButton, &QPushButton::clicked, this, &TimelessScatterplotPropertiesDlg::on_mFontButton_clicked);
-    connect(mShowAxesCheckBox, &QCheckBox::toggled, this, &TimelessScatterplotPropertiesDlg::on_mShowAxesCheckBox_toggled);
-    connect(mFillColorButton, &QPushButton::clicked, this, &TimelessScatterplotPropertiesDlg::on_mFillColorButton_clicked);
+    connect(mShowAxesCheckBox, &QCheckBox::toggled, this,
+            &TimelessScatterplotPropertiesDlg::on_mShowAxesCheckBox_toggled);
+    connect(mFillColorButton, &QPushButton::clicked, this,
+            &TimelessScatterplotPropertiesDlg::on_mFillColorButton_clicked);
     connect(mNoFillColorCheckBox, &QCheckBox::toggled, this,
             &TimelessScatterplotPropertiesDlg::on_mNoFillColorCheckBox_toggled);
 }
@@ -337,7 +341,8 @@ void TimelessScatterplotPropertiesDlg::accept()
 {
     if (!BoundsAreAscending())
         return;
-    if (ErrorReporting::RunCommand(QStringLiteral("in the scatterplot properties dialog"), [this] { on_applyButton_clicked(); }))
+    if (ErrorReporting::RunCommand(QStringLiteral("in the scatterplot properties dialog"),
+                                   [this] { on_applyButton_clicked(); }))
         QDialog::accept();
 }
 

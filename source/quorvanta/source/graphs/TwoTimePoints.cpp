@@ -11,7 +11,7 @@ QVector<TwoTimePoint> TwoTimePoints::Pair(const std::vector<double>& first, cons
     const size_t count = std::min(first.size(), second.size());
     for (size_t i = 0; i < count; ++i)
         if (std::isfinite(first[i]) && std::isfinite(second[i]))
-            points.append({int(i), first[i], second[i]});
+            points.append({ int(i), first[i], second[i] });
     return points;
 }
 

@@ -68,7 +68,8 @@ QVector<ValueAxisPainter::TickLabel> ValueAxisPainter::AlongTicks(const QVector<
         const int tick = ticks.at(i);
         if (vertical) {
             const int start = i == 0 ? tick : (i == n - 1 ? tick + width : tick + width / 2);
-            const QRect box(QPoint(across - metrics.ascent(), start - width), QPoint(across + metrics.descent(), start));
+            const QRect box(QPoint(across - metrics.ascent(), start - width),
+                            QPoint(across + metrics.descent(), start));
             labels.append({ text, QPointF(baseline, start), box });
         } else {
             const int left = i == 0 ? tick : (i == n - 1 ? tick - width : tick - width / 2);
@@ -114,7 +115,8 @@ QVector<ValueAxisPainter::TickLabel> ValueAxisPainter::BottomLabels(const MGraph
 }
 
 QVector<ValueAxisPainter::TickLabel> ValueAxisPainter::StripLeftLabels(const MGraphWidget& graph, QPaintDevice* device,
-                                                                       const QRectF& strip, double bottom, double height)
+                                                                       const QRectF& strip, double bottom,
+                                                                       double height)
 {
     const QFontMetrics label(graph.GetLabelFont(), device);
     const int top = int(strip.y()), span = int(strip.height());
@@ -262,8 +264,8 @@ QVector<ValueAxisPainter::TickLabel> ValueAxisPainter::BottomTitle(const MGraphW
     return { { text, QPointF(left, baseline), box } };
 }
 
-void ValueAxisPainter::DrawLeft(const MGraphWidget& graph, QPainter* painter, const QRectF& rect, const QVector<int>& ticks,
-                                const QVector<TickLabel>& labels)
+void ValueAxisPainter::DrawLeft(const MGraphWidget& graph, QPainter* painter, const QRectF& rect,
+                                const QVector<int>& ticks, const QVector<TickLabel>& labels)
 {
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     painter->fillRect(rect, QColor(255, 255, 255));

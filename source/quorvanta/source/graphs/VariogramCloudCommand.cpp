@@ -27,8 +27,7 @@ void VariogramCloudCommand::Run(ProgramServices& controller, const DataId& prese
         if (!number || !std::isfinite(range))
             range = 0.0;
         GraphRequests::Request request = GraphRequests::Of(MVariogramCloudWidget::kRecordTag, choice.geography,
-                                                           { choice.dataset },
-                                                           source->GetDisplayName(choice.dataset));
+                                                           { choice.dataset }, source->GetDisplayName(choice.dataset));
         request.range = range;
         request.angle = choice.angle;
         request.angleTolerance = choice.angleTolerance;

@@ -43,7 +43,8 @@ void VariogramCloudItem::DrawSelected(QImage& image, const QRect& area, const QT
         DrawPoints(image, area, toDevice, true);
 }
 
-void VariogramCloudItem::DrawPoints(QImage& image, const QRect& area, const QTransform& toDevice, bool selectedOnly) const
+void VariogramCloudItem::DrawPoints(QImage& image, const QRect& area, const QTransform& toDevice,
+                                    bool selectedOnly) const
 {
     const std::vector<VariogramCloudPair>& pairs = mLayer->GetPairs();
     const QRgb color = selectedOnly ? mLayer->GetSelectedFillColor().rgba() : qRgba(0, 0, 0, 255);
@@ -59,7 +60,8 @@ void VariogramCloudItem::DrawPoints(QImage& image, const QRect& area, const QTra
     }
 }
 
-void VariogramCloudItem::DrawCells(QImage& image, const QRect& area, const QTransform& toDevice, bool selectedOnly) const
+void VariogramCloudItem::DrawCells(QImage& image, const QRect& area, const QTransform& toDevice,
+                                   bool selectedOnly) const
 {
     const Rect2D world = mLayer->GetBounds();
     const QRgb highlight = mLayer->GetSelectedFillColor().rgba();

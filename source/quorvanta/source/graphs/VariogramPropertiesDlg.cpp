@@ -160,7 +160,8 @@ VariogramPropertiesDlg::VariogramPropertiesDlg(MVariogramCloudWidget* graph, QWi
     mXMaxLineEdit->setText(Number(bounds.xmax));
     mYMinLineEdit->setText(Number(bounds.ymin));
     mYMaxLineEdit->setText(Number(bounds.ymax));
-    const struct {
+    const struct
+    {
         const char* axis;
         QLineEdit* low;
         QLineEdit* high;
@@ -203,8 +204,8 @@ VariogramPropertiesDlg::VariogramPropertiesDlg(MVariogramCloudWidget* graph, QWi
     QString unit;
     MGeoData* geography = layer->GetGeoData();
     const QString bandwidth = geography && geography->GetDistanceUnit(unit) && !unit.isEmpty()
-        ? tr("Bandwidth (Units: %1):").arg(unit)
-        : tr("Bandwidth:");
+                                  ? tr("Bandwidth (Units: %1):").arg(unit)
+                                  : tr("Bandwidth:");
     directionRows->addRow(bandwidth, mBandwidthSpinBox);
     layout->addWidget(directions);
 
@@ -266,7 +267,8 @@ void VariogramPropertiesDlg::on_mFontButton_clicked()
 
 void VariogramPropertiesDlg::on_mAnisotropicCheckBox_toggled(bool)
 {
-    DirectionWindowFields::Apply(mAnisotropicCheckBox->isChecked(), mAngleSpinBox, mToleranceSpinBox, mBandwidthSpinBox);
+    DirectionWindowFields::Apply(mAnisotropicCheckBox->isChecked(), mAngleSpinBox, mToleranceSpinBox,
+                                 mBandwidthSpinBox);
 }
 
 void VariogramPropertiesDlg::on_mFixedBoundsCheckBox_toggled(bool state)
@@ -286,7 +288,8 @@ bool VariogramPropertiesDlg::ReadBounds(QRectF& bounds)
         return true;
     }
     if (ProgramServices::warningBox)
-        ProgramServices::warningBox(tr("Invalid bounds"), tr("The minimum variogram bounds must be less than the maximum bounds."));
+        ProgramServices::warningBox(tr("Invalid bounds"),
+                                    tr("The minimum variogram bounds must be less than the maximum bounds."));
     QLineEdit* wrong = xOrdered ? mYMinLineEdit : mXMinLineEdit;
     wrong->setFocus();
     wrong->selectAll();

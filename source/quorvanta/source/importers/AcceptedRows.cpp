@@ -23,7 +23,4 @@ void AcceptedRows::SetObject(int row, int object)
     mObjects[row] = object;
 }
 
-void AcceptedRows::DropPoints()
-{
-    QVector<QPointF>().swap(mPoints);
-}
+void AcceptedRows::DropPoints() { QVector<QPointF>().swap(mPoints); }

@@ -7,10 +7,8 @@
 #include <cstring>
 #include <new>
 
-namespace
-{
-enum RecordId
-{
+namespace {
+enum RecordId {
     kFormula = 0x0006,
     kEof = 0x000A,
     kDateMode = 0x0022,
@@ -72,21 +70,24 @@ public:
     quint16 U16()
     {
         Need(2);
-        const quint16 v = mLittleEndian ? qFromLittleEndian<quint16>(mData + mPos) : qFromBigEndian<quint16>(mData + mPos);
+        const quint16 v =
+            mLittleEndian ? qFromLittleEndian<quint16>(mData + mPos) : qFromBigEndian<quint16>(mData + mPos);
         mPos += 2;
         return v;
     }
     quint32 U32()
     {
         Need(4);
-        const quint32 v = mLittleEndian ? qFromLittleEndian<quint32>(mData + mPos) : qFromBigEndian<quint32>(mData + mPos);
+        const quint32 v =
+            mLittleEndian ? qFromLittleEndian<quint32>(mData + mPos) : qFromBigEndian<quint32>(mData + mPos);
         mPos += 4;
         return v;
     }
     double F64()
     {
         Need(8);
-        const quint64 bits = mLittleEndian ? qFromLittleEndian<quint64>(mData + mPos) : qFromBigEndian<quint64>(mData + mPos);
+        const quint64 bits =
+            mLittleEndian ? qFromLittleEndian<quint64>(mData + mPos) : qFromBigEndian<quint64>(mData + mPos);
         mPos += 8;
         double v;
         std::memcpy(&v, &bits, sizeof v);
@@ -183,14 +184,10 @@ BiffWorkbook::BiffWorkbook(const QByteArray& stream, bool littleEndian) : mStrea
 QString BiffWorkbook::Message(Status status)
 {
     switch (status) {
-    case Damaged:
-        return QStringLiteral("Sorry, there was a problem reading this Excel file.");
-    case Unsupported:
-        return QStringLiteral("This version of the Excel file format is not supported");
-    case NoData:
-        return QStringLiteral("No valid data could not be found");
-    case Ok:
-        break;
+    case Damaged: return QStringLiteral("Sorry, there was a problem reading this Excel file.");
+    case Unsupported: return QStringLiteral("This version of the Excel file format is not supported");
+    case NoData: return QStringLiteral("No valid data could not be found");
+    case Ok: break;
     }
     return QString();
 }

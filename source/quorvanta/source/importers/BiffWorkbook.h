@@ -19,8 +19,7 @@
 class BiffWorkbook
 {
 public:
-    enum Status
-    {
+    enum Status {
         Ok,
         Damaged,     // a record, string or offset that the stream cannot hold
         Unsupported, // not BIFF8

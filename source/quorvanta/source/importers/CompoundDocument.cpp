@@ -5,8 +5,7 @@
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 constexpr qint32 kEndOfChain = -2;
 constexpr qint32 kFreeSector = -1;
 constexpr int kHeaderSize = 512;
@@ -21,14 +20,10 @@ QString CompoundDocument::Message(Status status)
     case NotCompoundDocument:
         return QStringLiteral("Sorry, this is not a valid Excel workbook file or the version is not supported.\n"
                               "Quorvanta supports Excel workbook versions 1997-2003");
-    case OldWorkbook:
-        return QStringLiteral("This version of the Excel file format is not supported");
-    case NoWorkbook:
-        return QStringLiteral("Couldn't find Workbook stream");
-    case Damaged:
-        return QStringLiteral("Sorry, there was a problem reading this Excel file.");
-    case Ok:
-        break;
+    case OldWorkbook: return QStringLiteral("This version of the Excel file format is not supported");
+    case NoWorkbook: return QStringLiteral("Couldn't find Workbook stream");
+    case Damaged: return QStringLiteral("Sorry, there was a problem reading this Excel file.");
+    case Ok: break;
     }
     return QString();
 }
@@ -192,8 +187,7 @@ CompoundDocument::Status CompoundDocument::ReadWorkbookStream(const QByteArray& 
                                                               bool& littleEndian)
 {
     workbook.clear();
-    if (file.size() < 8
-        || qFromBigEndian<quint64>(reinterpret_cast<const uchar*>(file.constData())) != kSignature)
+    if (file.size() < 8 || qFromBigEndian<quint64>(reinterpret_cast<const uchar*>(file.constData())) != kSignature)
         return NotCompoundDocument;
     if (file.size() <= kHeaderSize)
         return Damaged;

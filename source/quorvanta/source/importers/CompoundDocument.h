@@ -13,8 +13,7 @@
 class CompoundDocument
 {
 public:
-    enum Status
-    {
+    enum Status {
         Ok,
         NotCompoundDocument, // wrong signature
         Damaged,             // a table, chain or size that the file cannot hold

@@ -2,8 +2,7 @@
 
 #include <QTextCodec>
 
-namespace
-{
+namespace {
 // Language-driver ids of the dBASE header and the code pages they stand for.
 const char* LanguageDriverCodec(int id)
 {

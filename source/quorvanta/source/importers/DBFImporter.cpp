@@ -16,15 +16,13 @@ DBFImporter::DBFImporter(const QString& fileName) : TableFileImporter(fileName) 
 
 DBFImporter::~DBFImporter() = default;
 
-bool DBFImporter::IsValid() const
-{
-    return mTable && mTable->IsOpen();
-}
+bool DBFImporter::IsValid() const { return mTable && mTable->IsOpen(); }
 
 bool DBFImporter::Open(QString& message)
 {
-    return ImportSteps::OpenWithProgress(QStringLiteral("opening the DBF file"), "Opening DBF file...",
-                                         [&] { return OpenTable(message); }, message, [&] { mTable.reset(); });
+    return ImportSteps::OpenWithProgress(
+        QStringLiteral("opening the DBF file"), "Opening DBF file...", [&] { return OpenTable(message); }, message,
+        [&] { mTable.reset(); });
 }
 
 bool DBFImporter::OpenTable(QString& message)
@@ -73,10 +71,7 @@ bool DBFImporter::Rewind(QString& message)
     return false;
 }
 
-int DBFImporter::RowCountHint() const
-{
-    return mTable ? mTable->RecordCount() : 0;
-}
+int DBFImporter::RowCountHint() const { return mTable ? mTable->RecordCount() : 0; }
 
 bool DBFImporter::NextRow(QStringList& cells, int& rowNumber, QString& message)
 {

@@ -5,18 +5,14 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 bool IsNumber(const BiffWorkbook::SheetCell* cell)
 {
     return cell && (cell->value.type() == MDatum::Integer || cell->value.type() == MDatum::Double)
-        && std::isfinite(cell->value.toDouble());
+           && std::isfinite(cell->value.toDouble());
 }
 
-bool IsTimeFormat(int format)
-{
-    return (format >= 18 && format <= 21) || (format >= 45 && format <= 47);
-}
+bool IsTimeFormat(int format) { return (format >= 18 && format <= 21) || (format >= 45 && format <= 47); }
 
 // The time of day of a serial number's fraction, rounded to the second.
 QTime TimeOfFraction(double value)
@@ -74,17 +70,10 @@ QDate ExcelDateCells::CellToDate(const BiffWorkbook::SheetCell* cell, Precision&
         return QDate();
     const int integer = int(value);
     switch (QString::number(integer).size()) {
-    case 4:
-        precision = Year;
-        break;
-    case 6:
-        precision = Month;
-        break;
-    case 8:
-        precision = Day;
-        break;
-    default:
-        return QDate();
+    case 4: precision = Year; break;
+    case 6: precision = Month; break;
+    case 8: precision = Day; break;
+    default: return QDate();
     }
     return VectorFileImporter::DateFromInteger(integer);
 }
@@ -119,12 +108,9 @@ QTime ExcelDateCells::CellToTime(const BiffWorkbook::SheetCell* cell, Precision&
 QDate ExcelDateCells::AdvanceDate(const QDate& date, Precision precision)
 {
     switch (precision) {
-    case Year:
-        return date.addYears(1);
-    case Month:
-        return date.addMonths(1);
-    default:
-        return date.addDays(1);
+    case Year: return date.addYears(1);
+    case Month: return date.addMonths(1);
+    default: return date.addDays(1);
     }
 }
 
@@ -156,8 +142,8 @@ bool ExcelDateCells::BuildTimeStamp(int timeFormat, const BiffWorkbook::SheetCel
             end = AdvanceDate(end, endPrecision);
             inclusiveEnd = false;
         }
-        stamp = TimeStamp(TimeAPI::ConvertFromDateTime(start, QTime(0, 0)), TimeAPI::ConvertFromDateTime(end, QTime(0, 0)),
-                          inclusiveStart, inclusiveEnd);
+        stamp = TimeStamp(TimeAPI::ConvertFromDateTime(start, QTime(0, 0)),
+                          TimeAPI::ConvertFromDateTime(end, QTime(0, 0)), inclusiveStart, inclusiveEnd);
         break;
     }
     case TimeOfDay: {

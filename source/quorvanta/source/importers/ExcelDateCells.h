@@ -16,15 +16,7 @@
 class ExcelDateCells
 {
 public:
-    enum Precision
-    {
-        Year,
-        Month,
-        Day,
-        Hour,
-        Minute,
-        Second
-    };
+    enum Precision { Year, Month, Day, Hour, Minute, Second };
 
     ExcelDateCells(const QMap<int, QString>& formats, bool date1904) : mFormats(formats), mDate1904(date1904) {}
 

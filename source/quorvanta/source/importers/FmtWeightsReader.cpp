@@ -8,8 +8,7 @@
 #include <QIODevice>
 #include <QtEndian>
 
-namespace
-{
+namespace {
 const char* const kRealValues = "The matrix must hold real-valued numbers";
 const char* const kNotMatrix = "The FMT file must hold matrix values";
 const char* const kUnrecognizedFile = "Unrecognized Gauss matrix file format";
@@ -21,10 +20,7 @@ bool Fail(QString& error, const char* text)
     return false;
 }
 
-QString AbsentObject(qint64 objectIndex)
-{
-    return WeightIdentifiers::AbsentText(QString::number(objectIndex));
-}
+QString AbsentObject(qint64 objectIndex) { return WeightIdentifiers::AbsentText(QString::number(objectIndex)); }
 }
 
 FmtWeightsReader::FmtWeightsReader(QIODevice& device) : mData(device.readAll()) {}
@@ -38,20 +34,11 @@ bool FmtWeightsReader::ReadFMTWeights(QIODevice& device, const TimeStamp& stamp,
         return false;
     bool headerRead = false;
     switch (layout) {
-    case 0xDDDD:
-        headerRead = reader.ReadShortHeader(error);
-        break;
-    case 0xEEDD:
-        headerRead = reader.ReadExtendedHeader(error);
-        break;
-    case 0x0000:
-        headerRead = reader.ReadVersion0Header(error);
-        break;
-    case 0xFFFF:
-        headerRead = reader.ReadVersion1Header(error);
-        break;
-    default:
-        return Fail(error, "Unrecognized Gauss matrix format");
+    case 0xDDDD: headerRead = reader.ReadShortHeader(error); break;
+    case 0xEEDD: headerRead = reader.ReadExtendedHeader(error); break;
+    case 0x0000: headerRead = reader.ReadVersion0Header(error); break;
+    case 0xFFFF: headerRead = reader.ReadVersion1Header(error); break;
+    default: return Fail(error, "Unrecognized Gauss matrix format");
     }
     if (!headerRead)
         return false;
@@ -81,7 +68,7 @@ bool FmtWeightsReader::ReadFMTWeights(QIODevice& device, const TimeStamp& stamp,
             float weight = 0.0f;
             if (!WeightRows::ToWeight(value, weight)) {
                 error = WeightIdentifiers::ProblemText()
-                    + QStringLiteral(":\n the value in row %1, column %2 is not a finite number").arg(r).arg(i);
+                        + QStringLiteral(":\n the value in row %1, column %2 is not a finite number").arg(r).arg(i);
                 return false;
             }
             if (value <= 0.0)
@@ -102,8 +89,8 @@ bool FmtWeightsReader::ReadShortHeader(QString& error)
     quint16 rows = 0;
     quint16 columns = 0;
     quint16 kind = 0;
-    if (!Word16(2, rows, error) || !Word16(4, columns, error)
-        || !CheckCounts(qint16(rows), qint16(columns), error) || !Word16(8, kind, error))
+    if (!Word16(2, rows, error) || !Word16(4, columns, error) || !CheckCounts(qint16(rows), qint16(columns), error)
+        || !Word16(8, kind, error))
         return false;
     if (kind == 0x8086)
         return Fail(error, kRealValues);

@@ -4,14 +4,13 @@
 #include "importers/WeightIdentifiers.h"
 #include "importers/WeightRows.h"
 
-namespace
-{
+namespace {
 QString CountText(int line, const QString& token)
 {
     return WeightIdentifiers::ProblemText()
-        + QStringLiteral(":\n the neighbour count of object (id: %1) on line %2 is not a number from 0 up")
-              .arg(token)
-              .arg(line);
+           + QStringLiteral(":\n the neighbour count of object (id: %1) on line %2 is not a number from 0 up")
+                 .arg(token)
+                 .arg(line);
 }
 }
 

@@ -17,6 +17,5 @@ public:
     // Stores the rows into the set under the stamp; false with the error text, the set then
     // unchanged. A record of an object absent at the time is accepted when it has no neighbours.
     static bool ReadGALWeights(QIODevice& device, const TimeStamp& stamp, const QSet<int>& liveObjects,
-                               const QMap<MDatum, int>& idMap, AdjacencySet& set, bool& includeEgo,
-                               QString& error);
+                               const QMap<MDatum, int>& idMap, AdjacencySet& set, bool& includeEgo, QString& error);
 };

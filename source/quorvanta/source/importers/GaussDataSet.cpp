@@ -9,8 +9,7 @@
 #include <climits>
 #include <cstring>
 
-namespace
-{
+namespace {
 // Every header kind has a fixed part of this many bytes before the field names.
 constexpr int kFixedPart = 128;
 constexpr int kDecimal = 1;
@@ -98,8 +97,7 @@ bool GaussDataSet::ReadLayout(const QByteArray& fixed, Layout& layout, QString& 
         layout.typeBytes = true;
         layout.nameLength = 32;
         break;
-    default:
-        return Refuse(message, kUnrecognized);
+    default: return Refuse(message, kUnrecognized);
     }
     if (layout.complex)
         return Refuse(message, "Complex-valued datasets are not supported");
@@ -242,8 +240,7 @@ MDatum GaussDataSet::Decode(const char* bytes, int field) const
         return MDatum(CellText::Decode(UpToNul(bytes, mElementWidth)));
     const auto* raw = reinterpret_cast<const uchar*>(bytes);
     switch (mElementWidth) {
-    case 2:
-        return MDatum(int(qFromLittleEndian<qint16>(raw)));
+    case 2: return MDatum(int(qFromLittleEndian<qint16>(raw)));
     case 4: {
         const quint32 word = qFromLittleEndian<quint32>(raw);
         float value = 0;
@@ -256,7 +253,6 @@ MDatum GaussDataSet::Decode(const char* bytes, int field) const
         std::memcpy(&value, &word, sizeof value);
         return MDatum(value);
     }
-    default:
-        VELT_FAIL("invalid field length");
+    default: VELT_FAIL("invalid field length");
     }
 }

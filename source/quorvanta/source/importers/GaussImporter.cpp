@@ -79,10 +79,7 @@ bool GaussImporter::ReadDataSet(QString& message)
     return true;
 }
 
-QString GaussImporter::ImportFileName() const
-{
-    return QFileInfo(mDataFileName).fileName();
-}
+QString GaussImporter::ImportFileName() const { return QFileInfo(mDataFileName).fileName(); }
 
 TableImport::Texts GaussImporter::ImportTexts() const
 {
@@ -122,16 +119,13 @@ bool GaussImporter::NextRow(QStringList& cells, int& rowNumber, QString& message
 QString GaussImporter::CellOf(const MDatum& value)
 {
     switch (value.type()) {
-    case MDatum::Integer:
-        return QString::number(qint64(quint64(value)));
+    case MDatum::Integer: return QString::number(qint64(quint64(value)));
     case MDatum::Double: {
         // Seventeen digits give the double back exactly; a NaN or infinity is no value.
         const double number = double(value);
         return std::isfinite(number) ? QString::number(number, 'g', 17) : QString();
     }
-    case MDatum::Text:
-        return QString::fromUtf8(value.byteArray()).trimmed();
-    default:
-        return QString();
+    case MDatum::Text: return QString::fromUtf8(value.byteArray()).trimmed();
+    default: return QString();
     }
 }

@@ -10,16 +10,12 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 constexpr int kDecimal = 1;
 constexpr int kInteger = 2;
 constexpr int kText = 4;
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 void DropCarriageReturn(QByteArray& line)
 {
@@ -249,8 +245,8 @@ bool GeoEasImporter::NextRow(QStringList& cells, int& rowNumber, QString& messag
         return true;
     }
     if (mFile.LineTooLong())
-        message = QString::asprintf("Data row %d is longer than %d MB.", mRowNumber + 1,
-                                    TextLineReader::kLongestLine >> 20);
+        message =
+            QString::asprintf("Data row %d is longer than %d MB.", mRowNumber + 1, TextLineReader::kLongestLine >> 20);
     return false;
 }
 

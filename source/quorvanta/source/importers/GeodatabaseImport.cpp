@@ -20,8 +20,7 @@
 #include <climits>
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr int kDecimal = 1;
 constexpr int kInteger = 2;
 constexpr int kListedProblems = 22;
@@ -40,7 +39,7 @@ QString ProblemList(const QVector<QPair<int, int>>& problems, bool rows)
         const bool byId = !rows || code == GDBNoId;
         text += (byId ? QStringLiteral("Id %1. Problem: ").arg(problems[i].first)
                       : QStringLiteral("Table row %1. Problem: ").arg(qint64(problems[i].first) + 1))
-            + QString::fromLatin1(code >= 0 && code < 5 ? kProblemTexts[code] : "Unknown problem\n");
+                + QString::fromLatin1(code >= 0 && code < 5 ? kProblemTexts[code] : "Unknown problem\n");
         if (i + 1 == kListedProblems && problems.size() > kListedProblems) {
             text += QStringLiteral("(Full list not displayed)\n");
             break;
@@ -63,20 +62,16 @@ int TimeNumber(const GDBFieldValue& v, bool dateColumn)
         return INT_MIN;
     switch (v.kind) {
     case GDBSmallInteger:
-    case GDBInteger:
-        return v.integer;
+    case GDBInteger: return v.integer;
     case GDBSingle:
-    case GDBDouble:
-        return TruncatedInt(v.real);
+    case GDBDouble: return TruncatedInt(v.real);
     case GDBString: {
         bool ok = false;
         const int n = v.text.trimmed().toInt(&ok);
         return ok ? n : INT_MIN;
     }
-    case GDBDate:
-        return dateColumn ? v.date : v.time;
-    default:
-        return INT_MIN;
+    case GDBDate: return dateColumn ? v.date : v.time;
+    default: return INT_MIN;
     }
 }
 
@@ -119,7 +114,7 @@ QString GeodatabaseImport::ProblemText(const QVector<QPair<int, int>>& chainProb
 {
     return QStringLiteral("<b>Geodatabase import error:</b> Some objects couldn't be created or contain errors.  "
                           "Their geodatabase ids are\n")
-        + ProblemList(chainProblems, false) + ProblemList(recordProblems, true);
+           + ProblemList(chainProblems, false) + ProblemList(recordProblems, true);
 }
 
 QString GeodatabaseImport::NameOfField(int field) const
@@ -205,8 +200,8 @@ bool GeodatabaseImport::MakeRowRanges(QString& message)
             || !VectorFileImporter::MakeTimeStamp(TimeFormat(o.timeFormat), o.inclusiveStart, o.inclusiveEnd, values[0],
                                                   values[1], values[2], values[3], stamp))
             continue;
-        mRowRanges[r] = timeRange(double(stamp.startTime), double(stamp.endTime), stamp.inclusiveStart,
-                                  stamp.inclusiveEnd);
+        mRowRanges[r] =
+            timeRange(double(stamp.startTime), double(stamp.endTime), stamp.inclusiveStart, stamp.inclusiveEnd);
         any = true;
     }
     if (!any) {
@@ -222,13 +217,13 @@ bool GeodatabaseImport::Build(std::unique_ptr<Kestrels>& store, QString& message
     Kestrels* target = mMerging ? o.existingGeo->GetKestrels() : nullptr;
     const bool built = ImportSteps::BuildStore(
         [&](const char* output, ProgressCallback progress) {
-            if (o.timeStampsFromFields)
-                return BuildFromGeodatabase(target, o.newObjectsTakePrecedence, *mTable, output, o.idColumn, mRowRanges,
-                                            mChainProblems, mRecordProblems, mChainOfId, mRowChains, false, progress);
-            const TimeStamp& s = mImportTimeStamp;
-            const timeRange range(double(s.startTime), double(s.endTime), s.inclusiveStart, s.inclusiveEnd);
-            return BuildFromGeodatabase(target, o.newObjectsTakePrecedence, *mTable, output, mMerging ? o.idColumn : -1,
-                                        range, mChainProblems, mRecordProblems, mChainOfId, mRowChains, false, progress);
+        if (o.timeStampsFromFields)
+            return BuildFromGeodatabase(target, o.newObjectsTakePrecedence, *mTable, output, o.idColumn, mRowRanges,
+                                        mChainProblems, mRecordProblems, mChainOfId, mRowChains, false, progress);
+        const TimeStamp& s = mImportTimeStamp;
+        const timeRange range(double(s.startTime), double(s.endTime), s.inclusiveStart, s.inclusiveEnd);
+        return BuildFromGeodatabase(target, o.newObjectsTakePrecedence, *mTable, output, mMerging ? o.idColumn : -1,
+                                    range, mChainProblems, mRecordProblems, mChainOfId, mRowChains, false, progress);
         },
         store, message);
     if (built) {
@@ -241,8 +236,9 @@ bool GeodatabaseImport::Build(std::unique_ptr<Kestrels>& store, QString& message
                                             "is unsupported");
         if (o.writeReport)
             ProgramServices::Required().AddToLog(
-                canceled ? message
-                         : message + QStringLiteral(" (%1)").arg(QString::fromUtf8(Kestrels::KRError()).toHtmlEscaped()),
+                canceled
+                    ? message
+                    : message + QStringLiteral(" (%1)").arg(QString::fromUtf8(Kestrels::KRError()).toHtmlEscaped()),
                 true);
     }
     return built;
@@ -260,8 +256,7 @@ void GeodatabaseImport::MapRowsToObjects(const QHash<int, int>& objectOfChain)
     }
 }
 
-namespace
-{
+namespace {
 template <typename T>
 ImportSteps::ValueStore Slice(int dataset, const TimeStamp& stamp, int column, int objects,
                               const QVector<QVector<GDBFieldValue>>& rows, const QVector<QVector<int>>& objectsOfRow,
@@ -287,7 +282,8 @@ ImportSteps::ValueStore Slice(int dataset, const TimeStamp& stamp, int column, i
 
 template <typename T>
 ImportSteps::ValueStore Series(int dataset, int column, const QVector<QVector<GDBFieldValue>>& rows,
-                               const QVector<QVector<int>>& objectsOfRow, const QVector<timeRange>& ranges, bool replace)
+                               const QVector<QVector<int>>& objectsOfRow, const QVector<timeRange>& ranges,
+                               bool replace)
 {
     QMap<int, QVector<QPair<TimeStamp, T>>> series;
     for (int r = 0; r < rows.size(); ++r) {
@@ -339,8 +335,9 @@ bool GeodatabaseImport::ReadValues(MVectorDataSource& source, int objects, QList
 
 QString GeodatabaseImport::Report(MGeoVectorData& geography) const
 {
-    return ImportSteps::Report(geography, mOptions, mMerging, QStringLiteral("geodatabase"), QFileInfo(mFolder).fileName(),
-                               QString(), mGroups, [this](int field) { return NameOfField(field); });
+    return ImportSteps::Report(geography, mOptions, mMerging, QStringLiteral("geodatabase"),
+                               QFileInfo(mFolder).fileName(), QString(), mGroups,
+                               [this](int field) { return NameOfField(field); });
 }
 
 bool GeodatabaseImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups, QString& message,
@@ -350,8 +347,8 @@ bool GeodatabaseImport::Run(const ImportOptions& options, QList<DatasetGroup>& g
     return ImportSteps::RunBuilt(
         [&] { return Prepare(groups, message); },
         [&] {
-            return ReadRows(message) && (!mOptions.timeStampsFromFields || MakeRowRanges(message))
-                   && ImportSteps::ChainsOfMergedIds(mOptions, mChainOfId, message);
+        return ReadRows(message) && (!mOptions.timeStampsFromFields || MakeRowRanges(message))
+               && ImportSteps::ChainsOfMergedIds(mOptions, mChainOfId, message);
         },
         [&](std::unique_ptr<Kestrels>& store) { return Build(store, message); },
         [&](std::unique_ptr<Kestrels>& store) { return Apply(store, message, newDatasets, resultGeography); }, message,
@@ -363,8 +360,8 @@ bool GeodatabaseImport::Apply(std::unique_ptr<Kestrels>& store, QString& message
 {
     const ImportOptions& o = mOptions;
     std::unique_ptr<MGeoVectorData> created;
-    MGeoVectorData* geography = ImportSteps::Destination(o, store, QStringLiteral("the geodatabase"), mGroups, created,
-                                                         mDatasets, message);
+    MGeoVectorData* geography =
+        ImportSteps::Destination(o, store, QStringLiteral("the geodatabase"), mGroups, created, mDatasets, message);
     if (!geography)
         return false;
     MVectorDataSource* source = geography->GetVectorDataSource();

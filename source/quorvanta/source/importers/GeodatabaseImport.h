@@ -62,7 +62,7 @@ private:
     QList<DatasetGroup> mGroups;
     std::unique_ptr<GDBGeodatabase> mGeodatabase;
     std::unique_ptr<GDBTable> mTable;
-    QStringList mFieldNames;          // every field of the table, by index
+    QStringList mFieldNames; // every field of the table, by index
     QVector<QVector<GDBFieldValue>> mRows;
     TimeStamp mImportTimeStamp;
     bool mImportStatic = false;

@@ -29,16 +29,12 @@ int GeodatabaseImporter::DataTypeOf(int esriType)
 {
     switch (esriType) {
     case GDBSmallInteger:
-    case GDBInteger:
-        return 2;
+    case GDBInteger: return 2;
     case GDBSingle:
-    case GDBDouble:
-        return 1;
+    case GDBDouble: return 1;
     case GDBString:
-    case GDBDate:
-        return 4;
-    default:
-        return 0;
+    case GDBDate: return 4;
+    default: return 0;
     }
 }
 

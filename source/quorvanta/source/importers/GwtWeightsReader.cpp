@@ -24,7 +24,7 @@ bool GwtWeightsReader::ReadGWTWeights(QIODevice& device, const TimeStamp& stamp,
         float weight = 0.0f;
         if (isNumber && !WeightRows::ToWeight(value, weight)) {
             error = WeightIdentifiers::ProblemText()
-                + QStringLiteral(":\n the weight on line %1 is not a finite number").arg(lines.LineNumber());
+                    + QStringLiteral(":\n the weight on line %1 is not a finite number").arg(lines.LineNumber());
             return false;
         }
         rows.Append(origin, neighbor, weight);

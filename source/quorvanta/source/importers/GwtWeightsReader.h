@@ -18,6 +18,5 @@ public:
     // Stores the rows into the set under the stamp; false with the error text, the set then
     // unchanged. A weight that is no number weighs 0; one that is not finite is refused.
     static bool ReadGWTWeights(QIODevice& device, const TimeStamp& stamp, const QSet<int>& liveObjects,
-                               const QMap<MDatum, int>& idMap, AdjacencySet& set, bool& includeEgo,
-                               QString& error);
+                               const QMap<MDatum, int>& idMap, AdjacencySet& set, bool& includeEgo, QString& error);
 };

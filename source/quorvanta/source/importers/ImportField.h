@@ -12,9 +12,9 @@
 struct ImportField
 {
     QString name;
-    int column = -1;   // the field's column index in the file
-    int dataType = 1;  // 1 decimal, 2 integer, 4 text
-    TimeStamp stamp;   // the slice its values form when rows carry no time stamps
+    int column = -1;  // the field's column index in the file
+    int dataType = 1; // 1 decimal, 2 integer, 4 text
+    TimeStamp stamp;  // the slice its values form when rows carry no time stamps
 };
 
 struct DatasetGroup

@@ -11,17 +11,17 @@ class MVectorData;
 
 struct ImportOptions
 {
-    QString geographyName;              // name of a new geography
-    MVectorData* existingGeo = nullptr; // geography to merge into; null to create one
-    bool useDatasetGroups = true;       // false builds or merges the geometry only
+    QString geographyName;                             // name of a new geography
+    MVectorData* existingGeo = nullptr;                // geography to merge into; null to create one
+    bool useDatasetGroups = true;                      // false builds or merges the geometry only
     TimeStamp geographyTimeStamp = TimeStamp::Invalid; // stamp of every object when rows carry none
-    DataId existingIdDs;                // id dataset of existingGeo
+    DataId existingIdDs;                               // id dataset of existingGeo
     bool newObjectsTakePrecedence = true;
     bool mergeByName = false;
     bool newDataTakesPrecedence = true;
     bool useMissingValueCode = false;
     QString missingValueCode = QStringLiteral("-9999");
-    int timeFormat = 0;                 // TimeFormat of the time columns and of a new geography
+    int timeFormat = 0; // TimeFormat of the time columns and of a new geography
     bool timeStampsFromFields = false;
     int idColumn = -1;
     int xColumn = -1;

@@ -2,8 +2,7 @@
 
 #include <QMessageBox>
 
-namespace
-{
+namespace {
 QMessageBox::StandardButton Box(const QString& title, const QString& text, QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(QMessageBox::Warning, title, text, buttons);
@@ -12,12 +11,10 @@ QMessageBox::StandardButton Box(const QString& title, const QString& text, QMess
 }
 } // namespace
 
-std::function<void(const QString&, const QString&)> ImportPrompts::warning = [](const QString& title,
-                                                                                const QString& text) {
-    Box(title, text, QMessageBox::Ok);
-};
+std::function<void(const QString&, const QString&)> ImportPrompts::warning =
+    [](const QString& title, const QString& text) { Box(title, text, QMessageBox::Ok); };
 
-std::function<bool(const QString&, const QString&)> ImportPrompts::question = [](const QString& title,
-                                                                                 const QString& text) {
+std::function<bool(const QString&, const QString&)> ImportPrompts::question =
+    [](const QString& title, const QString& text) {
     return Box(title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 };

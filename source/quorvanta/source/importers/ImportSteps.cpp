@@ -22,8 +22,7 @@
 #include <climits>
 #include <new>
 
-namespace
-{
+namespace {
 constexpr int kListedIds = 10;
 
 bool UpdateBuilderProgress(int percent, const char* text) { return VELT_Progress::UpdateProgress(percent, text); }
@@ -37,7 +36,10 @@ TimeStamp ImportSteps::GeographyStamp(const ImportOptions& options, bool& import
     return options.geographyTimeStamp.isValid() ? options.geographyTimeStamp : TimeStamp(qint64(0));
 }
 
-QString ImportSteps::NoMoreDatasetsMessage() { return QStringLiteral("No more datasets can be added to the geography."); }
+QString ImportSteps::NoMoreDatasetsMessage()
+{
+    return QStringLiteral("No more datasets can be added to the geography.");
+}
 
 QList<DatasetGroup> ImportSteps::GroupsToImport(const ImportOptions& options, QList<DatasetGroup>& groups,
                                                 const ImportColumns& columns, const TimeStamp& stamp)
@@ -124,8 +126,7 @@ bool ImportSteps::ChainsOfMergedIds(const ImportOptions& options, QMap<KRDatum, 
 
 MGeoVectorData* ImportSteps::Destination(const ImportOptions& options, std::unique_ptr<Kestrels>& store,
                                          const QString& what, const QList<DatasetGroup>& groups,
-                                         std::unique_ptr<MGeoVectorData>& created, Datasets& datasets,
-                                         QString& message)
+                                         std::unique_ptr<MGeoVectorData>& created, Datasets& datasets, QString& message)
 {
     MGeoVectorData* geography = nullptr;
     if (options.existingGeo) {
@@ -271,9 +272,8 @@ void ImportSteps::EndCancelled(MGeoVectorData& geography, const ImportOptions& o
 }
 
 void ImportSteps::Finish(MGeoVectorData& geography, std::unique_ptr<MGeoVectorData> created,
-                         const ImportOptions& options, bool merging, bool importStatic,
-                         const Provenance& provenance, const Datasets& datasets,
-                         const std::function<QString(MGeoVectorData&)>& report)
+                         const ImportOptions& options, bool merging, bool importStatic, const Provenance& provenance,
+                         const Datasets& datasets, const std::function<QString(MGeoVectorData&)>& report)
 {
     const QString& fileName = provenance.file;
     if (merging && options.timeFormat == DateAndTime && geography.GetTheTimeFormat() == DateOnly)
@@ -287,7 +287,8 @@ void ImportSteps::Finish(MGeoVectorData& geography, std::unique_ptr<MGeoVectorDa
                                                                             + QLatin1Char('\n'));
     else
         geography.GetMetaData().setTag(QStringLiteral("History"), QStringLiteral("Created from ") + fileName
-                                                                      + QStringLiteral(" on ") + now + QLatin1Char('\n'));
+                                                                      + QStringLiteral(" on ") + now
+                                                                      + QLatin1Char('\n'));
     MVectorDataSource& source = *geography.GetVectorDataSource();
     const QString& table = provenance.table;
     const QString& fieldsWord = provenance.fieldsWord;
@@ -298,7 +299,8 @@ void ImportSteps::Finish(MGeoVectorData& geography, std::unique_ptr<MGeoVectorDa
         source.SetLongDescription(id, event + table + QStringLiteral(" on ") + now + QStringLiteral("\nOriginal ")
                                           + fieldsWord + QStringLiteral(": ") + fields + QLatin1Char('\n'));
         source.SetShortDescription(id, QStringLiteral("Original ") + fieldsWord + QStringLiteral(": ") + fields
-                                           + QStringLiteral(" in ") + table + (merging ? QStringLiteral("\n") : QString()));
+                                           + QStringLiteral(" in ") + table
+                                           + (merging ? QStringLiteral("\n") : QString()));
     }
     for (const DataId& id : datasets.merged)
         NoteMerge(source, id, fieldsWord, FieldNames(datasets.fields, id, true), table, now);
@@ -347,15 +349,11 @@ QString ImportSteps::Report(MGeoVectorData& geography, const ImportOptions& opti
 int ImportSteps::DBFColumnType(const DBFTableReader& table, int field)
 {
     switch (table.Kind(field)) {
-    case DBFTableReader::TextField:
-        return 4;
-    case DBFTableReader::DecimalField:
-        return 1;
+    case DBFTableReader::TextField: return 4;
+    case DBFTableReader::DecimalField: return 1;
     case DBFTableReader::IntegerField:
-    case DBFTableReader::DateField:
-        break;
-    default:
-        return 0;
+    case DBFTableReader::DateField: break;
+    default: return 0;
     }
     // Nine digits and a sign always fit.
     if (table.Width(field) < 10)
@@ -462,7 +460,7 @@ QString ImportSteps::UnmatchedText(const QStringList& values)
     for (int i = 0; i < values.size() && i < kListedIds; ++i)
         quoted.append(QLatin1Char('"') + values[i] + QLatin1Char('"'));
     return QStringLiteral("%1 ids could not be matched to existing ids:\n").arg(values.size())
-        + quoted.join(QStringLiteral(", ")) + (values.size() > kListedIds ? QStringLiteral(", ...") : QString());
+           + quoted.join(QStringLiteral(", ")) + (values.size() > kListedIds ? QStringLiteral(", ...") : QString());
 }
 
 QString ImportSteps::DatasetStamps(const QList<DatasetGroup>& groups, int timeFormat)
@@ -473,12 +471,13 @@ QString ImportSteps::DatasetStamps(const QList<DatasetGroup>& groups, int timeFo
     for (const DatasetGroup& group : groups) {
         if (group.fields.size() == 1) {
             text += indent + group.fields.first().name.toHtmlEscaped() + QStringLiteral(": ")
-                + stamp(group.fields.first()) + QLatin1Char('\n');
+                    + stamp(group.fields.first()) + QLatin1Char('\n');
             continue;
         }
         text += indent + group.name.toHtmlEscaped() + QStringLiteral(":\n");
         for (const ImportField& field : group.fields)
-            text += indent + indent + field.name.toHtmlEscaped() + QStringLiteral(": ") + stamp(field) + QLatin1Char('\n');
+            text +=
+                indent + indent + field.name.toHtmlEscaped() + QStringLiteral(": ") + stamp(field) + QLatin1Char('\n');
     }
     return text;
 }
@@ -530,14 +529,9 @@ QMap<KRDatum, int> ImportSteps::ChainsOfIds(MVectorData& geography, const DataId
             key = KRDatum(int(v));
             break;
         }
-        case MDatum::Double:
-            key = KRDatum(double(id));
-            break;
-        case MDatum::Text:
-            key = KRDatum(id.byteArray().constData());
-            break;
-        default:
-            continue;
+        case MDatum::Double: key = KRDatum(double(id)); break;
+        case MDatum::Text: key = KRDatum(id.byteArray().constData()); break;
+        default: continue;
         }
         chains.insert(key, geography.GetKestreletId(i));
     }

@@ -82,8 +82,7 @@ public:
     // progress bar, when one shows, to the data's share.
     static MGeoVectorData* Destination(const ImportOptions& options, std::unique_ptr<Kestrels>& store,
                                        const QString& what, const QList<DatasetGroup>& groups,
-                                       std::unique_ptr<MGeoVectorData>& created, Datasets& datasets,
-                                       QString& message);
+                                       std::unique_ptr<MGeoVectorData>& created, Datasets& datasets, QString& message);
     // Tells the user that rows or objects were left out or are faulty, and logs the list.
     static void WarnOfProblems(const ImportOptions& options, const QString& list);
     // A dataset per group, or with mergeByName the existing one of its name, type and storage; the
@@ -118,9 +117,9 @@ public:
     };
     // A completed import: time format and static flag, history, descriptions, the result handed
     // to the project and the report logged.
-    static void Finish(MGeoVectorData& geography, std::unique_ptr<MGeoVectorData> created,
-                       const ImportOptions& options, bool merging, bool importStatic, const Provenance& provenance,
-                       const Datasets& datasets, const std::function<QString(MGeoVectorData&)>& report);
+    static void Finish(MGeoVectorData& geography, std::unique_ptr<MGeoVectorData> created, const ImportOptions& options,
+                       bool merging, bool importStatic, const Provenance& provenance, const Datasets& datasets,
+                       const std::function<QString(MGeoVectorData&)>& report);
     // The import report: what was imported or merged (`kind` "shapefile", the file's name), and the
     // datasets' stamps or, with row stamps, the id and time columns named with the prefix.
     static QString Report(MGeoVectorData& geography, const ImportOptions& options, bool merging, const QString& kind,

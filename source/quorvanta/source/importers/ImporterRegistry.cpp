@@ -8,8 +8,7 @@
 
 #include <utility>
 
-namespace
-{
+namespace {
 struct Registered
 {
     int number;

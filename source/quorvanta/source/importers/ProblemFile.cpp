@@ -5,10 +5,8 @@
 #include <QDir>
 #include <QIODevice>
 
-namespace
-{
-enum Position
-{
+namespace {
+enum Position {
     ModelType = 0,
     ExtraToken = 1,
     WeightFileCount = 2,
@@ -76,10 +74,7 @@ QString FileWithSuffix(const QString& folder, const QString& name, std::initiali
 }
 }
 
-ProblemFile::ProblemFile(QIODevice& device) : mStream(&device)
-{
-    mStream.setCodec("UTF-8");
-}
+ProblemFile::ProblemFile(QIODevice& device) : mStream(&device) { mStream.setCodec("UTF-8"); }
 
 bool ProblemFile::HoldsNoProblems(QIODevice& device)
 {
@@ -133,17 +128,15 @@ bool ProblemFile::ReadCount(int& count, QString& error)
     bool number = false;
     const int read = line.trimmed().toInt(&number, 10);
     if (!number || read < 1 || read > largestProblemCount)
-        return Fail(Malformed(mLineNumber, QStringLiteral("must give the number of problems, from 1 to %1")
-                                               .arg(largestProblemCount)),
-                    error);
+        return Fail(
+            Malformed(mLineNumber,
+                      QStringLiteral("must give the number of problems, from 1 to %1").arg(largestProblemCount)),
+            error);
     count = read;
     return true;
 }
 
-bool ProblemFile::AtEnd() const
-{
-    return mStream.atEnd();
-}
+bool ProblemFile::AtEnd() const { return mStream.atEnd(); }
 
 bool ProblemFile::ReadProblem(ProblemDefinition& problem, QString& error)
 {
@@ -195,7 +188,8 @@ bool ProblemFile::ReadProblem(ProblemDefinition& problem, QString& error)
     for (const QString& file : qAsConst(fileNames)) {
         if (!StaysInFolder(file))
             return Fail(
-                Malformed(lineB, QStringLiteral("names a file outside the problem file's folder (%1)").arg(file)), error);
+                Malformed(lineB, QStringLiteral("names a file outside the problem file's folder (%1)").arg(file)),
+                error);
     }
     read.dependent = cursor.NextIf(a[HasDependent] != 0);
     read.laggedDependent = cursor.NextIf(a[HasLaggedDependent] != 0);

@@ -6,8 +6,7 @@
 #include "importers/ShapefileImporter.h"
 #include "importers/XLSImporter.h"
 
-namespace
-{
+namespace {
 template <class Importer>
 ImporterRegistry::Kind KindOf(const QString& entry, const QStringList& patterns,
                               std::function<bool(const QString&)> claims, bool fallback = false)
@@ -16,7 +15,9 @@ ImporterRegistry::Kind KindOf(const QString& entry, const QStringList& patterns,
     kind.filterEntry = entry;
     kind.allTypesPatterns = patterns;
     kind.claims = std::move(claims);
-    kind.make = [](const QString& path) -> std::unique_ptr<VectorFileImporter> { return std::make_unique<Importer>(path); };
+    kind.make = [](const QString& path) -> std::unique_ptr<VectorFileImporter> {
+        return std::make_unique<Importer>(path);
+    };
     kind.fallback = fallback;
     return kind;
 }
@@ -31,8 +32,8 @@ std::vector<ImporterRegistry::Kind> ProgramImporters::Kinds()
     kinds.push_back(KindOf<XLSImporter>(QStringLiteral("Excel (*.xls)"), { QStringLiteral("*.xls") },
                                         ImporterRegistry::Suffix(QStringLiteral("xls"))));
     // GEO-EAS text takes every file that no other kind claims.
-    kinds.push_back(KindOf<GeoEasImporter>(QStringLiteral("Text (*.*)"), { QStringLiteral("*.txt"), QStringLiteral("*.dat") },
-                                           any, true));
+    kinds.push_back(KindOf<GeoEasImporter>(QStringLiteral("Text (*.*)"),
+                                           { QStringLiteral("*.txt"), QStringLiteral("*.dat") }, any, true));
     kinds.push_back(KindOf<DBFImporter>(QStringLiteral("dBase (*.dbf)"), { QStringLiteral("*.dbf") },
                                         ImporterRegistry::Suffix(QStringLiteral("dbf"))));
     // A geodatabase folder is chosen in a dialog of its own, not through the file filter.

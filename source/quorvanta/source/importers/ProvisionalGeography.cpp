@@ -38,9 +38,10 @@ MGeoVectorData* ProvisionalGeography::Create(const QString& name, TimeFormat for
     MGeoVectorData* geography = controller.GetVectorGeography(id);
     VELT_ASSERT(geography != nullptr);
     geography->GetMetaData().setTag(QStringLiteral("Usage"), QStringLiteral("Dummy"));
-    controller.AddToLog(QStringLiteral("A provisional geography, %1, was created to hold problem file data.\nSee the help "
-                                       "(under Troubleshooting) for information about using these geographies.")
-                            .arg(name),
-                        true);
+    controller.AddToLog(
+        QStringLiteral("A provisional geography, %1, was created to hold problem file data.\nSee the help "
+                       "(under Troubleshooting) for information about using these geographies.")
+            .arg(name),
+        true);
     return geography;
 }

@@ -25,8 +25,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr int kDecimal = 1;
 constexpr int kInteger = 2;
 constexpr int kText = 4;
@@ -40,10 +39,7 @@ bool Progress(int percent, const char* text)
     return !VELT_Progress::UsingProgressBar() || VELT_Progress::UpdateProgress(percent, text);
 }
 
-int Percent(qint64 done, qint64 total)
-{
-    return total > 0 ? int(qBound<qint64>(0, done * 100 / total, 100)) : 0;
-}
+int Percent(qint64 done, qint64 total) { return total > 0 ? int(qBound<qint64>(0, done * 100 / total, 100)) : 0; }
 
 // A dBASE integer cell: its leading sign and digits, within 32 bits.
 bool IntegerCell(const QString& text, int& value)
@@ -67,7 +63,7 @@ QString ProblemList(const QVector<QPair<int, int>>& problems, const char* form, 
     for (int i = 0; i < problems.size(); ++i) {
         const int code = problems[i].second;
         text += QString::asprintf(form, problems[i].first + offset)
-            + QString::fromLatin1(code >= 0 && code < 5 ? kProblemTexts[code] : "Unknown problem\n");
+                + QString::fromLatin1(code >= 0 && code < 5 ? kProblemTexts[code] : "Unknown problem\n");
         if (i + 1 == kListedProblems && problems.size() > kListedProblems) {
             text += QStringLiteral("(Full list not displayed)\n");
             break;
@@ -89,7 +85,8 @@ QString ShapefileImport::ProblemText(const QVector<QPair<int, int>>& chainProble
 {
     return QStringLiteral("<b>Shapefile import error:</b> Some objects couldn't be created or contain errors.\n"
                           "Their row numbers are\n")
-        + ProblemList(recordProblems, "DBF row %d. Problem: ", 2) + ProblemList(chainProblems, "Table row %d. Problem: ", 1);
+           + ProblemList(recordProblems, "DBF row %d. Problem: ", 2)
+           + ProblemList(chainProblems, "Table row %d. Problem: ", 1);
 }
 
 QString ShapefileImport::NameOfField(int field) const
@@ -146,12 +143,9 @@ KRDatum ShapefileImport::IdOf(int record) const
         if (mTable->FitsInt(field))
             return ShapefileImporter::ConvertKRDatum(0, KRDatum(bytes.constData()));
         return KRDatum(bytes.constData());
-    case DBFTableReader::DecimalField:
-        return KRDatum(bytes.toDouble());
-    case DBFTableReader::TextField:
-        return KRDatum(bytes.constData());
-    default:
-        return KRDatum();
+    case DBFTableReader::DecimalField: return KRDatum(bytes.toDouble());
+    case DBFTableReader::TextField: return KRDatum(bytes.constData());
+    default: return KRDatum();
     }
 }
 
@@ -209,19 +203,19 @@ bool ShapefileImport::Build(std::unique_ptr<Kestrels>& store, QString& message)
     const QByteArray shapefile = QFile::encodeName(mShapefileName);
     const bool built = ImportSteps::BuildStore(
         [&](const char* output, ProgressCallback progress) {
-            if (o.timeStampsFromFields) {
-                ShapefileImporter::RecordStampsInUse inUse(mStamps);
-                return BuildFromShapeFile(target, o.newObjectsTakePrecedence, shapefile.constData(), output, o.idColumn,
-                                          &ShapefileImporter::GetObjectTimeStamp, mChainProblems, mRecordProblems,
-                                          mChainOfId, false, progress);
-            }
-            const TimeStamp& s = mImportTimeStamp;
-            timeRange range(double(s.startTime), double(s.endTime), s.inclusiveStart, s.inclusiveEnd);
-            if (s.startTime == s.endTime)
-                range.closedEnds = 255;
-            return BuildFromShapeFile(target, o.newObjectsTakePrecedence, shapefile.constData(), output,
-                                      mMerging ? o.idColumn : -1, -1, range, mChainProblems, mRecordProblems,
+        if (o.timeStampsFromFields) {
+            ShapefileImporter::RecordStampsInUse inUse(mStamps);
+            return BuildFromShapeFile(target, o.newObjectsTakePrecedence, shapefile.constData(), output, o.idColumn,
+                                      &ShapefileImporter::GetObjectTimeStamp, mChainProblems, mRecordProblems,
                                       mChainOfId, false, progress);
+        }
+        const TimeStamp& s = mImportTimeStamp;
+        timeRange range(double(s.startTime), double(s.endTime), s.inclusiveStart, s.inclusiveEnd);
+        if (s.startTime == s.endTime)
+            range.closedEnds = 255;
+        return BuildFromShapeFile(target, o.newObjectsTakePrecedence, shapefile.constData(), output,
+                                  mMerging ? o.idColumn : -1, -1, range, mChainProblems, mRecordProblems, mChainOfId,
+                                  false, progress);
         },
         store, message);
     if (!built && message.isEmpty()) {
@@ -238,12 +232,9 @@ bool ShapefileImport::Build(std::unique_ptr<Kestrels>& store, QString& message)
 bool ShapefileImport::IsIdCode(const KRDatum& id) const
 {
     switch (id.type) {
-    case 0:
-        return mIntegerCodeValid && id.intValue == mIntegerCode;
-    case 1:
-        return mDecimalCodeValid && id.dblValue == mDecimalCode;
-    default:
-        return mOptions.useMissingValueCode && QString::fromStdString(id.strValue) == mOptions.missingValueCode;
+    case 0: return mIntegerCodeValid && id.intValue == mIntegerCode;
+    case 1: return mDecimalCodeValid && id.dblValue == mDecimalCode;
+    default: return mOptions.useMissingValueCode && QString::fromStdString(id.strValue) == mOptions.missingValueCode;
     }
 }
 
@@ -272,9 +263,9 @@ bool ShapefileImport::MapRecordsToObjects(const QHash<int, int>& objectOfChain, 
         if (chain != mChainOfId.constEnd()) {
             mObjectOfRecord[r] = objectOf(chain.value());
         } else {
-            const QString text = id.type == 0 ? QString::number(id.intValue)
-                : id.type == 1                ? QString::number(id.dblValue, 'g', 6)
-                                              : QString::fromStdString(id.strValue);
+            const QString text = id.type == 0   ? QString::number(id.intValue)
+                                 : id.type == 1 ? QString::number(id.dblValue, 'g', 6)
+                                                : QString::fromStdString(id.strValue);
             if (!unmatched.contains(text)) {
                 unmatched.insert(text);
                 mUnmatched.append(text);
@@ -321,8 +312,7 @@ bool ShapefileImport::CellValue(int record, int column, MDatum& value) const
     }
 }
 
-namespace
-{
+namespace {
 template <typename T>
 T As(MDatum value, int type)
 {
@@ -492,8 +482,8 @@ bool ShapefileImport::Run(const ImportOptions& options, QList<DatasetGroup>& gro
     return ImportSteps::RunBuilt(
         [&] { return Prepare(groups, message); },
         [&] {
-            return (!mOptions.timeStampsFromFields || MakeObjectTimeStamps(message))
-                   && ImportSteps::ChainsOfMergedIds(mOptions, mChainOfId, message);
+        return (!mOptions.timeStampsFromFields || MakeObjectTimeStamps(message))
+               && ImportSteps::ChainsOfMergedIds(mOptions, mChainOfId, message);
         },
         [&](std::unique_ptr<Kestrels>& store) { return Build(store, message); },
         [&](std::unique_ptr<Kestrels>& store) { return Apply(store, message, newDatasets, resultGeography); }, message,
@@ -506,8 +496,8 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
     const ImportOptions& o = mOptions;
     const bool progress = VELT_Progress::UsingProgressBar();
     std::unique_ptr<MGeoVectorData> created;
-    MGeoVectorData* geography = ImportSteps::Destination(o, store, QStringLiteral("the shapefile"), mGroups, created,
-                                                         mDatasets, message);
+    MGeoVectorData* geography =
+        ImportSteps::Destination(o, store, QStringLiteral("the shapefile"), mGroups, created, mDatasets, message);
     if (!geography)
         return false;
     MVectorDataSource* source = geography->GetVectorDataSource();
@@ -533,8 +523,7 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
         ImportSteps::WarnOfProblems(o, ProblemText(mChainProblems, mRecordProblems));
     QList<ImportSteps::ValueStore> values;
     if (complete && o.useDatasetGroups)
-        complete = o.timeStampsFromFields ? ReadSeries(*source, values)
-                                          : ReadSlices(*source, objects, values);
+        complete = o.timeStampsFromFields ? ReadSeries(*source, values) : ReadSlices(*source, objects, values);
     QVector<int>().swap(mObjectOfRecord);
     if (!complete) {
         ImportSteps::EndCancelled(*geography, o, mDatasets, message);
@@ -543,8 +532,8 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
     if (!ImportSteps::StoreValues(*geography, store, objects, values, mDatasets, message))
         return false;
     ImportSteps::Finish(*geography, std::move(created), o, mMerging, mImportStatic,
-                        ImportSteps::Provenance { QFileInfo(mShapefileName).fileName(), QFileInfo(mTableName).fileName(),
-                                                  QStringLiteral("DBF column(s)") },
+                        ImportSteps::Provenance { QFileInfo(mShapefileName).fileName(),
+                                                  QFileInfo(mTableName).fileName(), QStringLiteral("DBF column(s)") },
                         mDatasets, [this](MGeoVectorData& result) { return Report(result); });
     mTable.reset();
     newDatasets = mDatasets.created;

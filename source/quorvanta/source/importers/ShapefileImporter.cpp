@@ -22,8 +22,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace
-{
+namespace {
 thread_local const ShapefileImporter::RecordStamps* tStampsInUse = nullptr;
 
 // The shape type in the main file's header: the file code 9994 (big-endian) at byte 0 and the type
@@ -45,7 +44,8 @@ int ShapeTypeOf(const QString& fileName, QString& reason)
         return -1;
     }
     if (qFromBigEndian<qint32>(header.constData()) != 9994) {
-        reason = QStringLiteral("%1 is not a shapefile: it does not begin with the shapefile file code 9994.").arg(name);
+        reason =
+            QStringLiteral("%1 is not a shapefile: it does not begin with the shapefile file code 9994.").arg(name);
         return -1;
     }
     return qFromLittleEndian<qint32>(header.constData() + 32);
@@ -88,15 +88,15 @@ int ShapefileImporter::GeographyKindOf(int shapeType)
     case 5:  // polygon
     case 25: // polygon M
         return 2;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
 bool ShapefileImporter::Open(QString& message)
 {
-    return ImportSteps::OpenWithProgress(QStringLiteral("opening the shapefile"), "Opening Shapefile...",
-                                         [&] { return ReadShapefileInfo(message); }, message);
+    return ImportSteps::OpenWithProgress(
+        QStringLiteral("opening the shapefile"), "Opening Shapefile...", [&] { return ReadShapefileInfo(message); },
+        message);
 }
 
 bool ShapefileImporter::ReadShapefileInfo(QString& message)
@@ -144,8 +144,8 @@ bool ShapefileImporter::ReadShapefileInfo(QString& message)
     return true;
 }
 
-bool ShapefileImporter::Import(const ImportOptions& options, QList<DatasetGroup>& datasetGroups,
-                               QString& errorMessage, QList<DataId>& newDatasets, MGeoVectorData*& resultGeography)
+bool ShapefileImporter::Import(const ImportOptions& options, QList<DatasetGroup>& datasetGroups, QString& errorMessage,
+                               QList<DataId>& newDatasets, MGeoVectorData*& resultGeography)
 {
     resultGeography = nullptr;
     newDatasets.clear();
@@ -190,8 +190,7 @@ KRDatum ShapefileImporter::ConvertKRDatum(int kind, const KRDatum& value)
             std::snprintf(text, sizeof text, "%.15g", value.dblValue);
         return KRDatum(static_cast<const char*>(text));
     }
-    default:
-        return KRDatum();
+    default: return KRDatum();
     }
 }
 
@@ -200,10 +199,7 @@ ShapefileImporter::RecordStampsInUse::RecordStampsInUse(const RecordStamps& stam
     tStampsInUse = &stamps;
 }
 
-ShapefileImporter::RecordStampsInUse::~RecordStampsInUse()
-{
-    tStampsInUse = mPrevious;
-}
+ShapefileImporter::RecordStampsInUse::~RecordStampsInUse() { tStampsInUse = mPrevious; }
 
 bool ShapefileImporter::GetObjectTimeStamp(int dbfrecid, timeRange& range)
 {

@@ -16,8 +16,7 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 bool Refuse(SpatialWeightsImport::Warning& warning, const QString& title, const QString& text)
 {
     warning.title = title;

@@ -29,8 +29,8 @@ public:
     static QList<MVectorData*> Candidates(const QList<MVectorData*>& geographies);
 
     // True when the set was added; otherwise the geography is unchanged and the warning says why.
-    static bool Import(MVectorData& geography, const QString& filePath, const QString& setName,
-                       const TimeStamp& stamp, int idDatasetId, Warning& warning);
+    static bool Import(MVectorData& geography, const QString& filePath, const QString& setName, const TimeStamp& stamp,
+                       int idDatasetId, Warning& warning);
 
     // The indices of the objects that have an observation at the time.
     static QSet<int> LiveObjects(MVectorData& geography, qint64 time);

@@ -2,10 +2,7 @@
 
 #include <QFileInfo>
 
-QString TableFileImporter::ImportFileName() const
-{
-    return QFileInfo(mFileName).fileName();
-}
+QString TableFileImporter::ImportFileName() const { return QFileInfo(mFileName).fileName(); }
 
 void TableFileImporter::ClearFields()
 {
@@ -14,8 +11,8 @@ void TableFileImporter::ClearFields()
     mFieldTypes.clear();
 }
 
-bool TableFileImporter::Import(const ImportOptions& options, QList<DatasetGroup>& datasetGroups,
-                               QString& errorMessage, QList<DataId>& newDatasets, MGeoVectorData*& resultGeography)
+bool TableFileImporter::Import(const ImportOptions& options, QList<DatasetGroup>& datasetGroups, QString& errorMessage,
+                               QList<DataId>& newDatasets, MGeoVectorData*& resultGeography)
 {
     resultGeography = nullptr;
     if (!IsValid()) {

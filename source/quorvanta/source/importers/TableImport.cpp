@@ -23,8 +23,7 @@
 #include <new>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr int kDecimal = 1;
 constexpr int kInteger = 2;
 constexpr int kText = 4;
@@ -35,10 +34,7 @@ bool Progress(int percent, const char* text)
     return !VELT_Progress::UsingProgressBar() || VELT_Progress::UpdateProgress(percent, text);
 }
 
-int Percent(qint64 done, qint64 total)
-{
-    return total > 0 ? int(qBound<qint64>(0, done * 100 / total, 100)) : 0;
-}
+int Percent(qint64 done, qint64 total) { return total > 0 ? int(qBound<qint64>(0, done * 100 / total, 100)) : 0; }
 
 // An integer from the cell's leading sign and digits; false without digits or beyond 32 bits.
 bool LeadingInteger(const QString& text, int& value)
@@ -73,10 +69,7 @@ bool FiniteDecimal(const QString& text, double& value)
 
 // A coordinate the geometry can take: the geometry library reads back no point beyond 1e150, since
 // its exact predicates multiply several coordinates.
-bool Coordinate(const QString& text, double& value)
-{
-    return FiniteDecimal(text, value) && std::fabs(value) <= 1e150;
-}
+bool Coordinate(const QString& text, double& value) { return FiniteDecimal(text, value) && std::fabs(value) <= 1e150; }
 
 QString RowList(const QList<int>& rows)
 {
@@ -86,10 +79,7 @@ QString RowList(const QList<int>& rows)
     return numbers.join(QStringLiteral(", ")) + (rows.size() > kListedRows ? QStringLiteral("...") : QString());
 }
 
-QString Escaped(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
+QString Escaped(const QString& text) { return text.toHtmlEscaped(); }
 } // namespace
 
 TableImport::TableImport(TableRows& rows, const QVector<int>& columns, const QStringList& names,
@@ -114,10 +104,7 @@ QString TableImport::NameOf(int column) const
     return i < 0 ? QString() : mNames[i];
 }
 
-void TableImport::Warn(const QString& title, const QString& text) const
-{
-    ImportPrompts::warning(title, text);
-}
+void TableImport::Warn(const QString& title, const QString& text) const { ImportPrompts::warning(title, text); }
 
 bool TableImport::Prepare(QList<DatasetGroup>& groups, QString& message)
 {
@@ -226,12 +213,12 @@ bool TableImport::AcceptRow(const QStringList& cells, int number, QString& messa
         const bool read = (!dates
                            || (LeadingInteger(cells[o.startDateColumn], startDate)
                                && LeadingInteger(cells[o.endDateColumn], endDate) && startDate != 0 && endDate != 0))
-            && (!times
-                || (LeadingInteger(cells[o.startTimeColumn], startTime)
-                    && LeadingInteger(cells[o.endTimeColumn], endTime)));
+                          && (!times
+                              || (LeadingInteger(cells[o.startTimeColumn], startTime)
+                                  && LeadingInteger(cells[o.endTimeColumn], endTime)));
         if (!read
-            || !VectorFileImporter::MakeTimeStamp(TimeFormat(o.timeFormat), o.inclusiveStart, o.inclusiveEnd,
-                                                  startDate, startTime, endDate, endTime, stamp)) {
+            || !VectorFileImporter::MakeTimeStamp(TimeFormat(o.timeFormat), o.inclusiveStart, o.inclusiveEnd, startDate,
+                                                  startTime, endDate, endTime, stamp)) {
             mBadStamps.append(number);
             return true;
         }
@@ -290,9 +277,7 @@ void TableImport::StoreCells(const QStringList& cells)
             values.integers.append(present ? int(value) : 0);
             break;
         }
-        default:
-            values.texts.Append(text);
-            break;
+        default: values.texts.Append(text); break;
         }
         values.present.setBit(k, present);
     }
@@ -304,15 +289,15 @@ QString TableImport::SkipReport() const
     QString report;
     if (!mBadStamps.isEmpty())
         report += QStringLiteral("Some rows were skipped due to invalid time stamps.  Row numbers in file: ")
-            + RowList(mBadStamps) + QLatin1Char('\n');
+                  + RowList(mBadStamps) + QLatin1Char('\n');
     if (!mNoPoints.isEmpty())
         report += QStringLiteral("Some rows were skipped because their x or y coordinate fields are empty")
-            + (formulas ? QStringLiteral(" or contain formulas") : QString())
-            + QStringLiteral(".  Row numbers in file: ") + RowList(mNoPoints) + QLatin1Char('\n');
+                  + (formulas ? QStringLiteral(" or contain formulas") : QString())
+                  + QStringLiteral(".  Row numbers in file: ") + RowList(mNoPoints) + QLatin1Char('\n');
     if (!mNoIds.isEmpty())
         report += QStringLiteral("Some rows were skipped because the ID field is empty")
-            + (formulas ? QStringLiteral(" or contains a formula") : QString())
-            + QStringLiteral(".  Row numbers in file: ") + RowList(mNoIds) + QLatin1Char('\n');
+                  + (formulas ? QStringLiteral(" or contains a formula") : QString())
+                  + QStringLiteral(".  Row numbers in file: ") + RowList(mNoIds) + QLatin1Char('\n');
     return report;
 }
 
@@ -413,8 +398,8 @@ bool TableImport::AddRowsToChains(VELTBuilder& builder, QString& message)
             const MDatum& id = mAccepted.Id(k);
             const auto known = mChainOfId.constFind(id);
             KRObjectChain* chain = known != mChainOfId.constEnd()
-                ? builder.AddObjectsToChain(known.value(), { point }, { range }, newWins)
-                : builder.CreateChain({ point }, { range }, -1);
+                                       ? builder.AddObjectsToChain(known.value(), { point }, { range }, newWins)
+                                       : builder.CreateChain({ point }, { range }, -1);
             if (!chain) {
                 delete point;
                 continue;
@@ -507,9 +492,9 @@ void TableImport::MapRowsToObjects(const QHash<int, int>& objectOfChain)
             const MDatum& id = mAccepted.Id(k);
             const MDatum::DataTypes kind = id.type();
             const bool code = (kind == MDatum::Integer && mIntegerCodeValid && qint64(quint64(id)) == mIntegerCode)
-                || (kind == MDatum::Double && mDecimalCodeValid && double(id) == mDecimalCode)
-                || (kind == MDatum::Text && mOptions.useMissingValueCode
-                    && id.toString(INT_MAX) == mOptions.missingValueCode);
+                              || (kind == MDatum::Double && mDecimalCodeValid && double(id) == mDecimalCode)
+                              || (kind == MDatum::Text && mOptions.useMissingValueCode
+                                  && id.toString(INT_MAX) == mOptions.missingValueCode);
             if (code)
                 continue;
             chain = mChainOfId.value(id, -1);
@@ -531,29 +516,22 @@ void TableImport::MapRowsToObjects(const QHash<int, int>& objectOfChain)
 bool TableImport::IsCode(const Column& column, int k) const
 {
     switch (column.type) {
-    case kDecimal:
-        return mDecimalCodeValid && column.decimals[k] == mDecimalCode;
-    case kInteger:
-        return mIntegerCodeValid && column.integers[k] == mIntegerCode;
-    default:
-        return mOptions.useMissingValueCode && column.texts.View(k) == QStringView(mOptions.missingValueCode);
+    case kDecimal: return mDecimalCodeValid && column.decimals[k] == mDecimalCode;
+    case kInteger: return mIntegerCodeValid && column.integers[k] == mIntegerCode;
+    default: return mOptions.useMissingValueCode && column.texts.View(k) == QStringView(mOptions.missingValueCode);
     }
 }
 
 MDatum TableImport::Value(const Column& column, int k) const
 {
     switch (column.type) {
-    case kDecimal:
-        return MDatum(column.decimals[k]);
-    case kInteger:
-        return MDatum(column.integers[k]);
-    default:
-        return MDatum(column.texts.At(k));
+    case kDecimal: return MDatum(column.decimals[k]);
+    case kInteger: return MDatum(column.integers[k]);
+    default: return MDatum(column.texts.At(k));
     }
 }
 
-namespace
-{
+namespace {
 // A value converted to the dataset's type; false when it has no value of that type.
 bool AsType(MDatum value, double& out)
 {
@@ -632,16 +610,17 @@ ImportSteps::ValueStore TableImport::ReadSlice(MVectorDataSource& source, const 
     const bool replace = mOptions.newDataTakesPrecedence;
     switch (type) {
     case kDecimal:
-        return Slice<double>(target.dataset, target.stamp, objects,
-                             [&](int o, double& v) { return present(o) && AsType(Value(column, rowOf[o]), v); },
-                             replace);
+        return Slice<double>(
+            target.dataset, target.stamp, objects,
+            [&](int o, double& v) { return present(o) && AsType(Value(column, rowOf[o]), v); }, replace);
     case kInteger:
-        return Slice<int>(target.dataset, target.stamp, objects,
-                          [&](int o, int& v) { return present(o) && AsType(Value(column, rowOf[o]), v); }, replace);
+        return Slice<int>(
+            target.dataset, target.stamp, objects,
+            [&](int o, int& v) { return present(o) && AsType(Value(column, rowOf[o]), v); }, replace);
     default:
-        return Slice<QString>(target.dataset, target.stamp, objects,
-                              [&](int o, QString& v) { return present(o) && AsType(Value(column, rowOf[o]), v); },
-                              replace);
+        return Slice<QString>(
+            target.dataset, target.stamp, objects,
+            [&](int o, QString& v) { return present(o) && AsType(Value(column, rowOf[o]), v); }, replace);
     }
 }
 
@@ -696,9 +675,8 @@ void TableImport::Describe(MVectorDataSource& source, const QList<DataId>& datas
         source.SetMetaData(id, QStringLiteral("Origin"), mFileName);
         source.SetLongDescription(id, history + QStringLiteral("Original data field(s): ") + fields
                                           + QStringLiteral("\n\n"));
-        source.SetShortDescription(id, QStringLiteral("Original data field(s): ") + fields
-                                           + QStringLiteral(" in ") + mFileName
-                                           + (mMerging ? QStringLiteral("\n") : QString()));
+        source.SetShortDescription(id, QStringLiteral("Original data field(s): ") + fields + QStringLiteral(" in ")
+                                           + mFileName + (mMerging ? QStringLiteral("\n") : QString()));
     }
 }
 
@@ -790,10 +768,7 @@ bool TableImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups,
     }
 }
 
-QString TableImport::UnmatchedText() const
-{
-    return ImportSteps::UnmatchedText(mUnmatched);
-}
+QString TableImport::UnmatchedText() const { return ImportSteps::UnmatchedText(mUnmatched); }
 
 bool TableImport::Apply(QString& message, QList<DataId>& newDatasets, MGeoVectorData*& resultGeography,
                         std::unique_ptr<Kestrels>& store, const QString& skipped)
@@ -846,10 +821,10 @@ bool TableImport::Apply(QString& message, QList<DataId>& newDatasets, MGeoVector
 
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss"));
     const QString event = (mMerging ? QStringLiteral("Merged with ") : QStringLiteral("Created from ")) + mFileName
-        + QStringLiteral(" on ") + now + QLatin1Char('\n');
+                          + QStringLiteral(" on ") + now + QLatin1Char('\n');
     const QString header = mTexts.headerText.isEmpty()
-        ? QString()
-        : QStringLiteral("Header text: ") + mTexts.headerText + QLatin1Char('\n');
+                               ? QString()
+                               : QStringLiteral("Header text: ") + mTexts.headerText + QLatin1Char('\n');
     if (mMerging)
         geography->GetMetaData().addTextToTag(QStringLiteral("History"), event + header);
     else

@@ -37,12 +37,12 @@ public:
     // The texts that differ between the importers.
     struct Texts
     {
-        QString kind;       // "text file", "DBF file"
-        QString noRows;     // the message when no row is accepted
-        QString headerText; // a title line of the file, for the history; empty for none
-        QByteArray progress; // the progress text while the rows are imported
-        QString noStamps;      // when only invalid stamps left no row; noRows when empty
-        QString noCoordinates; // when only missing coordinates left no row; noRows when empty
+        QString kind;              // "text file", "DBF file"
+        QString noRows;            // the message when no row is accepted
+        QString headerText;        // a title line of the file, for the history; empty for none
+        QByteArray progress;       // the progress text while the rows are imported
+        QString noStamps;          // when only invalid stamps left no row; noRows when empty
+        QString noCoordinates;     // when only missing coordinates left no row; noRows when empty
         bool formulaCells = false; // empty cells may be formulas: the skip report says so
         // When several rows of a merge meet one object, a blank or coded cell leaves the value of
         // another row in place instead of making the object's value missing.
@@ -119,7 +119,7 @@ private:
     bool mImportStatic = false;
     bool mMerging = false;
     bool mCreating = false;
-    bool mIds = false; // rows carry ids: a merge, or stamps from fields
+    bool mIds = false;   // rows carry ids: a merge, or stamps from fields
     bool mByRow = false; // without an id column a row's id is its position from 0
 
     AcceptedRows mAccepted;

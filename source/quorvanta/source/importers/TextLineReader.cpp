@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 constexpr int kChunk = 1 << 16;
 }
 

@@ -4,24 +4,17 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 // Decimal digits of a positive value, counted in double precision as the date rule counts them.
-int DigitCount(int value)
-{
-    return 1 + int(std::floor(std::log10(double(value))));
-}
+int DigitCount(int value) { return 1 + int(std::floor(std::log10(double(value)))); }
 
 // The date one unit after the date, the unit being what the date integer's digits name.
 QDate NextUnit(const QDate& date, int dateInteger)
 {
     switch (DigitCount(dateInteger)) {
-    case 4:
-        return date.addYears(1);
-    case 6:
-        return date.addMonths(1);
-    default:
-        return date.addDays(1);
+    case 4: return date.addYears(1);
+    case 6: return date.addMonths(1);
+    default: return date.addDays(1);
     }
 }
 } // namespace
@@ -31,14 +24,10 @@ QDate VectorFileImporter::DateFromInteger(int value)
     if (value <= 0)
         return QDate();
     switch (DigitCount(value)) {
-    case 4:
-        return QDate(value, 1, 1);
-    case 6:
-        return QDate(value / 100, value % 100, 1);
-    case 8:
-        return QDate(value / 10000, (value % 10000) / 100, value % 100);
-    default:
-        return QDate();
+    case 4: return QDate(value, 1, 1);
+    case 6: return QDate(value / 100, value % 100, 1);
+    case 8: return QDate(value / 10000, (value % 10000) / 100, value % 100);
+    default: return QDate();
     }
 }
 
@@ -107,8 +96,7 @@ bool VectorFileImporter::MakeTimeStamp(TimeFormat format, bool inclusiveStart, b
         if (start < 0 || end < 0)
             return false;
         break;
-    default:
-        return false;
+    default: return false;
     }
     if (start > end)
         return false;
@@ -125,17 +113,10 @@ void VectorFileImporter::ConvertDatumToDataType(MDatum& value, int dataType)
 {
     MDatum::DataTypes kind = MDatum::Missing;
     switch (dataType) {
-    case 1:
-        kind = MDatum::Double;
-        break;
-    case 2:
-        kind = MDatum::Integer;
-        break;
-    case 4:
-        kind = MDatum::Text;
-        break;
-    default:
-        VELT_FAIL("invalid type");
+    case 1: kind = MDatum::Double; break;
+    case 2: kind = MDatum::Integer; break;
+    case 4: kind = MDatum::Text; break;
+    default: VELT_FAIL("invalid type");
     }
     if (!value.IsMissing())
         value.ConvertToType(kind);

@@ -44,9 +44,7 @@ MDatum WeightIdentifiers::DatumFromText(const QString& token, int datumType, boo
     bool ok = true;
     MDatum value;
     switch (datumType) {
-    case MDatum::Integer:
-        value = MDatum(token.toLongLong(&ok, 10));
-        break;
+    case MDatum::Integer: value = MDatum(token.toLongLong(&ok, 10)); break;
     case MDatum::Double: {
         const double number = token.toDouble(&ok);
         // A value that is not a number orders with nothing, so it could only find a wrong entry.
@@ -54,11 +52,8 @@ MDatum WeightIdentifiers::DatumFromText(const QString& token, int datumType, boo
         value = MDatum(number);
         break;
     }
-    case MDatum::Text:
-        value = MDatum(token);
-        break;
-    default:
-        VELT_FAIL("Invalid data type");
+    case MDatum::Text: value = MDatum(token); break;
+    default: VELT_FAIL("Invalid data type");
     }
     if (converted)
         *converted = ok;
@@ -78,5 +73,5 @@ QString WeightIdentifiers::AbsentText(const QString& token)
 QString WeightIdentifiers::UnmatchedText(const QString& token)
 {
     return ProblemText()
-        + QStringLiteral(":\n an object identifier (id: %1) didn't match any value in the id dataset").arg(token);
+           + QStringLiteral(":\n an object identifier (id: %1) didn't match any value in the id dataset").arg(token);
 }

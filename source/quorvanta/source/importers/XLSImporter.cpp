@@ -14,8 +14,7 @@
 #include <climits>
 #include <exception>
 
-namespace
-{
+namespace {
 constexpr int kDecimal = 1;
 constexpr int kInteger = 2;
 constexpr int kText = 4;
@@ -208,9 +207,9 @@ bool XLSImporter::VerifyFile(QString& message)
 void XLSImporter::WarnUnlabelled(const QList<int>& columns) const
 {
     if (columns.size() == 1) {
-        ImportPrompts::warning(
-            QStringLiteral("Missing column labels"),
-            QStringLiteral("Column %1 will be skipped because it has no label in the header row").arg(columns.first() + 1));
+        ImportPrompts::warning(QStringLiteral("Missing column labels"),
+                               QStringLiteral("Column %1 will be skipped because it has no label in the header row")
+                                   .arg(columns.first() + 1));
         return;
     }
     QStringList numbers;

@@ -66,17 +66,24 @@ QList<MDatum> RasterValues(const MRasterDataSource* source, const DataId& id, in
         return Keys<double>(source->GetDoubleFrequencies(id), [](double v) { return MDatum(v); });
     if (dataType == RasterSigned) {
         switch (bitDepth) {
-        case 8: return SortedByValue(Keys<unsigned char>(source->GetInt8Frequencies(id), AsSigned<qint8, unsigned char>));
-        case 16: return SortedByValue(Keys<unsigned short>(source->GetInt16Frequencies(id), AsSigned<qint16, unsigned short>));
-        case 32: return SortedByValue(Keys<unsigned int>(source->GetInt32Frequencies(id), AsSigned<qint32, unsigned int>));
+        case 8:
+            return SortedByValue(Keys<unsigned char>(source->GetInt8Frequencies(id), AsSigned<qint8, unsigned char>));
+        case 16:
+            return SortedByValue(
+                Keys<unsigned short>(source->GetInt16Frequencies(id), AsSigned<qint16, unsigned short>));
+        case 32:
+            return SortedByValue(Keys<unsigned int>(source->GetInt32Frequencies(id), AsSigned<qint32, unsigned int>));
         case 64: return SortedByValue(Keys<quint64>(source->GetInt64Frequencies(id), AsSigned<qint64, quint64>));
         default: return {};
         }
     }
     if (dataType == RasterUnsigned) {
         switch (bitDepth) {
-        case 8: return Keys<unsigned char>(source->GetInt8Frequencies(id), [](unsigned char v) { return MDatum(int(v)); });
-        case 16: return Keys<unsigned short>(source->GetInt16Frequencies(id), [](unsigned short v) { return MDatum(int(v)); });
+        case 8:
+            return Keys<unsigned char>(source->GetInt8Frequencies(id), [](unsigned char v) { return MDatum(int(v)); });
+        case 16:
+            return Keys<unsigned short>(source->GetInt16Frequencies(id),
+                                        [](unsigned short v) { return MDatum(int(v)); });
         case 32: return Keys<unsigned int>(source->GetInt32Frequencies(id), [](unsigned int v) { return MDatum(v); });
         case 64:
             return Keys<quint64>(source->GetInt64Frequencies(id),
@@ -143,7 +150,10 @@ QList<AttributeCategory> CategoryBuilding::ColorCategories(const DataId& id, MPa
                  palette);
 }
 
-QList<AttributeCategory> CategoryBuilding::SizeCategories(const DataId& id) { return SizeOrSymbolCategories(id, Sizes); }
+QList<AttributeCategory> CategoryBuilding::SizeCategories(const DataId& id)
+{
+    return SizeOrSymbolCategories(id, Sizes);
+}
 
 QList<AttributeCategory> CategoryBuilding::SymbolCategories(const DataId& id)
 {

@@ -75,8 +75,8 @@ QList<AttributeClass> ClassBuilding::Intervals(const DataId& id, int numClasses,
     const bool integers = dataset->IsInteger();
     const int distinct = dataset->UniqueValueCount(nullptr);
     if (distinct > numClasses) {
-        const QList<double> breaks
-            = source->GetIntervalBreaks(id, 0, numClasses + 1, method, method == MDataset::JenksIntervals);
+        const QList<double> breaks =
+            source->GetIntervalBreaks(id, 0, numClasses + 1, method, method == MDataset::JenksIntervals);
         const int k = breaks.size() - 1;
         for (int i = 0; i < k; ++i) {
             AttributeClass c;
@@ -122,7 +122,8 @@ QList<AttributeClass> ClassBuilding::SizeClasses(const DataId& id, int numClasse
     return classes;
 }
 
-QList<AttributeClass> ClassBuilding::SymbolClasses(const DataId& id, int numClasses, MDataset::ClassificationType method)
+QList<AttributeClass> ClassBuilding::SymbolClasses(const DataId& id, int numClasses,
+                                                   MDataset::ClassificationType method)
 {
     QList<int> ids;
     QStringList names;
@@ -145,7 +146,8 @@ QVector<int> ClassBuilding::Counts(const DataId& id, const QList<AttributeClass>
     std::vector<double> values;
     std::vector<qint64> before { 0 };
     if (StoredValues(dataset, values)) {
-        values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }), values.end());
+        values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }),
+                     values.end());
         std::sort(values.begin(), values.end());
         return CountsOfSorted(values, {}, classes);
     }

@@ -52,8 +52,9 @@ QLabel* Label(const QString& text, QWidget* parent) { return new QLabel(text, pa
 } // namespace
 
 ColorAttributesTab::ColorAttributesTab(Target target, QWidget* parent)
-    : QWidget(parent), mTarget(target),
-      mKind(target == Fill ? QStringLiteral("Fill") : target == Line ? QStringLiteral("Line") : QStringLiteral("Raster"))
+    : QWidget(parent), mTarget(target), mKind(target == Fill   ? QStringLiteral("Fill")
+                                              : target == Line ? QStringLiteral("Line")
+                                                               : QStringLiteral("Raster"))
 {
     setWindowTitle(tr("Form"));
     setWindowIcon(QIcon(QStringLiteral(":/application.png")));
@@ -67,7 +68,8 @@ ColorAttributesTab::ColorAttributesTab(Target target, QWidget* parent)
             &ColorAttributesTab::SwitchToCustomClassPalette);
     connect(mClassificationTable, &MClassificationTable::SwitchToCustomClassMethod, this,
             &ColorAttributesTab::SwitchToCustomClassMethod);
-    connect(mClassificationTable, &MClassificationTable::ColorClassesChanged, this, &ColorAttributesTab::ColorClassesChanged);
+    connect(mClassificationTable, &MClassificationTable::ColorClassesChanged, this,
+            &ColorAttributesTab::ColorClassesChanged);
     connect(mCategoryTable, &MCategoryTable::CategoryPaletteColorChanged, this,
             &ColorAttributesTab::CategoryPaletteColorChanged);
     connect(mCategoryTable, &MCategoryTable::ColorCategoriesChanged, this, &ColorAttributesTab::ColorCategoriesChanged);
@@ -193,7 +195,8 @@ void ColorAttributesTab::BuildForm()
     classRow->addWidget(Label(tr("Classification Method:"), mClassifiedPage));
     mClassMethodCombo = new QComboBox(mClassifiedPage);
     named(mClassMethodCombo, "m%1ClassificationMethodCombo");
-    mClassMethodCombo->addItems({ tr("Equal intervals"), tr("Quantiles (unique values)"), tr("Jenks' natural breaks"), tr("Custom") });
+    mClassMethodCombo->addItems(
+        { tr("Equal intervals"), tr("Quantiles (unique values)"), tr("Jenks' natural breaks"), tr("Custom") });
     classRow->addWidget(mClassMethodCombo);
     classified->addLayout(classRow);
     mClassificationTable = new MClassificationTable(mClassifiedPage);
@@ -224,12 +227,14 @@ void ColorAttributesTab::BuildForm()
         auto* styleRow = new QHBoxLayout;
         styleRow->addWidget(Label(mTarget == Fill ? tr("Global fill pattern:") : tr("Global line style:"), this));
         mStyleCombo = new QComboBox(this);
-        mStyleCombo->setObjectName(mTarget == Fill ? QStringLiteral("mFillPatternCombo") : QStringLiteral("mLineStyleCombo"));
+        mStyleCombo->setObjectName(mTarget == Fill ? QStringLiteral("mFillPatternCombo")
+                                                   : QStringLiteral("mLineStyleCombo"));
         mStyleCombo->setIconSize(QSize(100, 16));
         mStyleCombo->setMinimumWidth(50);
         styleRow->addWidget(mStyleCombo);
         styleRow->addStretch();
-        auto* missing = new QGroupBox(mTarget == Fill ? tr("Missing-value color/pattern") : tr("Missing-value color/style"), this);
+        auto* missing =
+            new QGroupBox(mTarget == Fill ? tr("Missing-value color/pattern") : tr("Missing-value color/style"), this);
         auto* missingRow = new QHBoxLayout(missing);
         mMissingButton = new QPushButton(tr("Set"), missing);
         named(mMissingButton, "mMissing%1ColorButton");
@@ -272,16 +277,20 @@ void ColorAttributesTab::BuildForm()
     connect(mColorBreaksButton, &QPushButton::clicked, this, &ColorAttributesTab::OnBreaksClicked);
     connect(mContinuousPaletteCombo, qOverload<int>(&QComboBox::activated), this,
             &ColorAttributesTab::OnContinuousPaletteActivated);
-    connect(mClassMethodCombo, qOverload<int>(&QComboBox::activated), this, &ColorAttributesTab::OnClassMethodActivated);
+    connect(mClassMethodCombo, qOverload<int>(&QComboBox::activated), this,
+            &ColorAttributesTab::OnClassMethodActivated);
     connect(mClassCountSpin, qOverload<int>(&QSpinBox::valueChanged), this, [this] {
         if (!mIgnoreChanges)
             mClassCountTimer->start();
     });
-    connect(mClassPaletteCombo, qOverload<int>(&QComboBox::activated), this, &ColorAttributesTab::OnClassPaletteActivated);
+    connect(mClassPaletteCombo, qOverload<int>(&QComboBox::activated), this,
+            &ColorAttributesTab::OnClassPaletteActivated);
     connect(mCategoryPaletteCombo, qOverload<int>(&QComboBox::activated), this,
             &ColorAttributesTab::OnCategoryPaletteActivated);
-    connect(mGroupButton, &QPushButton::clicked, this, [this] { Guarded([this] { mCategoryTable->GroupSelected(); }); });
-    connect(mSplitButton, &QPushButton::clicked, this, [this] { Guarded([this] { mCategoryTable->SplitSelected(); }); });
+    connect(mGroupButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { mCategoryTable->GroupSelected(); }); });
+    connect(mSplitButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { mCategoryTable->SplitSelected(); }); });
     connect(mMissingButton, &QPushButton::clicked, this, [this] { Guarded([this] { OnMissingClicked(); }); });
 }
 
@@ -310,23 +319,23 @@ void ColorAttributesTab::BuildRasterMissingRow(QVBoxLayout* right)
 DataId& ColorAttributesTab::CurrentId()
 {
     MLayerProperties& record = *mCurrentLayerAttributes;
-    return mTarget == Fill ? record.currentFillColorDataId
-        : mTarget == Line  ? record.currentLineColorDataId
-                           : record.currentRasterDataId;
+    return mTarget == Fill   ? record.currentFillColorDataId
+           : mTarget == Line ? record.currentLineColorDataId
+                             : record.currentRasterDataId;
 }
 
 ColorSettings& ColorAttributesTab::Settings()
 {
     MLayerProperties& record = *mCurrentLayerAttributes;
-    QMap<DataId, ColorSettings>& map = mTarget == Fill ? record.fillSettingsMap
-        : mTarget == Line                              ? record.lineSettingsMap
-                                                       : record.rasterSettingsMap;
+    QMap<DataId, ColorSettings>& map = mTarget == Fill   ? record.fillSettingsMap
+                                       : mTarget == Line ? record.lineSettingsMap
+                                                         : record.rasterSettingsMap;
     const DataId id = CurrentId();
     if (!map.contains(id))
         map.insert(id, id.isValid() ? ColorSettings(id) : ColorSettings());
-    return mTarget == Fill ? record.GetCurrentFillSettings()
-        : mTarget == Line  ? record.GetCurrentLineSettings()
-                           : record.GetCurrentRasterSettings();
+    return mTarget == Fill   ? record.GetCurrentFillSettings()
+           : mTarget == Line ? record.GetCurrentLineSettings()
+                             : record.GetCurrentRasterSettings();
 }
 
 int ColorAttributesTab::FindContinuousPalette(const QString& name) const
@@ -355,7 +364,8 @@ int ColorAttributesTab::FindCategoryPalette(const QString& name) const
 
 void ColorAttributesTab::SetSettings(MDataSource* dataSource, MLayerProperties* properties,
                                      const QList<ContinuousPalette>& continuousPalettes,
-                                     const QList<MClassPalette*>& classPalettes, const QList<MPalette*>& categoryPalettes)
+                                     const QList<MClassPalette*>& classPalettes,
+                                     const QList<MPalette*>& categoryPalettes)
 {
     mDataSource = dataSource;
     mCurrentLayerAttributes = properties;
@@ -370,40 +380,40 @@ void ColorAttributesTab::SetSettings(MDataSource* dataSource, MLayerProperties* 
         if (palette)
             mCategoryPalettes.push_back(std::make_unique<MPalette>(*palette));
     {
-    FlagScope ignoring(mIgnoreChanges);
-    ColorSettings& settings = Settings();
-    mContinuousPaletteCombo->clear();
-    mContinuousPaletteCombo->addItem(tr("Custom"));
-    for (const ContinuousPalette& palette : mContinuousPalettes)
-        mContinuousPaletteCombo->addItem(QIcon(MakeGradientPixmap(palette.mColors)), palette.mName);
-    mClassPaletteCombo->clear();
-    mClassPaletteCombo->addItem(tr("Custom"));
-    for (MClassPalette& palette : mClassPalettes) {
-        palette.SetClassCount(10);
-        const QIcon icon = MakePaletteIcon(palette);
-        palette.SetClassCount(std::max(2, settings.uniSettings.classCount));
-        mClassPaletteCombo->addItem(icon, palette.GetName());
-    }
-    mCategoryPaletteCombo->clear();
-    mCategoryPaletteCombo->addItem(tr("Custom"));
-    for (const auto& palette : mCategoryPalettes)
-        mCategoryPaletteCombo->addItem(MakePaletteIcon(*palette), palette->GetName());
-    SelectPaletteEntries();
-    const int style = mTarget == Fill ? settings.uniSettings.brush : settings.uniSettings.pen;
-    if (mTarget != Raster)
-        mStyleCombo->setCurrentIndex(style >= 0 && style < StyleCount() ? style : 0);
-    mDataList->clear();
-    if (mDataSource) {
-        for (const DataId& id : mDataSource->GetDatasetIds()) {
-            if (mTarget == Line && !mDataSource->IsValid(id))
-                continue;
-            auto* item = new QListWidgetItem(mDataSource->GetDisplayName(id), mDataList);
-            item->setData(Qt::UserRole, int(id));
-            if (id == CurrentId())
-                item->setSelected(true);
+        FlagScope ignoring(mIgnoreChanges);
+        ColorSettings& settings = Settings();
+        mContinuousPaletteCombo->clear();
+        mContinuousPaletteCombo->addItem(tr("Custom"));
+        for (const ContinuousPalette& palette : mContinuousPalettes)
+            mContinuousPaletteCombo->addItem(QIcon(MakeGradientPixmap(palette.mColors)), palette.mName);
+        mClassPaletteCombo->clear();
+        mClassPaletteCombo->addItem(tr("Custom"));
+        for (MClassPalette& palette : mClassPalettes) {
+            palette.SetClassCount(10);
+            const QIcon icon = MakePaletteIcon(palette);
+            palette.SetClassCount(std::max(2, settings.uniSettings.classCount));
+            mClassPaletteCombo->addItem(icon, palette.GetName());
         }
-    }
-    mDataList->setEnabled(mDataList->count() > 0);
+        mCategoryPaletteCombo->clear();
+        mCategoryPaletteCombo->addItem(tr("Custom"));
+        for (const auto& palette : mCategoryPalettes)
+            mCategoryPaletteCombo->addItem(MakePaletteIcon(*palette), palette->GetName());
+        SelectPaletteEntries();
+        const int style = mTarget == Fill ? settings.uniSettings.brush : settings.uniSettings.pen;
+        if (mTarget != Raster)
+            mStyleCombo->setCurrentIndex(style >= 0 && style < StyleCount() ? style : 0);
+        mDataList->clear();
+        if (mDataSource) {
+            for (const DataId& id : mDataSource->GetDatasetIds()) {
+                if (mTarget == Line && !mDataSource->IsValid(id))
+                    continue;
+                auto* item = new QListWidgetItem(mDataSource->GetDisplayName(id), mDataList);
+                item->setData(Qt::UserRole, int(id));
+                if (id == CurrentId())
+                    item->setSelected(true);
+            }
+        }
+        mDataList->setEnabled(mDataList->count() > 0);
     }
     UpdateControls(false);
 }
@@ -449,32 +459,22 @@ void ColorAttributesTab::DefaultCategories(const DataId& id)
 QWidget* ColorAttributesTab::PageOfMode(int mode) const
 {
     switch (mode) {
-    case 2:
-        return mContinuousPage;
-    case 3:
-        return mClassifiedPage;
-    case 4:
-        return mQualitativePage;
-    case 6:
-        return mTrueColorPage;
-    default:
-        return mSinglePage;
+    case 2: return mContinuousPage;
+    case 3: return mClassifiedPage;
+    case 4: return mQualitativePage;
+    case 6: return mTrueColorPage;
+    default: return mSinglePage;
     }
 }
 
 QString ColorAttributesTab::ModeText(int mode)
 {
     switch (mode) {
-    case 2:
-        return tr("Continuous");
-    case 3:
-        return tr("Classified");
-    case 4:
-        return tr("Qualitative");
-    case 6:
-        return tr("True color");
-    default:
-        return tr("Single color/Transparent");
+    case 2: return tr("Continuous");
+    case 3: return tr("Classified");
+    case 4: return tr("Qualitative");
+    case 6: return tr("True color");
+    default: return tr("Single color/Transparent");
     }
 }
 
@@ -510,7 +510,7 @@ void ColorAttributesTab::UpdateControls(bool userChangedDataset)
     traits.unique = traits.valid ? mDataSource->GetUniqueValueCount(id) : 0;
     int dataType = 0;
     traits.image = mTarget == Raster && traits.valid && mDataSource->GetDataType(id, dataType)
-        && dataType == DataTypeCode::RasterImage;
+                   && dataType == DataTypeCode::RasterImage;
     ColorSettings& settings = Settings();
     FlagScope ignoring(mIgnoreChanges);
     mColorModeCombo->clear();
@@ -581,8 +581,8 @@ void ColorAttributesTab::ShowDefaultRamps(const DataId& id, int unique)
         uni.classCount = std::max(2, std::min(uni.classCount, unique));
         MClassPalette& palette = mClassPalettes[5];
         palette.SetClassCount(uni.classCount);
-        uni.classes = MClassificationTable::BuildColorClasses(palette.GetPaletteItems(), uni.classCount, id,
-                                                              MDataset::Quantiles);
+        uni.classes =
+            MClassificationTable::BuildColorClasses(palette.GetPaletteItems(), uni.classCount, id, MDataset::Quantiles);
         mClassCountSpin->setValue(uni.classCount);
         mClassMethodCombo->setCurrentIndex(1);
         mClassPaletteCombo->setCurrentIndex(6);
@@ -711,8 +711,8 @@ void ColorAttributesTab::OnContinuousPaletteActivated(int index)
     if (values.size() < palette.mColors.size()) {
         if (method == 3)
             method = 0;
-        values = mDataSource->GetIntervalBreaks(CurrentId(), 0, palette.mColors.size(), MDataset::ClassificationType(method),
-                                                false);
+        values = mDataSource->GetIntervalBreaks(CurrentId(), 0, palette.mColors.size(),
+                                                MDataset::ClassificationType(method), false);
         // No breaks (a cancelled computation): the ramp stays as it was.
         if (values.isEmpty())
             return;
@@ -808,7 +808,10 @@ void ColorAttributesTab::SwitchToCustomClassPalette()
     Settings().uniSettings.classifiedPalette = QStringLiteral("Custom");
 }
 
-void ColorAttributesTab::ColorClassesChanged(const QList<AttributeClass>& classes) { Settings().uniSettings.classes = classes; }
+void ColorAttributesTab::ColorClassesChanged(const QList<AttributeClass>& classes)
+{
+    Settings().uniSettings.classes = classes;
+}
 
 void ColorAttributesTab::OnCategoryPaletteActivated(int index)
 {

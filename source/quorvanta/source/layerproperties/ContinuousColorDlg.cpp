@@ -59,7 +59,8 @@ ContinuousColorDlg::ContinuousColorDlg(const ContinuousPalette& palette, int uni
     if (shownColors.isEmpty() || shownValues.isEmpty()) {
         // Nothing to show: a ramp of two breaks over the data.
         shownValues = { hasMinimum ? minimum : 0.0, hasMaximum ? maximum : 1.0 };
-        shownColors = palette.mColors.isEmpty() ? QList<QColor> { Qt::white, Qt::black } : SpreadPaletteColors(palette, 2);
+        shownColors =
+            palette.mColors.isEmpty() ? QList<QColor> { Qt::white, Qt::black } : SpreadPaletteColors(palette, 2);
     }
     mMinimumFromData = hasMinimum && shownValues.first() == minimum;
     mMaximumFromData = hasMaximum && shownValues.last() == maximum;
@@ -86,7 +87,8 @@ void ContinuousColorDlg::BuildForm()
     layout->setContentsMargins(8, 8, 8, 8);
     mIntervalCombo = new QComboBox(this);
     mIntervalCombo->setObjectName(QStringLiteral("mIntervalCombo"));
-    mIntervalCombo->addItems({ tr("Equal intervals"), tr("Quantiles (unique values)"), tr("Jenks intervals"), tr("Custom") });
+    mIntervalCombo->addItems(
+        { tr("Equal intervals"), tr("Quantiles (unique values)"), tr("Jenks intervals"), tr("Custom") });
     layout->addWidget(mIntervalCombo);
     mTable = new QTableWidget(this);
     mTable->setObjectName(QStringLiteral("mTable"));

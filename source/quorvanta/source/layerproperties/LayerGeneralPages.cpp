@@ -58,10 +58,8 @@ void ShowOneColor(MColorBarWidget* bar, const QColor& color, bool blank)
 } // namespace
 
 LayerGeneralPages::LayerGeneralPages(QWidget* pageParent)
-    : QObject(pageParent),
-      mGeneralPolygonTab(NewPage(pageParent, "mGeneralPolygonTab")),
-      mGeneralPointTab(NewPage(pageParent, "mGeneralPointTab")),
-      mGeneralLineTab(NewPage(pageParent, "mGeneralLineTab"))
+    : QObject(pageParent), mGeneralPolygonTab(NewPage(pageParent, "mGeneralPolygonTab")),
+      mGeneralPointTab(NewPage(pageParent, "mGeneralPointTab")), mGeneralLineTab(NewPage(pageParent, "mGeneralLineTab"))
 {
     BuildPolygonPage();
     BuildPointPage();
@@ -73,14 +71,10 @@ LayerGeneralPages::~LayerGeneralPages() = default;
 QWidget* LayerGeneralPages::Page(int kind) const
 {
     switch (kind) {
-    case MLayerProperties::Points:
-        return mGeneralPointTab;
-    case MLayerProperties::Lines:
-        return mGeneralLineTab;
-    case MLayerProperties::Polygons:
-        return mGeneralPolygonTab;
-    default:
-        return nullptr;
+    case MLayerProperties::Points: return mGeneralPointTab;
+    case MLayerProperties::Lines: return mGeneralLineTab;
+    case MLayerProperties::Polygons: return mGeneralPolygonTab;
+    default: return nullptr;
     }
 }
 
@@ -134,7 +128,7 @@ QSpinBox* LayerGeneralPages::AddSizeBox(QWidget* page, QGridLayout* grid, int ro
 }
 
 LayerGeneralPages::MissingBoxes LayerGeneralPages::AddMissingBoxes(QWidget* page, QBoxLayout* layout,
-                                                                  const QString& kindName)
+                                                                   const QString& kindName)
 {
     MissingBoxes boxes;
     boxes.link = new QCheckBox(tr("Link missing-value attributes"), page);
@@ -163,11 +157,12 @@ void LayerGeneralPages::BuildPolygonPage()
     auto* grid = new QGridLayout(selected);
     layout->addLayout(left);
     mGeneralPolygonDrawing = AddPreview(page, layout, QStringLiteral("mGeneralPolygonDrawing"), true);
-    mPolygonFill = AddColorRow(selected, grid, 0, tr("Fill color"), QStringLiteral("PolygonFill"), mGeneralPolygonDrawing, true);
+    mPolygonFill =
+        AddColorRow(selected, grid, 0, tr("Fill color"), QStringLiteral("PolygonFill"), mGeneralPolygonDrawing, true);
     mPolygonOutline = AddColorRow(selected, grid, 1, tr("Outline color"), QStringLiteral("PolygonOutline"),
                                   mGeneralPolygonDrawing, false);
-    mSelectedPolygonOutlineSizeSBox = AddSizeBox(selected, grid, 2, tr("Polygon border width:"),
-                                                 QStringLiteral("mSelectedPolygonOutlineSizeSBox"));
+    mSelectedPolygonOutlineSizeSBox =
+        AddSizeBox(selected, grid, 2, tr("Polygon border width:"), QStringLiteral("mSelectedPolygonOutlineSizeSBox"));
     left->addWidget(selected);
     auto* rule = new QGroupBox(tr("Polygon rectangle selection"), page);
     auto* ruleLayout = new QVBoxLayout(rule);
@@ -181,7 +176,8 @@ void LayerGeneralPages::BuildPolygonPage()
     int ruleNumber = 0;
     for (QRadioButton* button : { mCentroidSelectionButton, mMBRSelectionButton, mOverlapSelectionButton }) {
         ruleLayout->addWidget(button);
-        connect(button, &QRadioButton::toggled, this, [this, ruleNumber](bool on) { SelectionRuleToggled(ruleNumber, on); });
+        connect(button, &QRadioButton::toggled, this,
+                [this, ruleNumber](bool on) { SelectionRuleToggled(ruleNumber, on); });
         ++ruleNumber;
     }
     left->addWidget(rule);
@@ -210,14 +206,17 @@ void LayerGeneralPages::BuildPointPage()
     auto* grid = new QGridLayout(selected);
     layout->addLayout(left);
     mGeneralPointDrawing = AddPreview(page, layout, QStringLiteral("mGeneralPointDrawing"), false);
-    mPointFill = AddColorRow(selected, grid, 0, tr("Fill color"), QStringLiteral("PointFill"), mGeneralPointDrawing, true);
+    mPointFill =
+        AddColorRow(selected, grid, 0, tr("Fill color"), QStringLiteral("PointFill"), mGeneralPointDrawing, true);
     mPointOutline = AddColorRow(selected, grid, 1, tr("Outline color"), QStringLiteral("PointOutline"),
                                 mGeneralPointDrawing, false);
-    mSelectedPointSizeSBox = AddSizeBox(selected, grid, 2, tr("Selected point size:"), QStringLiteral("mSelectedPointSizeSBox"));
+    mSelectedPointSizeSBox =
+        AddSizeBox(selected, grid, 2, tr("Selected point size:"), QStringLiteral("mSelectedPointSizeSBox"));
     left->addWidget(selected);
     mPointMissing = AddMissingBoxes(page, left, QStringLiteral("Point"));
     left->addStretch();
-    connect(mSelectedPointSizeSBox, qOverload<int>(&QSpinBox::valueChanged), this, &LayerGeneralPages::PointSizeChanged);
+    connect(mSelectedPointSizeSBox, qOverload<int>(&QSpinBox::valueChanged), this,
+            &LayerGeneralPages::PointSizeChanged);
     for (const ColorRow* row : { &mPointFill, &mPointOutline }) {
         const ColorRow colors = *row;
         connect(colors.button, &QPushButton::clicked, this, [this, colors] { PickColor(colors); });
@@ -244,7 +243,8 @@ void LayerGeneralPages::BuildLinePage()
     connect(mSelectedLineColorButton, &QPushButton::clicked, this, [this] {
         if (!mProperties)
             return;
-        const QColor picked = QColorDialog::getColor(mProperties->selectedLineColor, QApplication::activeWindow(), QString());
+        const QColor picked =
+            QColorDialog::getColor(mProperties->selectedLineColor, QApplication::activeWindow(), QString());
         if (!picked.isValid())
             return;
         mProperties->selectedLineColor = picked;

@@ -53,7 +53,8 @@ QList<QColor> SpreadPaletteColors(const ContinuousPalette& palette, int n)
             const int from = j * (n - 1) / (m - 1);
             const int to = (j + 1) * (n - 1) / (m - 1);
             for (int p = from; p <= to; ++p)
-                colors[p] = to == from ? palette.mColors[j] : Between(palette.mColors[j], palette.mColors[j + 1], p - from, to - from);
+                colors[p] = to == from ? palette.mColors[j]
+                                       : Between(palette.mColors[j], palette.mColors[j + 1], p - from, to - from);
         }
         return colors;
     }

@@ -61,7 +61,8 @@ void SpinBoxDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
     model->setData(index, QString::number(spin->value()), Qt::EditRole);
 }
 
-void SpinBoxDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+void SpinBoxDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                           const QModelIndex&) const
 {
     editor->setGeometry(option.rect);
 }
@@ -296,9 +297,9 @@ void MCategoryTable::GroupSelected()
     if (rows.size() < 2)
         return;
     bool ok = false;
-    const QString name = QInputDialog::getText(this, tr("New group name"), tr("Specify new group name:"),
-                                               QLineEdit::Normal, tr("new group"), &ok,
-                                               Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const QString name =
+        QInputDialog::getText(this, tr("New group name"), tr("Specify new group name:"), QLineEdit::Normal,
+                              tr("new group"), &ok, Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (!ok || name.isEmpty())
         return;
     CategoryEntry group = mEntries[rows.first()];
@@ -430,13 +431,15 @@ void MCategoryTable::doubleClickedSlot(QTableWidgetItem* cell)
         emit CategoryPaletteColorChanged(row, chosen);
         emit ColorCategoriesChanged(GetColorCategories());
     } else if (mTableType == LineTable) {
-        SetClassAttributesDlg dialog(swatch->color, std::clamp(swatch->lineStyle, 0, 5), this, SetClassAttributesDlg::Line);
+        SetClassAttributesDlg dialog(swatch->color, std::clamp(swatch->lineStyle, 0, 5), this,
+                                     SetClassAttributesDlg::Line);
         if (dialog.exec() != QDialog::Accepted)
             return;
         QColor chosen = dialog.GetColor();
         {
             FlagScope filling(mFilling);
-            swatch->SetPen(dialog.IsTransparent() ? QColor() : chosen, dialog.IsTransparent() ? 0 : dialog.GetLineStyle());
+            swatch->SetPen(dialog.IsTransparent() ? QColor() : chosen,
+                           dialog.IsTransparent() ? 0 : dialog.GetLineStyle());
         }
         mEntries[row].color = dialog.IsTransparent() ? QColor() : chosen;
         mEntries[row].lineStyle = dialog.IsTransparent() ? 0 : dialog.GetLineStyle();

@@ -24,7 +24,8 @@ QColor Painted(const QColor& color) { return color.isValid() ? color : QColor(Qt
 
 } // namespace
 
-MClassificationTableValueItem::MClassificationTableValueItem(double v) : QTableWidgetItem(FormatNumberToWidth(v, 8)), value(v)
+MClassificationTableValueItem::MClassificationTableValueItem(double v)
+    : QTableWidgetItem(FormatNumberToWidth(v, 8)), value(v)
 {
 }
 
@@ -45,14 +46,16 @@ void MClassificationTable::SetTableType(TableType type)
     mTableType = type;
     setColumnCount(5);
     const QString first = type == SizeTable ? tr("Width") : type == SymbolTable ? tr("Symbol") : tr("Fill");
-    setHorizontalHeaderLabels({ first, tr("Minimum"), tr("Maximum"), tr("Label"), type == SizeTable ? tr("Count") : tr("#") });
+    setHorizontalHeaderLabels(
+        { first, tr("Minimum"), tr("Maximum"), tr("Label"), type == SizeTable ? tr("Count") : tr("#") });
     setColumnWidth(0, type == SizeTable ? 40 : type == SymbolTable ? 60 : 46);
     setColumnWidth(1, 100);
     setColumnWidth(2, 100);
     const QStringList tips { type == SizeTable ? tr("Object width (Double-click to change)")
                                                : tr("Class attributes (Double-click to change)"),
-                             tr("Lower (inclusive) bound of each class"), tr("Upper (non-inclusive) bound of each class"),
-                             tr("Class label"), tr("Number of objects in each class") };
+                             tr("Lower (inclusive) bound of each class"),
+                             tr("Upper (non-inclusive) bound of each class"), tr("Class label"),
+                             tr("Number of objects in each class") };
     for (int c = 0; c < 5; ++c)
         horizontalHeaderItem(c)->setToolTip(tips[c]);
     if (type == SizeTable)
@@ -353,7 +356,8 @@ void MClassificationTable::doubleClickedSlot(QTableWidgetItem* cell)
         emit SwitchToCustomClassPalette();
         emit ColorClassesChanged(GetClasses());
     } else if (mTableType == LineTable) {
-        SetClassAttributesDlg dialog(swatch->color, std::clamp(swatch->lineStyle, 0, 5), this, SetClassAttributesDlg::Line);
+        SetClassAttributesDlg dialog(swatch->color, std::clamp(swatch->lineStyle, 0, 5), this,
+                                     SetClassAttributesDlg::Line);
         if (dialog.exec() != QDialog::Accepted)
             return;
         {
@@ -440,8 +444,8 @@ void MClassificationTable::contextMenuEvent(QContextMenuEvent* event)
         return;
     const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
     const int rows = SelectedRowCount();
-    const bool offered = (ranges.size() == 1 && rows >= 3) || (ranges.size() == 2 && rows == 2)
-        || (ranges.size() == 3 && rows == 3);
+    const bool offered =
+        (ranges.size() == 1 && rows >= 3) || (ranges.size() == 2 && rows == 2) || (ranges.size() == 3 && rows == 3);
     event->accept();
     if (!offered)
         return;

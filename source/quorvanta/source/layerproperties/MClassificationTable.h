@@ -66,7 +66,8 @@ public:
 
     static QList<AttributeClass> BuildColorClasses(const QList<PaletteItem>& items, int numClasses, const DataId& id,
                                                    MDataset::ClassificationType method);
-    static QList<AttributeClass> BuildSizeClasses(const DataId& id, int numClasses, MDataset::ClassificationType method);
+    static QList<AttributeClass> BuildSizeClasses(const DataId& id, int numClasses,
+                                                  MDataset::ClassificationType method);
     static QList<AttributeClass> BuildSymbolClasses(const DataId& id, int numClasses,
                                                     MDataset::ClassificationType method);
 

@@ -57,7 +57,8 @@ MLayerPropertiesDlg::MLayerPropertiesDlg(LayerPropertiesHost& map, MGeoLayer* la
     BuildForm();
     connect(mFillAttributesTab, &FillAttributesTab::FillColorDatasetChanged, this,
             &MLayerPropertiesDlg::FillColorDatasetChanged);
-    connect(mRasterAttributesTab, &RasterTab::FillColorDatasetChanged, this, &MLayerPropertiesDlg::FillColorDatasetChanged);
+    connect(mRasterAttributesTab, &RasterTab::FillColorDatasetChanged, this,
+            &MLayerPropertiesDlg::FillColorDatasetChanged);
 
     const QList<MGeoLayer*> layers = mMap.GetGeoLayers();
     mCurrentLayerCombo->clear();
@@ -235,11 +236,8 @@ void MLayerPropertiesDlg::UpdatePages()
                   { mLineTab, tr("Polygon border attributes") },
                   { mSizeTab, tr("Polygon border width") } };
         break;
-    case MLayerProperties::Raster:
-        pages = { { mRasterTab, tr("Raster colors") } };
-        break;
-    default:
-        break;
+    case MLayerProperties::Raster: pages = { { mRasterTab, tr("Raster colors") } }; break;
+    default: break;
     }
     for (const Page& page : pages)
         mMainTab->addTab(page.page, page.title);
@@ -266,8 +264,8 @@ void MLayerPropertiesDlg::ShowMissingValues()
     {
         // The box shows the kind's own value; its slot would write it into both.
         const QSignalBlocker quiet(mSizeAttributesTab->mMissingSizeSpinBox);
-        mSizeAttributesTab->mMissingSizeSpinBox->setValue(record.kind == MLayerProperties::Points ? record.missingPointSize
-                                                                                                 : record.missingLineWidth);
+        mSizeAttributesTab->mMissingSizeSpinBox->setValue(
+            record.kind == MLayerProperties::Points ? record.missingPointSize : record.missingLineWidth);
     }
     if (record.kind == MLayerProperties::Points)
         mSymbolAttributesTab->SelectSymbol(record.missingSymbol);
@@ -373,11 +371,13 @@ void MLayerPropertiesDlg::FillColorDatasetChanged(const DataId& id, bool userCha
         MGeoData* geography = layers.first()->GetGeoData();
         MDataSource* source = geography ? geography->GetDataSource() : nullptr;
         const QString shown = source && source->IsDatasetIdValid(id) ? source->GetDisplayName(id)
-                                                                     : geography ? geography->GetName() : QString();
+                              : geography                            ? geography->GetName()
+                                                                     : QString();
         mMapNameEdit->setText(tr("Map: ") + shown);
         mMapNameSetByUser = false;
     }
-    if (userChangedDataset && !mCurrentLayerAttributes.nameSetByUser && mDataSource && mDataSource->IsDatasetIdValid(id)) {
+    if (userChangedDataset && !mCurrentLayerAttributes.nameSetByUser && mDataSource
+        && mDataSource->IsDatasetIdValid(id)) {
         mLayerNameEdit->setText(mDataSource->GetDisplayName(id));
         mCurrentLayerAttributes.nameSetByUser = false;
     }

@@ -156,9 +156,9 @@ void SetClassAttributesDlg::BuildForm()
         return std::make_pair(page, styleGroup);
     };
 
-    auto fill = addStylePage(QStringLiteral("fill"), tr("Fill pattern:"), tr("Fill color:"),
-                             QStringLiteral("FillPattern"), mFillPatternCombo, mFillLabel, mFillColorButton,
-                             mNoFillColorCheckBox);
+    auto fill =
+        addStylePage(QStringLiteral("fill"), tr("Fill pattern:"), tr("Fill color:"), QStringLiteral("FillPattern"),
+                     mFillPatternCombo, mFillLabel, mFillColorButton, mNoFillColorCheckBox);
     mFillLabel->setObjectName(QStringLiteral("mFillLabel"));
     mFillColorButton->setObjectName(QStringLiteral("mFillColorButton"));
     mNoFillColorCheckBox->setObjectName(QStringLiteral("mNoFillColorCheckBox"));
@@ -193,13 +193,13 @@ void SetClassAttributesDlg::BuildForm()
 
 SetClassAttributesDlg::StylePage SetClassAttributesDlg::FillParts()
 {
-    return { mFillPatternCombo, mFillLabel, mFillColorButton, mNoFillColorCheckBox, &brushPattern,
+    return { mFillPatternCombo,   mFillLabel,   mFillColorButton,        mNoFillColorCheckBox, &brushPattern,
              &mRememberedPattern, kLastPattern, "Invalid brush pattern", &CreateBrushPixmap };
 }
 
 SetClassAttributesDlg::StylePage SetClassAttributesDlg::LineParts()
 {
-    return { mLineStyleCombo, mLineLabel, mLineColorButton, mNoLineColorCheckBox, &lineStyle,
+    return { mLineStyleCombo,       mLineLabel,     mLineColorButton,     mNoLineColorCheckBox, &lineStyle,
              &mRememberedLineStyle, kLastLineStyle, "Invalid line style", &CreateLinePixmap };
 }
 

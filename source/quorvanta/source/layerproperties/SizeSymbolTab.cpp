@@ -101,7 +101,8 @@ void SizeSymbolTab::BuildForm()
 
     auto* right = new QVBoxLayout;
     auto* modeRow = new QHBoxLayout;
-    mModeLabel = NamedLabel(size ? tr("Size mode:") : tr("Symbol mode:"), size ? "mSizeModeTextLabel" : "textLabel3_3_3_2", this);
+    mModeLabel = NamedLabel(size ? tr("Size mode:") : tr("Symbol mode:"),
+                            size ? "mSizeModeTextLabel" : "textLabel3_3_3_2", this);
     modeRow->addWidget(mModeLabel);
     mModeCombo = new QComboBox(this);
     mModeCombo->setObjectName(Name("m%1ModeCombo"));
@@ -142,15 +143,18 @@ void SizeSymbolTab::BuildForm()
     mClassifiedPage->setObjectName(size ? QStringLiteral("classified_size") : QStringLiteral("classified_symbol"));
     auto* classified = new QVBoxLayout(mClassifiedPage);
     auto* countRow = new QHBoxLayout;
-    countRow->addWidget(NamedLabel(tr("Number of Classes:"), size ? "textLabel8_3_3" : "textLabel8_3_3_2", mClassifiedPage));
+    countRow->addWidget(
+        NamedLabel(tr("Number of Classes:"), size ? "textLabel8_3_3" : "textLabel8_3_3_2", mClassifiedPage));
     mClassCountSpin = new QSpinBox(mClassifiedPage);
     mClassCountSpin->setObjectName(Name("m%1ClassificationClassCountSpin"));
     mClassCountSpin->setRange(2, 10000);
     countRow->addWidget(mClassCountSpin);
-    countRow->addWidget(NamedLabel(tr("Classification Method:"), size ? "textLabel7_3_3" : "textLabel7_3_3_2", mClassifiedPage));
+    countRow->addWidget(
+        NamedLabel(tr("Classification Method:"), size ? "textLabel7_3_3" : "textLabel7_3_3_2", mClassifiedPage));
     mClassMethodCombo = new QComboBox(mClassifiedPage);
     mClassMethodCombo->setObjectName(Name("m%1ClassificationMethodCombo"));
-    mClassMethodCombo->addItems({ tr("Equal intervals"), tr("Quantiles (unique values)"), tr("Jenks' natural breaks"), tr("Custom") });
+    mClassMethodCombo->addItems(
+        { tr("Equal intervals"), tr("Quantiles (unique values)"), tr("Jenks' natural breaks"), tr("Custom") });
     countRow->addWidget(mClassMethodCombo);
     classified->addLayout(countRow);
     mClassificationTable = new MClassificationTable(mClassifiedPage);
@@ -353,8 +357,9 @@ bool SizeSymbolTab::RegenerateClasses(int method, int count)
                              : mClassificationTable->CreateSymbolClasses(CurrentId(), type, count);
     } catch (const std::bad_alloc&) {
         QMessageBox::warning(this, tr("Insufficient memory"),
-                             mTarget == Size ? tr("Sorry, there isn't sufficient memory to generate the size breaks")
-                                             : tr("Sorry, there isn't sufficient memory to generate the symbol breaks"));
+                             mTarget == Size
+                                 ? tr("Sorry, there isn't sufficient memory to generate the size breaks")
+                                 : tr("Sorry, there isn't sufficient memory to generate the symbol breaks"));
         return false;
     } catch (...) {
         ErrorReporting::Report(std::current_exception(), ErrorReporting::CommandFailureText(kTask));

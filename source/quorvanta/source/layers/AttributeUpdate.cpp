@@ -2,13 +2,9 @@
 
 #include "layers/LayerLook.h"
 
-namespace
-{
+namespace {
 // Symbol sizes are scaled and truncated toward zero.
-int Scaled(double factor, int size)
-{
-    return int(factor * size);
-}
+int Scaled(double factor, int size) { return int(factor * size); }
 } // namespace
 
 AttributeUpdate::AttributeUpdate(const LayerLook& look, int objectId, Kind kind, MObjectAttributes& attributes)
@@ -16,8 +12,8 @@ AttributeUpdate::AttributeUpdate(const LayerLook& look, int objectId, Kind kind,
 {
 }
 
-bool AttributeUpdate::Apply(const LayerLook& look, const QList<bool>& states, int objectId, bool onlyIfShown,
-                            Kind kind, MObjectAttributes& attributes)
+bool AttributeUpdate::Apply(const LayerLook& look, const QList<bool>& states, int objectId, bool onlyIfShown, Kind kind,
+                            MObjectAttributes& attributes)
 {
     const bool shown = look.mVisible && states.value(0, false);
     if (onlyIfShown && !shown)
@@ -65,9 +61,8 @@ bool AttributeUpdate::PointHasMissingValue() const
     int brush = 0;
     int pen = 0;
     int value = 0;
-    return !mLook.FillColorOf(mObjectId, &color, &brush, &pen)
-        || !mLook.LineColorOf(mObjectId, &color, &brush, &pen)
-        || !mLook.LineWidthOf(mObjectId, &value) || !mLook.PointSizeOf(mObjectId, &value);
+    return !mLook.FillColorOf(mObjectId, &color, &brush, &pen) || !mLook.LineColorOf(mObjectId, &color, &brush, &pen)
+           || !mLook.LineWidthOf(mObjectId, &value) || !mLook.PointSizeOf(mObjectId, &value);
 }
 
 bool AttributeUpdate::TakeSchemes()
@@ -136,10 +131,7 @@ bool AttributeUpdate::TakeLineWidth()
     return true;
 }
 
-void AttributeUpdate::TakeLabel()
-{
-    mAttributes.mLabel = mLook.LabelOf(mObjectId);
-}
+void AttributeUpdate::TakeLabel() { mAttributes.mLabel = mLook.LabelOf(mObjectId); }
 
 bool AttributeUpdate::TakeSize()
 {

@@ -13,12 +13,9 @@ const std::vector<int>& AttributesOf(ItemAppearance::Kind kind)
     static const std::vector<int> polygon { 0, 1, 2 };
     static const std::vector<int> point { 0, 1, 3, 4 };
     switch (kind) {
-    case ItemAppearance::Line:
-        return line;
-    case ItemAppearance::Polygon:
-        return polygon;
-    case ItemAppearance::Point:
-        break;
+    case ItemAppearance::Line: return line;
+    case ItemAppearance::Polygon: return polygon;
+    case ItemAppearance::Point: break;
     }
     return point;
 }
@@ -39,15 +36,9 @@ ItemAppearance ItemAppearance::Resolve(Kind kind, const LayerLook& look, int obj
     ItemAppearance appearance(kind, look, objectId, selected);
     const double above = look.mCanvasLayerCount;
     switch (kind) {
-    case Line:
-        appearance.zValue = selected ? above + 1 : look.mZValue;
-        break;
-    case Polygon:
-        appearance.zValue = neighbour ? above + 1 : selected ? above + 2 : look.mZValue;
-        break;
-    case Point:
-        appearance.zValue = neighbour ? above + 2 : selected ? above + 1 : look.mZValue;
-        break;
+    case Line: appearance.zValue = selected ? above + 1 : look.mZValue; break;
+    case Polygon: appearance.zValue = neighbour ? above + 1 : selected ? above + 2 : look.mZValue; break;
+    case Point: appearance.zValue = neighbour ? above + 2 : selected ? above + 1 : look.mZValue; break;
     }
     appearance.ResolveAttributes();
     if (neighbour)
@@ -86,7 +77,7 @@ bool ItemAppearance::SelectedPointMissesValue() const
     int pen = 0;
     int size = 0;
     return !mLook->FillColorOf(mObjectId, &color, &brush, &pen) || !mLook->LineColorOf(mObjectId, &color, &brush, &pen)
-        || !mLook->PointSizeOf(mObjectId, &size);
+           || !mLook->PointSizeOf(mObjectId, &size);
 }
 
 bool ItemAppearance::CoveredBySelection(Attribute attribute) const
@@ -94,16 +85,11 @@ bool ItemAppearance::CoveredBySelection(Attribute attribute) const
     if (!mSelected)
         return attribute == Symbol && mSymbolFixed;
     switch (attribute) {
-    case Fill:
-        return mLook->mUseSelectedFillColor;
-    case Outline:
-        return mLook->mUseSelectedOutlineColor;
-    case Width:
-        return mLook->mUseSelectedLineWidth;
-    case Size:
-        return mLook->mUseSelectedPointSize;
-    case Symbol:
-        break;
+    case Fill: return mLook->mUseSelectedFillColor;
+    case Outline: return mLook->mUseSelectedOutlineColor;
+    case Width: return mLook->mUseSelectedLineWidth;
+    case Size: return mLook->mUseSelectedPointSize;
+    case Symbol: break;
     }
     return mSymbolFixed;
 }
@@ -119,12 +105,8 @@ void ItemAppearance::TakeSelectionValue(Attribute attribute)
         lineColor = mLook->mSelectedOutlineColor;
         lineStyle = 1;
         break;
-    case Width:
-        lineWidth = mLook->mSelectedLineWidth;
-        break;
-    case Size:
-        pointSize = mLook->mSelectedPointSize;
-        break;
+    case Width: lineWidth = mLook->mSelectedLineWidth; break;
+    case Size: pointSize = mLook->mSelectedPointSize; break;
     case Symbol:
         // Already the missing symbol.
         break;
@@ -149,12 +131,9 @@ bool ItemAppearance::TakeSchemeValue(Attribute attribute)
         lineColor = color;
         lineStyle = color.isValid() ? pen : 0;
         return true;
-    case Width:
-        return mLook->LineWidthOf(mObjectId, &lineWidth);
-    case Size:
-        return mLook->PointSizeOf(mObjectId, &pointSize);
-    case Symbol:
-        break;
+    case Width: return mLook->LineWidthOf(mObjectId, &lineWidth);
+    case Size: return mLook->PointSizeOf(mObjectId, &pointSize);
+    case Symbol: break;
     }
     return mLook->SymbolOf(mObjectId, &symbol);
 }
@@ -170,15 +149,9 @@ void ItemAppearance::TakeMissingValue(Attribute attribute)
         lineColor = mLook->mMissingLineColor;
         lineStyle = mLook->mMissingLineStyle;
         break;
-    case Width:
-        lineWidth = mLook->mMissingLineWidth;
-        break;
-    case Size:
-        pointSize = mLook->mMissingPointSize;
-        break;
-    case Symbol:
-        symbol = mLook->mMissingPointSymbol;
-        break;
+    case Width: lineWidth = mLook->mMissingLineWidth; break;
+    case Size: pointSize = mLook->mMissingPointSize; break;
+    case Symbol: symbol = mLook->mMissingPointSymbol; break;
     }
 }
 

@@ -19,7 +19,8 @@ public:
     using FailureHandler = std::function<void(std::exception_ptr)>;
 
     template <class Layer>
-    LayerHelperThread(Layer* layer, bool (Layer::*step)()) : LayerHelperThread([layer, step] { return (layer->*step)(); })
+    LayerHelperThread(Layer* layer, bool (Layer::*step)())
+        : LayerHelperThread([layer, step] { return (layer->*step)(); })
     {
     }
     explicit LayerHelperThread(Step step);

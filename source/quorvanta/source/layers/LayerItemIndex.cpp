@@ -76,8 +76,8 @@ QVector<MGraphicsBase*> LayerItemIndex::ItemsMeeting(const QRectF& rect, qint64 
         const QRectF box = rect.normalized();
         const double t = double(time);
         QVector<int> records;
-        mTree->OverlapsMBRs(RectInT(Rect2D { box.left(), box.right(), box.top(), box.bottom() }, timeRange(t, t, true, true)),
-                            records);
+        mTree->OverlapsMBRs(
+            RectInT(Rect2D { box.left(), box.right(), box.top(), box.bottom() }, timeRange(t, t, true, true)), records);
         found.reserve(records.size());
         for (int record : qAsConst(records))
             if (const Entry* entry = FindRecord(record))

@@ -46,10 +46,7 @@ LayerItemScheduler::LayerItemScheduler(MLayer& layer) : mLayer(layer), mThread(&
 
 LayerItemScheduler::~LayerItemScheduler() { mThread.Stop(); }
 
-QGraphicsItem* LayerItemScheduler::GraphicsItem(MGraphicsBase* item)
-{
-    return item ? item->AsGraphicsItem() : nullptr;
-}
+QGraphicsItem* LayerItemScheduler::GraphicsItem(MGraphicsBase* item) { return item ? item->AsGraphicsItem() : nullptr; }
 
 void LayerItemScheduler::StartOrWake() { mThread.StartOrWake(); }
 
@@ -141,7 +138,8 @@ std::exception_ptr LayerItemScheduler::RebuildBatch(const QVector<MGraphicsBase*
     for (int i = 0; i < batch.size(); ++i) {
         MGraphicsBase* item = batch[i];
         const TreeGeometry* geometry = item->GetTreeGeometry();
-        if (!geometry || !geometry->GetTree() || (tree && geometry->GetTree() != tree) || !item->ReadsTreeFor(transform))
+        if (!geometry || !geometry->GetTree() || (tree && geometry->GetTree() != tree)
+            || !item->ReadsTreeFor(transform))
             continue;
         tree = geometry->GetTree();
         readers.append(i);
@@ -246,8 +244,8 @@ bool LayerItemScheduler::RecalculateNextItem()
             if (!tried[size_t(i)])
                 mLayer.mVisibleQueue.append(batch[i]);
     // The view rebuilt: the GUI thread applies it once, as soon as it can.
-    const bool viewRebuilt = mLayer.mVisibleQueue.isEmpty() && mRebuilding == 0
-                             && !mLayer.mFinishedItems.isEmpty() && !mViewRebuiltPosted;
+    const bool viewRebuilt =
+        mLayer.mVisibleQueue.isEmpty() && mRebuilding == 0 && !mLayer.mFinishedItems.isEmpty() && !mViewRebuiltPosted;
     mViewRebuiltPosted = mViewRebuiltPosted || viewRebuilt;
     lock.unlock();
     if (viewRebuilt)

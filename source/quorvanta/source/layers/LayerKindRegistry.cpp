@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 std::vector<std::unique_ptr<LayerKind>>& Registered()
 {
     static std::vector<std::unique_ptr<LayerKind>> kinds = ProgramLayerKinds::Kinds();

@@ -29,7 +29,7 @@ bool LayerLook::PointSizeOf(int objectId, int* size) const
 bool LayerLook::SymbolOf(int objectId, int* symbol) const
 {
     return mSymbolScheme && mSymbolScheme->GetScheme()
-        && mSymbolScheme->GetScheme()->GetValue(mSymbolScheme->GetData(), objectId, symbol);
+           && mSymbolScheme->GetScheme()->GetValue(mSymbolScheme->GetData(), objectId, symbol);
 }
 
 QString LayerLook::LabelOf(int objectId) const

@@ -19,7 +19,10 @@ QVector<LayerKind::LegendRow> LineLayerKind::LegendRows() const
              { LegendRow::LineWidth, QStringLiteral("Width"), 2 } };
 }
 
-QPixmap LineLayerKind::MissingValueLook(const MLayer& layer) const { return LegendSwatches::MakeMissingLineLook(layer); }
+QPixmap LineLayerKind::MissingValueLook(const MLayer& layer) const
+{
+    return LegendSwatches::MakeMissingLineLook(layer);
+}
 
 void LineLayerKind::ShowDatasetColors(MLayer& layer, const MLayerColorScheme& scheme) const
 {

@@ -8,8 +8,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 
-namespace
-{
+namespace {
 QPen BlackCosmeticPen(Qt::PenCapStyle cap)
 {
     return QPen(QBrush(QColor(0, 0, 0), Qt::SolidPattern), 0, Qt::SolidLine, cap, Qt::BevelJoin);
@@ -81,10 +80,7 @@ void MBinPolygon::RestoreExtraFields(QDataStream& stream)
     ReadIntList(stream, mIntList);
 }
 
-TreeObject* MBinPolygon::Copy() const
-{
-    VELT_FAIL("Invalid operation");
-}
+TreeObject* MBinPolygon::Copy() const { VELT_FAIL("Invalid operation"); }
 
 bool MBinPolygon::UpdateAttributes(const LayerLook&, MAttributes*, int, int, qint64, bool)
 {

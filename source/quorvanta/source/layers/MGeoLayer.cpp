@@ -125,10 +125,7 @@ bool MGeoLayer::UsesDataSource(MDataSource* source) const
     return mGeoData && source && mGeoData->GetDataSource() == source;
 }
 
-bool MGeoLayer::DependsOnGeographyData(MGeoData* geography) const
-{
-    return geography == mGeoData && IsDataDriven();
-}
+bool MGeoLayer::DependsOnGeographyData(MGeoData* geography) const { return geography == mGeoData && IsDataDriven(); }
 
 // ---- Selection ------------------------------------------------------------------------------
 
@@ -517,8 +514,8 @@ void MGeoLayer::Restore(QDataStream& stream)
     stream >> geographyId;
     const ControllerBase* controller = InstalledController();
     MGeoData* named = controller && stream.status() == QDataStream::Ok
-        ? controller->GetGeoData().value(geographyId, nullptr)
-        : nullptr;
+                          ? controller->GetGeoData().value(geographyId, nullptr)
+                          : nullptr;
     // A geography the project does not have, one other than the geography the layer was made for
     // (whose objects and attributes the layer already holds), or a box of other than three
     // dimensions, is damage; the owner of the record drops the layer.

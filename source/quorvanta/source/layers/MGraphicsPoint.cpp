@@ -157,7 +157,8 @@ bool MGraphicsPoint::ApplyLook(const LayerLook& look, const MAttributes* attribu
 {
     const bool selected = HasState(attributes, 1);
     const bool neighbour = HasState(attributes, 2);
-    const ItemAppearance appearance = ItemAppearance::Resolve(ItemAppearance::Point, look, mObjectId, selected, neighbour);
+    const ItemAppearance appearance =
+        ItemAppearance::Resolve(ItemAppearance::Point, look, mObjectId, selected, neighbour);
     mFillColor = appearance.fillColor;
     mOutlineColor = appearance.lineColor;
     mSymbol = appearance.symbol;
@@ -170,8 +171,8 @@ bool MGraphicsPoint::ApplyLook(const LayerLook& look, const MAttributes* attribu
     int otherSize = mSize;
     if (look.mUseSelectedPointSize)
         otherSize = selected
-            ? ItemAppearance::Resolve(ItemAppearance::Point, look, mObjectId, false, neighbour).pointSize
-            : look.mSelectedPointSize;
+                        ? ItemAppearance::Resolve(ItemAppearance::Point, look, mObjectId, false, neighbour).pointSize
+                        : look.mSelectedPointSize;
     const QRectF marker = PixelSquare(mSize);
     const QRectF bounds = marker.united(PixelSquare(std::clamp(otherSize, 0, 65535)));
     {

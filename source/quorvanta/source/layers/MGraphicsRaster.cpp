@@ -144,19 +144,19 @@ QPixmap MGraphicsRaster::RenderAt(MRasterAttributes* attributes, int width, int 
     RasterSampling(mColumns, mRows, width, height)
         .Walk([](int, double) {},
               [&](int x, int r, qint64 index) {
-                  QColor color;
-                  int brush = 0;
-                  int pen = 0;
-                  if (!scheme.GetColor(int(index), &color, &brush, &pen) || !color.isValid())
-                      color = missing;
-                  QRgb pixel = kTransparentWhite;
-                  if (color.isValid()) {
-                      pixel = color.rgba();
-                      pixel = qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel),
-                                    AlphaFor(selected.IsSet(x, r), neighbours.IsSet(x, r), qAlpha(pixel)));
-                  }
-                  image.setPixel(x, height - 1 - r, pixel);
-              });
+        QColor color;
+        int brush = 0;
+        int pen = 0;
+        if (!scheme.GetColor(int(index), &color, &brush, &pen) || !color.isValid())
+            color = missing;
+        QRgb pixel = kTransparentWhite;
+        if (color.isValid()) {
+            pixel = color.rgba();
+            pixel = qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel),
+                          AlphaFor(selected.IsSet(x, r), neighbours.IsSet(x, r), qAlpha(pixel)));
+        }
+        image.setPixel(x, height - 1 - r, pixel);
+        });
     return QPixmap::fromImage(image);
 }
 
@@ -172,15 +172,15 @@ void MGraphicsRaster::ApplyMasks(MAttributes* attributes)
     RasterSampling(mColumns, mRows, width, height)
         .Walk([](int, double) {},
               [&](int x, int r, qint64) {
-                  const int y = height - 1 - r;
-                  const QRgb pixel = image.pixel(x, y);
-                  // Missing cells without a colour stay transparent; every other cell regains
-                  // full colour when it is neither selected nor a neighbour any more.
-                  if (qAlpha(pixel) == 0)
-                      return;
-                  const int alpha = AlphaFor(selected.IsSet(x, r), neighbours.IsSet(x, r), 255);
-                  image.setPixel(x, y, qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), alpha));
-              });
+        const int y = height - 1 - r;
+        const QRgb pixel = image.pixel(x, y);
+        // Missing cells without a colour stay transparent; every other cell regains
+        // full colour when it is neither selected nor a neighbour any more.
+        if (qAlpha(pixel) == 0)
+            return;
+        const int alpha = AlphaFor(selected.IsSet(x, r), neighbours.IsSet(x, r), 255);
+        image.setPixel(x, y, qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), alpha));
+        });
     const QPixmap marked = QPixmap::fromImage(image);
     if (marked.isNull())
         return;

@@ -120,7 +120,10 @@ int Forget(QMap<DataId, Scheme>& cache, Holds holds)
     return forgotten;
 }
 
-MLayerColorScheme PlainColor(const QColor& color) { return MLayerColorScheme(new MSingleColorScheme(color, 1, 1), DataId()); }
+MLayerColorScheme PlainColor(const QColor& color)
+{
+    return MLayerColorScheme(new MSingleColorScheme(color, 1, 1), DataId());
+}
 MLayerSizeScheme PlainSize(int size) { return MLayerSizeScheme(new MSingleSizeScheme(size), DataId(), false); }
 
 qint8 Flag(bool value) { return value ? 1 : 0; }
@@ -362,8 +365,8 @@ QList<DataId> MLayer::GetDataIds() const
 bool MLayer::UsesDataset(DataId id) const
 {
     return mFillColorScheme.UsesDataId(id) || mLineColorScheme.UsesDataId(id) || mLineWidthScheme.GetDataId() == id
-        || mSymbolScheme.GetDataId() == id || mPointSizeScheme.GetDataId() == id || mLabelScheme.GetDataId() == id
-        || mRasterColorScheme.UsesDataId(id);
+           || mSymbolScheme.GetDataId() == id || mPointSizeScheme.GetDataId() == id || mLabelScheme.GetDataId() == id
+           || mRasterColorScheme.UsesDataId(id);
 }
 
 bool MLayer::UsesAnyDataset(const QList<DataId>& ids) const
@@ -389,8 +392,8 @@ bool MLayer::IsDataDriven() const
 {
     constexpr int single = 1;
     return mFillColorScheme.GetType() != single || mLineColorScheme.GetType() != single
-        || mLineWidthScheme.GetType() != single || mPointSizeScheme.GetType() != single
-        || mSymbolScheme.GetType() != single || mRasterColorScheme.GetType() != single;
+           || mLineWidthScheme.GetType() != single || mPointSizeScheme.GetType() != single
+           || mSymbolScheme.GetType() != single || mRasterColorScheme.GetType() != single;
 }
 
 void MLayer::ReleaseData()
@@ -507,10 +510,7 @@ void MLayer::TakeLook(const MLayerProperties& p)
     mMissingRasterColor = p.rasterMissingColor;
 }
 
-MAnimatingWindow* MLayer::GetAnimatingWindow() const
-{
-    return mLayerView ? mLayerView->GetAnimatingWindow() : nullptr;
-}
+MAnimatingWindow* MLayer::GetAnimatingWindow() const { return mLayerView ? mLayerView->GetAnimatingWindow() : nullptr; }
 
 MAnimatedCanvasWindow* MLayer::GetAnimatedCanvasWindow() const { return mView ? mView->GetAnimatedWindow() : nullptr; }
 
@@ -620,14 +620,15 @@ int MLayer::FallBackFromUnheldDatasets()
     const auto holds = [this](const DataId& id) { return HoldsDataset(id); };
     const MLayerProperties plain = PlainLook();
     int dropped = FallBack(mFillColorScheme, plain.fillColorScheme, holds)
-        + FallBack(mLineColorScheme, plain.lineColorScheme, holds)
-        + FallBack(mRasterColorScheme, plain.rasterColorScheme, holds)
-        + FallBack(mLineWidthScheme, plain.lineWidthScheme, holds)
-        + FallBack(mPointSizeScheme, plain.pointSizeScheme, holds)
-        + FallBack(mSymbolScheme, plain.symbolScheme, holds) + FallBack(mLabelScheme, plain.labelScheme, holds);
-    dropped += Forget(mFillColorSchemes, holds) + Forget(mLineColorSchemes, holds)
-        + Forget(mRasterColorSchemes, holds) + Forget(mLineWidthSchemes, holds) + Forget(mPointSizeSchemes, holds)
-        + Forget(mSymbolSchemes, holds) + Forget(mLabelSchemes, holds);
+                  + FallBack(mLineColorScheme, plain.lineColorScheme, holds)
+                  + FallBack(mRasterColorScheme, plain.rasterColorScheme, holds)
+                  + FallBack(mLineWidthScheme, plain.lineWidthScheme, holds)
+                  + FallBack(mPointSizeScheme, plain.pointSizeScheme, holds)
+                  + FallBack(mSymbolScheme, plain.symbolScheme, holds)
+                  + FallBack(mLabelScheme, plain.labelScheme, holds);
+    dropped += Forget(mFillColorSchemes, holds) + Forget(mLineColorSchemes, holds) + Forget(mRasterColorSchemes, holds)
+               + Forget(mLineWidthSchemes, holds) + Forget(mPointSizeSchemes, holds) + Forget(mSymbolSchemes, holds)
+               + Forget(mLabelSchemes, holds);
     if (dropped > 0) {
         if (ControllerBase* controller = InstalledController())
             controller->AddToLog(QStringLiteral("<b>Note:</b> the layer \"%1\" named datasets its geography does not "

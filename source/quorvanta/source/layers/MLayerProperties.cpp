@@ -22,7 +22,10 @@
 
 namespace {
 
-LabelSettings LabelSettingsOf(const MLayerLabelScheme& binding) { return LabelSettings { binding.GetType(), binding.GetDataId() }; }
+LabelSettings LabelSettingsOf(const MLayerLabelScheme& binding)
+{
+    return LabelSettings { binding.GetType(), binding.GetDataId() };
+}
 
 // The settings a current binding gives for id, else those of the binding remembered for id, else
 // the fallback.
@@ -100,17 +103,16 @@ ColorSettings MLayerProperties::FillSettings(MGeoData* geography, const DataId& 
 
 void MLayerProperties::ReadSettings(MGeoData* geography)
 {
-    const QList<DataId> datasets = geography && geography->GetDataSource()
-        ? geography->GetDataSource()->GetDatasetIds()
-        : QList<DataId>();
+    const QList<DataId> datasets =
+        geography && geography->GetDataSource() ? geography->GetDataSource()->GetDatasetIds() : QList<DataId>();
     const MLayerSizeScheme& sizeBinding = CurrentSizeBinding();
     for (const DataId& id : datasets) {
         fillSettingsMap[id] = FillSettings(geography, id);
         lineSettingsMap[id] = Preferred(lineColorScheme, lineColorSchemes, id, lineColorScheme.UsesDataId(id),
                                         BlackLine(ColorSettings(id)));
-        sizeSettingsMap[id] = kind == Raster
-            ? SizeSettings(id)
-            : Preferred(sizeBinding, SizeBindings(), id, sizeBinding.GetDataId() == id, SizeSettings(id));
+        sizeSettingsMap[id] = kind == Raster ? SizeSettings(id)
+                                             : Preferred(sizeBinding, SizeBindings(), id, sizeBinding.GetDataId() == id,
+                                                         SizeSettings(id));
         symbolSettingsMap[id] =
             Preferred(symbolScheme, symbolSchemes, id, symbolScheme.GetDataId() == id, SymbolSettings(id));
         LabelSettings label { 0, id };
@@ -142,8 +144,8 @@ void MLayerProperties::ReadSettings(MGeoData* geography)
 void MLayerProperties::ReadRasterSettings(const QList<DataId>& datasets)
 {
     for (const DataId& id : datasets)
-        rasterSettingsMap[id] = Preferred(rasterColorScheme, rasterColorSchemes, id, rasterColorScheme.UsesDataId(id),
-                                          ColorSettings(id));
+        rasterSettingsMap[id] =
+            Preferred(rasterColorScheme, rasterColorSchemes, id, rasterColorScheme.UsesDataId(id), ColorSettings(id));
     rasterSettingsMap[DataId()] = rasterColorScheme.IsValid() ? ColorSettings() : rasterColorScheme.GetSettings();
     currentRasterDataId = CurrentColorId(rasterColorScheme, "rasterColorScheme.GetDataIds().size() < 2");
 }
@@ -192,8 +194,8 @@ void MLayerProperties::BuildSchemes()
         rasterColorScheme = MLayerColorScheme(scheme.get(), settings.ids, settings.interpolate);
         return;
     }
-    labelScheme = MLayerLabelScheme(SchemeHolder<MLabelScheme>(new MSimpleLabelScheme()).get(),
-                                    GetCurrentLabelSettings().id);
+    labelScheme =
+        MLayerLabelScheme(SchemeHolder<MLabelScheme>(new MSimpleLabelScheme()).get(), GetCurrentLabelSettings().id);
     if (kind == Points || kind == Polygons) {
         const ColorSettings& fill = GetCurrentFillSettings();
         fillColorScheme = MLayerColorScheme(BuildColorScheme(fill, 64).get(), fill.ids, fill.interpolate);
@@ -235,35 +237,29 @@ SchemeHolder<MColorScheme> MLayerProperties::BuildColorScheme(const ColorSetting
     }
     case MColorScheme::Categorical:
         return SchemeHolder<MColorScheme>(new MCategoricalColorScheme(uni.categories, uni.categoricalPalette));
-    case MColorScheme::TrueColor:
-        return SchemeHolder<MColorScheme>(new MTrueColorScheme(bitDepth));
-    default:
-        VELT_FAIL("Invalid color scheme");
+    case MColorScheme::TrueColor: return SchemeHolder<MColorScheme>(new MTrueColorScheme(bitDepth));
+    default: VELT_FAIL("Invalid color scheme");
     }
 }
 
 SchemeHolder<MSizeScheme> MLayerProperties::BuildSizeScheme(const SizeSettings& settings)
 {
     switch (settings.type) {
-    case MSizeScheme::Single:
-        return SchemeHolder<MSizeScheme>(new MSingleSizeScheme(settings.singleSize));
+    case MSizeScheme::Single: return SchemeHolder<MSizeScheme>(new MSingleSizeScheme(settings.singleSize));
     case MSizeScheme::Classified: {
         auto* scheme = new MClassifiedSizeScheme(settings.classes);
         scheme->SetClassType(settings.classType);
         return SchemeHolder<MSizeScheme>(scheme);
     }
-    case MSizeScheme::Categorical:
-        return SchemeHolder<MSizeScheme>(new MCategoricalSizeScheme(settings.categories));
-    default:
-        VELT_FAIL("Invalid size scheme");
+    case MSizeScheme::Categorical: return SchemeHolder<MSizeScheme>(new MCategoricalSizeScheme(settings.categories));
+    default: VELT_FAIL("Invalid size scheme");
     }
 }
 
 SchemeHolder<MSymbolScheme> MLayerProperties::BuildSymbolScheme(const SymbolSettings& settings)
 {
     switch (settings.type) {
-    case MSymbolScheme::Single:
-        return SchemeHolder<MSymbolScheme>(new MSingleSymbolScheme(settings.singleSymbol));
+    case MSymbolScheme::Single: return SchemeHolder<MSymbolScheme>(new MSingleSymbolScheme(settings.singleSymbol));
     case MSymbolScheme::Classified: {
         auto* scheme = new MClassifiedSymbolScheme(settings.classes);
         scheme->SetClassType(settings.classType);
@@ -271,7 +267,6 @@ SchemeHolder<MSymbolScheme> MLayerProperties::BuildSymbolScheme(const SymbolSett
     }
     case MSymbolScheme::Categorical:
         return SchemeHolder<MSymbolScheme>(new MCategoricalSymbolScheme(settings.categories));
-    default:
-        VELT_FAIL("Invalid symbol scheme");
+    default: VELT_FAIL("Invalid symbol scheme");
     }
 }

@@ -16,12 +16,10 @@ MLine::MLine(const QList<QVector<QPointF>>& parts, const TimeStamp& stamp) : MVe
     }
 }
 
-TreeObject* MLine::Copy() const
-{
-    return new MLine(GetVertices(), GetTimeStamp());
-}
+TreeObject* MLine::Copy() const { return new MLine(GetVertices(), GetTimeStamp()); }
 
-bool MLine::UpdateAttributes(const LayerLook& look, MAttributes* attributes, int, int objectId, qint64, bool onlyIfShown)
+bool MLine::UpdateAttributes(const LayerLook& look, MAttributes* attributes, int, int objectId, qint64,
+                             bool onlyIfShown)
 {
     return UpdateFromLook(look, attributes, objectId, onlyIfShown, AttributeUpdate::Kind::Line);
 }

@@ -51,7 +51,10 @@ QRectF ToRectF(const Rect2D& box) { return QRectF(box.xmin, box.ymin, box.xmax -
 
 QGraphicsItem* GraphicsItem(MGraphicsBase* item) { return dynamic_cast<QGraphicsItem*>(item); }
 
-MLayerColorScheme SingleColor(const QColor& color) { return MLayerColorScheme(new MSingleColorScheme(color, 1, 1), DataId()); }
+MLayerColorScheme SingleColor(const QColor& color)
+{
+    return MLayerColorScheme(new MSingleColorScheme(color, 1, 1), DataId());
+}
 
 // Reads the geography id at the head of the layer's record without taking it from the stream.
 bool ProjectHasGeography(QDataStream& stream)
@@ -63,8 +66,8 @@ bool ProjectHasGeography(QDataStream& stream)
     if (head.size() < 4)
         return false;
     const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
-    const qint32 id = stream.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<qint32>(bytes)
-                                                                     : qFromLittleEndian<qint32>(bytes);
+    const qint32 id =
+        stream.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<qint32>(bytes) : qFromLittleEndian<qint32>(bytes);
     const ControllerBase* controller = InstalledController();
     return controller && controller->GetGeoData().contains(id) && controller->GetGeoData().value(id);
 }
@@ -131,8 +134,8 @@ MGraphicsBase* MMapLayer::CreateLineItem(const QRectF& bounds, int objectIndex, 
     return new MMapLine(this, bounds, objectIndex, range, recordId, tree);
 }
 
-MGraphicsBase* MMapLayer::CreatePolygonItem(const QRectF& bounds, int objectIndex, const timeRange& range,
-                                            int recordId, const HilbertTree* tree)
+MGraphicsBase* MMapLayer::CreatePolygonItem(const QRectF& bounds, int objectIndex, const timeRange& range, int recordId,
+                                            const HilbertTree* tree)
 {
     return new MMapPolygon(this, bounds, objectIndex, range, recordId, tree);
 }
@@ -392,8 +395,9 @@ bool MMapLayer::UpdateView()
     // The weight set has weights for the time when they are stored or can be computed now.
     AdjacencySet* adjSet =
         mUseSelectedObjectWeightSet ? mGeoData->GetSpatialWeightSet(mSelectedObjectWeightSetId) : nullptr;
-    if (adjSet && (mGeoData->HasSpatialWeightSetAtTime(mSelectedObjectWeightSetId, double(t))
-                   || adjSet->PrecalculateSpatialWeights(t, false))) {
+    if (adjSet
+        && (mGeoData->HasSpatialWeightSetAtTime(mSelectedObjectWeightSetId, double(t))
+            || adjSet->PrecalculateSpatialWeights(t, false))) {
         attributes->SetAllAttribute(kNeighbour, false);
         const bool vector = qobject_cast<MVectorData*>(mGeoData) != nullptr;
         ControllerBase* controller = InstalledController();

@@ -7,10 +7,7 @@
 
 MObject::MObject() = default;
 
-MObject::MObject(const TimeStamp& stamp)
-{
-    SetTime(stamp);
-}
+MObject::MObject(const TimeStamp& stamp) { SetTime(stamp); }
 
 MObject::~MObject() = default;
 
@@ -32,20 +29,11 @@ QPointF MObject::GetCenter() const
     return QPointF((mSpaceTimeBox.xmin + mSpaceTimeBox.xmax) / 2, (mSpaceTimeBox.ymin + mSpaceTimeBox.ymax) / 2);
 }
 
-RectInT MObject::GetSpaceTimeBounds() const
-{
-    return mSpaceTimeBox;
-}
+RectInT MObject::GetSpaceTimeBounds() const { return mSpaceTimeBox; }
 
-Rect2D MObject::GetBounds() const
-{
-    return mSpaceTimeBox.Space();
-}
+Rect2D MObject::GetBounds() const { return mSpaceTimeBox.Space(); }
 
-QRectF MObject::GetRect() const
-{
-    return mRect;
-}
+QRectF MObject::GetRect() const { return mRect; }
 
 TimeStamp MObject::GetTimeStamp() const
 {

@@ -5,8 +5,8 @@
 bool MObjectAttributes::operator==(const MObjectAttributes& other) const
 {
     return mFillColor == other.mFillColor && mLineColor == other.mLineColor && mExtraColor == other.mExtraColor
-        && mFillStyle == other.mFillStyle && mLineStyle == other.mLineStyle && mSymbol == other.mSymbol
-        && mSymbolSize == other.mSymbolSize && mLineWidth == other.mLineWidth && mLabel == other.mLabel;
+           && mFillStyle == other.mFillStyle && mLineStyle == other.mLineStyle && mSymbol == other.mSymbol
+           && mSymbolSize == other.mSymbolSize && mLineWidth == other.mLineWidth && mLabel == other.mLabel;
 }
 
 QDataStream& operator<<(QDataStream& stream, const MObjectAttributes& attributes)

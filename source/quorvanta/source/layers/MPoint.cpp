@@ -10,12 +10,10 @@ MPoint::MPoint(const TimeStamp& stamp, double x, double y) : MVectorObject(stamp
     ExtendSpaceToInclude(QPointF(x, y));
 }
 
-TreeObject* MPoint::Copy() const
-{
-    return new MPoint(GetTimeStamp(), x(), y());
-}
+TreeObject* MPoint::Copy() const { return new MPoint(GetTimeStamp(), x(), y()); }
 
-bool MPoint::UpdateAttributes(const LayerLook& look, MAttributes* attributes, int, int objectId, qint64, bool onlyIfShown)
+bool MPoint::UpdateAttributes(const LayerLook& look, MAttributes* attributes, int, int objectId, qint64,
+                              bool onlyIfShown)
 {
     return UpdateFromLook(look, attributes, objectId, onlyIfShown, AttributeUpdate::Kind::Point);
 }

@@ -8,12 +8,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 
-namespace
-{
-QPointF CentreOf(const QPolygonF& ring)
-{
-    return ring.boundingRect().center();
-}
+namespace {
+QPointF CentreOf(const QPolygonF& ring) { return ring.boundingRect().center(); }
 } // namespace
 
 MPolygon::MPolygon(const QList<QPolygonF>& rings, const TimeStamp& stamp) : MVectorObject(stamp, rings, -1)
@@ -26,10 +22,7 @@ MPolygon::MPolygon(const QList<QPolygonF>& rings, const TimeStamp& stamp) : MVec
     }
 }
 
-TreeObject* MPolygon::Copy() const
-{
-    return new MPolygon(GetVertices(), GetTimeStamp());
-}
+TreeObject* MPolygon::Copy() const { return new MPolygon(GetVertices(), GetTimeStamp()); }
 
 bool MPolygon::UpdateAttributes(const LayerLook& look, MAttributes* attributes, int, int objectId, qint64,
                                 bool onlyIfShown)
@@ -103,7 +96,9 @@ void MPolygon::Draw(QPainter* painter)
     if (mPixelRings.size() >= 2) {
         QRectF bounds(-2, -2, 4, 4);
         if (QPaintDevice* device = painter->device())
-            bounds = painter->transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()))
+            bounds = painter->transform()
+                         .inverted()
+                         .mapRect(QRectF(0, 0, device->width(), device->height()))
                          .adjusted(-2, -2, 2, 2);
         ringRegion = RingRegion(bounds);
     }

@@ -39,7 +39,7 @@ constexpr double kPixelReach = MRaster::kPixelReach;
 bool WithinReach(const QRectF& rect)
 {
     return std::abs(rect.left()) <= kPixelReach && std::abs(rect.right()) <= kPixelReach
-        && std::abs(rect.top()) <= kPixelReach && std::abs(rect.bottom()) <= kPixelReach;
+           && std::abs(rect.top()) <= kPixelReach && std::abs(rect.bottom()) <= kPixelReach;
 }
 
 // The cells of the image that the painter's device shows, each filled in its colour: Qt's
@@ -146,19 +146,19 @@ void MRaster::Render(const LayerLook& look)
     RasterSampling(mColumns, mRows, mDisplayColumns, mDisplayRows)
         .Walk([this](int, double row) { emit UpdateDrawingWidget(long(row)); },
               [&](int q, int r, qint64 index) {
-                  QColor color;
-                  int brush = 0;
-                  int pen = 0;
-                  if (!scheme.GetColor(int(index), &color, &brush, &pen) || !color.isValid())
-                      color = look.mMissingRasterColor;
-                  const QRgb argb = color.rgba();
-                  const int red = qRed(argb);
-                  const int green = qGreen(argb);
-                  const int blue = qBlue(argb);
-                  image.setPixel(q, r, color.isValid() ? argb : kTransparentWhite);
-                  faded.setPixel(q, r, qRgb((red >> 1) + 128, (green >> 1) + 128, (blue >> 1) + 128));
-                  tinted.setPixel(q, r, qRgb((red >> 2) + 128, (green >> 2) + 128, 255));
-              });
+        QColor color;
+        int brush = 0;
+        int pen = 0;
+        if (!scheme.GetColor(int(index), &color, &brush, &pen) || !color.isValid())
+            color = look.mMissingRasterColor;
+        const QRgb argb = color.rgba();
+        const int red = qRed(argb);
+        const int green = qGreen(argb);
+        const int blue = qBlue(argb);
+        image.setPixel(q, r, color.isValid() ? argb : kTransparentWhite);
+        faded.setPixel(q, r, qRgb((red >> 1) + 128, (green >> 1) + 128, (blue >> 1) + 128));
+        tinted.setPixel(q, r, qRgb((red >> 2) + 128, (green >> 2) + 128, 255));
+        });
     mImage = QPixmap::fromImage(image);
     mFadedImage = QPixmap::fromImage(faded);
     mTintedImage = QPixmap::fromImage(tinted);
@@ -215,10 +215,7 @@ bool MRaster::OverlapsRect(const Rect2D& rect) const
     return !(b.xmax < rect.xmin || b.xmin > rect.xmax || b.ymax < rect.ymin || b.ymin > rect.ymax);
 }
 
-bool MRaster::OverlapsCircle(double x, double y, double radius) const
-{
-    return radius * radius >= SqrDistance(x, y);
-}
+bool MRaster::OverlapsCircle(double x, double y, double radius) const { return radius * radius >= SqrDistance(x, y); }
 
 bool MRaster::ContainedByCircle(double x, double y, double radius) const
 {

@@ -21,8 +21,8 @@ public:
     // narrower than the raster) would not fit the integers of a QRect.
     static constexpr double kPixelReach = double(1 << 24);
 
-    MRaster(const Rect2D& bounds, int columns, int rows, int displayColumns, int displayRows,
-            MAttributes* attributes, const TimeStamp& stamp);
+    MRaster(const Rect2D& bounds, int columns, int rows, int displayColumns, int displayRows, MAttributes* attributes,
+            const TimeStamp& stamp);
 
     // Renders the three images for the time; false when rendering failed (the images stay).
     bool UpdateAttributes(const LayerLook& look, MAttributes* attributes, int realization, int objectId, qint64 time,

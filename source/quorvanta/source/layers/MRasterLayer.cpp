@@ -227,8 +227,8 @@ bool MRasterLayer::SelectInPixelRects(QRect current, QRect previous, bool)
         return false;
     const MRasterDataSource* source = geography->GetRasterDataSource();
     const auto mark = [&](const QRect& pixels, bool state) {
-        const Rect2D w = mLayerView->PixelToWorld(
-            QRectF(pixels.left(), pixels.top(), pixels.right() - pixels.left() + 1, pixels.bottom() - pixels.top() + 1));
+        const Rect2D w = mLayerView->PixelToWorld(QRectF(
+            pixels.left(), pixels.top(), pixels.right() - pixels.left() + 1, pixels.bottom() - pixels.top() + 1));
         unsigned c0 = 0, r0 = 0, c1 = 0, r1 = 0;
         if (source->RectQuery(QRectF(w.xmin, w.ymin, w.xmax - w.xmin, w.ymax - w.ymin), false, c0, r0, c1, r1))
             cells->SetAttributeRect(kSelected, QRect(QPoint(int(c0), int(r0)), QPoint(int(c1), int(r1))), state);
@@ -382,8 +382,7 @@ bool MRasterLayer::GetValuesAtPoint(const QPointF& worldPoint, QList<DataId>& id
                 datum = MDatum(value);
             break;
         }
-        default:
-            VELT_FAIL("Invalid data type");
+        default: VELT_FAIL("Invalid data type");
         }
         values.append(datum);
     }

@@ -82,8 +82,7 @@ MVELTLayer::MVELTLayer(int kind, MGeoVectorData* geography) : MVectorLayer(kind,
         mSelectionMethod = 0;
         mMissingFillStyle = Qt::DiagCrossPattern;
         break;
-    default:
-        VELT_FAIL("Invalid geography type");
+    default: VELT_FAIL("Invalid geography type");
     }
     mUseSelectedFillColor = false;
     mUseSelectedOutlineColor = true;
@@ -436,7 +435,7 @@ void MVELTLayer::RestoreOlderLayout(QDataStream& stream, int version)
     stream >> geographyId;
     const ControllerBase* controller = InstalledController();
     mGeoData = controller && stream.status() == QDataStream::Ok ? controller->GetGeoData().value(geographyId, nullptr)
-                                                                  : nullptr;
+                                                                : nullptr;
     // As MGeoLayer::Restore: a geography the project does not have, or another dimension, is damage.
     if (!mGeoData) {
         stream.setStatus(QDataStream::ReadCorruptData);

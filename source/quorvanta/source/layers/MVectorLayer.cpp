@@ -97,8 +97,7 @@ void MVectorLayer::ApplyDefaults(int geographyType)
         mFillColorScheme = SingleColour(QColor(0, 0, 0, 255));
         mLinkMissingAttributes = false;
         break;
-    default:
-        break;
+    default: break;
     }
     mSelectedFillColor = ProcessValues::highlightColor;
     mSelectedOutlineColor = ProcessValues::highlightColor;
@@ -495,8 +494,8 @@ bool MVectorLayer::GetValuesAtPoint(const QPointF& worldPoint, QList<DataId>& id
     const ControllerBase* controller = InstalledController();
     for (const DataId& id : mGeoData->GetDataSource()->GetDatasetIds()) {
         ids.append(id);
-        auto* vector = controller ? qobject_cast<MVectorData*>(controller->GetGeoData().value(id.GeoId(), nullptr))
-                                  : nullptr;
+        auto* vector =
+            controller ? qobject_cast<MVectorData*>(controller->GetGeoData().value(id.GeoId(), nullptr)) : nullptr;
         VELT_ASSERT_MSG(vector, "ISVECTORDATA(dataids[i].GeoId())");
         MVectorDataSource* source = vector->GetVectorDataSource();
         const MDataset* dataset = source->GetDataset(int(id));

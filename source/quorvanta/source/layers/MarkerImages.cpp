@@ -122,7 +122,8 @@ bool MarkerImages::DrawAround(QPainter* painter, const QPointF& point, const QPo
         return false;
     const QPaintDevice* device = painter->device();
     if (!device || device->devType() == QInternal::Printer || device->devicePixelRatioF() != 1.0
-        || !painter->testRenderHint(QPainter::Antialiasing) || painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver
+        || !painter->testRenderHint(QPainter::Antialiasing) || painter->opacity() != 1.0
+        || painter->compositionMode() != QPainter::CompositionMode_SourceOver
         || painter->deviceTransform().type() > QTransform::TxTranslate)
         return false;
     const Key key { symbol, size, fill.rgba(), outline.rgba(), fill.isValid(), outline.isValid() };

@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 constexpr int kBoxDoubles = 6;
 constexpr int kBoxBytes = kBoxDoubles * 8 + 4;
 } // namespace
@@ -63,10 +62,7 @@ RectInT ObjectRecordFields::ReadBox(QDataStream& stream)
     return box;
 }
 
-void ObjectRecordFields::WriteColor(QDataStream& stream, const QColor& color)
-{
-    stream << qint32(color.rgba());
-}
+void ObjectRecordFields::WriteColor(QDataStream& stream, const QColor& color) { stream << qint32(color.rgba()); }
 
 QColor ObjectRecordFields::ReadColor(QDataStream& stream)
 {

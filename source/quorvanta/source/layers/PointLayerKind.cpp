@@ -23,7 +23,10 @@ QVector<LayerKind::LegendRow> PointLayerKind::LegendRows() const
              { LegendRow::PointSize, QStringLiteral("Size"), 2 } };
 }
 
-QPixmap PointLayerKind::MissingValueLook(const MLayer& layer) const { return LegendSwatches::MakeMissingPointLook(layer); }
+QPixmap PointLayerKind::MissingValueLook(const MLayer& layer) const
+{
+    return LegendSwatches::MakeMissingPointLook(layer);
+}
 
 int PointLayerKind::PixelMargin(int largestPoint, int widestLine, int selectedPoint, int selectedLine) const
 {

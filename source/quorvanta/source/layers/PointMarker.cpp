@@ -20,10 +20,7 @@ QPen OutlinePen(const QColor& outline)
 }
 
 // Cross and X: black whatever the item's colours.
-QPen BlackPen(int width)
-{
-    return QPen(QBrush(Qt::black), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-}
+QPen BlackPen(int width) { return QPen(QBrush(Qt::black), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin); }
 
 QPoint Truncated(double x, double y) { return QPoint(int(x), int(y)); }
 
@@ -39,12 +36,8 @@ bool PointMarker::Draw(QPainter* painter, int symbol, int size, const QColor& fi
     switch (symbol) {
     case 0:
     case 1:
-    case 2:
-        DrawCircle(painter, size, kBodies[symbol], fill, outline);
-        break;
-    case 3:
-        DrawSquare(painter, size, Filled, fill, outline);
-        break;
+    case 2: DrawCircle(painter, size, kBodies[symbol], fill, outline); break;
+    case 3: DrawSquare(painter, size, Filled, fill, outline); break;
     case 4: {
         const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
         painter->setRenderHint(QPainter::Antialiasing, false);
@@ -52,41 +45,23 @@ bool PointMarker::Draw(QPainter* painter, int symbol, int size, const QColor& fi
         painter->setRenderHint(QPainter::Antialiasing, antialiased);
         break;
     }
-    case 5:
-        DrawSquare(painter, size, Open, fill, outline);
-        break;
-    case 6:
-        DrawSquare(painter, size, Dotted, fill, outline);
-        break;
+    case 5: DrawSquare(painter, size, Open, fill, outline); break;
+    case 6: DrawSquare(painter, size, Dotted, fill, outline); break;
     case 7:
     case 8:
-    case 9:
-        DrawRegularPolygon(painter, size, 4, 0, kBodies[symbol - 7], fill, outline);
-        break;
+    case 9: DrawRegularPolygon(painter, size, 4, 0, kBodies[symbol - 7], fill, outline); break;
     case 10:
     case 11:
-    case 12:
-        DrawRegularPolygon(painter, size, 3, kUp, kBodies[symbol - 10], fill, outline);
-        break;
+    case 12: DrawRegularPolygon(painter, size, 3, kUp, kBodies[symbol - 10], fill, outline); break;
     case 13:
     case 14:
-    case 15:
-        DrawRegularPolygon(painter, size, 3, kDown, kBodies[symbol - 13], fill, outline);
-        break;
+    case 15: DrawRegularPolygon(painter, size, 3, kDown, kBodies[symbol - 13], fill, outline); break;
     case 16:
     case 17:
-    case 18:
-        DrawRegularPolygon(painter, size, 5, kUp, kBodies[symbol - 16], fill, outline);
-        break;
-    case 19:
-        DrawCross(painter, size);
-        break;
-    case 20:
-        DrawX(painter, size);
-        break;
-    default:
-        DrawCircle(painter, size, Borderless, fill, outline);
-        break;
+    case 18: DrawRegularPolygon(painter, size, 5, kUp, kBodies[symbol - 16], fill, outline); break;
+    case 19: DrawCross(painter, size); break;
+    case 20: DrawX(painter, size); break;
+    default: DrawCircle(painter, size, Borderless, fill, outline); break;
     }
     return true;
 }
@@ -133,7 +108,9 @@ void PointMarker::DrawRegularPolygon(QPainter* painter, int size, int n, double 
 {
     const double radius = size / 2.0 + 1;
     QPolygonF vertices(n);
-    const auto vertexAt = [radius](double angle) { return QPointF(radius * std::cos(angle), radius * std::sin(angle)); };
+    const auto vertexAt = [radius](double angle) {
+        return QPointF(radius * std::cos(angle), radius * std::sin(angle));
+    };
     // Both halves from the start angle; for even n the second half's opposite vertex is the one kept.
     for (int k = 0; k <= n / 2; ++k)
         vertices[k] = vertexAt(startAngle + k * 2 * kPi / n);

@@ -21,8 +21,8 @@ private:
     static void DrawCircle(QPainter* painter, int size, Body body, const QColor& fill, const QColor& outline);
     static void DrawSquare(QPainter* painter, int size, Body body, const QColor& fill, const QColor& outline);
     // n vertices on the circle of radius size / 2 + 1, the first at the start angle (device y down).
-    static void DrawRegularPolygon(QPainter* painter, int size, int n, double startAngle, Body body,
-                                   const QColor& fill, const QColor& outline);
+    static void DrawRegularPolygon(QPainter* painter, int size, int n, double startAngle, Body body, const QColor& fill,
+                                   const QColor& outline);
     static void DrawCross(QPainter* painter, int size);
     static void DrawX(QPainter* painter, int size);
     static void SetBody(QPainter* painter, Body body, const QColor& fill, const QColor& outline);

@@ -42,10 +42,9 @@ void LayerItem::removeLayer() { emit RemoveLayerSignal(mLayer); }
 void LayerItem::editItem()
 {
     bool ok = false;
-    const QString name = QInputDialog::getText(treeWidget(), QStringLiteral("Edit layer name"),
-                                               QStringLiteral("New name:"), QLineEdit::Normal, text(0), &ok,
-                                               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                                                   | Qt::CustomizeWindowHint);
+    const QString name = QInputDialog::getText(
+        treeWidget(), QStringLiteral("Edit layer name"), QStringLiteral("New name:"), QLineEdit::Normal, text(0), &ok,
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     if (!ok || name.isEmpty())
         return;
     setText(0, name);

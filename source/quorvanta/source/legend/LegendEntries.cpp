@@ -34,7 +34,7 @@ bool HasMissing(MGeoData* geography, const DataId& id)
 }
 
 VariableItem* AddDatasetRow(QTreeWidgetItem* parent, MLayer* layer, const DataId& id, bool expand,
-                           const QString& suffix = QString())
+                            const QString& suffix = QString())
 {
     auto* row = new VariableItem(parent, layer, id, LegendEntries::DatasetName(id) + suffix);
     row->SetNameSuffix(suffix);
@@ -99,9 +99,9 @@ void AddColorMissingEntry(MLayer* layer, LegendSchemeItem* schemeItem, const MLa
     if (isLine)
         AddMissingEntry(parent, layer, key, LegendItem::LineColor, text, LegendSwatches::MakeMissingLineSwatch(*layer));
     else
-        AddMissingEntry(parent, layer, key, LegendItem::FillColor, text,
-                        LegendSwatches::MakeMissingFillSwatch(layer->GetMissingFillColor(),
-                                                              layer->GetMissingFillStyle()));
+        AddMissingEntry(
+            parent, layer, key, LegendItem::FillColor, text,
+            LegendSwatches::MakeMissingFillSwatch(layer->GetMissingFillColor(), layer->GetMissingFillStyle()));
 }
 
 bool AnyMissing(MGeoData* geography, const MLayerColorScheme& scheme) { return scheme.HasMissingData(geography); }
@@ -110,18 +110,12 @@ bool AnyMissing(MGeoData* geography, const MLayerColorScheme& scheme) { return s
 bool RowMeetsMissing(MGeoData* geography, const MLayer& layer, LayerKind::LegendRow::Scheme scheme)
 {
     switch (scheme) {
-    case LayerKind::LegendRow::Symbol:
-        return HasMissing(geography, layer.GetSymbolScheme().GetDataId());
-    case LayerKind::LegendRow::FillColor:
-        return AnyMissing(geography, layer.GetFillColorScheme());
-    case LayerKind::LegendRow::LineColor:
-        return AnyMissing(geography, layer.GetLineColorScheme());
-    case LayerKind::LegendRow::PointSize:
-        return HasMissing(geography, layer.GetPointSizeScheme().GetDataId());
-    case LayerKind::LegendRow::LineWidth:
-        return HasMissing(geography, layer.GetLineWidthScheme().GetDataId());
-    case LayerKind::LegendRow::RasterColor:
-        return AnyMissing(geography, layer.GetRasterColorScheme());
+    case LayerKind::LegendRow::Symbol: return HasMissing(geography, layer.GetSymbolScheme().GetDataId());
+    case LayerKind::LegendRow::FillColor: return AnyMissing(geography, layer.GetFillColorScheme());
+    case LayerKind::LegendRow::LineColor: return AnyMissing(geography, layer.GetLineColorScheme());
+    case LayerKind::LegendRow::PointSize: return HasMissing(geography, layer.GetPointSizeScheme().GetDataId());
+    case LayerKind::LegendRow::LineWidth: return HasMissing(geography, layer.GetLineWidthScheme().GetDataId());
+    case LayerKind::LegendRow::RasterColor: return AnyMissing(geography, layer.GetRasterColorScheme());
     }
     return false;
 }
@@ -213,8 +207,7 @@ void LegendEntries::AddColorSchemeEntries(MLayer* layer, LegendSchemeItem* schem
                      LegendSwatches::MakeFillSwatch(entries[i].color, entries[i].brush));
         break;
     }
-    default:
-        VELT_FAIL("Invalid scheme");
+    default: VELT_FAIL("Invalid scheme");
     }
     AddColorMissingEntry(layer, schemeItem, scheme, isLine);
 }
@@ -246,8 +239,7 @@ void LegendEntries::AddSizeSchemeEntries(MLayer* layer, LegendSchemeItem* scheme
         for (int i = entries.size() - 1; i >= 0; --i)
             AddEntry(parent, layer, key, i, LegendItem::SizeOrWidth, entries[i].first, swatch(entries[i].second));
         break;
-    default:
-        VELT_FAIL("Invalid scheme");
+    default: VELT_FAIL("Invalid scheme");
     }
     if (!key.isValid() || layer->GetLinkMissingAttributes() || !HasMissing(GeographyOf(layer), key))
         return;
@@ -282,8 +274,7 @@ void LegendEntries::AddSymbolSchemeEntries(MLayer* layer, LegendSchemeItem* sche
             AddEntry(parent, layer, key, i, LegendItem::Symbol, entries[i].first,
                      LegendSwatches::MakeSymbolSwatch(entries[i].second));
         break;
-    default:
-        VELT_FAIL("Invalid scheme");
+    default: VELT_FAIL("Invalid scheme");
     }
     if (!key.isValid() || layer->GetLinkMissingAttributes() || !HasMissing(GeographyOf(layer), key))
         return;

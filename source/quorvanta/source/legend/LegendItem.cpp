@@ -68,15 +68,15 @@ void SelectInColorScheme(MGeoLayer& layer, const DataId& key, MColorScheme* sche
 
 } // namespace
 
-LegendItem::LegendItem(QTreeWidgetItem* parent, MLayer* layer, const DataId& key, int index, int kind,
-                       const char* text, const QPixmap& swatch)
+LegendItem::LegendItem(QTreeWidgetItem* parent, MLayer* layer, const DataId& key, int index, int kind, const char* text,
+                       const QPixmap& swatch)
     : QTreeWidgetItem(parent), mKind(kind), mLayer(layer), mIndex(index), mKey(key), mSwatch(swatch)
 {
     Initialize(text);
 }
 
-LegendItem::LegendItem(QTreeWidgetItem* parent, QTreeWidgetItem* preceding, MLayer* layer, const DataId& key,
-                       int index, int kind, const char* text, const QPixmap& swatch)
+LegendItem::LegendItem(QTreeWidgetItem* parent, QTreeWidgetItem* preceding, MLayer* layer, const DataId& key, int index,
+                       int kind, const char* text, const QPixmap& swatch)
     : QTreeWidgetItem(parent, preceding), mKind(kind), mLayer(layer), mIndex(index), mKey(key), mSwatch(swatch)
 {
     Initialize(text);
@@ -95,30 +95,22 @@ int LegendItem::SchemeType() const
     if (qobject_cast<MRasterData*>(geography))
         return mLayer->GetRasterColorScheme().GetType();
     switch (mKind) {
-    case Symbol:
-        return mLayer->GetSymbolScheme().GetType();
-    case FillColor:
-        return mLayer->GetFillColorScheme().GetType();
-    case LineColor:
-        return mLayer->GetLineColorScheme().GetType();
+    case Symbol: return mLayer->GetSymbolScheme().GetType();
+    case FillColor: return mLayer->GetFillColorScheme().GetType();
+    case LineColor: return mLayer->GetLineColorScheme().GetType();
     case SizeOrWidth:
         return HoldsPoints(geography) ? mLayer->GetPointSizeScheme().GetType() : mLayer->GetLineWidthScheme().GetType();
-    case NoCommand:
-        return -1;
-    default:
-        VELT_FAIL("Invalid scheme type");
+    case NoCommand: return -1;
+    default: VELT_FAIL("Invalid scheme type");
     }
 }
 
 QString LegendItem::MenuText() const
 {
     switch (SchemeType()) {
-    case 3:
-        return tr("Select by class");
-    case 4:
-        return tr("Select by category");
-    default:
-        return QString();
+    case 3: return tr("Select by class");
+    case 4: return tr("Select by category");
+    default: return QString();
     }
 }
 
@@ -155,15 +147,11 @@ void LegendItem::selectObjects()
         return;
     }
     switch (mKind) {
-    case FillColor:
-        SelectInColorScheme(*layer, mKey, layer->GetFillColorScheme().GetScheme(), mIndex);
-        break;
-    case LineColor:
-        SelectInColorScheme(*layer, mKey, layer->GetLineColorScheme().GetScheme(), mIndex);
-        break;
+    case FillColor: SelectInColorScheme(*layer, mKey, layer->GetFillColorScheme().GetScheme(), mIndex); break;
+    case LineColor: SelectInColorScheme(*layer, mKey, layer->GetLineColorScheme().GetScheme(), mIndex); break;
     case SizeOrWidth: {
-        MSizeScheme* scheme = HoldsPoints(geography) ? layer->GetPointSizeScheme().GetScheme()
-                                                     : layer->GetLineWidthScheme().GetScheme();
+        MSizeScheme* scheme =
+            HoldsPoints(geography) ? layer->GetPointSizeScheme().GetScheme() : layer->GetLineWidthScheme().GetScheme();
         if (scheme && scheme->GetType() == MSizeScheme::Classified)
             SelectClassAt(*layer, mKey, dynamic_cast<MClassifiedSizeScheme*>(scheme), mIndex);
         else if (scheme && scheme->GetType() == MSizeScheme::Categorical)
@@ -178,7 +166,6 @@ void LegendItem::selectObjects()
             SelectCategoryAt(*layer, mKey, dynamic_cast<MCategoricalSymbolScheme*>(scheme), mIndex);
         break;
     }
-    default:
-        VELT_FAIL("Invalid scheme");
+    default: VELT_FAIL("Invalid scheme");
     }
 }

@@ -40,17 +40,12 @@ int LegendSchemeItem::PropertiesTab() const
 int LegendSchemeItem::KindOf(LayerKind::LegendRow::Scheme scheme)
 {
     switch (scheme) {
-    case LayerKind::LegendRow::Symbol:
-        return Symbol;
-    case LayerKind::LegendRow::FillColor:
-        return FillColor;
-    case LayerKind::LegendRow::LineColor:
-        return LineColor;
+    case LayerKind::LegendRow::Symbol: return Symbol;
+    case LayerKind::LegendRow::FillColor: return FillColor;
+    case LayerKind::LegendRow::LineColor: return LineColor;
     case LayerKind::LegendRow::PointSize:
-    case LayerKind::LegendRow::LineWidth:
-        return SizeOrWidth;
-    case LayerKind::LegendRow::RasterColor:
-        return RasterColor;
+    case LayerKind::LegendRow::LineWidth: return SizeOrWidth;
+    case LayerKind::LegendRow::RasterColor: return RasterColor;
     }
     return FillColor;
 }

@@ -150,10 +150,7 @@ void MListPane::AddLayerItem(MLayer* layer)
     BuildLayerItem(layer, position, nullptr);
 }
 
-void MListPane::RemoveLayerItem(MLayer* layer)
-{
-    delete FindLayerItem(layer);
-}
+void MListPane::RemoveLayerItem(MLayer* layer) { delete FindLayerItem(layer); }
 
 LayerItem* MListPane::FindLayerItem(MLayer* layer) const
 {
@@ -266,11 +263,8 @@ bool MListPane::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::Show:
-        MarkProjectDirty();
-        break;
-    default:
-        break;
+    case QEvent::Show: MarkProjectDirty(); break;
+    default: break;
     }
     return QTreeWidget::eventFilter(watched, event);
 }
@@ -545,8 +539,8 @@ bool MListPane::DropLayer(QDropEvent* event, QTreeWidgetItem* target)
             return false;
         }
         LayerCanvasHost* canvas = mOwner->GetLegendCanvas();
-        const int position = targetLayer ? CanvasLayers().indexOf(targetLayer->GetLayer())
-                                         : (canvas ? canvas->GetLayerCount() : 0);
+        const int position =
+            targetLayer ? CanvasLayers().indexOf(targetLayer->GetLayer()) : (canvas ? canvas->GetLayerCount() : 0);
         mOwner->AddLegendLayerCopy(geography, layer->GetProperties(), position);
         event->acceptProposedAction();
         return true;

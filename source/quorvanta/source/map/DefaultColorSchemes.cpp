@@ -169,7 +169,8 @@ MLayerColorScheme DefaultColorSchemes::CreateDefaultRasterColorScheme(MRasterDat
         VELT_ASSERT_MSG(int(id) != -1, "dataid.isValid()");
     }
     const MDataset* data = source->GetDataset(id);
-    const SchemeHolder<MColorScheme> stored = StoredScheme(data ? data->GetMetaData(kColorSchemeTag).toString() : QString());
+    const SchemeHolder<MColorScheme> stored =
+        StoredScheme(data ? data->GetMetaData(kColorSchemeTag).toString() : QString());
     if (stored)
         return Bound(stored, id);
     TimeStamp bounds;
@@ -196,9 +197,8 @@ MLayerColorScheme DefaultColorSchemes::CreateDefaultRasterColorScheme(MRasterDat
             category.values.insert(minimum);
             return Bound(new MCategoricalColorScheme({ category }, QStringLiteral("Custom")), id);
         }
-        return Bound(Ramp("Black-white", QColor(0, 0, 0), QColor(255, 255, 255), minimum.toDouble(),
-                          maximum.toDouble()),
-                     id);
+        return Bound(
+            Ramp("Black-white", QColor(0, 0, 0), QColor(255, 255, 255), minimum.toDouble(), maximum.toDouble()), id);
     }
     return MLayerColorScheme(nullptr, id);
 }

@@ -85,10 +85,7 @@ void MLayerStack::SetRealization(int realization)
         layer->SetRealization(realization);
 }
 
-void MLayerStack::GetMargins(int& left, int& right, int& top, int& bottom) const
-{
-    left = right = top = bottom = 10;
-}
+void MLayerStack::GetMargins(int& left, int& right, int& top, int& bottom) const { left = right = top = bottom = 10; }
 
 void MLayerStack::ZoomToFit() { mView->ZoomToFit(); }
 

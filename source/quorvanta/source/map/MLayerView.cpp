@@ -57,7 +57,7 @@ QSet<int> Ids(const SelectionRecord& group)
 bool UsableWorld(const Rect2D& r)
 {
     return std::isfinite(r.xmin) && std::isfinite(r.xmax) && std::isfinite(r.ymin) && std::isfinite(r.ymax)
-        && r.xmin < r.xmax && r.ymin < r.ymax;
+           && r.xmin < r.xmax && r.ymin < r.ymax;
 }
 
 bool Differs(const Rect2D& a, const Rect2D& b)
@@ -303,14 +303,10 @@ bool MLayerView::CalculateBounds()
 double MLayerView::GetAspectRatio() const
 {
     switch (mAspectType) {
-    case FollowView:
-        return double(width()) / height();
-    case Square:
-        return 1.0;
-    case KeepWorld:
-        return (mWorld.xmax - mWorld.xmin) / (mWorld.ymax - mWorld.ymin);
-    default:
-        VELT_FAIL("Invalid aspect type");
+    case FollowView: return double(width()) / height();
+    case Square: return 1.0;
+    case KeepWorld: return (mWorld.xmax - mWorld.xmin) / (mWorld.ymax - mWorld.ymin);
+    default: VELT_FAIL("Invalid aspect type");
     }
 }
 
@@ -646,7 +642,8 @@ void MLayerView::GuardedDraw(const QRectF& rect)
     try {
         DrawToPixmap(rect);
     } catch (...) {
-        ErrorReporting::Report(std::current_exception(), ErrorReporting::CommandFailureText(QStringLiteral("drawing the view")));
+        ErrorReporting::Report(std::current_exception(),
+                               ErrorReporting::CommandFailureText(QStringLiteral("drawing the view")));
     }
 }
 
@@ -885,7 +882,7 @@ void MLayerView::mouseMoveEvent(QMouseEvent* event)
             QScrollBar* h = mStack->horizontalScrollBar();
             QScrollBar* v = mStack->verticalScrollBar();
             const bool moves = (hStep > 0 && h->value() < h->maximum()) || (hStep < 0 && h->value() > h->minimum())
-                || (vStep > 0 && v->value() < v->maximum()) || (vStep < 0 && v->value() > v->minimum());
+                               || (vStep > 0 && v->value() < v->maximum()) || (vStep < 0 && v->value() > v->minimum());
             h->setValue(h->value() + hStep);
             v->setValue(v->value() + vStep);
             if (moves)
@@ -896,8 +893,9 @@ void MLayerView::mouseMoveEvent(QMouseEvent* event)
     if (mDragState == 1 || mDragState == 2) {
         QRect next;
         if (mDragState == 1) {
-            next = QRect(QPoint(std::min(mPressPoint.x(), position.x()) - 1, std::min(mPressPoint.y(), position.y()) - 1),
-                         QPoint(std::max(mPressPoint.x(), position.x()) - 1, std::max(mPressPoint.y(), position.y()) - 1));
+            next =
+                QRect(QPoint(std::min(mPressPoint.x(), position.x()) - 1, std::min(mPressPoint.y(), position.y()) - 1),
+                      QPoint(std::max(mPressPoint.x(), position.x()) - 1, std::max(mPressPoint.y(), position.y()) - 1));
         } else {
             VELT_ASSERT_MSG(mUsingSelectionRect, "mUsingSelectionRect");
             next = mPixelSelectionRect.translated(position - mLastMousePoint);

@@ -166,7 +166,7 @@ void MMapWindow::SetLegendPane(MListPane* pane)
 void MMapWindow::SetupToolBarAndMenu(bool isStatic)
 {
     mStatic = isStatic;
-    const QList<QAction*> tools { GetSelectAction(), GetZoomInAction(), GetZoomOutAction(), GetZoomToFitAction(),
+    const QList<QAction*> tools { GetSelectAction(), GetZoomInAction(), GetZoomOutAction(),    GetZoomToFitAction(),
                                   GetPanAction(),    GetQueryAction(),  GetPropertiesAction(), GetPrintAction() };
     if (QToolBar* toolbar = GetViewToolBar()) {
         toolbar->setWindowTitle(tr("Map tools"));
@@ -260,7 +260,7 @@ int MMapWindow::LegendWidthNeeded() const
 {
     const int dockFrame = mLegendDock->width() - mLegendPane->width();
     const int title = mLegendDock->fontMetrics().horizontalAdvance(mLegendDock->windowTitle())
-        + mLegendDock->minimumSizeHint().width();
+                      + mLegendDock->minimumSizeHint().width();
     return std::max(mLegendPane->LayerNamesWidth() + dockFrame, title);
 }
 
@@ -305,7 +305,6 @@ void MMapWindow::UpdateRealizationCount()
     for (MGeoLayer* layer : mMapCanvas->GetGeoLayers())
         layer->SetRealization(mRealization);
 }
-
 
 void MMapWindow::ShowStatusText()
 {
@@ -588,7 +587,6 @@ void MMapWindow::AddLayer(MGeoLayer* layer)
     geography->AddObjectManager(layer);
 }
 
-
 bool MMapWindow::CanvasIsStatic() const
 {
     for (MGeoLayer* layer : mMapCanvas->GetGeoLayers())
@@ -622,7 +620,7 @@ void MMapWindow::SetTimeAfterGeography(MGeoLayer* layer, bool canvasWasStatic, M
         mCurrentTime = mStartTime;
         TimeStamp datasetBounds;
         const bool haveDataset = dataset && dataset->isValid() && geography->GetDataSource()
-            && geography->GetDataSource()->GetTimeBounds(*dataset, datasetBounds);
+                                 && geography->GetDataSource()->GetTimeBounds(*dataset, datasetBounds);
         if (!raster)
             mCurrentTime = haveDataset ? datasetBounds.startTime : bounds.startTime;
         else if (haveDataset && datasetBounds.startTime >= mStartTime && datasetBounds.startTime <= mEndTime)
@@ -733,8 +731,7 @@ void MMapWindow::AddLegendLayerCopy(MGeoData* geography, const MLayerProperties&
     AddGeographyWithProperties(geography, properties, position);
 }
 
-void MMapWindow::AddLegendGeography(MGeoData* geography, const QString& layerName, const DataId& dataset,
-                                    int position)
+void MMapWindow::AddLegendGeography(MGeoData* geography, const QString& layerName, const DataId& dataset, int position)
 {
     ProgramServices* services = ProgramServices::Instance();
     if (!services)
@@ -828,7 +825,6 @@ void MMapWindow::UpdateTime(qint64 time, bool force)
     RequeryShownValues();
     MarkDirty();
 }
-
 
 void MMapWindow::CloseMap()
 {

@@ -1,8 +1,5 @@
 #include "map/MQueryLayerItem.h"
 
-MQueryLayerItem::MQueryLayerItem(MLayer* layer, const QString& name) : layer(layer)
-{
-    setText(0, name);
-}
+MQueryLayerItem::MQueryLayerItem(MLayer* layer, const QString& name) : layer(layer) { setText(0, name); }
 
 MQueryLayerItem::~MQueryLayerItem() = default;

@@ -116,10 +116,7 @@ void MQueryWindow::RemoveLayers()
         delete mListView->takeTopLevelItem(2);
 }
 
-void MQueryWindow::RemoveLayer(MLayer* layer)
-{
-    delete FindLayerItem(layer);
-}
+void MQueryWindow::RemoveLayer(MLayer* layer) { delete FindLayerItem(layer); }
 
 void MQueryWindow::SetLocationText(double x, double y)
 {

@@ -53,8 +53,8 @@ QString DatasetText(qint64 value, const ControllerBase* controller)
     MGeoData* geography = Geography(controller, value >> 16);
     if (!geography || value > 0x7fffffff || !geography->GetDataSource()->GetDataset(int(value)))
         return InvocationText::Unspecified();
-    return ParameterText::Escaped(geography->GetName() + QStringLiteral(": ") +
-                                   geography->GetDataSource()->GetDisplayName(int(value)));
+    return ParameterText::Escaped(geography->GetName() + QStringLiteral(": ")
+                                  + geography->GetDataSource()->GetDisplayName(int(value)));
 }
 
 QString VariogramModelText(qint64 value, const ControllerBase* controller)
@@ -85,25 +85,22 @@ QString ValueText(const StatsMethodInfo& method, int i, const QVector<MethodPara
     case ParType_Directory:
     case ParType_InputFile:
     case ParType_OutputFile:
-    case ParType_CheckableComboBox:
-        return ParameterText::Escaped(value.text);
+    case ParType_CheckableComboBox: return ParameterText::Escaped(value.text);
     case ParType_Decimal:
-    case ParType_Distance:
-        return QString::number(value.decimal, 'g', 6);
-    case ParType_Integer:
-        return QString::number(value.integer);
+    case ParType_Distance: return QString::number(value.decimal, 'g', 6);
+    case ParType_Integer: return QString::number(value.integer);
     case ParType_Geography: {
         MGeoData* geography = Geography(controller, value.integer);
         return geography ? ParameterText::Escaped(geography->GetName()) : InvocationText::Unspecified();
     }
     case ParType_Dataset:
-    case ParType_NeutralModel:
-        return DatasetText(value.integer, controller);
+    case ParType_NeutralModel: return DatasetText(value.integer, controller);
     case ParType_Time: {
         if (info.assPars.isEmpty())
             return TimeAPI::TimeToString(value.integer, DateAndTime, dateFormat, timeFormat);
         MGeoData* geography = AssociatedGeography(method, info, values, controller);
-        return geography ? geography->TimeToString(value.integer, dateFormat, timeFormat) : InvocationText::Unspecified();
+        return geography ? geography->TimeToString(value.integer, dateFormat, timeFormat)
+                         : InvocationText::Unspecified();
     }
     case ParType_TimeStep: {
         if (info.assPars.isEmpty())
@@ -113,19 +110,17 @@ QString ValueText(const StatsMethodInfo& method, int i, const QVector<MethodPara
     }
     case ParType_SpatialWeightSet: {
         MGeoData* geography = AssociatedGeography(method, info, values, controller);
-        const AdjacencySet* set =
-            geography && value.integer >= 0 && value.integer <= 0x7fffffff ? geography->GetSpatialWeightSet(int(value.integer))
-                                                                           : nullptr;
+        const AdjacencySet* set = geography && value.integer >= 0 && value.integer <= 0x7fffffff
+                                      ? geography->GetSpatialWeightSet(int(value.integer))
+                                      : nullptr;
         return set ? ParameterText::Escaped(set->GetName()) : InvocationText::Unspecified();
     }
     case ParType_EditableList:
         if (value.integer < 0 || value.integer >= info.values.size())
             return InvocationText::Unspecified();
         return ParameterText::Escaped(info.values[int(value.integer)]);
-    case ParType_VariogramModel:
-        return VariogramModelText(value.integer, controller);
-    default:
-        VELT_FAIL("Invalid parameter type");
+    case ParType_VariogramModel: return VariogramModelText(value.integer, controller);
+    default: VELT_FAIL("Invalid parameter type");
     }
 }
 
@@ -166,8 +161,8 @@ QString InvocationText::Build(const StatsMethodInfo& method, const QVector<Metho
             VELT_FAIL("Invalid parameter type");
         if (!IsParameterActive(method, i, values))
             continue;
-        text += QLatin1Char(' ') + ParameterText::Escaped(method.parameters[i].name) + QStringLiteral(" = ") +
-                ValueText(method, i, values, controller) + QLatin1Char('\n');
+        text += QLatin1Char(' ') + ParameterText::Escaped(method.parameters[i].name) + QStringLiteral(" = ")
+                + ValueText(method, i, values, controller) + QLatin1Char('\n');
     }
     return text;
 }

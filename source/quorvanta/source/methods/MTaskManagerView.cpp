@@ -58,7 +58,8 @@ MTaskManagerView::MTaskManagerView(MethodsInterface* methods, QWidget* parent) :
     mHelpButton = buttons.help;
     // The buttons keep their usual width, but a narrow dock may take them down to their texts, so
     // that the workspace beside the dock keeps room for its views.
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin) + style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    const int margins =
+        2 * (style()->pixelMetric(QStyle::PM_ButtonMargin) + style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
     for (QPushButton* button : { mBackButton, mNextButton, mRunButton, mHelpButton }) {
         button->setEnabled(false);
         button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + margins);
@@ -441,11 +442,8 @@ bool MTaskManagerView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
-    case QEvent::Hide:
-        markDirty();
-        break;
-    default:
-        break;
+    case QEvent::Hide: markDirty(); break;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }

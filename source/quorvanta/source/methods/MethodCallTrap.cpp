@@ -16,7 +16,8 @@ void Report(const QString& text, ControllerBase* log)
 {
     if (log)
         log->AddToLog(text, true);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Method error"), text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Method error"), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
 }
 
@@ -28,9 +29,10 @@ bool MethodCallTrap::Call(const QString& methodName, MethodFunction function, co
     try {
         return function(values, report);
     } catch (const velt_error& error) {
-        ErrorReporting::ShowExceptionDialog(error, QStringLiteral("%1 encountered an illegal internal condition and was "
-                                                                  "terminated.  We apologize for any inconvenience.")
-                                                       .arg(methodName));
+        ErrorReporting::ShowExceptionDialog(error,
+                                            QStringLiteral("%1 encountered an illegal internal condition and was "
+                                                           "terminated.  We apologize for any inconvenience.")
+                                                .arg(methodName));
         if (log)
             log->AddToLog(QStringLiteral("<b>Method error:</b> %1 terminated unexpectedly").arg(methodName), true);
     } catch (const std::bad_alloc& error) {

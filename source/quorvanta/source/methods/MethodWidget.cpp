@@ -77,14 +77,15 @@ bool MethodWidget::BuildPanel(const StatsMethodInfo& record, const QVector<Metho
             else if (descriptor.usage == MethodParameterInfo::EndTime)
                 mEndTimeIndex = i;
         }
-        if ((descriptor.type == ParType_SpatialWeightSet || descriptor.type == ParType_VariogramModel) &&
-            descriptor.assPars.isEmpty())
+        if ((descriptor.type == ParType_SpatialWeightSet || descriptor.type == ParType_VariogramModel)
+            && descriptor.assPars.isEmpty())
             Log(descriptor.type == ParType_SpatialWeightSet
                     ? QStringLiteral("Warning: the method %1 defines a spatial weight set parameter which is not "
                                      "associated with another dataset or geography parameter.")
                           .arg(record.name)
-                    : QStringLiteral("Warning: the method %1 defines a variogram model parameter which is not associated "
-                                     "with another dataset parameter.")
+                    : QStringLiteral(
+                          "Warning: the method %1 defines a variogram model parameter which is not associated "
+                          "with another dataset parameter.")
                           .arg(record.name));
         widget->setParName(descriptor.name);
         widget->setInfo(descriptor.info);
@@ -186,7 +187,8 @@ void MethodWidget::Run()
             checkedOut.append({ geography->GetDataSource(), id });
     }
     MethodReport report;
-    const bool completed = MethodCallTrap::Call(mMethodInfo.name, mMethodInfo.methodFunction, values, &report, controller);
+    const bool completed =
+        MethodCallTrap::Call(mMethodInfo.name, mMethodInfo.methodFunction, values, &report, controller);
     if (completed) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Method completed"),
                         QStringLiteral("%1 completed.  See the Log view for more information").arg(mMethodInfo.name),

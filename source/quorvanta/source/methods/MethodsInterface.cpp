@@ -42,8 +42,8 @@ StatsMethodInfo OwnedCopy(const StatsMethodInfo& method)
     for (QString* text : { &copy.scope, &copy.key, &copy.menuPath, &copy.name, &copy.description, &copy.helpPath })
         *text = OwnedText(*text);
     for (MethodParameterInfo& parameter : copy.parameters) {
-        for (QString* text : { &parameter.name, &parameter.group, &parameter.defaultValue, &parameter.info,
-                               &parameter.rangeString })
+        for (QString* text :
+             { &parameter.name, &parameter.group, &parameter.defaultValue, &parameter.info, &parameter.rangeString })
             *text = OwnedText(*text);
         for (QString& value : parameter.values)
             value = OwnedText(value);
@@ -106,8 +106,8 @@ void MethodsInterface::ScanPlugins() { ScanPlugins(PluginFolder()); }
 void MethodsInterface::ScanPlugins(const QString& folder)
 {
     const QDir dir(folder);
-    const QFileInfoList files = dir.entryInfoList({ QStringLiteral("*.so") }, QDir::Files | QDir::Readable,
-                                                  QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files =
+        dir.entryInfoList({ QStringLiteral("*.so") }, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     if (!dir.exists() || dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
         return;
     WaitCursor wait;

@@ -37,7 +37,10 @@ void SimpleTaskTab::datasetsChanged(int geographyId, const QList<DatasetProps>& 
 
 void SimpleTaskTab::weightSetsChanged(const GeoProps& geography) { mMethodWidget->weightSetsChanged(geography); }
 
-void SimpleTaskTab::variogramModelsChanged(const DatasetProps& dataset) { mMethodWidget->variogramModelsChanged(dataset); }
+void SimpleTaskTab::variogramModelsChanged(const DatasetProps& dataset)
+{
+    mMethodWidget->variogramModelsChanged(dataset);
+}
 
 void SimpleTaskTab::run() { mMethodWidget->Run(); }
 

@@ -10,8 +10,7 @@
 class AnimationFrameTimes
 {
 public:
-    enum Result
-    {
+    enum Result {
         Ok = 0,
         StepDoesNotAdvance = 1, // a step leaves the time where it is or moves it back
         TooManyFrames = 2       // more than kMaxFrames frames

@@ -36,10 +36,7 @@ quint16 Get16(const QByteArray& bytes, int at) { return qFromLittleEndian<quint1
 
 } // namespace
 
-AviWriter::~AviWriter()
-{
-    Discard();
-}
+AviWriter::~AviWriter() { Discard(); }
 
 bool AviWriter::Open(const QString& path)
 {
@@ -178,8 +175,8 @@ bool AviWriter::WriteIndexAndSizes()
         return mFile.seek(at) && mFile.write(bytes) == 4;
     };
     return patch(kRiffSizeAt, quint32(end - 8)) && patch(kTotalFramesAt, quint32(mFrameCount))
-        && patch(kStreamLengthAt, quint32(mFrameCount)) && patch(kMoviSizeAt, quint32(indexAt - mMoviTagPosition))
-        && mFile.flush();
+           && patch(kStreamLengthAt, quint32(mFrameCount)) && patch(kMoviSizeAt, quint32(indexAt - mMoviTagPosition))
+           && mFile.flush();
 }
 
 bool AviWriter::Finish()

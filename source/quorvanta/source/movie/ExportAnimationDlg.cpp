@@ -30,10 +30,7 @@ namespace {
 constexpr int kCalendarDays = 31;
 constexpr int kLargestDays = INT_MAX;
 
-qint32 ToInt32(qint64 value)
-{
-    return qint32(qBound<qint64>(INT_MIN, value, INT_MAX));
-}
+qint32 ToInt32(qint64 value) { return qint32(qBound<qint64>(INT_MIN, value, INT_MAX)); }
 
 } // namespace
 
@@ -66,8 +63,10 @@ ExportAnimationDlg::ExportAnimationDlg(AnimationFrameSource* window)
     mUseExactTime = new QCheckBox(tr("Use exact time"), this);
     mUseExactTime->setObjectName(QStringLiteral("mUseExactTime"));
     mWidgetStack->addWidget(Page("dates", mStartDateEdit, mEndDateEdit,
-                                 { { tr("Years:"), mYearSpinBox }, { tr("Months:"), mMonthSpinBox },
-                                   { tr("Days:"), mDaySpinBox }, { QString(), mUseExactTime } },
+                                 { { tr("Years:"), mYearSpinBox },
+                                   { tr("Months:"), mMonthSpinBox },
+                                   { tr("Days:"), mDaySpinBox },
+                                   { QString(), mUseExactTime } },
                                  true));
 
     mStartTimeEdit = new QTimeEdit(this);
@@ -77,10 +76,9 @@ ExportAnimationDlg::ExportAnimationDlg(AnimationFrameSource* window)
     mHourSpinBox = SpinBox("mHourSpinBox", 0, 23);
     mMinSpinBox = SpinBox("mMinSpinBox", 0, 59);
     mSecSpinBox = SpinBox("mSecSpinBox", 0, 59);
-    mWidgetStack->addWidget(Page("times", mStartTimeEdit, mEndTimeEdit,
-                                 { { tr("Hours:"), mHourSpinBox }, { tr("Minutes:"), mMinSpinBox },
-                                   { tr("Secs:"), mSecSpinBox } },
-                                 true));
+    mWidgetStack->addWidget(
+        Page("times", mStartTimeEdit, mEndTimeEdit,
+             { { tr("Hours:"), mHourSpinBox }, { tr("Minutes:"), mMinSpinBox }, { tr("Secs:"), mSecSpinBox } }, true));
 
     mStartDateTimeEdit = new QDateTimeEdit(this);
     mStartDateTimeEdit->setObjectName(QStringLiteral("mStartDateTimeEdit"));
@@ -97,9 +95,12 @@ ExportAnimationDlg::ExportAnimationDlg(AnimationFrameSource* window)
     mDTMinSpinBox = SpinBox("mDTMinSpinBox", 0, 59);
     mDTSecSpinBox = SpinBox("mDTSecSpinBox", 0, 59);
     mWidgetStack->addWidget(Page("datetimes", mStartDateTimeEdit, mEndDateTimeEdit,
-                                 { { tr("Years:"), mDTYearSpinBox }, { tr("Months:"), mDTMonthSpinBox },
-                                   { tr("Days:"), mDTDaySpinBox }, { tr("Hours:"), mDTHourSpinBox },
-                                   { tr("Minutes:"), mDTMinSpinBox }, { tr("Secs:"), mDTSecSpinBox } },
+                                 { { tr("Years:"), mDTYearSpinBox },
+                                   { tr("Months:"), mDTMonthSpinBox },
+                                   { tr("Days:"), mDTDaySpinBox },
+                                   { tr("Hours:"), mDTHourSpinBox },
+                                   { tr("Minutes:"), mDTMinSpinBox },
+                                   { tr("Secs:"), mDTSecSpinBox } },
                                  true));
 
     mUnitlessStartSpinBox = SpinBox("mUnitlessStartSpinBox", INT_MIN, INT_MAX);
@@ -266,8 +267,7 @@ void ExportAnimationDlg::FillPage(qint64 start, qint64 end, const TimeStep& step
         mUnitlessEndSpinBox->setValue(ToInt32(end));
         mUnitlessIncSpinBox->setValue(step.numericStep);
         break;
-    default:
-        VELT_FAIL("Invalid time format");
+    default: VELT_FAIL("Invalid time format");
     }
 }
 
@@ -353,8 +353,7 @@ bool ExportAnimationDlg::ReadPage()
         mEndTime = PlainTime(mUnitlessEndSpinBox->value(), mWindowEnd, mWindowStart);
         take(mTimeStep.numericStep, mUnitlessIncSpinBox);
         break;
-    default:
-        VELT_FAIL("Invalid time format");
+    default: VELT_FAIL("Invalid time format");
     }
     return total != 0;
 }
@@ -362,9 +361,9 @@ bool ExportAnimationDlg::ReadPage()
 bool ExportAnimationDlg::ChooseOutput()
 {
     if (formatComboBox->currentText() == QLatin1String("AVI")) {
-        QString path = QFileDialog::getSaveFileName(this, tr("Choose a location to save the movie"),
-                                                    mStartDirectory + QStringLiteral("/animation.avi"),
-                                                    QStringLiteral("*.avi"));
+        QString path =
+            QFileDialog::getSaveFileName(this, tr("Choose a location to save the movie"),
+                                         mStartDirectory + QStringLiteral("/animation.avi"), QStringLiteral("*.avi"));
         if (path.isEmpty())
             return false;
         if (!path.endsWith(QLatin1String(".avi"), Qt::CaseInsensitive))
@@ -372,8 +371,8 @@ bool ExportAnimationDlg::ChooseOutput()
         mOutputPath = path;
         return true;
     }
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, tr("Choose a location to save the animation frames"), mStartDirectory, QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Choose a location to save the animation frames"),
+                                                             mStartDirectory, QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return false;
     mOutputPath = folder;

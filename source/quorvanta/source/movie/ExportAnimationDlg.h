@@ -40,7 +40,6 @@ private:
     qint64 mWindowEnd = 0;
 
 public:
-
     QComboBox* formatComboBox;
     QStackedWidget* mWidgetStack;
     QDateEdit* mStartDateEdit;

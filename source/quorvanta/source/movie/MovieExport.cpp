@@ -86,8 +86,7 @@ bool MovieExport::Export(const Settings& settings)
         Warn(Tr("The animation couldn't be created because it would have more than %1 frames")
                  .arg(AnimationFrameTimes::kMaxFrames));
         return false;
-    case AnimationFrameTimes::Ok:
-        break;
+    case AnimationFrameTimes::Ok: break;
     }
 
     qint64 start = 0;
@@ -130,8 +129,8 @@ bool MovieExport::WriteMovie(const Settings& settings, const QVector<qint64>& ti
         QPixmap pixmap = RenderFrame(t, size);
         if (settings.timeStamp && !pixmap.isNull()) {
             QPainter painter(&pixmap);
-            MovieTimeStamp::Draw(painter, size,
-                                 TimeAPI::TimeToString(t, format, "d MMM yyyy", "hh:mm:ss"), settings.corner);
+            MovieTimeStamp::Draw(painter, size, TimeAPI::TimeToString(t, format, "d MMM yyyy", "hh:mm:ss"),
+                                 settings.corner);
         }
         const QByteArray bitmap = CreateFrameBitmap(GrabFrameImage(pixmap));
         pixmap = QPixmap();

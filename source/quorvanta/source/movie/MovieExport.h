@@ -17,11 +17,11 @@ class MovieExport
 public:
     struct Settings
     {
-        QString output;        // the movie file or the frames folder
-        bool avi = true;       // else BMP frames
-        int width = 0;         // image width in pixels
+        QString output;  // the movie file or the frames folder
+        bool avi = true; // else BMP frames
+        int width = 0;   // image width in pixels
         bool timeStamp = false;
-        int corner = 0;        // 0 top left, 1 top right, 2 bottom left, 3 bottom right
+        int corner = 0; // 0 top left, 1 top right, 2 bottom left, 3 bottom right
         qint64 startTime = 0;
         qint64 endTime = 0;
         TimeStep step;

@@ -11,21 +11,14 @@ QRect MovieTimeStamp::StampRect(int corner, const QSize& imageSize, const QSize&
     const int w = textSize.width();
     const int h = textSize.height();
     switch (corner) {
-    case TopRight:
-        return QRect(QPoint(pw - w - 10, 0), QPoint(pw - 11, h - 1));
-    case BottomLeft:
-        return QRect(QPoint(0, ph - h - 2), QPoint(w - 1, ph - 3));
-    case BottomRight:
-        return QRect(QPoint(pw - w - 10, ph - h - 2), QPoint(pw - 11, ph - 3));
-    default:
-        return QRect(QPoint(0, 0), QPoint(w - 1, h - 1));
+    case TopRight: return QRect(QPoint(pw - w - 10, 0), QPoint(pw - 11, h - 1));
+    case BottomLeft: return QRect(QPoint(0, ph - h - 2), QPoint(w - 1, ph - 3));
+    case BottomRight: return QRect(QPoint(pw - w - 10, ph - h - 2), QPoint(pw - 11, ph - 3));
+    default: return QRect(QPoint(0, 0), QPoint(w - 1, h - 1));
     }
 }
 
-QPoint MovieTimeStamp::TextOrigin(const QRect& stampRect)
-{
-    return QPoint(stampRect.left(), stampRect.bottom() - 2);
-}
+QPoint MovieTimeStamp::TextOrigin(const QRect& stampRect) { return QPoint(stampRect.left(), stampRect.bottom() - 2); }
 
 void MovieTimeStamp::Draw(QPainter& painter, const QSize& imageSize, const QString& text, int corner)
 {

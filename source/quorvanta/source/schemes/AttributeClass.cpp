@@ -12,6 +12,6 @@ bool AttributeClass::Contains(double x) const
 bool operator==(const AttributeClass& a, const AttributeClass& b)
 {
     return a.color == b.color && a.size == b.size && a.symbol == b.symbol && a.label == b.label
-        && a.minimum == b.minimum && a.maximum == b.maximum && a.inclusive == b.inclusive && a.brush == b.brush
-        && a.pen == b.pen;
+           && a.minimum == b.minimum && a.maximum == b.maximum && a.inclusive == b.inclusive && a.brush == b.brush
+           && a.pen == b.pen;
 }

@@ -134,7 +134,8 @@ MColorScheme* ColorSchemeXmlReader::ReadContinuous(const QDomElement& root)
     QList<double> values;
     QList<QColor> colors;
     int brush = 1, pen = 1;
-    for (const QDomElement& colorBreak : Repeated(root, QStringLiteral("color_breaks"), QStringLiteral("color_break"))) {
+    for (const QDomElement& colorBreak :
+         Repeated(root, QStringLiteral("color_breaks"), QStringLiteral("color_break"))) {
         const Fields f(colorBreak, { "value", "color", "brush", "pen" });
         if (!f.IsComplete())
             return nullptr;
@@ -152,9 +153,9 @@ MColorScheme* ColorSchemeXmlReader::ReadContinuous(const QDomElement& root)
 
 MColorScheme* ColorSchemeXmlReader::ReadHueSaturation(const QDomElement& root)
 {
-    const Fields f(root, { "minimum_hue", "maximum_hue", "minimum_saturation", "maximum_saturation",
-                           "minimum_hue_value", "maximum_hue_value", "minimum_sat_value", "maximum_sat_value", "brush",
-                           "pen" });
+    const Fields f(root,
+                   { "minimum_hue", "maximum_hue", "minimum_saturation", "maximum_saturation", "minimum_hue_value",
+                     "maximum_hue_value", "minimum_sat_value", "maximum_sat_value", "brush", "pen" });
     if (!f.IsComplete())
         return nullptr;
     return new MHSLColorScheme(f.Int(0), f.Int(1), f.Int(2), f.Int(3), f.Double(4), f.Double(5), f.Double(6),

@@ -9,8 +9,7 @@
 
 #include <QDataStream>
 
-MCategoricalColorScheme::MCategoricalColorScheme()
-    : MColorScheme(Categorical), mPaletteName(QStringLiteral("Custom"))
+MCategoricalColorScheme::MCategoricalColorScheme() : MColorScheme(Categorical), mPaletteName(QStringLiteral("Custom"))
 {
 }
 
@@ -28,8 +27,8 @@ void MCategoricalColorScheme::Save(QDataStream& stream) const
 void MCategoricalColorScheme::Restore(QDataStream& stream)
 {
     mCategories = loadingVersionNumber <= 179999
-        ? SchemeRecords::ReadOldCategories(stream, SchemeRecords::ColorAndStyle)
-        : SchemeRecords::ReadCategories(stream);
+                      ? SchemeRecords::ReadOldCategories(stream, SchemeRecords::ColorAndStyle)
+                      : SchemeRecords::ReadCategories(stream);
     if (loadingVersionNumber > 201002)
         stream >> mPaletteName;
 }
@@ -55,8 +54,8 @@ QString MCategoricalColorScheme::WriteXml() const
         for (const MDatum& value : c.values) {
             // Decimals in their shortest exact form, so they read back as the same number.
             const QString text = value.type() == MDatum::Double
-                ? ColorSchemeXmlWriter::DoubleText(static_cast<double>(value))
-                : value.toString(15);
+                                     ? ColorSchemeXmlWriter::DoubleText(static_cast<double>(value))
+                                     : value.toString(15);
             writer.AddText(values, QStringLiteral("value"), text);
             values.lastChildElement().setAttribute(QStringLiteral("type"), DatumKindText(value));
         }
@@ -75,8 +74,8 @@ QList<LegendEntry> MCategoricalColorScheme::GetLegendEntries() const
     return entries;
 }
 
-bool MCategoricalColorScheme::GetColor(const QList<VELT_ConstDataContainer>& data, int index, QColor* color,
-                                       int* brush, int* pen) const
+bool MCategoricalColorScheme::GetColor(const QList<VELT_ConstDataContainer>& data, int index, QColor* color, int* brush,
+                                       int* pen) const
 {
     MDatum value;
     if (data.size() != 1 || !SchemeValues::Datum(data.first(), index, &value))

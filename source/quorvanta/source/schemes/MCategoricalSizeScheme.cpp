@@ -15,9 +15,8 @@ void MCategoricalSizeScheme::Save(QDataStream& stream) const { SchemeRecords::Wr
 
 void MCategoricalSizeScheme::Restore(QDataStream& stream)
 {
-    mCategories = loadingVersionNumber > 179999
-        ? SchemeRecords::ReadCategories(stream)
-        : SchemeRecords::ReadOldCategories(stream, SchemeRecords::SizeNumber);
+    mCategories = loadingVersionNumber > 179999 ? SchemeRecords::ReadCategories(stream)
+                                                : SchemeRecords::ReadOldCategories(stream, SchemeRecords::SizeNumber);
 }
 
 QList<QPair<QString, int>> MCategoricalSizeScheme::GetLegendEntries() const

@@ -15,9 +15,8 @@ void MCategoricalSymbolScheme::Save(QDataStream& stream) const { SchemeRecords::
 
 void MCategoricalSymbolScheme::Restore(QDataStream& stream)
 {
-    mCategories = loadingVersionNumber > 179999
-        ? SchemeRecords::ReadCategories(stream)
-        : SchemeRecords::ReadOldCategories(stream, SchemeRecords::SymbolNumber);
+    mCategories = loadingVersionNumber > 179999 ? SchemeRecords::ReadCategories(stream)
+                                                : SchemeRecords::ReadOldCategories(stream, SchemeRecords::SymbolNumber);
 }
 
 QList<QPair<QString, int>> MCategoricalSymbolScheme::GetLegendEntries() const
@@ -29,7 +28,6 @@ bool MCategoricalSymbolScheme::GetValue(const VELT_ConstDataContainer& data, int
 {
     return NumberSchemeRules::CategoryNumber(mCategories, &AttributeCategory::symbol, data, index, symbol);
 }
-
 
 QList<AttributeCategory> MCategoricalSymbolScheme::GetCategories() const { return mCategories; }
 

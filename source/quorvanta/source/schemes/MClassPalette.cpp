@@ -91,8 +91,8 @@ void MClassPalette::BuildItems()
         const int to = e * (n - 1) / (k - 1);
         if (to <= from)
             continue;
-        const QList<PaletteItem> items = InterpolateItems(keyItems[e - 1], keyItems[e], to - from + 1,
-                                                          interpolatePatterns);
+        const QList<PaletteItem> items =
+            InterpolateItems(keyItems[e - 1], keyItems[e], to - from + 1, interpolatePatterns);
         for (int j = 1; j < items.size(); ++j)
             mPaletteItems.insert(from + j, items[j]);
     }
@@ -121,9 +121,9 @@ QList<PaletteItem> MClassPalette::InterpolateItems(const PaletteItem& start, con
     auto channel = [n](int a, int b, int k) { return a + (b - a) * k / (n - 1); };
     for (int k = 0; k < n; ++k) {
         PaletteItem item;
-        item.color = QColor(channel(start.color.red(), end.color.red(), k),
-                            channel(start.color.green(), end.color.green(), k),
-                            channel(start.color.blue(), end.color.blue(), k), 255);
+        item.color =
+            QColor(channel(start.color.red(), end.color.red(), k), channel(start.color.green(), end.color.green(), k),
+                   channel(start.color.blue(), end.color.blue(), k), 255);
         item.brush = patterns ? InterpolateBrushPattern(start.brush, end.brush, double(k) / (n - 1)) : 1;
         item.pen = 1;
         items.append(item);

@@ -25,8 +25,7 @@ public:
     // n items from the start colour to the end colour, solid, patterns not interpolated.
     static QList<PaletteItem> InterpolatePaletteItems(const QColor& start, const QColor& end, int n);
     // n items from start to end; the fill patterns interpolated too when asked.
-    static QList<PaletteItem> InterpolateItems(const PaletteItem& start, const PaletteItem& end, int n,
-                                               bool patterns);
+    static QList<PaletteItem> InterpolateItems(const PaletteItem& start, const PaletteItem& end, int n, bool patterns);
     // The dense pattern (1 .. 8) a fraction f of the way between two dense patterns.
     static int InterpolateBrushPattern(int minimumPattern, int maximumPattern, double f);
 

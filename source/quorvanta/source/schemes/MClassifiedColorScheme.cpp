@@ -67,8 +67,8 @@ QList<LegendEntry> MClassifiedColorScheme::GetLegendEntries() const
     return entries;
 }
 
-bool MClassifiedColorScheme::GetColor(const QList<VELT_ConstDataContainer>& data, int index, QColor* color,
-                                      int* brush, int* pen) const
+bool MClassifiedColorScheme::GetColor(const QList<VELT_ConstDataContainer>& data, int index, QColor* color, int* brush,
+                                      int* pen) const
 {
     double value = 0.0;
     if (data.size() != 1 || !SchemeValues::Number(data.first(), index, &value))

@@ -36,9 +36,15 @@ bool MClassifiedSizeScheme::GetValue(const VELT_ConstDataContainer& data, int in
     return NumberSchemeRules::ClassNumber(mClasses, &AttributeClass::size, data, index, size);
 }
 
-int MClassifiedSizeScheme::GetMaximumValue() const { return NumberSchemeRules::Maximum(mClasses, &AttributeClass::size); }
+int MClassifiedSizeScheme::GetMaximumValue() const
+{
+    return NumberSchemeRules::Maximum(mClasses, &AttributeClass::size);
+}
 
-AttributeClass MClassifiedSizeScheme::GetInterval(int index) const { return NumberSchemeRules::Interval(mClasses, index); }
+AttributeClass MClassifiedSizeScheme::GetInterval(int index) const
+{
+    return NumberSchemeRules::Interval(mClasses, index);
+}
 
 QList<AttributeClass> MClassifiedSizeScheme::GetIntervals() const { return mClasses; }
 

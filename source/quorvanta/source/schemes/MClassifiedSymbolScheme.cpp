@@ -36,8 +36,10 @@ bool MClassifiedSymbolScheme::GetValue(const VELT_ConstDataContainer& data, int 
     return NumberSchemeRules::ClassNumber(mClasses, &AttributeClass::symbol, data, index, symbol);
 }
 
-
-AttributeClass MClassifiedSymbolScheme::GetInterval(int index) const { return NumberSchemeRules::Interval(mClasses, index); }
+AttributeClass MClassifiedSymbolScheme::GetInterval(int index) const
+{
+    return NumberSchemeRules::Interval(mClasses, index);
+}
 
 QList<AttributeClass> MClassifiedSymbolScheme::GetIntervals() const { return mClasses; }
 

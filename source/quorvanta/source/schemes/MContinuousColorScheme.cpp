@@ -96,8 +96,8 @@ QList<LegendEntry> MContinuousColorScheme::GetLegendEntries() const
     return entries;
 }
 
-bool MContinuousColorScheme::GetColor(const QList<VELT_ConstDataContainer>& data, int index, QColor* color,
-                                      int* brush, int* pen) const
+bool MContinuousColorScheme::GetColor(const QList<VELT_ConstDataContainer>& data, int index, QColor* color, int* brush,
+                                      int* pen) const
 {
     double value = 0.0;
     if (data.size() != 1 || !SchemeValues::Number(data.first(), index, &value) || mColors.isEmpty())

@@ -12,8 +12,8 @@ public:
     MContinuousColorScheme(const QString& name, const QColor& color1, const QColor& color2, const QColor& color3,
                            double value1, double value2, double value3, int brush, int pen);
     // The lists must be as long as each other.
-    MContinuousColorScheme(const QList<double>& values, const QString& name, const QList<QColor>& colors,
-                           int classType, int brush, int pen);
+    MContinuousColorScheme(const QList<double>& values, const QString& name, const QList<QColor>& colors, int classType,
+                           int brush, int pen);
 
     void Save(QDataStream& stream) const override;
     void Restore(QDataStream& stream) override;

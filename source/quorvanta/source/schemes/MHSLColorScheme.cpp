@@ -14,18 +14,16 @@ MHSLColorScheme::MHSLColorScheme() : MColorScheme(HueSaturation) {}
 MHSLColorScheme::MHSLColorScheme(int minimumHue, int maximumHue, int minimumSaturation, int maximumSaturation,
                                  double minimumHueValue, double maximumHueValue, double minimumSatValue,
                                  double maximumSatValue, int brush, int pen)
-    : MColorScheme(HueSaturation), minimumHue(minimumHue), maximumHue(maximumHue),
-      minimumSaturation(minimumSaturation), maximumSaturation(maximumSaturation), minimumHueValue(minimumHueValue),
-      maximumHueValue(maximumHueValue), minimumSatValue(minimumSatValue), maximumSatValue(maximumSatValue),
-      brush(brush), pen(pen)
+    : MColorScheme(HueSaturation), minimumHue(minimumHue), maximumHue(maximumHue), minimumSaturation(minimumSaturation),
+      maximumSaturation(maximumSaturation), minimumHueValue(minimumHueValue), maximumHueValue(maximumHueValue),
+      minimumSatValue(minimumSatValue), maximumSatValue(maximumSatValue), brush(brush), pen(pen)
 {
 }
 
 void MHSLColorScheme::Save(QDataStream& stream) const
 {
     stream << qint32(minimumHue) << qint32(maximumHue) << qint32(minimumSaturation) << qint32(maximumSaturation)
-           << minimumHueValue << maximumHueValue << minimumSatValue << maximumSatValue << qint32(brush)
-           << qint32(pen);
+           << minimumHueValue << maximumHueValue << minimumSatValue << maximumSatValue << qint32(brush) << qint32(pen);
 }
 
 void MHSLColorScheme::Restore(QDataStream& stream)
@@ -95,9 +93,8 @@ QColor MHSLColorScheme::ColorForValues(double hueValue, double satValue) const
     int hue = minimumHue;
     if (maximumHueValue - minimumHueValue != 0) {
         const double v = qBound(minimumHueValue, hueValue, maximumHueValue);
-        hue = SchemeValues::Truncate((v - minimumHueValue) / (maximumHueValue - minimumHueValue)
-                                         * (maximumHue - minimumHue)
-                                     + minimumHue);
+        hue = SchemeValues::Truncate(
+            (v - minimumHueValue) / (maximumHueValue - minimumHueValue) * (maximumHue - minimumHue) + minimumHue);
     }
     int saturation = 0;
     if (maximumSatValue - minimumSatValue != 0) {

@@ -57,25 +57,13 @@ MColorScheme* ReadScheme(QDataStream& stream, int type, bool oldCodes)
         --type;
     MColorScheme* scheme = nullptr;
     switch (type) {
-    case 0:
-        return nullptr;
-    case 1:
-        scheme = new MSingleColorScheme(QColor(), 1, 1);
-        break;
-    case 2:
-        scheme = new MContinuousColorScheme();
-        break;
-    case 3:
-        scheme = new MClassifiedColorScheme();
-        break;
-    case 4:
-        scheme = new MCategoricalColorScheme();
-        break;
-    case 5:
-        return ReadOldListRamp(stream);
-    case 6:
-        scheme = new MTrueColorScheme(64);
-        break;
+    case 0: return nullptr;
+    case 1: scheme = new MSingleColorScheme(QColor(), 1, 1); break;
+    case 2: scheme = new MContinuousColorScheme(); break;
+    case 3: scheme = new MClassifiedColorScheme(); break;
+    case 4: scheme = new MCategoricalColorScheme(); break;
+    case 5: return ReadOldListRamp(stream);
+    case 6: scheme = new MTrueColorScheme(64); break;
     case 7: {
         qint32 unused = 0;
         stream >> unused;
@@ -88,12 +76,8 @@ MColorScheme* ReadScheme(QDataStream& stream, int type, bool oldCodes)
         return new MCategoricalColorScheme(SchemeRecords::ReadOldCategories(stream, SchemeRecords::ColorOnly),
                                            QStringLiteral("Custom"));
     }
-    case 9:
-        scheme = new MHSLColorScheme();
-        break;
-    default:
-        stream.setStatus(QDataStream::ReadCorruptData);
-        return nullptr;
+    case 9: scheme = new MHSLColorScheme(); break;
+    default: stream.setStatus(QDataStream::ReadCorruptData); return nullptr;
     }
     scheme->Restore(stream);
     return scheme;
@@ -113,9 +97,6 @@ MLayerColorScheme::MLayerColorScheme(MColorScheme* scheme, const QList<DataId>& 
 {
     TakeDataSource();
 }
-
-
-
 
 void MLayerColorScheme::TakeDataSource()
 {
@@ -156,8 +137,7 @@ bool MLayerColorScheme::UpdateData(qint64 time, int realization)
     for (int i = 0; i < mDataIds.size(); ++i) {
         const DataId& id = mDataIds[i];
         // An id without a recorded count loads realization 0.
-        changed |= ProjectDatasets::Reload(data[i], id, time, realization, realizationCounts.value(id, 0),
-                                           interpolate);
+        changed |= ProjectDatasets::Reload(data[i], id, time, realization, realizationCounts.value(id, 0), interpolate);
     }
     return changed;
 }

@@ -13,9 +13,6 @@ MLayerLabelScheme::MLayerLabelScheme(MLabelScheme* scheme, const DataId& id)
 {
 }
 
-
-
-
 int MLayerLabelScheme::GetType() const { return scheme ? scheme->GetType() : 0; }
 
 bool MLayerLabelScheme::UpdateData(qint64 time, int realization)

@@ -19,9 +19,6 @@ MLayerSizeScheme::MLayerSizeScheme(MSizeScheme* scheme, const DataId& id, bool i
     maxValue = scheme->GetMaximumValue();
 }
 
-
-
-
 int MLayerSizeScheme::GetType() const { return scheme ? scheme->GetType() : 0; }
 
 void MLayerSizeScheme::ResetClassType()

@@ -18,9 +18,6 @@ MLayerSymbolScheme::MLayerSymbolScheme(const DataId& id, MSymbolScheme* scheme, 
     VELT_ASSERT(scheme != nullptr);
 }
 
-
-
-
 int MLayerSymbolScheme::GetType() const { return scheme ? scheme->GetType() : 0; }
 
 void MLayerSymbolScheme::ResetClassType()

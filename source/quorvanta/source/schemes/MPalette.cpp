@@ -11,8 +11,8 @@
 namespace {
 
 // ColorBrewer's Set1 and the first nine colours of Set3 (see the palette test for the figures).
-const QRgb kBright[9] = { qRgb(228, 26, 28),  qRgb(55, 126, 184), qRgb(77, 175, 74),
-                          qRgb(152, 78, 163), qRgb(255, 127, 0),  qRgb(255, 255, 51),
+const QRgb kBright[9] = { qRgb(228, 26, 28),  qRgb(55, 126, 184),  qRgb(77, 175, 74),
+                          qRgb(152, 78, 163), qRgb(255, 127, 0),   qRgb(255, 255, 51),
                           qRgb(166, 86, 40),  qRgb(247, 129, 191), qRgb(153, 153, 153) };
 const QRgb kPastel[9] = { qRgb(141, 211, 199), qRgb(255, 255, 179), qRgb(190, 186, 218),
                           qRgb(251, 128, 114), qRgb(128, 177, 211), qRgb(253, 180, 98),

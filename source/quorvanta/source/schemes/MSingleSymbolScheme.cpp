@@ -4,7 +4,8 @@
 
 #include <QDataStream>
 
-MSingleSymbolScheme::MSingleSymbolScheme(int symbol) : MSymbolScheme(Single), mSymbol(symbol),
+MSingleSymbolScheme::MSingleSymbolScheme(int symbol)
+    : MSymbolScheme(Single), mSymbol(symbol),
       mLabel(QStringLiteral("Single size")) // the single size scheme's text as well
 {
 }
@@ -27,7 +28,6 @@ bool MSingleSymbolScheme::GetValue(const VELT_ConstDataContainer& data, int inde
     *symbol = mSymbol;
     return true;
 }
-
 
 int MSingleSymbolScheme::GetSymbol() const { return mSymbol; }
 

@@ -24,8 +24,7 @@ QString MTrueColorScheme::WriteXml() const
     return writer.ToString();
 }
 
-bool MTrueColorScheme::GetColor(const QList<VELT_ConstDataContainer>& data, int index, QColor* color, int*,
-                                int*) const
+bool MTrueColorScheme::GetColor(const QList<VELT_ConstDataContainer>& data, int index, QColor* color, int*, int*) const
 {
     if (data.size() != 1 || SchemeValues::IsMissing(data.first(), index) || !data.first().isValid()
         || !data.first().isColorData())

@@ -12,14 +12,30 @@
 #include <atomic>
 #include <cmath>
 
-namespace
-{
+namespace {
 const char* const kNames[PointSymbols::kCount] = {
-    "Filled circle",     "Open circle",     "Dot circle",      "Filled square",     "Filled square (borderless)",
-    "Open square",       "Dot square",      "Filled diamond",  "Open diamond",      "Dot diamond",
-    "Filled triangle",   "Open triangle",   "Dot triangle",    "Filled triangle 2", "Open triangle 2",
-    "Dot triangle 2",    "Filled pentagon", "Open pentagon",   "Dot pentagon",      "Cross",
-    "X",                 "Filled circle (borderless)",
+    "Filled circle",
+    "Open circle",
+    "Dot circle",
+    "Filled square",
+    "Filled square (borderless)",
+    "Open square",
+    "Dot square",
+    "Filled diamond",
+    "Open diamond",
+    "Dot diamond",
+    "Filled triangle",
+    "Open triangle",
+    "Dot triangle",
+    "Filled triangle 2",
+    "Open triangle 2",
+    "Dot triangle 2",
+    "Filled pentagon",
+    "Open pentagon",
+    "Dot pentagon",
+    "Cross",
+    "X",
+    "Filled circle (borderless)",
 };
 
 enum class Fill { Filled, Open, Dot };
@@ -28,12 +44,19 @@ enum class Fill { Filled, Open, Dot };
 Fill FillOf(int symbol)
 {
     switch (symbol) {
-    case 1: case 5: case 8: case 11: case 14: case 17:
-        return Fill::Open;
-    case 2: case 6: case 9: case 12: case 15: case 18:
-        return Fill::Dot;
-    default:
-        return Fill::Filled;
+    case 1:
+    case 5:
+    case 8:
+    case 11:
+    case 14:
+    case 17: return Fill::Open;
+    case 2:
+    case 6:
+    case 9:
+    case 12:
+    case 15:
+    case 18: return Fill::Dot;
+    default: return Fill::Filled;
     }
 }
 
@@ -94,17 +117,14 @@ QLineF TruncatedLine(double x1, double y1, double x2, double y2)
 void DrawStroke(QPainter* painter, const QColor& lineColor, int width, int lineStyle, const QVector<QLineF>& lines)
 {
     painter->save();
-    painter->setPen(QPen(QBrush(lineColor, Qt::SolidPattern), width, DrawingStyles::Pen(lineStyle), Qt::SquareCap,
-                         Qt::MiterJoin));
+    painter->setPen(
+        QPen(QBrush(lineColor, Qt::SolidPattern), width, DrawingStyles::Pen(lineStyle), Qt::SquareCap, Qt::MiterJoin));
     painter->drawLines(lines);
     painter->restore();
 }
 } // namespace
 
-QString PointSymbols::Name(int symbol)
-{
-    return IsValid(symbol) ? QString::fromLatin1(kNames[symbol]) : QString();
-}
+QString PointSymbols::Name(int symbol) { return IsValid(symbol) ? QString::fromLatin1(kNames[symbol]) : QString(); }
 
 void PointSymbols::Draw(QPainter* painter, const QPointF& position, const QString& label, int symbol, int size,
                         int lineStyle, int fillStyle, const QColor& fillColor, const QColor& lineColor)
@@ -193,15 +213,16 @@ void PointSymbols::ReportInvalidSymbol(int symbol)
     static std::atomic<bool> reported { false };
     if (reported.exchange(true))
         return;
-    const QString text = QStringLiteral("Point symbol %1 is not one of the symbols 0 to 21; such points are not drawn.")
-                             .arg(symbol);
+    const QString text =
+        QStringLiteral("Point symbol %1 is not one of the symbols 0 to 21; such points are not drawn.").arg(symbol);
     qWarning().noquote() << text;
     // Painting is no place to change the log view: the note goes there from the event loop.
     if (ProgramServices* services = ProgramServices::Instance())
         QMetaObject::invokeMethod(
-            &services->Notices(), [text] {
-                if (ProgramServices* current = ProgramServices::Instance())
-                    current->AddToLog(QStringLiteral("<b>Warning:</b> ") + text.toHtmlEscaped(), true);
+            &services->Notices(),
+            [text] {
+            if (ProgramServices* current = ProgramServices::Instance())
+                current->AddToLog(QStringLiteral("<b>Warning:</b> ") + text.toHtmlEscaped(), true);
             },
             Qt::QueuedConnection);
 }

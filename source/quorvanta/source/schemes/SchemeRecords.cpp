@@ -53,10 +53,7 @@ void ReadOldStyle(QDataStream& stream, SchemeRecords::OldLayout layout, Entry& e
 
 } // namespace
 
-bool SchemeRecords::CanRead(const QDataStream& stream)
-{
-    return stream.status() == QDataStream::Ok && !stream.atEnd();
-}
+bool SchemeRecords::CanRead(const QDataStream& stream) { return stream.status() == QDataStream::Ok && !stream.atEnd(); }
 
 void SchemeRecords::ReadColor(QDataStream& stream, QColor& color) { StreamColor::Read(stream, color); }
 

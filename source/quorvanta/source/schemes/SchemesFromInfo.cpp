@@ -15,8 +15,7 @@
 
 #include <optional>
 
-namespace
-{
+namespace {
 constexpr QRgb FallbackGrey = 0xFF969696;
 
 struct ValueRange
@@ -43,14 +42,10 @@ std::optional<ValueRange> NumericRange(int datasetId)
 MDatum ToMDatum(const datum& value)
 {
     switch (value.type) {
-    case datum::Decimal:
-        return MDatum(value.decimal);
-    case datum::Integer:
-        return MDatum(static_cast<long long>(value.integer));
-    case datum::Text:
-        return MDatum(value.text);
-    default:
-        return MDatum();
+    case datum::Decimal: return MDatum(value.decimal);
+    case datum::Integer: return MDatum(static_cast<long long>(value.integer));
+    case datum::Text: return MDatum(value.text);
+    default: return MDatum();
     }
 }
 
@@ -62,16 +57,10 @@ QSet<MDatum> ToMDatums(const QVector<datum>& values)
     return set;
 }
 
-QColor Opaque(QRgb color)
-{
-    return QColor::fromRgb(qRgb(qRed(color), qGreen(color), qBlue(color)));
-}
+QColor Opaque(QRgb color) { return QColor::fromRgb(qRgb(qRed(color), qGreen(color), qBlue(color))); }
 
 // A colour with alpha 0 is no colour.
-QColor OptionalColor(QRgb color)
-{
-    return qAlpha(color) == 0 ? QColor() : QColor::fromRgba(color);
-}
+QColor OptionalColor(QRgb color) { return qAlpha(color) == 0 ? QColor() : QColor::fromRgba(color); }
 
 MColorScheme* ContinuousScheme(const ColorSchemeInfo& info, const ValueRange& range)
 {
@@ -134,21 +123,13 @@ MColorScheme* ColorScheme(const ColorSchemeInfo& info)
     if (byValue && (!range || !rampUsable))
         return new MSingleColorScheme(Opaque(FallbackGrey), info.fillPattern, info.lineStyle);
     switch (info.type) {
-    case 0:
-        return new MSingleColorScheme(Opaque(info.color), info.fillPattern, info.lineStyle);
-    case 1:
-        VELT_ASSERT(info.colors.size() == info.values.size());
-        return ContinuousScheme(info, *range);
-    case 2:
-        return ClassifiedScheme(info);
-    case 3:
-        return CategoricalScheme(info);
-    case 4:
-        return new MTrueColorScheme(info.bitDepth);
-    case 5:
-        return HueSaturationScheme(info);
-    default:
-        return nullptr;
+    case 0: return new MSingleColorScheme(Opaque(info.color), info.fillPattern, info.lineStyle);
+    case 1: VELT_ASSERT(info.colors.size() == info.values.size()); return ContinuousScheme(info, *range);
+    case 2: return ClassifiedScheme(info);
+    case 3: return CategoricalScheme(info);
+    case 4: return new MTrueColorScheme(info.bitDepth);
+    case 5: return HueSaturationScheme(info);
+    default: return nullptr;
     }
 }
 
@@ -157,8 +138,7 @@ MSymbolScheme* SymbolScheme(const SymbolSchemeInfo& info)
     if (info.type == 1 && !NumericRange(info.dataId))
         return new MSingleSymbolScheme(0);
     switch (info.type) {
-    case 0:
-        return new MSingleSymbolScheme(info.symbol);
+    case 0: return new MSingleSymbolScheme(info.symbol);
     case 1: {
         QList<AttributeClass> classes;
         for (const SymbolClassInfo& entry : info.classes) {
@@ -180,8 +160,7 @@ MSymbolScheme* SymbolScheme(const SymbolSchemeInfo& info)
         }
         return new MCategoricalSymbolScheme(categories);
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 } // namespace

@@ -15,10 +15,12 @@ const QHash<QString, Rule>& Rules()
         const Rule notBusy = [](const RegistryFacts& f) { return !f.busy; };
         const Rule open = [](const RegistryFacts& f) { return f.projectOpen; };
         const Rule openWithVector = [](const RegistryFacts& f) { return f.projectOpen && f.vector; };
-        const Rule openWithValues = [](const RegistryFacts& f) { return f.projectOpen && (f.vector || f.rasterNonImage); };
-        for (const char* text : { "New", "Open project", "Use tabbed workspace", "Data view", "Log view",
-                                  "Spatial weights and variogram model view", "Task manager view",
-                                  "Time-synchronize views", "Reset" })
+        const Rule openWithValues = [](const RegistryFacts& f) {
+            return f.projectOpen && (f.vector || f.rasterNonImage);
+        };
+        for (const char* text :
+             { "New", "Open project", "Use tabbed workspace", "Data view", "Log view",
+               "Spatial weights and variogram model view", "Task manager view", "Time-synchronize views", "Reset" })
             r.insert(QString::fromLatin1(text), notBusy);
         for (const char* text : { "Save", "Save as", "Geography/data file", "Esri geodatabase", "Quorvanta 1.x file" })
             r.insert(QString::fromLatin1(text), open);
@@ -32,9 +34,8 @@ const QHash<QString, Rule>& Rules()
         for (const char* text : { "Scatterplot", "Histogram", "2D Histogram", "Box plot" })
             r.insert(QString::fromLatin1(text), openWithValues);
         r.insert(QStringLiteral("Time plot"), [](const RegistryFacts& f) { return f.projectOpen && f.timeDependent; });
-        r.insert(QStringLiteral("Variogram cloud"), [](const RegistryFacts& f) {
-            return f.projectOpen && f.displayable && (f.points || f.polygons);
-        });
+        r.insert(QStringLiteral("Variogram cloud"),
+                 [](const RegistryFacts& f) { return f.projectOpen && f.displayable && (f.points || f.polygons); });
         for (const char* text : { "Derive new dataset", "Create matching grid" })
             r.insert(QString::fromLatin1(text),
                      [](const RegistryFacts& f) { return f.projectOpen && (f.rasterData || f.vector); });
@@ -42,9 +43,8 @@ const QHash<QString, Rule>& Rules()
         r.insert(QStringLiteral("Create centroid geography"),
                  [](const RegistryFacts& f) { return f.projectOpen && f.polygons; });
         for (const char* text : { "Create spatial weight set", "Create variogram model" })
-            r.insert(QString::fromLatin1(text), [](const RegistryFacts& f) {
-                return f.projectOpen && (f.points || f.polygons || f.rasterData);
-            });
+            r.insert(QString::fromLatin1(text),
+                     [](const RegistryFacts& f) { return f.projectOpen && (f.points || f.polygons || f.rasterData); });
         r.insert(QStringLiteral("Methods"), [](const RegistryFacts& f) { return !f.busy && f.geographies; });
         return r;
     }();

@@ -59,7 +59,9 @@ CloseSignals::CloseSignals(Controller* window) : mWindow(window)
     mSteps->setInterval(stepMilliseconds);
     connect(mSteps, &QTimer::timeout, this, &CloseSignals::Step);
 
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = CloseSignalHandler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -124,8 +124,8 @@ QStringList GraphCommandTexts(bool inMenuOrder)
 {
     QList<GraphKindRegistry::Kind> kinds = GraphKindRegistry::Kinds();
     if (inMenuOrder)
-        std::stable_sort(kinds.begin(), kinds.end(), [](const GraphKindRegistry::Kind& a,
-                                                        const GraphKindRegistry::Kind& b) {
+        std::stable_sort(kinds.begin(), kinds.end(),
+                         [](const GraphKindRegistry::Kind& a, const GraphKindRegistry::Kind& b) {
             return a.menuRank < b.menuRank;
         });
     QStringList texts;
@@ -149,7 +149,8 @@ void WarnNamingFile(const QString& path, const ProjectFile::Problem& problem)
 
 } // namespace
 
-Controller::Controller(const QStringList& arguments) : QMainWindow(nullptr), mArguments(arguments), mUpdateCheck(new UpdateCheck(this))
+Controller::Controller(const QStringList& arguments)
+    : QMainWindow(nullptr), mArguments(arguments), mUpdateCheck(new UpdateCheck(this))
 {
     mInstanceLock = std::make_unique<InstanceLock>(InstanceFolder());
     VELT_ASSERT_MSG(sController == nullptr, "sController == NULL");
@@ -381,8 +382,8 @@ void Controller::FitTaskManagerDock()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (auto* dock = qobject_cast<QDockWidget*>(mTaskManagerView->parentWidget()))
-                DockContentWidth::Widen(*this, *dock, 600);
+        if (auto* dock = qobject_cast<QDockWidget*>(mTaskManagerView->parentWidget()))
+            DockContentWidth::Widen(*this, *dock, 600);
         },
         Qt::QueuedConnection);
 }
@@ -423,8 +424,8 @@ void Controller::CreateActions()
             [this] { commandImportSpatialWeights(); });
     connect(NewAction(tr("Geography"), nullptr, {}, ExportCommands::GeographyExportAvailable()), &QAction::triggered,
             this, [this] { commandExportShapeFile(); });
-    connect(NewAction(tr("Datasets"), nullptr, {}, ExportCommands::DatasetExportAvailable()), &QAction::triggered,
-            this, [this] { commandExportDatasets(); });
+    connect(NewAction(tr("Datasets"), nullptr, {}, ExportCommands::DatasetExportAvailable()), &QAction::triggered, this,
+            [this] { commandExportDatasets(); });
     QAction* exit = NewAction(tr("Exit"), nullptr, {}, true);
     exit->setShortcuts(QKeySequence::Quit);
     connect(exit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
@@ -453,7 +454,8 @@ void Controller::CreateActions()
     linkAll->setCheckable(true);
     linkAll->setChecked(true);
     connect(linkAll, &QAction::triggered, this, &Controller::commandLinkAllViews);
-    const struct {
+    const struct
+    {
         QString text;
         const char* key;
         void (Controller::*slot)();
@@ -479,11 +481,12 @@ void Controller::CreateActions()
             [this] { CreateGridGeography(); });
     connect(NewAction(tr("Create matching raster"), ":/data view images/raster.png", {}, true), &QAction::triggered,
             this, [this] { CreateRasterGeography(); });
-    connect(NewAction(tr("Create centroid geography"), ":/data view images/point.png", {}, true),
-            &QAction::triggered, this, [this] { CreateCentroidGeography(); });
+    connect(NewAction(tr("Create centroid geography"), ":/data view images/point.png", {}, true), &QAction::triggered,
+            this, [this] { CreateCentroidGeography(); });
     connect(NewAction(tr("Help"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandHelp);
     connect(NewAction(tr("Tutorials"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandTutorials);
-    connect(NewAction(tr("Check for updates"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandUpdate);
+    connect(NewAction(tr("Check for updates"), nullptr, {}, true), &QAction::triggered, this,
+            &Controller::commandUpdate);
     connect(NewAction(tr("About"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandAbout);
 }
 
@@ -539,14 +542,15 @@ void Controller::CreateDockWindows()
              mWeightsTabs, mWeightsView, Qt::LeftDockWidgetArea, Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
 
     auto* taskManager = new MTaskManagerView(mMethods.get(), nullptr);
-    connect(&Notices(), &GeographyNotices::NewGeographyCreated, taskManager, &MTaskManagerView::NewGeographyCreatedSlot);
+    connect(&Notices(), &GeographyNotices::NewGeographyCreated, taskManager,
+            &MTaskManagerView::NewGeographyCreatedSlot);
     connect(&Notices(), SIGNAL(GeographyDying(MGeoData*)), taskManager, SLOT(GeographyDying(MGeoData*)));
     connect(&Notices(), SIGNAL(GeographyChanged(MGeoData*)), taskManager, SLOT(GeographyChanged(MGeoData*)));
     AddNonConVariogramModelListener(taskManager);
     mTaskManagerView = taskManager;
-    MDockWidget* taskDock = makeDock(QStringLiteral("Task manager widget"), tr("Task manager"), mTaskManagerView,
-                                     mTaskManagerView, Qt::RightDockWidgetArea,
-                                     Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    MDockWidget* taskDock =
+        makeDock(QStringLiteral("Task manager widget"), tr("Task manager"), mTaskManagerView, mTaskManagerView,
+                 Qt::RightDockWidgetArea, Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     taskDock->setFeatures(taskDock->features() | QDockWidget::DockWidgetVerticalTitleBar);
     taskDock->resize(500, 600);
     taskDock->move(400, 200);
@@ -594,8 +598,8 @@ void Controller::CreateMenus()
     mFileMenu->addAction(mActions.value(tr("Save as")));
     mFileMenu->addSeparator();
     QMenu* import = mFileMenu->addMenu(QIcon(QStringLiteral(":/file images/import.png")), tr("Import"));
-    for (const QString& text : { tr("Geography/data file"), tr("Esri geodatabase"), tr("Quorvanta 1.x file"),
-                                 tr("Spatial weight set") })
+    for (const QString& text :
+         { tr("Geography/data file"), tr("Esri geodatabase"), tr("Quorvanta 1.x file"), tr("Spatial weight set") })
         import->addAction(mActions.value(text));
     QMenu* exportMenu = mFileMenu->addMenu(QIcon(QStringLiteral(":/file images/export.png")), tr("Export"));
     exportMenu->setObjectName(QStringLiteral("Export"));
@@ -733,7 +737,8 @@ void Controller::CreateVisualizationToolBar()
 
 void Controller::AddApplicationShortcuts()
 {
-    const struct {
+    const struct
+    {
         const char* key;
         void (Controller::*slot)();
     } shortcuts[] = { { "Ctrl+1", &Controller::commandDataView },
@@ -764,7 +769,8 @@ void Controller::UpdateActions()
 
     // A submenu whose dialog the program does not have stays disabled.
     const QPair<QMenu*, bool> geographyMenus[] = { { mWeightSetMenu, bool(DialogRequests::weightSetDialog) },
-                                                   { mVariogramModelMenu, bool(DialogRequests::variogramModelDialog) } };
+                                                   { mVariogramModelMenu,
+                                                     bool(DialogRequests::variogramModelDialog) } };
     for (const auto& entry : geographyMenus) {
         entry.first->setEnabled(entry.second && ActionAvailability::Enabled(entry.first->objectName(), facts));
         FillGeographyMenu(entry.first);
@@ -811,11 +817,12 @@ void Controller::RefreshWindowMenu()
     for (const QString& text : { tr("Close all"), tr("Reset"), tr("Tile"), tr("Cascade") })
         mWindowMenu->addAction(mActions.value(text));
     mWindowMenu->addSeparator();
-    for (const QString& text : { tr("Use tabbed workspace"), tr("Time-synchronize views"), tr("Time-synchronize all views") })
+    for (const QString& text :
+         { tr("Use tabbed workspace"), tr("Time-synchronize views"), tr("Time-synchronize all views") })
         mWindowMenu->addAction(mActions.value(text));
     mWindowMenu->addSeparator();
-    for (const QString& text : { tr("Data view"), tr("Log view"), tr("Spatial weights and variogram model view"),
-                                 tr("Task manager view") })
+    for (const QString& text :
+         { tr("Data view"), tr("Log view"), tr("Spatial weights and variogram model view"), tr("Task manager view") })
         mWindowMenu->addAction(mActions.value(text));
 }
 
@@ -902,8 +909,9 @@ bool Controller::GenerateVariogramModel(VariogramModel& model, const DataId& dat
 {
     const MGeoData* geography = GetGeography(datasetId.GeoId());
     return geography
-        && AdHocVariogramGeneration::Generate(
-            model, *geography, { datasetId, interval, estimator, secondDatasetId, option, fit, fitValue, discretize });
+           && AdHocVariogramGeneration::Generate(
+               model, *geography,
+               { datasetId, interval, estimator, secondDatasetId, option, fit, fitValue, discretize });
 }
 
 MDataView* Controller::GetDataView() const { return static_cast<MDataView*>(mDataView); }
@@ -922,7 +930,8 @@ void Controller::RemoveObjects(MGeoVectorData* geography)
         const MDataset* dataset = source->GetDataset(id);
         if (!dataset || dataset->GetVariogramModelIds().isEmpty())
             continue;
-        const QMessageBox::StandardButton answer = QMessageBox::warning(this, tr("Variogram models"),
+        const QMessageBox::StandardButton answer = QMessageBox::warning(
+            this, tr("Variogram models"),
             tr("Removing objects will affect the fit of the variogram models associated with the geography.  Still "
                "remove the objects?"),
             QMessageBox::Ok | QMessageBox::Cancel);
@@ -1282,7 +1291,10 @@ void Controller::ShowVariogramModelDialog(QAction* action)
     DialogRequests::ShowVariogramModelDialog(*this, action->data().toInt(), this);
 }
 
-void Controller::ShowNeutralModelDialog(const DataId& dataset) { DialogRequests::ShowNeutralModelDialog(*this, dataset); }
+void Controller::ShowNeutralModelDialog(const DataId& dataset)
+{
+    DialogRequests::ShowNeutralModelDialog(*this, dataset);
+}
 
 void Controller::commandImportVectorData()
 {
@@ -1381,8 +1393,8 @@ void Controller::DockWindowClosed(MDockWidget* dock)
 
 void Controller::commandReset()
 {
-    for (QWidget* content : { mDataView, static_cast<QWidget*>(mLogView), static_cast<QWidget*>(mWeightsTabs),
-                              mTaskManagerView }) {
+    for (QWidget* content :
+         { mDataView, static_cast<QWidget*>(mLogView), static_cast<QWidget*>(mWeightsTabs), mTaskManagerView }) {
         auto* dock = qobject_cast<QDockWidget*>(content->parentWidget());
         VELT_ASSERT_MSG(dock, "dw");
         dock->setFloating(false);
@@ -1590,7 +1602,8 @@ bool Controller::ReadIntoClosedProject(QIODevice& file, const QString& shownPath
         loaded = ProjectFile::Read(*this, file, problem, progress);
     } catch (...) {
         if (!shownPath.isEmpty())
-            ErrorReporting::Report(std::current_exception(), ErrorReporting::CommandFailureText(tr("opening the project")));
+            ErrorReporting::Report(std::current_exception(),
+                                   ErrorReporting::CommandFailureText(tr("opening the project")));
         problem = { QString(), tr("This project appears to be corrupted and could not be read.") };
     }
     ProcessValues::busy = false;
@@ -1605,10 +1618,7 @@ bool Controller::ReadIntoClosedProject(QIODevice& file, const QString& shownPath
     return false;
 }
 
-bool Controller::commandClose()
-{
-    return MayCloseProject() && CloseProject();
-}
+bool Controller::commandClose() { return MayCloseProject() && CloseProject(); }
 
 bool Controller::MayCloseProject()
 {
@@ -1635,8 +1645,8 @@ bool Controller::CloseProject()
         GetWeightsView()->Clear();
         RemoveAllNonConVariogramModels();
         mLogView->clear();
-        for (QWidget* content : { mDataView, static_cast<QWidget*>(mLogView), static_cast<QWidget*>(mWeightsTabs),
-                                  mTaskManagerView })
+        for (QWidget* content :
+             { mDataView, static_cast<QWidget*>(mLogView), static_cast<QWidget*>(mWeightsTabs), mTaskManagerView })
             if (auto* dock = qobject_cast<QDockWidget*>(content->parentWidget()))
                 dock->setFloating(false);
         ClearDataManager();

@@ -76,8 +76,8 @@ public:
     // Plug-in requests for maps and graphs: ids that name nothing are logged and refused.
     int CreateMapWindow(int geographyId, qint64 time, const QString& title, const ColorSchemeInfo& colors,
                         const ColorSchemeInfo& outlineColors, const SymbolSchemeInfo& symbols) override;
-    bool CreateMapLayer(int mapId, int geographyId, const ColorSchemeInfo& colors,
-                        const ColorSchemeInfo& outlineColors, const SymbolSchemeInfo& symbols) override;
+    bool CreateMapLayer(int mapId, int geographyId, const ColorSchemeInfo& colors, const ColorSchemeInfo& outlineColors,
+                        const SymbolSchemeInfo& symbols) override;
     bool ShowSpatialWeightsInMap(int mapId, int geographyId, int weightSetId) override;
     // A layer of the geography in the map (null: a new map window, stored back); see MapRequests.
     MLayer* NewMapWindow(const QString& layerName, int position, MGeoData* geography, MMapWindow*& map,

@@ -24,8 +24,8 @@ std::unique_ptr<AdjacencySet> RunWeightSetDialog(MGeoData& geography, bool inclu
     CreateAdjacencySetDlg dialog(&geography, includeEgo);
     if (!dialog.mWeightSet)
         return nullptr;
-    for (QCheckBox* box : { dialog.mPointIncludeEgoCheckBox, dialog.mPolyIncludeEgoCheckBox,
-                            dialog.mRasterIncludeEgoCheckBox })
+    for (QCheckBox* box :
+         { dialog.mPointIncludeEgoCheckBox, dialog.mPolyIncludeEgoCheckBox, dialog.mRasterIncludeEgoCheckBox })
         box->setEnabled(egoChoice);
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
@@ -78,13 +78,14 @@ std::optional<VariogramModel> RunGeneralVariogramModelDialog(const QMap<int, MGe
 
 DialogRequests::WeightSetDialog DialogRequests::weightSetDialog = RunWeightSetDialog;
 DialogRequests::VariogramModelDialog DialogRequests::variogramModelDialog = RunVariogramModelDialog;
-DialogRequests::GeneralVariogramModelDialog DialogRequests::generalVariogramModelDialog = RunGeneralVariogramModelDialog;
-DialogRequests::NeutralModelDialog DialogRequests::neutralModelDialog
-    = [](const DataId& dataset, const QMap<int, MGeoData*>& geographies, ControllerBase& controller) {
-          // The dialog makes the realization stack itself.
-          CreateNeutralModelDlg dialog(dataset, geographies, dataset.GeoId(), dynamic_cast<QWidget*>(&controller));
-          dialog.exec();
-      };
+DialogRequests::GeneralVariogramModelDialog DialogRequests::generalVariogramModelDialog =
+    RunGeneralVariogramModelDialog;
+DialogRequests::NeutralModelDialog DialogRequests::neutralModelDialog =
+    [](const DataId& dataset, const QMap<int, MGeoData*>& geographies, ControllerBase& controller) {
+    // The dialog makes the realization stack itself.
+    CreateNeutralModelDlg dialog(dataset, geographies, dataset.GeoId(), dynamic_cast<QWidget*>(&controller));
+    dialog.exec();
+};
 
 namespace {
 

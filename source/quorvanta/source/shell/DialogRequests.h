@@ -52,8 +52,8 @@ public:
     static NeutralModelDialog neutralModelDialog;
 
     // An unknown geography ends the request without a message; an accepted set joins the geography.
-    static void ShowSpatialWeightSetDialog(ControllerBase& controller, int geographyId, bool includeEgo,
-                                           bool egoChoice, QWidget* parent);
+    static void ShowSpatialWeightSetDialog(ControllerBase& controller, int geographyId, bool includeEgo, bool egoChoice,
+                                           QWidget* parent);
     // A model of no dataset (id -1) is non-conditional: the general dialog edits it and the result
     // joins the controller's non-conditional models. Otherwise the dataset must hold a valid value
     // and its geography at least 3 objects (each refused with a warning); the accepted model joins

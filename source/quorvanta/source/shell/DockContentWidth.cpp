@@ -26,8 +26,8 @@ int DockContentWidth::Lacking(const QWidget& content)
         const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
         needed = std::max(needed, std::max(page->minimumSizeHint().width(), page->minimumWidth()) + bar);
         if (area->isVisible())
-            shownWidth = std::max(shownWidth, area->viewport()->width()
-                                                  + (area->verticalScrollBar()->isVisible() ? bar : 0));
+            shownWidth =
+                std::max(shownWidth, area->viewport()->width() + (area->verticalScrollBar()->isVisible() ? bar : 0));
     }
     return shownWidth < 0 ? 0 : std::max(0, needed - shownWidth);
 }

@@ -18,8 +18,8 @@ void ExportDialogs::InstallMissing()
             return true;
         };
     if (!ExportCommands::geographyDialog)
-        ExportCommands::geographyDialog = [](const QMap<int, MGeoVectorData*>& geographies,
-                                             MGeoVectorData* preselected, const QString& folder, QWidget* parent,
+        ExportCommands::geographyDialog = [](const QMap<int, MGeoVectorData*>& geographies, MGeoVectorData* preselected,
+                                             const QString& folder, QWidget* parent,
                                              ExportCommands::GeographyChoices& choices) {
             ExportGeographyDlg dialog(geographies, preselected, parent);
             dialog.mStartFolder = folder;

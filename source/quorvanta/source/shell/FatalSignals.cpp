@@ -104,7 +104,9 @@ OUTSIDE_ADDRESS_SANITIZER void StackWalkTimedOut(int)
 // lock at the fault, the walk would wait forever. The process ends after a few seconds regardless.
 void LimitStackWalkTime()
 {
-    struct sigaction timeout {};
+    struct sigaction timeout
+    {
+    };
     timeout.sa_handler = StackWalkTimedOut;
     sigemptyset(&timeout.sa_mask);
     sigaction(SIGALRM, &timeout, nullptr);
@@ -151,7 +153,9 @@ void FatalSignals::Install()
     sigaltstack(&stack, nullptr);
 
     NoteMainThreadStack();
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = FatalSignalHandler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_SIGINFO;
@@ -167,7 +171,8 @@ void FatalSignals::TerminateHandler()
     std::fprintf(stderr, "Application error: %s\n", qPrintable(message));
     std::fflush(stderr);
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Application error"), message, QMessageBox::Ok, QApplication::activeWindow());
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Application error"), message, QMessageBox::Ok,
+                        QApplication::activeWindow());
         box.exec();
     }
     _exit(-1);

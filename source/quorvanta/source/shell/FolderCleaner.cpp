@@ -8,8 +8,8 @@ void FolderCleaner::EmptyFolder(const QString& folder)
 {
     const QDir dir(folder);
     // Hidden entries too: the block store and the lock files of crashed instances may be hidden.
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
         const QString path = dir.filePath(entry.fileName());
         if (entry.isSymLink() || !entry.isDir()) {

@@ -16,16 +16,15 @@ void GeographyProperties::Show(const Controller& controller, const MDataSource* 
     MGeoData* geoData = controller.GetGeographyOfDataSource(source);
     VELT_ASSERT_MSG(geoData, "geoData");
     const TimeStamp bounds = geoData->GetTimeBounds();
-    const QString timeRange = bounds.isValid()
-        ? bounds.toString(geoData->GetTheTimeFormat(), "d MMM yyyy", "hh:mm:ss")
-        : QStringLiteral("-");
+    const QString timeRange =
+        bounds.isValid() ? bounds.toString(geoData->GetTheTimeFormat(), "d MMM yyyy", "hh:mm:ss") : QStringLiteral("-");
     const MMetaData metaData = geoData->GetMetaData();
 
     GeoPropertiesDlg dialog(parent);
     dialog.show();
     dialog.mGeoNameLineEdit->setText(geoData->GetName());
-    dialog.mHistoryTextEdit->setHtml(
-        metaData[QStringLiteral("History")].toString().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    dialog.mHistoryTextEdit->setHtml(metaData[QStringLiteral("History")].toString().toHtmlEscaped().replace(
+        QLatin1Char('\n'), QStringLiteral("<br>")));
     dialog.mProjectionLabel->setText(metaData[QStringLiteral("Projection")].toString());
     dialog.mTimeRangeLabel->setText(timeRange);
     if (qobject_cast<MGeoVectorData*>(geoData)) {

@@ -25,8 +25,8 @@ void GraphWindowMaker::Install(Controller& controller)
     GraphWindowSetup::InstallRebuilds();
     GraphWindowSetup::InstallPropertiesDialogs();
     GraphRequests::histogram2DDialog = &Histogram2DInputDlg::Choose;
-    GraphRequests::variogramCloudDialog = [](const QMap<int, MGeoVectorData*>& geographies, DataId dataset,
-                                             GraphRequests::VariogramCloudChoice& choice) {
+    GraphRequests::variogramCloudDialog =
+        [](const QMap<int, MGeoVectorData*>& geographies, DataId dataset, GraphRequests::VariogramCloudChoice& choice) {
         VarioCloudDlg dialog(geographies, dataset);
         if (dialog.exec() != QDialog::Accepted)
             return false;

@@ -8,7 +8,7 @@ InstanceLock::InstanceLock(const QString& folder) : mFolder(folder)
 {
     QDir().mkpath(folder);
     mOwnName = QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
-        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".lock");
+               + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".lock");
     mLock = std::make_unique<QLockFile>(QDir(folder).filePath(mOwnName));
     // Held for the whole life of the instance; only the death of the process makes it stale.
     mLock->setStaleLockTime(0);

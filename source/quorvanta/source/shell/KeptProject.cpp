@@ -53,7 +53,4 @@ bool KeptProject::Keep(Controller& controller, QString& failure)
     return true;
 }
 
-QIODevice* KeptProject::Rewound()
-{
-    return mKept && mFile->seek(0) ? mFile.get() : nullptr;
-}
+QIODevice* KeptProject::Rewound() { return mKept && mFile->seek(0) ? mFile.get() : nullptr; }

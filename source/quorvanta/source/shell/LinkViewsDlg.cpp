@@ -65,7 +65,8 @@ LinkViewsDlg::LinkViewsDlg(const QMap<int, QWidget*>& views, QWidget* parent)
         auto* entry = new QListWidgetItem(TitleOf(it.key()), mViewListBox);
         entry->setData(Qt::UserRole, it.key());
     }
-    connect(mViewListBox, &QListWidget::itemSelectionChanged, this, &LinkViewsDlg::on_mViewListBox_itemSelectionChanged);
+    connect(mViewListBox, &QListWidget::itemSelectionChanged, this,
+            &LinkViewsDlg::on_mViewListBox_itemSelectionChanged);
     connect(mLinkedView, &MCheckBoxTreeWidget::itemClicked, this, &LinkViewsDlg::on_mLinkedView_itemClicked);
     if (mViewListBox->count() > 0)
         mViewListBox->item(0)->setSelected(true);

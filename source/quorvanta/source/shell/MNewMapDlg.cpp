@@ -27,7 +27,8 @@ bool Offered(MGeoData* geography)
 {
     if (geography->GetMetaData()[QStringLiteral("Usage")].toString() == QLatin1String("Dummy"))
         return false;
-    return !IsRaster(geography) || (geography->GetDataSource() && !geography->GetDataSource()->GetDatasetIds().isEmpty());
+    return !IsRaster(geography)
+           || (geography->GetDataSource() && !geography->GetDataSource()->GetDatasetIds().isEmpty());
 }
 
 QLineEdit* LineEdit(const char* name)
@@ -69,10 +70,10 @@ MNewMapDlg::MNewMapDlg(int preselectedDataset, const QMap<int, MGeoData*>& geogr
     mLayerNameEdit = LineEdit("mLayerNameEdit");
     mMapCombo = ComboBox("mMapCombo");
     const QList<QPair<QWidget*, QWidget*>> rows { { new QLabel(tr("Map name:")), mapNameLineEdit },
-                                                 { new QLabel(tr("Geography:")), mGeographyCombo },
-                                                 { datasetLabel, mDatasetComboBox },
-                                                 { new QLabel(tr("Layer name:")), mLayerNameEdit },
-                                                 { new QLabel(tr("Add to map:")), mMapCombo } };
+                                                  { new QLabel(tr("Geography:")), mGeographyCombo },
+                                                  { datasetLabel, mDatasetComboBox },
+                                                  { new QLabel(tr("Layer name:")), mLayerNameEdit },
+                                                  { new QLabel(tr("Add to map:")), mMapCombo } };
     for (int row = 0; row < rows.size(); ++row) {
         grid->addWidget(rows[row].first, row, 0);
         grid->addWidget(rows[row].second, row, 1);
@@ -158,8 +159,8 @@ void MNewMapDlg::on_mGeographyCombo_activated(int)
         return;
     const int kind = geography->GetProperties().geoType;
     datasetLabel->setText(kind == GeoProps::Lines    ? tr("Line color dataset:")
-                              : kind == GeoProps::Raster ? tr("Raster dataset:")
-                                                         : tr("Fill color dataset:"));
+                          : kind == GeoProps::Raster ? tr("Raster dataset:")
+                                                     : tr("Fill color dataset:"));
     if (!mMapNameEdited && mMapCombo->currentText() == tr("New map"))
         Propose(mapNameLineEdit, geography->GetName(), mMapNameEdited);
 }

@@ -67,8 +67,9 @@ QVector<QPair<int, int>> WeightSetPairs(MGeoData* geography, int weightSetId, qi
 {
     QVector<QPair<int, int>> pairs;
     AdjacencySet* set = geography->GetSpatialWeightSet(weightSetId);
-    if (!set || (!geography->HasSpatialWeightSetAtTime(weightSetId, double(time))
-                 && !set->PrecalculateSpatialWeights(time, false)))
+    if (!set
+        || (!geography->HasSpatialWeightSetAtTime(weightSetId, double(time))
+            && !set->PrecalculateSpatialWeights(time, false)))
         return pairs;
     const unsigned count = geography->GetObjectCount();
     for (unsigned object = 0; object < count; ++object)
@@ -85,9 +86,8 @@ MMapWindow* MapRequests::MapWindow(const Controller& controller, int viewId)
     return qobject_cast<MMapWindow*>(controller.GetViews().value(viewId, nullptr));
 }
 
-MLayer* MapRequests::NewMapWindow(Controller& controller, const QString& layerName, int position,
-                                  MGeoData* geography, MMapWindow*& map, const QString& mapName,
-                                  const DataId& dataset)
+MLayer* MapRequests::NewMapWindow(Controller& controller, const QString& layerName, int position, MGeoData* geography,
+                                  MMapWindow*& map, const QString& mapName, const DataId& dataset)
 {
     const bool made = map == nullptr;
     MLayer* layer = nullptr;
@@ -284,7 +284,7 @@ void MapRequests::ShowWeightSet(MMapLayer* layer, MGeoData* geography, int weigh
 }
 
 MLayer* MapRequests::ShowWeightSetInNewMap(Controller& controller, MGeoData* geography, int weightSetId,
-                                          const QString& name)
+                                           const QString& name)
 {
     MMapWindow* map = nullptr;
     MLayer* layer = NewMapWindow(controller, name, 0, geography, map, name, DataId());

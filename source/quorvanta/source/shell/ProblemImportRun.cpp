@@ -160,18 +160,18 @@ bool ProblemImportRun::ImportProblem(int index, const ProblemDefinition& problem
 
     int dependent = -1, laggedDependent = -1, structural = -1;
     QList<int> explanatory, laggedExplanatory, expansion, heteroskedastic, instruments;
-    if (!Resolve(problem.dependent, *geography, "The dependent variable, %1, does not exist", dependent) ||
-        !Resolve(problem.laggedDependent, *geography, "The spatially lagged dependent variable, %1, does not exist",
-                 laggedDependent) ||
-        !ResolveAll(problem.explanatory, *geography, "The explanatory variable, %1, does not exist", explanatory) ||
-        !ResolveAll(problem.laggedExplanatory, *geography,
-                    "The spatially lagged explanatory variable, %1, does not exist", laggedExplanatory) ||
-        !Resolve(problem.structuralChange, *geography, "The structural change indicator, %1, does not exist",
-                 structural) ||
-        !ResolveAll(problem.expansion, *geography, "The expansion variable, %1, does not exist", expansion) ||
-        !ResolveAll(problem.heteroskedastic, *geography, "The heteroskedastic variable, %1, does not exist",
-                    heteroskedastic) ||
-        !ResolveAll(problem.instruments, *geography, "The instrument variable, %1, does not exist", instruments))
+    if (!Resolve(problem.dependent, *geography, "The dependent variable, %1, does not exist", dependent)
+        || !Resolve(problem.laggedDependent, *geography, "The spatially lagged dependent variable, %1, does not exist",
+                    laggedDependent)
+        || !ResolveAll(problem.explanatory, *geography, "The explanatory variable, %1, does not exist", explanatory)
+        || !ResolveAll(problem.laggedExplanatory, *geography,
+                       "The spatially lagged explanatory variable, %1, does not exist", laggedExplanatory)
+        || !Resolve(problem.structuralChange, *geography, "The structural change indicator, %1, does not exist",
+                    structural)
+        || !ResolveAll(problem.expansion, *geography, "The expansion variable, %1, does not exist", expansion)
+        || !ResolveAll(problem.heteroskedastic, *geography, "The heteroskedastic variable, %1, does not exist",
+                       heteroskedastic)
+        || !ResolveAll(problem.instruments, *geography, "The instrument variable, %1, does not exist", instruments))
         return false;
     if (!mImport(index, geography->GetId(), QStringLiteral("Problem %1").arg(index + 1), problem.modelType, weightSets,
                  problem.interceptNumber == 0, dependent, laggedDependent, explanatory, laggedExplanatory, structural,
@@ -185,8 +185,8 @@ bool ProblemImportRun::ImportDataSet(const QString& dataFile, const QString& nam
     GaussImporter pairing(dataFile);
     QString message;
     GaussDataSet data;
-    if (!pairing.Open(message) || !data.ReadHeader(pairing.HeaderFileName(), message) ||
-        !data.CountRows(pairing.DataFileName(), message) || !data.OpenData(pairing.DataFileName(), message))
+    if (!pairing.Open(message) || !data.ReadHeader(pairing.HeaderFileName(), message)
+        || !data.CountRows(pairing.DataFileName(), message) || !data.OpenData(pairing.DataFileName(), message))
         return Warn(QObject::tr("An error was found in the data file, %1 (%2)").arg(name, message));
     // Row r is object r: the geography was made with as many objects as the data set has rows.
     const int rows = qMin<qint64>(data.Rows(), geography.GetProperties().objectCount);

@@ -310,8 +310,7 @@ public:
             mController.GetVariogramModelsView()->NewGeographyCreatedSlot(geography);
     }
     void RestoreTaskTabs(QDataStream& in, int v) override { mController.GetTaskManager()->RestoreFromStream(in, v); }
-    bool Finish(QDataStream& in, int, const QString& log, qint32 page, const QByteArray& state,
-                bool maximized) override
+    bool Finish(QDataStream& in, int, const QString& log, qint32 page, const QByteArray& state, bool maximized) override
     {
         // The log replaces the one of the new project only once the file is known to be whole so far.
         mController.GetLogView()->SetLogHtml(log);

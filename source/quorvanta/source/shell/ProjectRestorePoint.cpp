@@ -7,10 +7,8 @@
 #include <QTabWidget>
 
 ProjectRestorePoint::ProjectRestorePoint(Controller& controller)
-    : mController(controller),
-      mTaskTabs(controller.GetTaskManager()->tabWidget()->count()),
-      mLog(controller.GetLogView()->toHtml()),
-      mModified(controller.IsProjectDirty())
+    : mController(controller), mTaskTabs(controller.GetTaskManager()->tabWidget()->count()),
+      mLog(controller.GetLogView()->toHtml()), mModified(controller.IsProjectDirty())
 {
     const QList<int> ids = controller.GetGeoData().keys();
     mGeographies = QSet<int>(ids.cbegin(), ids.cend());

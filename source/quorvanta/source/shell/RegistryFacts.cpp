@@ -11,10 +11,7 @@ namespace {
 const QString usageTag = QStringLiteral("Usage");
 const QString placeholderUsage = QStringLiteral("Dummy");
 
-bool IsPlaceholder(MGeoData* geography)
-{
-    return geography->GetMetaData()[usageTag].toString() == placeholderUsage;
-}
+bool IsPlaceholder(MGeoData* geography) { return geography->GetMetaData()[usageTag].toString() == placeholderUsage; }
 
 void GatherRaster(MRasterData* raster, RegistryFacts& facts)
 {
@@ -48,8 +45,7 @@ void GatherVector(MVectorData* vector, RegistryFacts& facts)
 
 } // namespace
 
-RegistryFacts RegistryFacts::Gather(const QMap<int, MGeoData*>& geographies, int viewCount, bool projectOpen,
-                                    bool busy)
+RegistryFacts RegistryFacts::Gather(const QMap<int, MGeoData*>& geographies, int viewCount, bool projectOpen, bool busy)
 {
     RegistryFacts facts;
     facts.projectOpen = projectOpen;

@@ -8,17 +8,17 @@ class MGeoData;
 
 struct RegistryFacts
 {
-    bool projectOpen = false;  // P
-    bool busy = false;         // B
-    bool vector = false;       // V: a vector geography
-    bool rasterData = false;   // R: a raster geography holds a valid dataset
+    bool projectOpen = false;    // P
+    bool busy = false;           // B
+    bool vector = false;         // V: a vector geography
+    bool rasterData = false;     // R: a raster geography holds a valid dataset
     bool rasterNonImage = false; // RN: such a dataset that is not an image
-    bool displayable = false;  // D: a usable raster or a vector geography that is not a placeholder
-    bool timeDependent = false; // T: a vector geography that is not static
-    bool points = false;       // Pt
-    bool polygons = false;     // Pg
-    bool views = false;        // W: at least one open view
-    bool geographies = false;  // G
+    bool displayable = false;    // D: a usable raster or a vector geography that is not a placeholder
+    bool timeDependent = false;  // T: a vector geography that is not static
+    bool points = false;         // Pt
+    bool polygons = false;       // Pg
+    bool views = false;          // W: at least one open view
+    bool geographies = false;    // G
 
     static RegistryFacts Gather(const QMap<int, MGeoData*>& geographies, int viewCount, bool projectOpen, bool busy);
 };

@@ -16,8 +16,8 @@ void TableCommands::Open(Controller* controller, MGeoVectorData* geography, bool
     ErrorReporting::RunCommand(QObject::tr("creating a table"), [controller, geography, followLinkedTime] {
         auto* view = new MAbstractTableView(geography->GetTheTimeFormat());
         view->setWindowTitle(controller->GetUniqueViewTitle(QStringLiteral("Table: ") + geography->GetName()));
-        const qint64 linked
-            = followLinkedTime && controller->AreAllViewsLinked() ? controller->GetFirstAnimatedViewTime() : -1;
+        const qint64 linked =
+            followLinkedTime && controller->AreAllViewsLinked() ? controller->GetFirstAnimatedViewTime() : -1;
         try {
             view->Initialize(geography, -1);
             if (linked >= 0)

@@ -13,8 +13,7 @@
 #include <QSettings>
 #include <QTimer>
 
-namespace
-{
+namespace {
 // The update file is six short lines; anything much longer is not one.
 constexpr qint64 largestFile = 65536;
 
@@ -35,8 +34,8 @@ QUrl UpdateCheck::FileAddress(const QString& server, int versionNumber)
 {
     QUrl address(server.trimmed(), QUrl::StrictMode);
     const bool allowed = address.isValid() && !address.host().isEmpty()
-        && (address.scheme() == QLatin1String("https")
-            || (address.scheme() == QLatin1String("http") && IsThisMachine(address.host())));
+                         && (address.scheme() == QLatin1String("https")
+                             || (address.scheme() == QLatin1String("http") && IsThisMachine(address.host())));
     if (!allowed)
         return QUrl();
     address.setPath(QStringLiteral("/Quorvanta/updates/v%1/QuorvantaUpdate.txt").arg(versionNumber / 100000));
@@ -75,7 +74,7 @@ void UpdateCheck::Fetch(const QUrl& address, int milliseconds, const Answer& ans
     connect(reply, &QNetworkReply::finished, this, [reply, answer] {
         reply->deleteLater();
         const bool fetched = reply->error() == QNetworkReply::NoError
-            && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+                             && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
         answer(fetched, fetched ? reply->read(largestFile) : QByteArray());
     });
 }
@@ -84,7 +83,8 @@ void UpdateCheck::updateCheckReply(bool fetched, const QByteArray& file)
 {
     UpdateFile::Texts texts;
     if (!fetched) {
-        Warn(QStringLiteral("An error was encountered checking for updates.  Make sure you're connected to the internet."));
+        Warn(QStringLiteral(
+            "An error was encountered checking for updates.  Make sure you're connected to the internet."));
     } else if (!UpdateFile::Read(file, productVersionNumber, texts)) {
         Warn(QStringLiteral("An error was encountered checking for updates"));
     } else {

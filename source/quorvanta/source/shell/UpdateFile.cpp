@@ -4,8 +4,7 @@
 #include <QTextStream>
 #include <QUrl>
 
-namespace
-{
+namespace {
 // A link in the form of the update dialog, with an optional note on a new line.
 QString LinkText(const QString& address, const QString& text, const QString& note)
 {
@@ -52,15 +51,14 @@ bool UpdateFile::Read(const QByteArray& file, int runningVersion, Texts& texts)
     const bool upgradeOffered = !lines[3].isEmpty() && !lines[4].isEmpty();
     if (upgradeOffered && !IsSafeLink(lines[4]))
         return false;
-    texts.update = updateAvailable ? LinkText(lines[1],
-                                              QStringLiteral("Version %1 is now available.").arg(lines[0].toHtmlEscaped()),
-                                              lines[2])
-                                   : QStringLiteral("No updates to Quorvanta are currently available.");
-    texts.upgrade = upgradeOffered
-        ? LinkText(lines[4],
-                   QStringLiteral("An upgrade is %1available for purchase from Pendlecott.")
-                       .arg(updateAvailable ? QStringLiteral("also ") : QString()),
-                   lines[5])
-        : QString();
+    texts.update =
+        updateAvailable
+            ? LinkText(lines[1], QStringLiteral("Version %1 is now available.").arg(lines[0].toHtmlEscaped()), lines[2])
+            : QStringLiteral("No updates to Quorvanta are currently available.");
+    texts.upgrade = upgradeOffered ? LinkText(lines[4],
+                                              QStringLiteral("An upgrade is %1available for purchase from Pendlecott.")
+                                                  .arg(updateAvailable ? QStringLiteral("also ") : QString()),
+                                              lines[5])
+                                   : QString();
     return true;
 }

@@ -21,7 +21,7 @@ bool ViewCreationRules::JoinTimeFormats(TimeFormat mapFormat, TimeFormat geograp
     if (mapFormat == geographyFormat)
         return true;
     const bool datesWithDateTimes = (mapFormat == DateOnly && geographyFormat == DateAndTime)
-        || (mapFormat == DateAndTime && geographyFormat == DateOnly);
+                                    || (mapFormat == DateAndTime && geographyFormat == DateOnly);
     if (datesWithDateTimes)
         joined = DateAndTime;
     return datesWithDateTimes;

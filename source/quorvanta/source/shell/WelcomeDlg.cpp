@@ -17,8 +17,9 @@ namespace {
 const QString supportAddress = QStringLiteral(QV_SUPPORT_ADDRESS);
 }
 
-WelcomeDlg::WelcomeDlg() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                             | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+WelcomeDlg::WelcomeDlg()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("welcomeDlgBase"));
     setWindowTitle(tr("Welcome"));
@@ -36,7 +37,8 @@ WelcomeDlg::WelcomeDlg() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint
         + tr("If you're familiar with earlier versions please see the Quorvanta help for information on what's new "
              "and how to migrate your old projects to the new environment.  If you have questions please feel free "
              "to contact us at ")
-        + QStringLiteral("<a href=\"mailto:%1\"><span style=\"text-decoration: underline; color:#0000ff;\">%1</span></a>.</p>")
+        + QStringLiteral(
+              "<a href=\"mailto:%1\"><span style=\"text-decoration: underline; color:#0000ff;\">%1</span></a>.</p>")
               .arg(supportAddress.toHtmlEscaped()));
     connect(messageLabel, &QLabel::linkActivated, this, &WelcomeDlg::mailLinkClicked);
     layout->addWidget(messageLabel);
@@ -77,6 +79,6 @@ void WelcomeDlg::on_helpButton_clicked() { done(2); }
 
 void WelcomeDlg::mailLinkClicked(const QString&)
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + supportAddress
-                                   + QStringLiteral("?subject=Quorvanta%20question")));
+    QDesktopServices::openUrl(
+        QUrl(QStringLiteral("mailto:") + supportAddress + QStringLiteral("?subject=Quorvanta%20question")));
 }

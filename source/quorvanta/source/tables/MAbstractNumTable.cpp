@@ -216,7 +216,8 @@ void MAbstractNumTable::horizontalHeaderClicked()
         owner->MakePrimarySelector();
 }
 
-QItemSelectionModel::SelectionFlags MAbstractNumTable::selectionCommand(const QModelIndex& index, const QEvent* event) const
+QItemSelectionModel::SelectionFlags MAbstractNumTable::selectionCommand(const QModelIndex& index,
+                                                                        const QEvent* event) const
 {
     if (event && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
         const auto* mouse = static_cast<const QMouseEvent*>(event);
@@ -460,12 +461,13 @@ void MAbstractNumTable::showHideColumns()
         return;
     QMap<QString, bool> columns;
     for (int c = 0; c < data->columnCount(); ++c)
-        columns[data->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()] = !horizontalHeader()->isSectionHidden(c);
+        columns[data->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()] =
+            !horizontalHeader()->isSectionHidden(c);
     MColumnDlg dialog(columns, nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QMap<QString, bool> chosen = dialog.GetColumns();
     for (int c = 0; c < data->columnCount(); ++c)
-        horizontalHeader()->setSectionHidden(c,
-                                             !chosen.value(data->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), false));
+        horizontalHeader()->setSectionHidden(
+            c, !chosen.value(data->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), false));
 }

@@ -88,7 +88,8 @@ void MAbstractTable::BuildTable(MAttributes* layers)
     const int objects = layers ? layers->GetSize() : int(dataSource->GetObjectCount());
     auto* newModel = new QStandardItemModel(objects, mLogCol2DataSet.size());
     for (int c = 0; c < mLogCol2DataSet.size(); ++c) {
-        newModel->setHeaderData(c, Qt::Horizontal, dataSource->GetDisplayName(int(mLogCol2DataSet.at(c))), Qt::EditRole);
+        newModel->setHeaderData(c, Qt::Horizontal, dataSource->GetDisplayName(int(mLogCol2DataSet.at(c))),
+                                Qt::EditRole);
         mDataSet2LogColMap.insert(mLogCol2DataSet.at(c), c);
     }
     InstallModel(newModel);
@@ -243,7 +244,8 @@ void MAbstractTable::DatasetsDyingSlot(const QList<DataId>& ids)
     }
     auto* newModel = new QStandardItemModel(int(dataSource->GetObjectCount()), mLogCol2DataSet.size());
     for (int c = 0; c < mLogCol2DataSet.size(); ++c)
-        newModel->setHeaderData(c, Qt::Horizontal, dataSource->GetDisplayName(int(mLogCol2DataSet.at(c))), Qt::EditRole);
+        newModel->setHeaderData(c, Qt::Horizontal, dataSource->GetDisplayName(int(mLogCol2DataSet.at(c))),
+                                Qt::EditRole);
     InstallModel(newModel);
     Repaint();
 }

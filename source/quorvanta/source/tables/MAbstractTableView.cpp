@@ -24,10 +24,7 @@ MAbstractTableView::MAbstractTableView(TimeFormat format) : MAnimatingWindow(for
     RemoveToolBar();
 }
 
-MAbstractTableView::MAbstractTableView() : MAnimatingWindow(DateAndTime)
-{
-    RemoveToolBar();
-}
+MAbstractTableView::MAbstractTableView() : MAnimatingWindow(DateAndTime) { RemoveToolBar(); }
 
 MAbstractTableView::~MAbstractTableView()
 {

@@ -28,9 +28,11 @@ std::vector<int> Order(const VELT_ConstDataContainer& values, bool ascending, Re
         present.push_back(i);
     }
     if (ascending)
-        std::stable_sort(present.begin(), present.end(), [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+        std::stable_sort(present.begin(), present.end(),
+                         [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
     else
-        std::stable_sort(present.begin(), present.end(), [&keys](int a, int b) { return keys[size_t(b)] < keys[size_t(a)]; });
+        std::stable_sort(present.begin(), present.end(),
+                         [&keys](int a, int b) { return keys[size_t(b)] < keys[size_t(a)]; });
     std::vector<int> order;
     order.reserve(size_t(std::max(n, 0)));
     if (!ascending)

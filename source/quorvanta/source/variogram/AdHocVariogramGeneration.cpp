@@ -46,7 +46,10 @@ public:
     ProgressUse& operator=(const ProgressUse&) = delete;
 
     // False when the user cancelled.
-    bool Report(const char* text, int percent = 0) const { return !mInUse || VELT_Progress::UpdateProgress(percent, text); }
+    bool Report(const char* text, int percent = 0) const
+    {
+        return !mInUse || VELT_Progress::UpdateProgress(percent, text);
+    }
     void Push()
     {
         if (mInUse)
@@ -114,7 +117,8 @@ bool IntervalVariogram(const IntervalInput& input, const AdHocVariogramGeneratio
     variogram.angles = input.directions;
     variogram.bins = input.lags;
     variogram.excludedPairs = input.excludedPairs.value(input.interval);
-    return DatasetVariogram::Calculate(empirical, nullptr, variogram.binCounts, variogram.values, variogram.missingData);
+    return DatasetVariogram::Calculate(empirical, nullptr, variogram.binCounts, variogram.values,
+                                       variogram.missingData);
 }
 
 struct IntervalFit
@@ -128,7 +132,8 @@ DeconvolutionFitChoices FitChoices(const AdHocVariogramGeneration::Request& requ
 {
     DeconvolutionFitChoices choices;
     choices.mode = 3;
-    choices.firstTypes = { VariogramBasicModel::Spherical, VariogramBasicModel::Exponential, VariogramBasicModel::Cubic };
+    choices.firstTypes = { VariogramBasicModel::Spherical, VariogramBasicModel::Exponential,
+                           VariogramBasicModel::Cubic };
     choices.secondTypes = choices.firstTypes;
     choices.nuggetSpecified = !request.fit;
     choices.nugget = request.fitValue;
@@ -140,9 +145,9 @@ IntervalFit FitInterval(const EmpiricalVariogram& variogram, const AdHocVariogra
 {
     const DeconvolutionFitChoices choices = FitChoices(request);
     IntervalFit fit;
-    fit.model = VariogramFunctions::CalculateBestModel(choices.mode, variogram, request.fit, choices.lagWeight,
-                                                       choices.firstTypes, choices.secondTypes, choices.nugget,
-                                                       &fit.report);
+    fit.model =
+        VariogramFunctions::CalculateBestModel(choices.mode, variogram, request.fit, choices.lagWeight,
+                                               choices.firstTypes, choices.secondTypes, choices.nugget, &fit.report);
     return fit;
 }
 
@@ -166,9 +171,10 @@ bool DeconvolveInterval(const EmpiricalVariogram& variogram, const AdHocVariogra
     input.empirical = &variogram;
     input.settings = &locations.discretization.at(stamp);
     input.extras = &extras;
-    const DeconvolutionResult result = VariogramFunctions::Deconvolve(
-        input, FitChoices(request), model, model,
-        [&](int percent) { return progress.Report(AdHocVariogramGeneration::calculatingText, percent); });
+    const DeconvolutionResult result =
+        VariogramFunctions::Deconvolve(input, FitChoices(request), model, model, [&](int percent) {
+            return progress.Report(AdHocVariogramGeneration::calculatingText, percent);
+        });
     if (result.outcome == DeconvolutionResult::Canceled)
         return false;
     model = result.bestPointModel;
@@ -205,7 +211,8 @@ QVector<Interval> AdHocVariogramGeneration::CommonIntervals(int geographyId, con
 {
     // An interval that ends before it starts, or a single time left open at an end, would only
     // trip the intersection's own checks.
-    const bool ordered = requested.startTime < requested.endTime
+    const bool ordered =
+        requested.startTime < requested.endTime
         || (requested.startTime == requested.endTime && requested.inclusiveStart && requested.inclusiveEnd);
     if (!ordered)
         return {};
@@ -385,7 +392,8 @@ bool AdHocVariogramGeneration::Generate(VariogramModel& model, const MGeoData& g
     for (int u = 0; u < count; ++u) {
         const QString message = fits.at(u).report.Message();
         if (!message.isEmpty())
-            VELT_AddToLog(QStringLiteral("%1, time interval %2 of %3: %4").arg(model.name).arg(u + 1).arg(count).arg(message));
+            VELT_AddToLog(
+                QStringLiteral("%1, time interval %2 of %3: %4").arg(model.name).arg(u + 1).arg(count).arg(message));
         model.centroidModel.insert(stamps.at(u), fits.at(u).model);
     }
     // Without deconvolution the point-support model is the fitted one.

@@ -12,8 +12,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
+namespace {
 constexpr int mapColumns = 20;
 }
 

@@ -33,9 +33,9 @@ QString ReadInput(const VariogramRequest& request, const GeoProps& geography, Va
     input.excluded = request.excludedDataPairs.value(TimeStamp(request.time));
     input.skip = request.skip;
     input.threads = request.threads;
-    const QString unread = DatasetVariogram::ReadWithEstimatorValues(
-        request.dataset, request.estimatorDataset, request.time, request.realization, input.values, input.secondValues,
-        input.present);
+    const QString unread =
+        DatasetVariogram::ReadWithEstimatorValues(request.dataset, request.estimatorDataset, request.time,
+                                                  request.realization, input.values, input.secondValues, input.present);
     if (!unread.isEmpty())
         return unread;
     if (request.estimatorDataset.isValid()) {
@@ -102,9 +102,9 @@ QString DatasetVariogram::ReadWithEstimatorValues(const DataId& dataset, const D
     return QString();
 }
 
-bool DatasetVariogram::Calculate(const VariogramRequest& request, VariogramProgress* progress,
-                                 QVector<int>& binCounts, QVector<QPair<double, double>>& values,
-                                 VELT_MissingData& missingData, QString* problem)
+bool DatasetVariogram::Calculate(const VariogramRequest& request, VariogramProgress* progress, QVector<int>& binCounts,
+                                 QVector<QPair<double, double>>& values, VELT_MissingData& missingData,
+                                 QString* problem)
 {
     if (!request.dataset.isValid())
         return false;

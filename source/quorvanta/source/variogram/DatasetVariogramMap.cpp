@@ -23,9 +23,9 @@ QString DatasetVariogramMap::Prepare(const VariogramMapRequest& request, Variogr
     input.skip = request.skip;
     if (EstimatorNeedsSecondDataset(request.estimator) && !request.estimatorDataset.isValid())
         return QStringLiteral("The estimator needs a mean, weight or population dataset.");
-    const QString unread = DatasetVariogram::ReadWithEstimatorValues(
-        request.dataset, request.estimatorDataset, request.time, request.realization, input.values, input.secondValues,
-        input.present);
+    const QString unread =
+        DatasetVariogram::ReadWithEstimatorValues(request.dataset, request.estimatorDataset, request.time,
+                                                  request.realization, input.values, input.secondValues, input.present);
     if (!unread.isEmpty())
         return unread;
     if (input.values.size() != count)

@@ -105,7 +105,8 @@ int DiscretizationPointsExport::Export(const MGeoData& geography, const QList<Ti
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss")), geography.GetName());
     const int id = VELT_FinishVectorGeography(name, description, geography.GetTheTimeFormat());
     if (id < 0) {
-        QMessageBox::warning(QApplication::activeWindow(), QString::fromLatin1(tooLargeTitle), QString::fromLatin1(tooLargeText));
+        QMessageBox::warning(QApplication::activeWindow(), QString::fromLatin1(tooLargeTitle),
+                             QString::fromLatin1(tooLargeText));
         return -1;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -250,7 +250,7 @@ public:
         for (size_t slot = 0; slot < 2 * m + 1; ++slot) {
             const size_t j = slot / 2;
             const double s = slot % 2 ? mBounds[j]
-                : j < m               ? std::nextafter(mBounds[j], -std::numeric_limits<double>::infinity())
+                             : j < m  ? std::nextafter(mBounds[j], -std::numeric_limits<double>::infinity())
                                       : std::nextafter(mBounds[m - 1], std::numeric_limits<double>::infinity());
             std::vector<int> bins;
             if (s <= reach)
@@ -440,7 +440,7 @@ public:
         for (int d = 0; d < distances.Count(); ++d)
             for (int a = 0; a < directions.Count(); ++a) {
                 const size_t count = distances.Bins(d).size() * directions.Classes(a).size();
-                mEntry.push_back(count == 1 ? directions.Classes(a)[0] * bins + distances.Bins(d)[0]
+                mEntry.push_back(count == 1   ? directions.Classes(a)[0] * bins + distances.Bins(d)[0]
                                  : count == 0 ? binning.Entries()
                                               : -1);
             }
@@ -565,14 +565,15 @@ public:
     bool Present(int i) const { return mInput.present.at(i); }
     QPointF Position(int i) const
     {
-        return i < mInput.positions.size() ? mInput.positions.at(i)
-                                           : QPointF(std::numeric_limits<double>::infinity(),
-                                                     std::numeric_limits<double>::infinity());
+        return i < mInput.positions.size()
+                   ? mInput.positions.at(i)
+                   : QPointF(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
     }
     bool Placed(int i) const { return Finite(Position(i)); }
     bool Excluded(int ego, int neighbour) const
     {
-        return !mInput.excluded.isEmpty() && mInput.excluded.contains(VariogramPairKey(quint64(ego), quint64(neighbour)));
+        return !mInput.excluded.isEmpty()
+               && mInput.excluded.contains(VariogramPairKey(quint64(ego), quint64(neighbour)));
     }
     double Value(int i) const { return mInput.values.at(i); }
     double Second(int i) const { return mSecond ? mInput.secondValues.at(i) : 0.0; }
@@ -724,7 +725,8 @@ bool PointPairsByRange(const VariogramPairInput& input, const PairSource& source
     QVector<int> ranks;
     for (int r = 0; r < objects.size(); ++r) {
         const int i = objects.at(r);
-        members.push_back({ ranked.at(r).x(), ranked.at(r).y(), source.Value(i), source.Second(i), source.Order(i), i });
+        members.push_back(
+            { ranked.at(r).x(), ranked.at(r).y(), source.Value(i), source.Second(i), source.Order(i), i });
         ranks.append(r);
     }
     KR_PointTree tree;
@@ -920,8 +922,8 @@ bool PointPairsByCells(const VariogramPairInput& input, const PairSource& source
                 const auto slow = [&](int j) { scan(blockSums, e, j); };
                 const auto add = [&](auto estimator, auto constant) {
                     AddPairsBySlots<decltype(estimator)::value, decltype(constant)::value>(
-                        arrays, from, to, x, y, zs[size_t(e)], seconds[size_t(e)], distances.Read(),
-                        directions.Read(), entries->Read(), binning.bias, binning.Entries(), lanes, slow);
+                        arrays, from, to, x, y, zs[size_t(e)], seconds[size_t(e)], distances.Read(), directions.Read(),
+                        entries->Read(), binning.bias, binning.Entries(), lanes, slow);
                 };
                 const auto byEstimator = [&](auto constant) {
                     switch (binning.estimator) {

@@ -50,8 +50,8 @@ TimeStamp InitialTimes(const QMap<int, MGeoData*>& geographies, TimeFormat& form
     format = TimeFormat(std::max_element(counts, counts + 4) - counts);
     if (counts[format] == 0) {
         format = DateOnly;
-        return TimeStamp(TimeAPI::ConvertFromDate(QDate(2000, 1, 1)), TimeAPI::ConvertFromDate(QDate(2001, 1, 1)),
-                         true, true);
+        return TimeStamp(TimeAPI::ConvertFromDate(QDate(2000, 1, 1)), TimeAPI::ConvertFromDate(QDate(2001, 1, 1)), true,
+                         true);
     }
     TimeStamp span = TimeStamp::Invalid;
     for (const MGeoData* geography : geographies)

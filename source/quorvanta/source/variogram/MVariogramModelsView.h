@@ -25,7 +25,7 @@ public:
     // The variogram model dialog, over the project's geographies for one of them, starting from a
     // model or from nothing: the model the user confirmed, or nothing.
     using ModelDialog = std::function<std::optional<VariogramModel>(MGeoData& geography, const VariogramModel* preset,
-                                                                   QWidget* parent)>;
+                                                                    QWidget* parent)>;
 
     MVariogramModelsView();
     ~MVariogramModelsView() override;

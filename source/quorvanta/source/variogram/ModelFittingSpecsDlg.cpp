@@ -26,7 +26,9 @@ const struct
     const char* name;
     int code;
     bool checked;
-} modelTypes[] = { { "Spherical", 1, true }, { "Exponential", 2, true }, { "Cubic", 5, true }, { "Gaussian", 3, false } };
+} modelTypes[] = {
+    { "Spherical", 1, true }, { "Exponential", 2, true }, { "Cubic", 5, true }, { "Gaussian", 3, false }
+};
 
 // A lag weight shown as its formula; gamma is the model value, N the pair count, h the lag distance.
 QIcon LagWeightIcon(const QString& formula)
@@ -131,7 +133,8 @@ ModelFittingSpecsDlg::ModelFittingSpecsDlg() : QDialog(nullptr)
     connect(mNuggetCheckBox, &QCheckBox::toggled, this, &ModelFittingSpecsDlg::on_mNuggetCheckBox_toggled);
     connect(mAnyModelRadioButton, &QRadioButton::toggled, this, &ModelFittingSpecsDlg::on_mAnyModelRadioButton_toggled);
     connect(mOneModelRadioButton, &QRadioButton::toggled, this, &ModelFittingSpecsDlg::on_mOneModelRadioButton_toggled);
-    connect(mTwoModelsRadioButton, &QRadioButton::toggled, this, &ModelFittingSpecsDlg::on_mTwoModelsRadioButton_toggled);
+    connect(mTwoModelsRadioButton, &QRadioButton::toggled, this,
+            &ModelFittingSpecsDlg::on_mTwoModelsRadioButton_toggled);
     connect(OKButton, &QPushButton::clicked, this, &ModelFittingSpecsDlg::accept);
     connect(cancelButton, &QPushButton::clicked, this, &ModelFittingSpecsDlg::reject);
 }

@@ -43,10 +43,7 @@ private:
 class ComputingScope
 {
 public:
-    ComputingScope(bool& computing, VariogramPlotHost* host) : mComputing(computing), mHost(host)
-    {
-        mComputing = true;
-    }
+    ComputingScope(bool& computing, VariogramPlotHost* host) : mComputing(computing), mHost(host) { mComputing = true; }
     void BeginProgress()
     {
         mHost->BeginProgress();
@@ -209,8 +206,8 @@ void VariogramCloudFrame::ApplyTransform()
         return;
     // Distance grows to the right, the squared difference upwards; the scene rectangle fills the
     // viewport and the alignment puts its origin at the lower left corner.
-    setTransform(QTransform(size.width() / mMaximumDistance, 0.0, 0.0, -size.height() / mMaximumSemivariance, 0.0,
-                            0.0));
+    setTransform(
+        QTransform(size.width() / mMaximumDistance, 0.0, 0.0, -size.height() / mMaximumSemivariance, 0.0, 0.0));
 }
 
 void VariogramCloudFrame::DeleteCloudItems()

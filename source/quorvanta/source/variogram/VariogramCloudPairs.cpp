@@ -103,7 +103,8 @@ std::vector<int> VariogramCloudPairs::Thin(const std::vector<double>& squaredDis
     std::vector<int> order(static_cast<size_t>(count));
     for (const std::vector<double>* key : { &squaredDistances, &differences }) {
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [key](int a, int b) { return (*key)[size_t(a)] < (*key)[size_t(b)]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [key](int a, int b) { return (*key)[size_t(a)] < (*key)[size_t(b)]; });
         for (int rank = 0; rank < count; ++rank)
             if (rank % k == 0 || rank == count - 1)
                 take[size_t(order[size_t(rank)])] = 1;
@@ -191,7 +192,8 @@ VariogramCloudPairs::Outcome VariogramCloudPairs::Run(const VariogramCloudInput&
                     }
                     for (int i : Thin(squared, differences, k)) {
                         const double difference = value - input.values.at(kept[size_t(i)]);
-                        out.push_back({ a, kept[size_t(i)], std::sqrt(squared[size_t(i)]), difference * difference * 0.5 });
+                        out.push_back(
+                            { a, kept[size_t(i)], std::sqrt(squared[size_t(i)]), difference * difference * 0.5 });
                     }
                 }
             } catch (const std::bad_alloc&) {

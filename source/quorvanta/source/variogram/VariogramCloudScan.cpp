@@ -33,8 +33,8 @@ bool Objects(const VariogramCloudScanInput& input, VariogramProgress* progress,
              const VariogramCloudScan::PairSink& sink)
 {
     const int count = std::min({ input.values.size(), input.present.size(), input.positions.size() });
-    const bool rasterOrder = input.raster && input.columns > 0 && input.rows > 0
-        && qint64(input.columns) * input.rows == count;
+    const bool rasterOrder =
+        input.raster && input.columns > 0 && input.rows > 0 && qint64(input.columns) * input.rows == count;
     const double reach = input.maximumDistance;
     ProgressSteps steps(progress);
     auto tryPair = [&](int ego, int j) {

@@ -33,7 +33,8 @@ VariogramCloudWidget::VariogramCloudWidget(QWidget* parent) : QWidget(parent)
     resize(612, 286);
     mCloudMaxDistanceLabel = new QLabel(tr("Maximum distance:"), this);
     mCloudMaxDistanceLineEdit = new QLineEdit(QStringLiteral("0.0"), this);
-    mCloudMaxDistanceLineEdit->setValidator(new strictlyPositiveValidator(0.0, HUGE_VAL, 15, mCloudMaxDistanceLineEdit));
+    mCloudMaxDistanceLineEdit->setValidator(
+        new strictlyPositiveValidator(0.0, HUGE_VAL, 15, mCloudMaxDistanceLineEdit));
     mCloudAngleLineEdit = new QLineEdit(QStringLiteral("0"), this);
     mCloudAngleLineEdit->setValidator(DegreeValidator(360.0, mCloudAngleLineEdit));
     mCloudToleranceLineEdit = new QLineEdit(QStringLiteral("90"), this);
@@ -142,8 +143,8 @@ void VariogramCloudWidget::Initialize(MGeoData* geography, VariogramPlotHost* di
     mXAxisCloudLabelFrame->orientation = 0;
     mXAxisCloudLabelFrame->title = QStringLiteral("|h|");
     mXAxisCloudLabelFrame->titleFont = LabelFont();
-    mXAxisCloudLabelFrame->SetLabels(QStringLiteral("0.0"), FormatNumberToWidth(mCloudMaxDistanceLineEdit->text().toDouble(), 10),
-                                     LabelFont());
+    mXAxisCloudLabelFrame->SetLabels(
+        QStringLiteral("0.0"), FormatNumberToWidth(mCloudMaxDistanceLineEdit->text().toDouble(), 10), LabelFont());
     mYAxisCloudLabelFrame->orientation = 1;
     mYAxisCloudLabelFrame->title = tr("Squared difference");
     mYAxisCloudLabelFrame->titleFont = LabelFont();
@@ -232,8 +233,8 @@ void VariogramCloudWidget::ApplyParameters()
 
 void VariogramCloudWidget::on_mCloudMaxDistanceLineEdit_editingFinished()
 {
-    mXAxisCloudLabelFrame->SetLabels(QStringLiteral("0.0"),
-                                     FormatNumberToWidth(mCloudMaxDistanceLineEdit->text().toDouble(), 10), LabelFont());
+    mXAxisCloudLabelFrame->SetLabels(
+        QStringLiteral("0.0"), FormatNumberToWidth(mCloudMaxDistanceLineEdit->text().toDouble(), 10), LabelFont());
     UpdateSearchExtents();
     ApplyParameters();
 }

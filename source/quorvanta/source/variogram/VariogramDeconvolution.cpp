@@ -28,10 +28,7 @@ double LagOf(const EmpiricalVariogram& empirical, int cell)
     return cell < empirical.values.size() ? empirical.values.at(cell).first : 0.0;
 }
 
-int CellCount(const EmpiricalVariogram& empirical)
-{
-    return empirical.angles.size() * empirical.bins.size();
-}
+int CellCount(const EmpiricalVariogram& empirical) { return empirical.angles.size() * empirical.bins.size(); }
 
 } // namespace
 

@@ -27,10 +27,10 @@ struct DeconvolutionFitChoices
 struct DeconvolutionResult
 {
     enum Outcome {
-        Converged,          // a stopping rule ended the search, or the areal model was not valid
-        Canceled,           // the user stopped it
+        Converged,            // a stopping rule ended the search, or the areal model was not valid
+        Canceled,             // the user stopped it
         RegularizationFailed, // no memory for a regularization
-        NotFinite           // the discrepancy was not a number, e.g. for an areal sill of 0
+        NotFinite             // the discrepancy was not a number, e.g. for an areal sill of 0
     };
     Outcome outcome = Converged;
     // The best point model found; the areal model itself when that was not valid.
@@ -58,8 +58,8 @@ namespace VariogramFunctions {
 // Receives the overall percentage; false stops the search.
 using DeconvolutionProgress = std::function<bool(int percent)>;
 // Told of every model that improved on the best, with its regularized values.
-using DeconvolutionImproved = std::function<void(const VariogramModelAtT& model,
-                                                 const QVector<QPair<double, double>>& regularized)>;
+using DeconvolutionImproved =
+    std::function<void(const VariogramModelAtT& model, const QVector<QPair<double, double>>& regularized)>;
 
 // Mean over all cells of ((regularized - areal model value at the cell's lag and class centre) /
 // areal sill)^2.

@@ -51,10 +51,7 @@ const char* const taskPhrase = "in the variogram model dialog";
 const char* const modelsProgressText = "Calculating deconvolution models:";
 const char* const plotValuesProgressText = "Calculating deconvolution plot values...";
 
-void Guarded(const std::function<void()>& work)
-{
-    ErrorReporting::RunCommand(QString::fromLatin1(taskPhrase), work);
-}
+void Guarded(const std::function<void()>& work) { ErrorReporting::RunCommand(QString::fromLatin1(taskPhrase), work); }
 
 QFont LabelFont() { return QFont(QStringLiteral("Microsoft Sans Serif"), 8); }
 
@@ -273,14 +270,15 @@ void VariogramDeconvolutionTabWidget::Initialize(VariogramModelDlg* dialog, MGeo
     mYAxisDeconvolutionPlotLabelFrame->orientation = 1;
     mYAxisDeconvolutionPlotLabelFrame->title = QStringLiteral("g");
     mYAxisDeconvolutionPlotLabelFrame->titleFont = QFont(QStringLiteral("Symbol"), 12);
-    mDiscretizationByPointsRadioButton->setText(IsRaster(geography) ? QStringLiteral("Grid points per pixel:")
-                                                                    : QStringLiteral("Randomly generated points per polygon:"));
+    mDiscretizationByPointsRadioButton->setText(IsRaster(geography)
+                                                    ? QStringLiteral("Grid points per pixel:")
+                                                    : QStringLiteral("Randomly generated points per polygon:"));
     mGridPointsLabel->clear();
     mDeconvolutionModelParsWidget->setEnabled(!mDiscretizationByCentroidsRadioButton->isChecked());
     for (QWidget* widget : std::initializer_list<QWidget*> {
              mShowPlotItemsCombo, mDiscretizationGeographyComboBox, mDiscretizationMaxPointCountSpinBox,
-             mDiscretizationWeightDatasetComboBox, mDiscretizationRandomPointCountSpinBox,
-             mRecalculateRegValuesButton, mExportDiscretizationPointsButton })
+             mDiscretizationWeightDatasetComboBox, mDiscretizationRandomPointCountSpinBox, mRecalculateRegValuesButton,
+             mExportDiscretizationPointsButton })
         widget->setEnabled(false);
 }
 
@@ -443,8 +441,8 @@ void VariogramDeconvolutionTabWidget::UpdateTimeIntervals()
                 source.append(TimeStamp(interval));
         }
         mDiscretizationIntervals = raster && mWeightDatasetId == -1
-            ? ObjectTimeStamps()
-            : TimeStamp::TimeStampIntersection(ObjectTimeStamps(), source);
+                                       ? ObjectTimeStamps()
+                                       : TimeStamp::TimeStampIntersection(ObjectTimeStamps(), source);
         mRegularizationIntervals = TimeStamp::TimeStampIntersection(modelKeys, mDiscretizationIntervals);
         break;
     }
@@ -923,7 +921,8 @@ void VariogramDeconvolutionTabWidget::CalculateRegularizedModelValues()
     for (int i = 0; i < regularized.size(); ++i) {
         const int angle = std::min(i / bins, int(plot->mAngles.size()) - 1);
         const double direction = (plot->mAngles.at(angle).first + plot->mAngles.at(angle).second) / 2.0;
-        const double difference = regularized.at(i).second / largest - scaled.GetModelValue(regularized.at(i).first, direction);
+        const double difference =
+            regularized.at(i).second / largest - scaled.GetModelValue(regularized.at(i).first, direction);
         sum += difference * difference;
     }
     mDeconvolutionModelParsWidget->mModelErrorEdit->setText(std::isfinite(sum) ? QString::number(sum, 'g', 6)
@@ -1128,9 +1127,7 @@ bool VariogramDeconvolutionTabWidget::SetVariogramModel(const VariogramModel& mo
 {
     const qint64 t = model.deconvolutionModel.isEmpty() ? 0 : model.deconvolutionModel.firstKey().timeInInterval();
     switch (model.discretizationScheme) {
-    case ByCentroids:
-        mDiscretizationByCentroidsRadioButton->setChecked(true);
-        break;
+    case ByCentroids: mDiscretizationByCentroidsRadioButton->setChecked(true); break;
     case ByGeography: {
         mNeedToUpdateDiscretization = true;
         const int index = mDiscretizationGeographyComboBox->findData(model.discretizationGeographyId);

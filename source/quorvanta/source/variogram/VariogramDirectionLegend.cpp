@@ -112,8 +112,8 @@ void VariogramDirectionLegend::Draw(QPainter& painter, const QRect& plot, const 
         const int keyLeft = text.left() - 4 - kKeyWidth;
         painter.setPen(QPen(QBrush(fill), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         painter.drawLine(keyLeft + 1, y, keyLeft + kKeyWidth - 1, y);
-        MPoint::DrawSymbol(&painter, QPointF(keyLeft + kKeyWidth / 2, y), QString(), GetVariogramSeriesSymbol(series), 5,
-                           Qt::SolidLine, Qt::SolidPattern, fill, line);
+        MPoint::DrawSymbol(&painter, QPointF(keyLeft + kKeyWidth / 2, y), QString(), GetVariogramSeriesSymbol(series),
+                           5, Qt::SolidLine, Qt::SolidPattern, fill, line);
         painter.setPen(Qt::black);
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, mTexts.at(k));
     }

@@ -49,7 +49,9 @@ private:
 class ObjectUse
 {
 public:
-    ObjectUse(int geographyId, int object, qint64 time) : mObject(VELT_GetObject(geographyId, unsigned(object), time)) {}
+    ObjectUse(int geographyId, int object, qint64 time) : mObject(VELT_GetObject(geographyId, unsigned(object), time))
+    {
+    }
     ~ObjectUse() { VELT_ReturnObject(mObject); }
     ObjectUse(const ObjectUse&) = delete;
     ObjectUse& operator=(const ObjectUse&) = delete;
@@ -116,9 +118,9 @@ void AddWeightedPoints(const IntervalContext& context, int object, const QRectF&
     if (context.weightGrid.IsRaster()) {
         PixelList pixels;
         const bool found = rasterObject
-            ? VELT_GetPixelCentersInRect(context.weightGeography.id, region, pixels)
-            : VELT_GetPixelCentersInPolygon(context.weightGeography.id, context.geography.id, unsigned(object),
-                                            context.time, pixels);
+                               ? VELT_GetPixelCentersInRect(context.weightGeography.id, region, pixels)
+                               : VELT_GetPixelCentersInPolygon(context.weightGeography.id, context.geography.id,
+                                                               unsigned(object), context.time, pixels);
         if (!found)
             return;
         for (const auto& pixel : pixels) {
@@ -134,9 +136,9 @@ void AddWeightedPoints(const IntervalContext& context, int object, const QRectF&
     if (context.tree < 0)
         return;
     QVector<ptTreeQueryResult> hits;
-    const bool found = rasterObject
-        ? VELT_QueryPointTreeWithRect(context.tree, region, hits)
-        : VELT_QueryPointTreeWithPolygon(context.tree, context.geography.id, object, context.time, hits);
+    const bool found =
+        rasterObject ? VELT_QueryPointTreeWithRect(context.tree, region, hits)
+                     : VELT_QueryPointTreeWithPolygon(context.tree, context.geography.id, object, context.time, hits);
     if (!found)
         return;
     for (const ptTreeQueryResult& hit : hits) {
@@ -194,7 +196,7 @@ bool DiscretizeObject(const IntervalContext& context, int object, QVector<Discre
 bool IsPointSource(const GeoProps& geography)
 {
     return geography.geoType == GeoProps::Points || geography.geoType == GeoProps::Polygons
-        || geography.geoType == GeoProps::Raster;
+           || geography.geoType == GeoProps::Raster;
 }
 
 } // namespace
@@ -291,10 +293,9 @@ DiscretizationPoints CalculateDiscretizationPoints(const DiscretizationRequest& 
         result.pointsPerTime[t].resize(objects);
         result.extentsPerTime[t].resize(objects);
         const bool vectorWeights = request.weighted && !context.weightGrid.IsRaster();
-        const PointTreeUse tree(vectorWeights
-                                    ? VELT_CreatePointTreeFromGeography(context.weightGeography.id, context.time,
-                                                                        PT_RotationMatrix())
-                                    : -1);
+        const PointTreeUse tree(vectorWeights ? VELT_CreatePointTreeFromGeography(context.weightGeography.id,
+                                                                                  context.time, PT_RotationMatrix())
+                                              : -1);
         context.tree = tree.Handle();
         const IntervalWeights weights(request.weighted ? request.weightDatasetId : DataId(),
                                       context.weightGrid.IsRaster(), context.time);
@@ -376,11 +377,10 @@ CustomCentroidsOutcome CalculateCustomCentroids(int geographyId, const DataId& w
     const bool vectorWeights = !context.weightGrid.IsRaster();
     for (int t = 0; t < intervals; ++t) {
         context.time = timeStamps.at(t).timeInInterval();
-        QVector<QPointF>& places =
-            *centroidsByTime.insert(timeStamps.at(t), QVector<QPointF>(objects, NoLocation()));
-        const PointTreeUse tree(
-            vectorWeights ? VELT_CreatePointTreeFromGeography(context.weightGeography.id, context.time, PT_RotationMatrix())
-                          : -1);
+        QVector<QPointF>& places = *centroidsByTime.insert(timeStamps.at(t), QVector<QPointF>(objects, NoLocation()));
+        const PointTreeUse tree(vectorWeights ? VELT_CreatePointTreeFromGeography(context.weightGeography.id,
+                                                                                  context.time, PT_RotationMatrix())
+                                              : -1);
         context.tree = tree.Handle();
         const IntervalWeights weights(weightDatasetId, context.weightGrid.IsRaster(), context.time);
         context.weights = &weights;

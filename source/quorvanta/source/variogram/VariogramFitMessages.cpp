@@ -13,7 +13,7 @@ void VariogramFitMessages::Show(const VariogramFitReport& report, QWidget* paren
     }
     // The warning belongs to the search, not to a window: it has no parent.
     for (int search = 0; search < report.unconvergedSearches; ++search)
-        QMessageBox::warning(parent, QCoreApplication::translate("VariogramFunctions", VariogramFunctions::notConvergedTitle),
-                             QCoreApplication::translate("VariogramFunctions", VariogramFunctions::notConvergedText),
-                             QMessageBox::Ok);
+        QMessageBox::warning(
+            parent, QCoreApplication::translate("VariogramFunctions", VariogramFunctions::notConvergedTitle),
+            QCoreApplication::translate("VariogramFunctions", VariogramFunctions::notConvergedText), QMessageBox::Ok);
 }

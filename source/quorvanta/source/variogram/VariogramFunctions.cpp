@@ -23,14 +23,12 @@ QString VariogramFitReport::Message() const
         return QCoreApplication::translate("VariogramFunctions",
                                            "The empirical variogram has fewer than 2 pairs: no model can be fitted.");
     case NoLagDistance:
-        return QCoreApplication::translate("VariogramFunctions",
-                                           "No lag of the empirical variogram has a positive distance: no model can be fitted.");
+        return QCoreApplication::translate(
+            "VariogramFunctions", "No lag of the empirical variogram has a positive distance: no model can be fitted.");
     case LagWeightRefused:
         return QCoreApplication::translate("VariogramFunctions", VariogramFunctions::lagWeightRefusedText);
-    case NothingFitted:
-        return QCoreApplication::translate("VariogramFunctions", "No model type was given to fit.");
-    case Fitted:
-        break;
+    case NothingFitted: return QCoreApplication::translate("VariogramFunctions", "No model type was given to fit.");
+    case Fitted: break;
     }
     if (unconvergedSearches > 0)
         return QCoreApplication::translate("VariogramFunctions", VariogramFunctions::notConvergedText);
@@ -76,10 +74,7 @@ int Roles(const NestedModelLayout& layout, Role* roles)
     return n;
 }
 
-bool IsPower(int type)
-{
-    return type == VariogramBasicModel::Power;
-}
+bool IsPower(int type) { return type == VariogramBasicModel::Power; }
 
 struct LagRange
 {
@@ -178,10 +173,7 @@ double ReductionFactor(double theta, double phi, double k)
     return std::sqrt(cosine * cosine + k * k * sine * sine);
 }
 
-bool Fittable(int type)
-{
-    return type >= VariogramBasicModel::Spherical && type <= VariogramBasicModel::Cubic;
-}
+bool Fittable(int type) { return type >= VariogramBasicModel::Spherical && type <= VariogramBasicModel::Cubic; }
 
 // A kind the fit does not take adds nothing: the nugget is c0.
 double StructureShape(int type, double r, double a)
@@ -203,18 +195,14 @@ double ValueWithFactors(double h, double factor1, double factor2, const NestedMo
 double LagWeight(int code, double pairs, double h, double model, double floor)
 {
     switch (code) {
-    case 1:
-        return 1.0;
-    case 2:
-        return std::sqrt(pairs) / std::max(model, floor);
+    case 1: return 1.0;
+    case 2: return std::sqrt(pairs) / std::max(model, floor);
     case 3: {
         const double g = std::max(model, floor);
         return 1.0 / (g * g);
     }
-    case 4:
-        return pairs;
-    default:
-        return pairs / std::log(h);
+    case 4: return pairs;
+    default: return pairs / std::log(h);
     }
 }
 
@@ -253,8 +241,8 @@ double NestedModelValue(double h, double theta, const NestedModelLayout& layout,
     return ValueWithFactors(h, ReductionFactor(theta, p.phi1, p.k1), factor2, layout, p);
 }
 
-double NestedModelObjective(const double* x, const double* lower, const double* upper,
-                            const NestedModelLayout& layout, const NestedFitData& data, int& evaluations)
+double NestedModelObjective(const double* x, const double* lower, const double* upper, const NestedModelLayout& layout,
+                            const NestedFitData& data, int& evaluations)
 {
     const int n = layout.ParameterCount();
     for (int i = 0; i < n; ++i)
@@ -389,15 +377,14 @@ void SimplexMinimize(const double* lower, const double* upper, const NestedModel
 }
 
 NestedFitResult FitNestedModel(int directions, int maxLags, const double* directionCentres, int structureCount,
-                               const int* types, int lagWeight, const double* pairCounts,
-                               const double* meanDistances, const double* semivariances, bool fitNugget,
-                               int maxEvaluations)
+                               const int* types, int lagWeight, const double* pairCounts, const double* meanDistances,
+                               const double* semivariances, bool fitNugget, int maxEvaluations)
 {
     NestedFitResult result;
     const std::size_t cells = std::size_t(directions) * std::size_t(std::max(maxLags, 0));
     std::vector<double> counts(cells), distances(cells), gammas(cells);
     std::vector<int> lagsPerDirection(std::size_t(std::max(directions, 0)), 0);
-    LagRange range{ 1e15, -1e15, 1e15 };
+    LagRange range { 1e15, -1e15, 1e15 };
     double gmax = -1e15;
     int usable = 0;
     for (int d = 0; d < directions; ++d) {

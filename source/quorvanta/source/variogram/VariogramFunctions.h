@@ -16,11 +16,11 @@
 struct VariogramFitReport
 {
     enum Outcome {
-        Fitted,            // the model holds the best candidate
-        TooFewPairs,       // fewer than 2 pairs in all bins: the default model
-        NoLagDistance,     // no bin with a positive mean distance: the default model
-        LagWeightRefused,  // N / ln h with a mean lag distance of 1 or less: the default model
-        NothingFitted      // no candidate type or an unknown mode: the default model
+        Fitted,           // the model holds the best candidate
+        TooFewPairs,      // fewer than 2 pairs in all bins: the default model
+        NoLagDistance,    // no bin with a positive mean distance: the default model
+        LagWeightRefused, // N / ln h with a mean lag distance of 1 or less: the default model
+        NothingFitted     // no candidate type or an unknown mode: the default model
     };
     Outcome outcome = NothingFitted;
     // Searches (one structure, two structures) in which a candidate stopped at the evaluation limit.
@@ -98,8 +98,8 @@ struct NestedFitResult
 double NestedModelValue(double h, double theta, const NestedModelLayout& layout, const NestedModelParameters& p);
 
 // The weighted sum of squared residuals at x, 1e15 (not counted) outside the bounds.
-double NestedModelObjective(const double* x, const double* lower, const double* upper,
-                            const NestedModelLayout& layout, const NestedFitData& data, int& evaluations);
+double NestedModelObjective(const double* x, const double* lower, const double* upper, const NestedModelLayout& layout,
+                            const NestedFitData& data, int& evaluations);
 
 // Population standard deviation of count values.
 double SimplexSpread(const double* values, int count);
@@ -111,9 +111,8 @@ void SimplexMinimize(const double* lower, const double* upper, const NestedModel
 // One bounded fit of structureCount structures of the given types to the lags (arrays of
 // directions x maxLags, direction index fastest); lags with no pairs or no distance are left out.
 NestedFitResult FitNestedModel(int directions, int maxLags, const double* directionCentres, int structureCount,
-                               const int* types, int lagWeight, const double* pairCounts,
-                               const double* meanDistances, const double* semivariances, bool fitNugget,
-                               int maxEvaluations);
+                               const int* types, int lagWeight, const double* pairCounts, const double* meanDistances,
+                               const double* semivariances, bool fitNugget, int maxEvaluations);
 
 // The lags of an empirical variogram in the fit's layout.
 struct FitArrays

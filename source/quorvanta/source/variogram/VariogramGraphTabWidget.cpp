@@ -37,15 +37,11 @@ VariogramGraphTabWidget::~VariogramGraphTabWidget()
     if (!mPage || !mTabs)
         return;
     switch (mPageKind) {
-    case 0:
-        mTabs->insertTab(0, mPage, QStringLiteral("Plot"));
-        break;
+    case 0: mTabs->insertTab(0, mPage, QStringLiteral("Plot")); break;
     case 1:
         mTabs->insertTab(mTabs->count() > 0 && mTabs->tabText(0) == QLatin1String("Plot") ? 1 : 0, mPage,
                          QStringLiteral("Map"));
         break;
-    default:
-        mTabs->addTab(mPage, QStringLiteral("Cloud"));
-        break;
+    default: mTabs->addTab(mPage, QStringLiteral("Cloud")); break;
     }
 }

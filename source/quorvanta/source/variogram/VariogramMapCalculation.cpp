@@ -119,7 +119,8 @@ bool VariogramMapCalculation::Run(const VariogramMapInput& input, VariogramProgr
         QVector<bool> both(n);
         for (int i = 0; i < n; ++i)
             both[i] = present(i);
-        bias = input.populationDenominator * VariogramRasterWindow::WeightedMean(input.values, input.secondValues, both);
+        bias =
+            input.populationDenominator * VariogramRasterWindow::WeightedMean(input.values, input.secondValues, both);
     }
     Cells cells(input, bias);
     bool completed = true;

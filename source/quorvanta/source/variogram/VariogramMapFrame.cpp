@@ -20,8 +20,8 @@ namespace {
 const char* const mapTask = "in the variogram map";
 
 // Red, orange, yellow, green, blue, violet: the map's colours from the largest value down.
-const QColor mapColours[] = { QColor(255, 0, 0),   QColor(255, 128, 0), QColor(255, 255, 0),
-                           QColor(0, 255, 0),   QColor(0, 0, 255),   QColor(128, 0, 255) };
+const QColor mapColours[] = { QColor(255, 0, 0), QColor(255, 128, 0), QColor(255, 255, 0),
+                              QColor(0, 255, 0), QColor(0, 0, 255),   QColor(128, 0, 255) };
 
 // The host's progress bar on the GUI thread: asked at most every 50 ms while the percentage stays,
 // as each question lets the pending events run.
@@ -268,8 +268,8 @@ QColor VariogramMapFrame::ValueToColor(double fraction)
     const QColor& low = mapColours[i - 1];
     const QColor& high = mapColours[i];
     auto channel = [t](int a, int b) { return int(a + t * (b - a)); };
-    return QColor(channel(low.red(), high.red()), channel(low.green(), high.green()),
-                  channel(low.blue(), high.blue()), 255);
+    return QColor(channel(low.red(), high.red()), channel(low.green(), high.green()), channel(low.blue(), high.blue()),
+                  255);
 }
 
 QVector<double> VariogramMapFrame::Smoothed(const QVector<double>& values, const QVector<int>& counts, int columns,

@@ -52,7 +52,8 @@ QVector<VariogramMapScaleLabels::Label> VariogramMapScaleLabels::Labels() const
     for (double place : places) {
         const int y = top + int(place * (height - 1));
         const QString text = FormatNumberToWidth(ValueAtFraction(mValues, place), 8);
-        const int baseline = std::clamp(y + metrics.ascent() / 2 - 1, metrics.ascent(), this->height() - metrics.descent() - 1);
+        const int baseline =
+            std::clamp(y + metrics.ascent() / 2 - 1, metrics.ascent(), this->height() - metrics.descent() - 1);
         const QRect box(QPoint(kTickLength + 3, baseline - metrics.ascent()),
                         QPoint(kTickLength + 3 + metrics.horizontalAdvance(text), baseline + metrics.descent()));
         labels.append({ text, box, y });

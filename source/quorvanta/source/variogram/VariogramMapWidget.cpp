@@ -51,8 +51,9 @@ QString BinCountText(double count)
 } // namespace
 
 VariogramMapWidget::VariogramMapWidget(QWidget* parent)
-    : QWidget(parent), mExtent(QPointF(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()),
-                               QPointF(-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()))
+    : QWidget(parent),
+      mExtent(QPointF(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()),
+              QPointF(-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()))
 {
     setWindowTitle(QStringLiteral("Form"));
     resize(582, 347);
@@ -264,10 +265,16 @@ void VariogramMapWidget::on_mSmoothMapCheckBox_toggled(bool checked)
     mMapFrame->PostPixmapUpdateEvent();
 }
 
-void VariogramMapWidget::SetQueryDistance(double distance) { mMapDistanceLabel->setText(FormatNumberToWidth(distance, 8)); }
+void VariogramMapWidget::SetQueryDistance(double distance)
+{
+    mMapDistanceLabel->setText(FormatNumberToWidth(distance, 8));
+}
 
 void VariogramMapWidget::SetQueryAngle(double angle) { mMapAngleLabel->setText(QString::number(int(angle))); }
 
-void VariogramMapWidget::ShowColorScale(const QVector<double>& ascending) { mMapColorScaleLabels->SetValues(ascending); }
+void VariogramMapWidget::ShowColorScale(const QVector<double>& ascending)
+{
+    mMapColorScaleLabels->SetValues(ascending);
+}
 
 void VariogramMapWidget::SetQueryObservations(int count) { mMapObservationsLabel->setText(QString::number(count)); }

@@ -56,10 +56,7 @@ namespace {
 const char* const taskPhrase = "in the variogram model dialog";
 
 // Runs a slot's work; a failure is reported as the dialog's illegal internal condition.
-void Guarded(const std::function<void()>& work)
-{
-    ErrorReporting::RunCommand(QString::fromLatin1(taskPhrase), work);
-}
+void Guarded(const std::function<void()>& work) { ErrorReporting::RunCommand(QString::fromLatin1(taskPhrase), work); }
 
 const char* EstimatorDatasetLabel(int estimator)
 {
@@ -143,9 +140,9 @@ VariogramModelDlg::VariogramModelDlg(const QMap<int, MGeoData*>& geographies, MG
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        for (QWidget* control : std::initializer_list<QWidget*> { mModelNameLineEdit, mRealizationLabel,
-                                                                  mRealizationLineEdit, mMainTabWidget, helpButton,
-                                                                  cancelButton })
+        for (QWidget* control :
+             std::initializer_list<QWidget*> { mModelNameLineEdit, mRealizationLabel, mRealizationLineEdit,
+                                               mMainTabWidget, helpButton, cancelButton })
             control->setEnabled(true);
         mDatasetCombo->setEnabled(mDatasetChangeAllowed);
         UpdateOkButton();
@@ -177,7 +174,8 @@ VariogramModelDlg::VariogramModelDlg(const QMap<int, MGeoData*>& geographies, MG
         mObjectTimeStamps = VariogramModelIntervals::GetObjectTimeStamps(*mGeoVectorData, DataId(-1));
         mTimeStamps = mObjectTimeStamps;
         // Absent objects stand at infinity, where they pair with nothing.
-        const AdHocVariogramGeneration::ObjectLocations locations = AdHocVariogramGeneration::PointLocations(properties.id);
+        const AdHocVariogramGeneration::ObjectLocations locations =
+            AdHocVariogramGeneration::PointLocations(properties.id);
         for (const TimeStamp& stamp : mTimeStamps) {
             const int index = locations.StampContaining(stamp.timeInInterval());
             if (index < 0)
@@ -218,7 +216,8 @@ VariogramModelDlg::VariogramModelDlg(const QMap<int, MGeoData*>& geographies, MG
 bool VariogramModelDlg::PrepareRaster(const GeoProps& properties)
 {
     QProgressDialog progress(QString(), tr("Cancel"), 0, 100, nullptr,
-                             Qt::Dialog | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+                             Qt::Dialog | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint
+                                 | Qt::WindowCloseButtonHint);
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setWindowIcon(QIcon(QStringLiteral(":/application.png")));
     progress.setLabelText(tr("Calculating neighbor relationships..."));
@@ -226,12 +225,13 @@ bool VariogramModelDlg::PrepareRaster(const GeoProps& properties)
     progress.show();
     const double width = properties.bounds.width() / std::max(1, properties.columns);
     const double height = properties.bounds.height() / std::max(1, properties.rows);
-    const bool done = VariogramRasterWindow::PixelOffsetTables(
-        properties.columns, properties.rows, width, height, mPixelOffsetDistances, mPixelOffsetAngles, [&](int percent) {
-            progress.setValue(percent);
-            QCoreApplication::processEvents();
-            return !progress.wasCanceled();
-        });
+    const bool done = VariogramRasterWindow::PixelOffsetTables(properties.columns, properties.rows, width, height,
+                                                               mPixelOffsetDistances, mPixelOffsetAngles,
+                                                               [&](int percent) {
+        progress.setValue(percent);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
     progress.close();
     // The caller destroys a dialog whose preparation the user cancelled without showing it.
     mInitializationCancelled = !done;
@@ -380,7 +380,8 @@ void VariogramModelDlg::BuildForm()
     connect(cancelButton, &QPushButton::clicked, this, &VariogramModelDlg::reject);
     connect(helpButton, &QPushButton::clicked, this, &VariogramModelDlg::on_helpButton_clicked);
     connect(mModelNameLineEdit, &QLineEdit::textEdited, this, &VariogramModelDlg::on_mModelNameLineEdit_textEdited);
-    connect(mDatasetCombo, QOverload<int>::of(&QComboBox::activated), this, &VariogramModelDlg::on_mDatasetCombo_activated);
+    connect(mDatasetCombo, QOverload<int>::of(&QComboBox::activated), this,
+            &VariogramModelDlg::on_mDatasetCombo_activated);
     connect(mRealizationLineEdit, &QLineEdit::editingFinished, this,
             &VariogramModelDlg::on_mRealizationLineEdit_editingFinished);
     connect(mEstimatorCombo, QOverload<int>::of(&QComboBox::activated), this,
@@ -397,10 +398,7 @@ void VariogramModelDlg::SetDatasetChangeAllowed(bool allowed)
     mDatasetCombo->setEnabled(allowed);
 }
 
-void VariogramModelDlg::SetPowerModelAllowed(bool allowed)
-{
-    mModelParametersWidget->SetTabsFlag(allowed);
-}
+void VariogramModelDlg::SetPowerModelAllowed(bool allowed) { mModelParametersWidget->SetTabsFlag(allowed); }
 
 void VariogramModelDlg::FillEstimatorCombo(int mask)
 {
@@ -411,25 +409,13 @@ void VariogramModelDlg::FillEstimatorCombo(int mask)
             mEstimatorCombo->addItem(tr(names[estimator]), estimator);
 }
 
-int VariogramModelDlg::Estimator() const
-{
-    return mEstimatorCombo->currentData().toInt();
-}
+int VariogramModelDlg::Estimator() const { return mEstimatorCombo->currentData().toInt(); }
 
-QMap<TimeStamp, VariogramModelAtT> VariogramModelDlg::GetCentroidModels() const
-{
-    return CurrentCopy().centroidModels;
-}
+QMap<TimeStamp, VariogramModelAtT> VariogramModelDlg::GetCentroidModels() const { return CurrentCopy().centroidModels; }
 
-QList<TimeStamp> VariogramModelDlg::GetModelTimeStamps() const
-{
-    return CurrentCopy().centroidModels.keys();
-}
+QList<TimeStamp> VariogramModelDlg::GetModelTimeStamps() const { return CurrentCopy().centroidModels.keys(); }
 
-TimeStamp VariogramModelDlg::GetCurrentTimeStamp() const
-{
-    return mTimeAxis->CurrentStamp();
-}
+TimeStamp VariogramModelDlg::GetCurrentTimeStamp() const { return mTimeAxis->CurrentStamp(); }
 
 QMap<TimeStamp, QVector<QPointF>> VariogramModelDlg::CentroidMap() const
 {
@@ -452,9 +438,9 @@ bool VariogramModelDlg::CalculateDefaultPolygonCentroids()
     progress.setMinimumDuration(500);
     return VariogramFunctions::CalculatePolygonCentroids(mGeoData->GetProperties().id, mTimeStamps, mDefaultCentroids,
                                                          [&progress](int percent) {
-                                                             progress.setValue(percent);
-                                                             return !progress.wasCanceled();
-                                                         });
+        progress.setValue(percent);
+        return !progress.wasCanceled();
+    });
 }
 
 bool VariogramModelDlg::HasValidModel() const
@@ -467,15 +453,20 @@ bool VariogramModelDlg::HasValidModel() const
 
 void VariogramModelDlg::UpdateOkButton()
 {
-    OKButton->setEnabled(mProgress->Usage() == 0 && HasValidModel() && mCurrentDatasetId != -1
-                         && (!mEstimatorDatasetCombo->isEnabled() || mEstimatorDatasetCombo->currentData().toInt() != -1)
-                         && (mCentroidWeightGeographyCombo->currentIndex() <= 0
-                             || mCentroidWeightDatasetCombo->currentData().toInt() != -1)
-                         && (!mDeconvolutionTab || mDeconvolutionTab->IsDiscretizationDefined()));
+    OKButton->setEnabled(
+        mProgress->Usage() == 0 && HasValidModel() && mCurrentDatasetId != -1
+        && (!mEstimatorDatasetCombo->isEnabled() || mEstimatorDatasetCombo->currentData().toInt() != -1)
+        && (mCentroidWeightGeographyCombo->currentIndex() <= 0
+            || mCentroidWeightDatasetCombo->currentData().toInt() != -1)
+        && (!mDeconvolutionTab || mDeconvolutionTab->IsDiscretizationDefined()));
     UpdateCentroidRow();
 }
 
-void VariogramModelDlg::BeginProgress() { mProgress->BeginProgress(); mHost->mProgressBarUsage = mProgress->Usage(); }
+void VariogramModelDlg::BeginProgress()
+{
+    mProgress->BeginProgress();
+    mHost->mProgressBarUsage = mProgress->Usage();
+}
 
 void VariogramModelDlg::EndProgress()
 {
@@ -483,7 +474,10 @@ void VariogramModelDlg::EndProgress()
     mProgress->EndProgress();
 }
 
-bool VariogramModelDlg::UpdateProgress(int percent, const char* text) { return mProgress->UpdateProgress(percent, text); }
+bool VariogramModelDlg::UpdateProgress(int percent, const char* text)
+{
+    return mProgress->UpdateProgress(percent, text);
+}
 
 void VariogramModelDlg::PushProgressSection() { mProgress->PushProgressSection(); }
 
@@ -516,10 +510,7 @@ void VariogramModelDlg::on_helpButton_clicked()
     HelpPages::OpenHelpPage("Statistics/Kriging/Variogram_Models/Variogram_Model_Dialog.htm", this);
 }
 
-void VariogramModelDlg::on_mModelNameLineEdit_textEdited(const QString&)
-{
-    mModelNameEdited = true;
-}
+void VariogramModelDlg::on_mModelNameLineEdit_textEdited(const QString&) { mModelNameEdited = true; }
 
 void VariogramModelDlg::FillEstimatorDatasetCombo(bool withSpecify)
 {
@@ -563,9 +554,10 @@ bool VariogramModelDlg::ActivateDataset(int index)
             return;
         mObjectTimeStamps =
             VariogramModelIntervals::GetDatasetIntervals(*mGeoData, DataId(mCurrentDatasetId), mRealization);
-        mTimeStamps = mUseCustomCentroids ? TimeStamp::TimeStampIntersection(
-                                                mObjectTimeStamps, WeightIntervals(DataId(mCentroidWeightDatasetId)))
-                                          : mObjectTimeStamps;
+        mTimeStamps =
+            mUseCustomCentroids
+                ? TimeStamp::TimeStampIntersection(mObjectTimeStamps, WeightIntervals(DataId(mCentroidWeightDatasetId)))
+                : mObjectTimeStamps;
     };
     bool created = false;
     if (mDatasetSettings.contains(mCurrentDatasetId)) {
@@ -681,7 +673,8 @@ bool VariogramModelDlg::IsSpecificationIncomplete() const
 {
     const int estimator = Estimator();
     return (estimator >= Residuals && estimator <= Poisson && mEstimatorDatasetCombo->currentData().toInt() == -1)
-        || (mCentroidWeightGeographyCombo->currentIndex() > 0 && mCentroidWeightDatasetCombo->currentData().toInt() == -1);
+           || (mCentroidWeightGeographyCombo->currentIndex() > 0
+               && mCentroidWeightDatasetCombo->currentData().toInt() == -1);
 }
 
 void VariogramModelDlg::SetDefaultModelName()
@@ -980,7 +973,8 @@ bool VariogramModelDlg::SetVariogramModel(VariogramModel& model)
 
 void VariogramModelDlg::LoadCloudFields(const VariogramModel& model)
 {
-    const std::pair<double, QLineEdit*> numbers[] = { { model.cloudMaxDistance, mCloudWidget->mCloudMaxDistanceLineEdit },
+    const std::pair<double, QLineEdit*> numbers[] = { { model.cloudMaxDistance,
+                                                        mCloudWidget->mCloudMaxDistanceLineEdit },
                                                       { model.cloudAngle, mCloudWidget->mCloudAngleLineEdit },
                                                       { model.cloudTolerance, mCloudWidget->mCloudToleranceLineEdit } };
     for (const auto& number : numbers)
@@ -1030,9 +1024,8 @@ VariogramModel VariogramModelDlg::GetVariogramModel() const
     }
     model.estimatorDatasetId = DataId(record.estimatorDatasetId);
     model.populationDenominator = record.populationDenominator;
-    model.centroidWeightDatasetId = DataId(mCentroidWeightGeographyCombo->currentIndex() > 0
-                                               ? mCentroidWeightDatasetCombo->currentData().toInt()
-                                               : -1);
+    model.centroidWeightDatasetId = DataId(
+        mCentroidWeightGeographyCombo->currentIndex() > 0 ? mCentroidWeightDatasetCombo->currentData().toInt() : -1);
     model.estimator = Estimator();
     model.lagCount = mPlotWidget->mLagCountLineEdit->text().toInt();
     model.angleCount = mPlotWidget->mAngleCountLineEdit->text().toInt();
@@ -1084,12 +1077,13 @@ bool VariogramModelDlg::CheckInput()
     if (mModelNameEdited) {
         const int n = int(dataset->GetVariogramModelNames().count(name));
         const bool ask = (mIsNewModel && n >= 1) || (!mIsNewModel && name != mOriginalModelName && n >= 1)
-            || (!mIsNewModel && name == mOriginalModelName && n >= 2);
+                         || (!mIsNewModel && name == mOriginalModelName && n >= 2);
         if (ask
-            && QMessageBox::information(this, tr("Duplicate name"),
-                                        tr("The chosen name is already used by an existing variogram model.  Use anyways?"),
-                                        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
-                != QMessageBox::Ok)
+            && QMessageBox::information(
+                   this, tr("Duplicate name"),
+                   tr("The chosen name is already used by an existing variogram model.  Use anyways?"),
+                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+                   != QMessageBox::Ok)
             return false;
     }
     bool complete = true;

@@ -85,9 +85,9 @@ bool VariogramModelDlg::CalculateCustomCentroids(const DataId& weightDataset)
 {
     // A raster's pixels are the same in every image: their places follow the weights' intervals
     // over the geography's time, whichever dataset is modelled.
-    const QList<TimeStamp> stamps = mGeoRasterData
-        ? TimeStamp::TimeStampIntersection({ mGeoData->GetTimeBounds() }, WeightIntervals(weightDataset))
-        : mTimeStamps;
+    const QList<TimeStamp> stamps =
+        mGeoRasterData ? TimeStamp::TimeStampIntersection({ mGeoData->GetTimeBounds() }, WeightIntervals(weightDataset))
+                       : mTimeStamps;
     bool complete = false;
     mProgressTextLabel->setText(tr(VariogramFunctions::customCentroidsProgressText));
     BeginProgress();
@@ -95,7 +95,8 @@ bool VariogramModelDlg::CalculateCustomCentroids(const DataId& weightDataset)
         const VariogramFunctions::CustomCentroidsOutcome outcome = VariogramFunctions::CalculateCustomCentroids(
             mGeoData->GetProperties().id, weightDataset, stamps, mCustomCentroids,
             [this](int percent) { return UpdateProgress(percent); });
-        VELT_ASSERT_MSG(outcome != VariogramFunctions::CustomCentroidsOutcome::WrongGeography, "Invalid geography type");
+        VELT_ASSERT_MSG(outcome != VariogramFunctions::CustomCentroidsOutcome::WrongGeography,
+                        "Invalid geography type");
         complete = outcome == VariogramFunctions::CustomCentroidsOutcome::Complete;
     });
     EndProgress();

@@ -12,10 +12,7 @@ namespace VariogramModelIntervals {
 
 namespace {
 
-QString Text(const char* text)
-{
-    return QCoreApplication::translate("VariogramModelIntervals", text);
-}
+QString Text(const char* text) { return QCoreApplication::translate("VariogramModelIntervals", text); }
 
 } // namespace
 
@@ -65,9 +62,10 @@ Choice ModelIntervals(const MGeoData& geography, const DataId& dataset, int real
         data = placeTimes.isEmpty() ? QList<TimeStamp>() : TimeStamp::TimeStampIntersection(data, placeTimes);
     choice.intervals = data;
     if (choice.intervals.isEmpty())
-        choice.problem = withEstimatorDataset
-            ? Text("The times of the estimator's dataset do not meet those of the dataset: choose another one.")
-            : Text("The dataset holds no values at the times at which its objects exist.");
+        choice.problem =
+            withEstimatorDataset
+                ? Text("The times of the estimator's dataset do not meet those of the dataset: choose another one.")
+                : Text("The dataset holds no values at the times at which its objects exist.");
     return choice;
 }
 

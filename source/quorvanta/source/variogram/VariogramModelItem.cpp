@@ -70,12 +70,9 @@ std::optional<QIcon> VariogramModelItem::PictureOf(int kind, MGeoData* geography
     int type = 0;
     geography->GetDataSource()->GetDataType(int(dataset), type);
     switch (type) {
-    case 1:
-        return QIcon(QStringLiteral(":/data view images/decimaldata.png"));
-    case 2:
-        return QIcon(QStringLiteral(":/data view images/integerdata.png"));
-    case 4:
-        return QIcon(QStringLiteral(":/data view images/stringdata.png"));
+    case 1: return QIcon(QStringLiteral(":/data view images/decimaldata.png"));
+    case 2: return QIcon(QStringLiteral(":/data view images/integerdata.png"));
+    case 4: return QIcon(QStringLiteral(":/data view images/stringdata.png"));
     }
     return std::nullopt;
 }
@@ -169,7 +166,8 @@ bool VariogramModelItem::RestoreAt(QDataStream& stream, int level)
         setIcon(0, *picture);
     QTreeWidgetItem* previous = nullptr;
     for (qint32 i = 0; i < children; ++i) {
-        auto* child = previous ? new VariogramModelItem(this, previous) : new VariogramModelItem(static_cast<QTreeWidgetItem*>(this));
+        auto* child = previous ? new VariogramModelItem(this, previous)
+                               : new VariogramModelItem(static_cast<QTreeWidgetItem*>(this));
         if (!child->RestoreAt(stream, level + 1)) {
             delete child;
             if (stream.status() != QDataStream::Ok)
@@ -281,8 +279,9 @@ void VariogramModelItem::Rename()
     if (!view || !mGeoData)
         return;
     bool confirmed = false;
-    const QString name = QInputDialog::getText(view, tr("Model name"), tr("New model name:"), QLineEdit::Normal, text(0),
-                                               &confirmed, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const QString name =
+        QInputDialog::getText(view, tr("Model name"), tr("New model name:"), QLineEdit::Normal, text(0), &confirmed,
+                              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (!confirmed || name.isEmpty())
         return;
     setText(0, name);

@@ -99,7 +99,8 @@ VariogramModelParametersWidget::VariogramModelParametersWidget(QWidget* parent) 
             &VariogramModelParametersWidget::on_mModelCountSpinBox_valueChanged);
     connect(mNuggetLineEdit, &QLineEdit::editingFinished, this,
             &VariogramModelParametersWidget::on_mNuggetLineEdit_editingFinished);
-    connect(mExportModelButton, &QPushButton::clicked, this, &VariogramModelParametersWidget::on_mExportModelButton_clicked);
+    connect(mExportModelButton, &QPushButton::clicked, this,
+            &VariogramModelParametersWidget::on_mExportModelButton_clicked);
 }
 
 // A field losing its focus while the widget goes would report an edit to a half-destroyed widget.
@@ -197,9 +198,9 @@ void VariogramModelParametersWidget::on_mNuggetLineEdit_editingFinished()
 void VariogramModelParametersWidget::on_mExportModelButton_clicked()
 {
     const QByteArray document = VariogramModelXml::Document(mModel);
-    const QString path = QFileDialog::getSaveFileName(this, tr("Select an output file name"),
-                                                      ProcessValues::lastFolder + QStringLiteral("/variogram model.xml"),
-                                                      QStringLiteral("*.*"));
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Select an output file name"), ProcessValues::lastFolder + QStringLiteral("/variogram model.xml"),
+        QStringLiteral("*.*"));
     if (path.isEmpty())
         return;
     ProcessValues::lastFolder = QFileInfo(path).absolutePath();

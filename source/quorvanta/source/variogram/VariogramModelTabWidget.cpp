@@ -17,10 +17,7 @@
 namespace {
 
 // Text that is no number reads as 0.
-double Value(const QLineEdit* field)
-{
-    return field->text().trimmed().toDouble();
-}
+double Value(const QLineEdit* field) { return field->text().trimmed().toDouble(); }
 
 QLineEdit* ZeroField(QWidget* parent, const char* name)
 {
@@ -73,7 +70,8 @@ VariogramModelTabWidget::VariogramModelTabWidget(int tabIndex, bool powerAllowed
             &VariogramModelTabWidget::on_mModelTypeCombo_activated);
     connect(mSillOrSlopeLineEdit, &QLineEdit::editingFinished, this,
             &VariogramModelTabWidget::on_mSillOrSlopeLineEdit_editingFinished);
-    connect(mAngleLineEdit, &QLineEdit::editingFinished, this, &VariogramModelTabWidget::on_mAngleLineEdit_editingFinished);
+    connect(mAngleLineEdit, &QLineEdit::editingFinished, this,
+            &VariogramModelTabWidget::on_mAngleLineEdit_editingFinished);
     connect(mMinRangeOrExponentLineEdit, &QLineEdit::editingFinished, this,
             &VariogramModelTabWidget::on_mMinRangeOrExponentLineEdit_editingFinished);
     connect(mMaxRangeOrExponentLineEdit, &QLineEdit::editingFinished, this,
@@ -98,10 +96,7 @@ void VariogramModelTabWidget::FillTypes()
         mModelTypeCombo->addItem(tr("Power"), int(VariogramBasicModel::Power));
 }
 
-int VariogramModelTabWidget::SelectedType() const
-{
-    return mModelTypeCombo->currentData().toInt();
-}
+int VariogramModelTabWidget::SelectedType() const { return mModelTypeCombo->currentData().toInt(); }
 
 void VariogramModelTabWidget::SetLabels(int type)
 {
@@ -171,10 +166,7 @@ void VariogramModelTabWidget::on_mSillOrSlopeLineEdit_editingFinished()
     Changed();
 }
 
-void VariogramModelTabWidget::on_mAngleLineEdit_editingFinished()
-{
-    Changed();
-}
+void VariogramModelTabWidget::on_mAngleLineEdit_editingFinished() { Changed(); }
 
 void VariogramModelTabWidget::on_mMinRangeOrExponentLineEdit_editingFinished()
 {

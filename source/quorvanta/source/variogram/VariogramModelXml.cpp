@@ -23,10 +23,7 @@ QString Attribute(const char* name, const QString& value)
 
 } // namespace
 
-QString VariogramModelXml::Number(double value)
-{
-    return QString::number(value, 'G', 15);
-}
+QString VariogramModelXml::Number(double value) { return QString::number(value, 'G', 15); }
 
 QByteArray VariogramModelXml::Document(const VariogramModelAtT& model)
 {
@@ -44,7 +41,7 @@ QByteArray VariogramModelXml::Document(const VariogramModelAtT& model)
     const QString indent(4, QLatin1Char(' '));
     QStringList lines;
     const QString root = QStringLiteral("<variogram_model") + Attribute("nugget", Number(nugget))
-        + Attribute("structures_count", QString::number(structures.size()));
+                         + Attribute("structures_count", QString::number(structures.size()));
     // A root without structures has no children and closes in place.
     if (structures.isEmpty())
         return (root + QStringLiteral("/>")).toLatin1();

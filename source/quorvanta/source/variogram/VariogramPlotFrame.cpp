@@ -128,9 +128,9 @@ void VariogramPlotFrame::SetDataAndTime(qint64 time, const DataId& dataset, int 
     const int deconvolutionModelIndex = FindModelTimeIndex(time, true);
     if (dataIndex == mDataTimeIndex && modelIndex == mModelTimeIndex
         && deconvolutionDataIndex == mDeconvolutionDataTimeIndex
-        && deconvolutionModelIndex == mDeconvolutionModelTimeIndex && dataset == mDataset
-        && realization == mRealization && estimatorDataset == mEstimatorDataset
-        && populationDenominator == mPopulationDenominator && estimator == mEstimator)
+        && deconvolutionModelIndex == mDeconvolutionModelTimeIndex && dataset == mDataset && realization == mRealization
+        && estimatorDataset == mEstimatorDataset && populationDenominator == mPopulationDenominator
+        && estimator == mEstimator)
         return;
     mDataTimeIndex = dataIndex;
     mModelTimeIndex = modelIndex;
@@ -199,7 +199,8 @@ void VariogramPlotFrame::UpdateSearchWindow()
 {
     // A raster's pairs are looked for within the largest lag only: the window follows the bins.
     if (mRasterColumns > 0 && !mBins.isEmpty())
-        mSearchExtents = VariogramRasterWindow::SearchExtents(mRasterColumns, mCellWidth, mCellHeight, mBins.last().second);
+        mSearchExtents =
+            VariogramRasterWindow::SearchExtents(mRasterColumns, mCellWidth, mCellHeight, mBins.last().second);
 }
 
 void VariogramPlotFrame::SetAngles(const VariogramBounds& angles)
@@ -265,8 +266,8 @@ double VariogramPlotFrame::CalculateDataVariance(qint64 time) const
 }
 
 bool VariogramPlotFrame::Compute(qint64 time, VariogramPlotHost* progressHost, const QString& progressText,
-                                 QVector<int>& counts, QVector<QPair<double, double>>& values, VELT_MissingData& missing,
-                                 QString& problem)
+                                 QVector<int>& counts, QVector<QPair<double, double>>& values,
+                                 VELT_MissingData& missing, QString& problem)
 {
     VELT_ASSERT(mModelDlg);
     VariogramRequest request;
@@ -312,9 +313,8 @@ bool VariogramPlotFrame::Compute(qint64 time, VariogramPlotHost* progressHost, c
     }
     ThreadProgress progress;
     QEventLoop loop;
-    QThread* worker = QThread::create([&]() {
-        completed = EmpiricalVariogramCalculation::Run(input, &progress, counts, values, missing, &problem);
-    });
+    QThread* worker = QThread::create(
+        [&]() { completed = EmpiricalVariogramCalculation::Run(input, &progress, counts, values, missing, &problem); });
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, this, [&]() {

@@ -23,11 +23,13 @@ QVector<VariogramPlotLabelFrame::Piece> VariogramPlotLabelFrame::Written() const
     QVector<Piece> pieces;
     if (orientation == 0) {
         const int w = width();
-        pieces = { { Role::Lower, 0, lower }, { Role::Title, (w - named) / 2, (w + named) / 2 },
+        pieces = { { Role::Lower, 0, lower },
+                   { Role::Title, (w - named) / 2, (w + named) / 2 },
                    { Role::Upper, w - upper, w } };
     } else {
         const int h = height();
-        pieces = { { Role::Lower, h - lower, h }, { Role::Title, h / 2 - named / 2, h / 2 + named / 2 },
+        pieces = { { Role::Lower, h - lower, h },
+                   { Role::Title, h / 2 - named / 2, h / 2 + named / 2 },
                    { Role::Upper, 0, upper } };
     }
     const QString* texts[] = { &mLower, &title, &mUpper };
@@ -35,7 +37,9 @@ QVector<VariogramPlotLabelFrame::Piece> VariogramPlotLabelFrame::Written() const
     for (const Piece& piece : pieces)
         if (!texts[int(piece.role)]->isEmpty())
             shown.append(piece);
-    return TickLabelSpacing::Kept(shown, [](const Piece& piece) { return TickLabelSpacing::Span { piece.low, piece.high }; });
+    return TickLabelSpacing::Kept(shown, [](const Piece& piece) {
+        return TickLabelSpacing::Span { piece.low, piece.high };
+    });
 }
 
 void VariogramPlotLabelFrame::paintEvent(QPaintEvent* event)

@@ -63,18 +63,19 @@ QWidget* Labelled(QWidget* parent, const QString& text, QWidget* control)
     return pair;
 }
 
-
 } // namespace
 
 VariogramPlotWidget::VariogramPlotWidget(QWidget* parent)
-    : QWidget(parent), mExtent(QPointF(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()),
-                               QPointF(-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()))
+    : QWidget(parent),
+      mExtent(QPointF(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()),
+              QPointF(-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()))
 {
     setWindowTitle(QStringLiteral("Form"));
     resize(535, 295);
     mLagCountLineEdit = Field(this, QStringLiteral("10"), new notJustAnotherIntValidator(2, 100, nullptr));
     mLagLineEdit = Field(this, QStringLiteral("0.0"), new strictlyPositiveValidator(0.0, HUGE_VAL, 15, nullptr));
-    mLagToleranceLineEdit = Field(this, QStringLiteral("0.00"), new strictlyPositiveValidator(0.0, HUGE_VAL, 15, nullptr));
+    mLagToleranceLineEdit =
+        Field(this, QStringLiteral("0.00"), new strictlyPositiveValidator(0.0, HUGE_VAL, 15, nullptr));
     mResetLagsButton = new QPushButton(QStringLiteral("Reset lags"), this);
     mResetLagsButton->setFixedHeight(25);
     mResetLagsButton->setFocusPolicy(Qt::NoFocus);
@@ -154,7 +155,8 @@ VariogramPlotWidget::VariogramPlotWidget(QWidget* parent)
     display->addWidget(Labelled(this, QStringLiteral("MSS error:"), mModelErrorLabel));
     rows->addLayout(display);
 
-    connect(mLagCountLineEdit, &QLineEdit::editingFinished, this, &VariogramPlotWidget::on_mLagCountLineEdit_editingFinished);
+    connect(mLagCountLineEdit, &QLineEdit::editingFinished, this,
+            &VariogramPlotWidget::on_mLagCountLineEdit_editingFinished);
     connect(mLagLineEdit, &QLineEdit::editingFinished, this, &VariogramPlotWidget::on_mLagLineEdit_editingFinished);
     connect(mLagToleranceLineEdit, &QLineEdit::editingFinished, this,
             &VariogramPlotWidget::on_mLagToleranceLineEdit_editingFinished);
@@ -162,7 +164,8 @@ VariogramPlotWidget::VariogramPlotWidget(QWidget* parent)
             &VariogramPlotWidget::on_mAngleCountLineEdit_editingFinished);
     connect(mStartAngleLineEdit, &QLineEdit::editingFinished, this,
             &VariogramPlotWidget::on_mStartAngleLineEdit_editingFinished);
-    connect(mAngleLagLineEdit, &QLineEdit::editingFinished, this, &VariogramPlotWidget::on_mAngleLagLineEdit_editingFinished);
+    connect(mAngleLagLineEdit, &QLineEdit::editingFinished, this,
+            &VariogramPlotWidget::on_mAngleLagLineEdit_editingFinished);
     connect(mAngleToleranceLineEdit, &QLineEdit::editingFinished, this,
             &VariogramPlotWidget::on_mAngleToleranceLineEdit_editingFinished);
     connect(mSkipFactorLineEdit, &QLineEdit::editingFinished, this,
@@ -207,9 +210,8 @@ void VariogramPlotWidget::Initialize(const GeoProps& geography, VariogramPlotHos
     mYAxisPlotLabelFrame->titleFont = QFont(QStringLiteral("Symbol"), 12);
     mYAxisPlotLabelFrame->update();
     if (geography.geoType == GeoProps::Raster && geography.columns > 0 && geography.rows > 0) {
-        mPlotFrame->mSearchExtents =
-            VariogramRasterWindow::SearchExtents(geography.columns, mExtent.width() / geography.columns,
-                                                 mExtent.height() / geography.rows, maximum);
+        mPlotFrame->mSearchExtents = VariogramRasterWindow::SearchExtents(
+            geography.columns, mExtent.width() / geography.columns, mExtent.height() / geography.rows, maximum);
         // Bins reaching further than half the diagonal widen the window with them.
         mPlotFrame->SetRasterGrid(geography.columns, mExtent.width() / geography.columns,
                                   mExtent.height() / geography.rows);
@@ -285,7 +287,8 @@ void VariogramPlotWidget::CalculateBestModelSlot(bool showFittingDialog)
                     const VariogramModelAtT model = FitModelAtTime(stamps.at(i), false);
                     mDialog->SetModelAtTime(model, stamps.at(i));
                     anyValid = anyValid || model.isValid();
-                    if (!mDialog->UpdateProgress(100 * i / stamps.size(), QStringLiteral("Calculating variogram models:")))
+                    if (!mDialog->UpdateProgress(100 * i / stamps.size(),
+                                                 QStringLiteral("Calculating variogram models:")))
                         break;
                 }
             }
@@ -484,8 +487,14 @@ void VariogramPlotWidget::UpdateModelError()
     mModelErrorLabel->setText(std::isfinite(error) ? Number(error) : QString());
 }
 
-void VariogramPlotWidget::SetQueryDistance(double distance) { mPlotDistanceLabel->setText(FormatNumberToWidth(distance, 8)); }
+void VariogramPlotWidget::SetQueryDistance(double distance)
+{
+    mPlotDistanceLabel->setText(FormatNumberToWidth(distance, 8));
+}
 
-void VariogramPlotWidget::SetQueryVariance(double variance) { mPlotVarianceLabel->setText(FormatNumberToWidth(variance, 8)); }
+void VariogramPlotWidget::SetQueryVariance(double variance)
+{
+    mPlotVarianceLabel->setText(FormatNumberToWidth(variance, 8));
+}
 
 void VariogramPlotWidget::SetQueryPairs(int pairs) { mPlotPairsLabel->setText(QString::number(pairs)); }

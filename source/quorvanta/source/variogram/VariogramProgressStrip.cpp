@@ -41,7 +41,7 @@ void VariogramProgressStrip::BeginProgress()
 void VariogramProgressStrip::EndProgress()
 {
     --mProgressBarUsage;
-    VELT_ASSERT(mProgressBarUsage>=0);
+    VELT_ASSERT(mProgressBarUsage >= 0);
     if (mProgressBarUsage > 0)
         return;
     EnableStrip(false);
@@ -66,20 +66,11 @@ bool VariogramProgressStrip::UpdateProgress(int percent, const char* text)
     return !mCancelRequested;
 }
 
-void VariogramProgressStrip::SetProgressText(const char* text)
-{
-    mText->setText(QString::fromUtf8(text));
-}
+void VariogramProgressStrip::SetProgressText(const char* text) { mText->setText(QString::fromUtf8(text)); }
 
-void VariogramProgressStrip::PushProgressSection()
-{
-    mProgressSections.prepend({ 0, 100 });
-}
+void VariogramProgressStrip::PushProgressSection() { mProgressSections.prepend({ 0, 100 }); }
 
-void VariogramProgressStrip::SetProgressSection(int low, int high)
-{
-    mProgressSections.first() = { low, high };
-}
+void VariogramProgressStrip::SetProgressSection(int low, int high) { mProgressSections.first() = { low, high }; }
 
 void VariogramProgressStrip::PopProgressSection()
 {

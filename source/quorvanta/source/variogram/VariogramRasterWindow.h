@@ -12,13 +12,12 @@ class VariogramRasterWindow
 public:
     // Entry r x columns + c: distance sqrt((c w)^2 + (r h)^2) and angle atan((r h) / (c w)), pi/2 for
     // c = 0, of the offset of c columns and r rows. Rows are computed in parallel.
-    static void PixelOffsetTables(int columns, int rows, double cellWidth, double cellHeight,
-                                  QVector<float>& distances, QVector<float>& angles);
+    static void PixelOffsetTables(int columns, int rows, double cellWidth, double cellHeight, QVector<float>& distances,
+                                  QVector<float>& angles);
     // The same tables one column offset after another on the calling thread, asking the progress
     // with the percentage done after each; false, with both tables empty, once it answers false.
-    static bool PixelOffsetTables(int columns, int rows, double cellWidth, double cellHeight,
-                                  QVector<float>& distances, QVector<float>& angles,
-                                  const std::function<bool(int percent)>& progress);
+    static bool PixelOffsetTables(int columns, int rows, double cellWidth, double cellHeight, QVector<float>& distances,
+                                  QVector<float>& angles, const std::function<bool(int percent)>& progress);
 
     // One entry per column, -1 beyond the last column offset k with k w <= d; entry k is the largest
     // row offset within d in that column, d / h for k = 0, sqrt(d^2 - (k w)^2) / h otherwise, truncated.

@@ -54,7 +54,7 @@ double Average(const QVector<PointPair>& pairs, const VariogramModelAtT& model, 
     for (const PointPair& pair : pairs) {
         // A point with itself adds nothing: the model's nugget holds for every distance but 0.
         const double value = pair.distance >= cut.epsilonRange ? cut.sill
-            : pair.distance > 0.0                              ? model.GetModelValue(pair.distance, pair.angle)
+                             : pair.distance > 0.0             ? model.GetModelValue(pair.distance, pair.angle)
                                                                : 0.0;
         sum += pair.weight * value;
         weights += pair.weight;
@@ -98,8 +98,9 @@ CellSums AddInRowOrder(const QVector<CellSums>& rows, int cellCount)
 
 // Runs rows 0..rowCount-1 of some work on the worker threads, the calling thread reporting progress
 // as rows finish. Returns false when the progress callback stopped the run.
-bool RunRows(int rowCount, int threads, const std::function<void(int row)>& work, const std::function<double(int row)>& share,
-             const VariogramFunctions::RegularizationProgress& progress, std::atomic<bool>& stop)
+bool RunRows(int rowCount, int threads, const std::function<void(int row)>& work,
+             const std::function<double(int row)>& share, const VariogramFunctions::RegularizationProgress& progress,
+             std::atomic<bool>& stop)
 {
     std::atomic<int> nextRow { 0 };
     std::atomic<qint64> doneWork { 0 };
@@ -292,14 +293,12 @@ double RectangleDistance(const QRectF& a, const QRectF& b)
 
 namespace {
 
-bool ObjectMissing(const EmpiricalVariogram& empirical, int index)
-{
-    return empirical.missingData.isMissing(index);
-}
+bool ObjectMissing(const EmpiricalVariogram& empirical, int index) { return empirical.missingData.isMissing(index); }
 
 bool PairExcluded(const EmpiricalVariogram& empirical, int e, int g)
 {
-    return !empirical.excludedPairs.isEmpty() && empirical.excludedPairs.contains(VariogramPairKey(quint64(e), quint64(g)));
+    return !empirical.excludedPairs.isEmpty()
+           && empirical.excludedPairs.contains(VariogramPairKey(quint64(e), quint64(g)));
 }
 
 // The cells' mean lag distances, with the sums divided where the empirical variogram has pairs.
@@ -368,7 +367,9 @@ RegularizationResult PairwiseBranch(const VariogramModelAtT& model, const Regula
     // The workers write distinct entries through plain pointers: no container detaches meanwhile.
     double* withinOut = within.data();
     // Both passes, within blocks and between them, fill their own half of the bar, so it never runs back.
-    const bool withinDone = RunRows(objectCount, threads, [&](int i) {
+    const bool withinDone = RunRows(
+        objectCount, threads,
+        [&](int i) {
         const QVector<DiscretizationPoint>& points = pointsOf(i);
         if (ObjectMissing(empirical, i) || points.isEmpty())
             return;
@@ -378,7 +379,8 @@ RegularizationResult PairwiseBranch(const VariogramModelAtT& model, const Regula
             return;
         }
         withinOut[i] = Average(threadPairs, model, cut, 0.0);
-    }, [&](int i) { return double(pointsOf(i).size()) * pointsOf(i).size(); }, ProgressPart(progress, 0, 50), stop);
+        },
+        [&](int i) { return double(pointsOf(i).size()) * pointsOf(i).size(); }, ProgressPart(progress, 0, 50), stop);
     if (noMemory) {
         result.outcome = RegularizationResult::OutOfMemory;
         return result;
@@ -408,7 +410,9 @@ RegularizationResult PairwiseBranch(const VariogramModelAtT& model, const Regula
         return result;
     }
     CellSums* rowsOut = rows.data();
-    const bool pairsDone = RunRows(objectCount, threads, [&](int e) {
+    const bool pairsDone = RunRows(
+        objectCount, threads,
+        [&](int e) {
         if (within.at(e) < 0)
             return;
         CellSums& row = rowsOut[e];
@@ -441,7 +445,8 @@ RegularizationResult PairwiseBranch(const VariogramModelAtT& model, const Regula
             }
             row.Add(cells, between - 0.5 * (within.at(e) + within.at(g)));
         }
-    }, [&](int e) { return double(objectCount - 1 - e); }, ProgressPart(progress, 50, 100), stop);
+        },
+        [&](int e) { return double(objectCount - 1 - e); }, ProgressPart(progress, 50, 100), stop);
 
     Finish(empirical, AddInRowOrder(rows, cellCount), result);
     if (!pairsDone)
@@ -463,7 +468,9 @@ RegularizationResult PatternBranch(const VariogramModelAtT& model, const Regular
     const double h = grid.CellHeight();
     // Column offset c >= 0 and signed row offset r; for c = 0 only r >= 0.
     const int span = 2 * rows - 1;
-    auto entry = [&](int c, int r) { return c == 0 ? qint64(r) : qint64(rows) + qint64(c - 1) * span + (r + rows - 1); };
+    auto entry = [&](int c, int r) {
+        return c == 0 ? qint64(r) : qint64(rows) + qint64(c - 1) * span + (r + rows - 1);
+    };
     const qint64 size = qint64(rows) + qint64(columns - 1) * span;
     if (size > maxPatternOffsets) {
         result.outcome = RegularizationResult::OutOfMemory;
@@ -480,7 +487,9 @@ RegularizationResult PatternBranch(const VariogramModelAtT& model, const Regular
     const QRectF first = grid.PixelBounds(0);
     std::atomic<bool> stop { false };
     // One row of work per column offset.
-    const bool tableDone = RunRows(columns, threads, [&](int c) {
+    const bool tableDone = RunRows(
+        columns, threads,
+        [&](int c) {
         for (int r = c == 0 ? 0 : -(rows - 1); r < rows; ++r) {
             const QRectF other = first.translated(c * w, -r * h);
             double value;
@@ -493,7 +502,8 @@ RegularizationResult PatternBranch(const VariogramModelAtT& model, const Regular
             }
             tableOut[entry(c, r)] = value;
         }
-    }, [&](int c) { return c == 0 ? double(rows) : double(span); }, ProgressPart(progress, 0, 50), stop);
+        },
+        [&](int c) { return c == 0 ? double(rows) : double(span); }, ProgressPart(progress, 0, 50), stop);
     result.meanWithin = table.isEmpty() ? 0.0 : table.at(0);
     if (!tableDone) {
         for (int cell = 0; cell < cellCount; ++cell)
@@ -516,7 +526,9 @@ RegularizationResult PatternBranch(const VariogramModelAtT& model, const Regular
             return result;
         }
         CellSums* sumsOut = sums.data();
-        done = RunRows(objectCount, threads, [&](int f) {
+        done = RunRows(
+            objectCount, threads,
+            [&](int f) {
             if (ObjectMissing(empirical, f))
                 return;
             CellSums& row = sumsOut[f];
@@ -543,15 +555,16 @@ RegularizationResult PatternBranch(const VariogramModelAtT& model, const Regular
                 }
                 row.Add(cells, table.at(int(entry(c, r))) - within);
             }
-        }, [&](int f) { return double(objectCount - 1 - f); }, ProgressPart(progress, 50, 100), stop);
+            },
+            [&](int f) { return double(objectCount - 1 - f); }, ProgressPart(progress, 50, 100), stop);
         total = AddInRowOrder(sums, cellCount);
     } else {
         for (int c = 0; c < columns; ++c) {
             for (int r = c == 0 ? 1 : -(rows - 1); r < rows; ++r) {
                 const double dx = c * w;
                 const double dy = -r * h;
-                const QVector<int> cells = FindPairBins(empirical.bins, empirical, std::sqrt(dx * dx + dy * dy),
-                                                        SeparationAngle(dy, dx));
+                const QVector<int> cells =
+                    FindPairBins(empirical.bins, empirical, std::sqrt(dx * dx + dy * dy), SeparationAngle(dy, dx));
                 total.Add(cells, table.at(int(entry(c, r))) - within);
             }
             if (progress && !progress(50 + int(50.0 * (c + 1) / columns))) {

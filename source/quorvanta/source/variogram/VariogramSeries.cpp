@@ -7,8 +7,9 @@
 
 void GetVariogramSeriesColors(int n, QColor& line, QColor& fill)
 {
-    static const QColor lines[10] = { Qt::black,   Qt::blue,     Qt::red,     Qt::green,    Qt::magenta,
-                                      QColor(255, 200, 0, 255), Qt::darkCyan, Qt::darkBlue, Qt::darkRed,
+    static const QColor lines[10] = { Qt::black,    Qt::blue,     Qt::red,
+                                      Qt::green,    Qt::magenta,  QColor(255, 200, 0, 255),
+                                      Qt::darkCyan, Qt::darkBlue, Qt::darkRed,
                                       Qt::darkGreen };
     const int index = ((n % 10) + 10) % 10;
     line = lines[index];

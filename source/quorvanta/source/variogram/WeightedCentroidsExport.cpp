@@ -89,16 +89,16 @@ int WeightedCentroidsExport::Export(const MGeoData& geography, const QMap<TimeSt
         QFile::remove(file);
         return -1;
     }
-    const QString description =
-        QStringLiteral("Weighted centroids created on %1 using dataset %2 in %3 geography.\n")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss")), weightDatasetName,
-                 weightGeographyName);
-    const int id = controller->AddNewVectorGeography(file, QString::fromLatin1(geographyName), description,
-                                                     geography.GetTheTimeFormat(), geography.GetProperties().id,
-                                                     &parents);
+    const QString description = QStringLiteral("Weighted centroids created on %1 using dataset %2 in %3 geography.\n")
+                                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss")),
+                                         weightDatasetName, weightGeographyName);
+    const int id =
+        controller->AddNewVectorGeography(file, QString::fromLatin1(geographyName), description,
+                                          geography.GetTheTimeFormat(), geography.GetProperties().id, &parents);
     QFile::remove(file);
     if (id < 0) {
-        QMessageBox::warning(QApplication::activeWindow(), QString::fromLatin1(tooLargeTitle), QString::fromLatin1(tooLargeText));
+        QMessageBox::warning(QApplication::activeWindow(), QString::fromLatin1(tooLargeTitle),
+                             QString::fromLatin1(tooLargeText));
         return -1;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -87,8 +87,8 @@ void MSpatialWeightsItem::ShowSetLook(const AdjacencySet& set)
 void MSpatialWeightsItem::Save(QDataStream& stream) const
 {
     write(stream);
-    stream << qint8(isExpanded() ? 1 : 0) << qint32(kind) << qint32(mGeoData ? mGeoData->GetId() : -1)
-           << qint32(setId) << qint32(childCount());
+    stream << qint8(isExpanded() ? 1 : 0) << qint32(kind) << qint32(mGeoData ? mGeoData->GetId() : -1) << qint32(setId)
+           << qint32(childCount());
     for (int i = 0; i < childCount(); ++i) {
         auto* child = dynamic_cast<MSpatialWeightsItem*>(this->child(i));
         VELT_ASSERT_MSG(child, "switem");
@@ -239,10 +239,7 @@ void MSpatialWeightsItem::RemoveSet()
         view->MarkProjectDirty();
 }
 
-void MSpatialWeightsItem::Duplicate()
-{
-    mGeoData->DuplicateSpatialWeightSet(setId);
-}
+void MSpatialWeightsItem::Duplicate() { mGeoData->DuplicateSpatialWeightSet(setId); }
 
 void MSpatialWeightsItem::Import()
 {
@@ -267,7 +264,7 @@ void MSpatialWeightsItem::Export()
     const int idDataset = useIds ? dialog.mIdDataset : -1;
     VELT_ASSERT_MSG(!useIds
                         || int(vector->GetObjectCount())
-                            == vector->GetVectorDataSource()->GetDataCount(idDataset, 0, dialog.mTime),
+                               == vector->GetVectorDataSource()->GetDataCount(idDataset, 0, dialog.mTime),
                     "!useIdDataset or objectCount == vds->GetDataCount(dlg.mIdDataset, 0, dlg.mTime)");
     WeightsFileWriter writer(*set, *vector, dialog.mTime, idDataset);
     const auto format = dialog.Format() == QLatin1String("GAL") ? WeightsFileWriter::Gal : WeightsFileWriter::Gwt;

@@ -140,10 +140,7 @@ void MSpatialWeightsView::WeightSetAddedSlot(MGeoData* geography, qint32 id)
     }
 }
 
-void MSpatialWeightsView::WeightSetRemovedSlot(MGeoData* geography, qint32 id)
-{
-    delete FindSetItem(geography, id);
-}
+void MSpatialWeightsView::WeightSetRemovedSlot(MGeoData* geography, qint32 id) { delete FindSetItem(geography, id); }
 
 void MSpatialWeightsView::WeightSetChangedSlot(MGeoData* geography, qint32 id)
 {
@@ -205,11 +202,8 @@ bool MSpatialWeightsView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
-    case QEvent::Hide:
-        MarkProjectDirty();
-        break;
-    default:
-        break;
+    case QEvent::Hide: MarkProjectDirty(); break;
+    default: break;
     }
     return QAbstractScrollArea::eventFilter(watched, event);
 }
@@ -246,7 +240,4 @@ bool MSpatialWeightsView::ReadItems(QDataStream& stream)
     return true;
 }
 
-void MSpatialWeightsView::Clear()
-{
-    clear();
-}
+void MSpatialWeightsView::Clear() { clear(); }

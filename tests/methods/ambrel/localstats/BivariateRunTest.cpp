@@ -4,15 +4,20 @@
 
 // Runs of the bivariate local Moran method on a path of four objects, worked by hand.
 
-namespace
-{
+namespace {
 const QByteArray Path = "1 2 1\n2 1 0.5\n2 3 0.5\n3 2 0.5\n3 4 0.5\n4 3 1\n";
 
 QVector<MethodParameter> BivariateValues(int ego, qint64 egoTime, int neighbour, qint64 neighbourTime, int set)
 {
-    return { IntegerValue(ego),       IntegerValue(egoTime), IntegerValue(neighbour),
-             IntegerValue(neighbourTime), IntegerValue(19),  IntegerValue(set),
-             DecimalValue(0.05),      TextValue(QStringLiteral("No")), TextValue(QStringLiteral("Pair")) };
+    return { IntegerValue(ego),
+             IntegerValue(egoTime),
+             IntegerValue(neighbour),
+             IntegerValue(neighbourTime),
+             IntegerValue(19),
+             IntegerValue(set),
+             DecimalValue(0.05),
+             TextValue(QStringLiteral("No")),
+             TextValue(QStringLiteral("Pair")) };
 }
 
 class BivariateRunTest : public LocalStatsTest
@@ -29,7 +34,7 @@ TEST_F(BivariateRunTest, OneDatasetAtTwoTimesKeepsBothZScores)
     // [0, 10]: 1, 2, 3, 6 (mean 3, population sd sqrt(3.5)); [20, 30]: 4, 4, 0, 0 (mean 2, sd 2).
     const int geography = Points(4);
     const int dataset = Dataset(geography, { 1, 2, 3, 6 }, 0, 10);
-    EXPECT_TRUE(VELT_AddDataValues(dataset, 0, Span(20, 30), QVector<double>{ 4, 4, 0, 0 }, QSet<int>(), true, true));
+    EXPECT_TRUE(VELT_AddDataValues(dataset, 0, Span(20, 30), QVector<double> { 4, 4, 0, 0 }, QSet<int>(), true, true));
     const int set = GwtWeightsText(geography, Path);
     MethodReport report;
     ASSERT_TRUE(Bivariate()(BivariateValues(dataset, 5, dataset, 25, set), &report));

@@ -28,7 +28,8 @@ TEST_F(ColumbusTest, UnivariateLocalMoranAgreesWithSpdep)
                             QStringLiteral("CRIME(Z): Ii"), QStringLiteral("CRIME(Z): Mean neighbor value"),
                             QStringLiteral("CRIME(Z): P value"), QStringLiteral("INC") }),
               DatasetNames(geography));
-    EXPECT_EQ(QStringLiteral("/<%1>/Results").arg(crime), VELT_GetDatasetProperties(report.datasetIds[0]).hierarchyPath);
+    EXPECT_EQ(QStringLiteral("/<%1>/Results").arg(crime),
+              VELT_GetDatasetProperties(report.datasetIds[0]).hierarchyPath);
 }
 
 TEST_F(ColumbusTest, BivariateLocalMoranAgreesWithTheFiguresByHand)
@@ -39,9 +40,14 @@ TEST_F(ColumbusTest, BivariateLocalMoranAgreesWithTheFiguresByHand)
     QMap<qint64, QVector<double>> global;
     MethodReport report;
     report.globalResults = &global;
-    const QVector<MethodParameter> values = { IntegerValue(crime), IntegerValue(50), IntegerValue(income),
-                                              IntegerValue(50),    IntegerValue(99), IntegerValue(queen),
-                                              DecimalValue(0.05),  TextValue(QStringLiteral("No")),
+    const QVector<MethodParameter> values = { IntegerValue(crime),
+                                              IntegerValue(50),
+                                              IntegerValue(income),
+                                              IntegerValue(50),
+                                              IntegerValue(99),
+                                              IntegerValue(queen),
+                                              DecimalValue(0.05),
+                                              TextValue(QStringLiteral("No")),
                                               TextValue(QStringLiteral("Moran(CRIME,INC)")) };
     ASSERT_TRUE(bivariate(values, &report));
     ASSERT_EQ(6, report.datasetIds.size());
@@ -57,9 +63,14 @@ TEST_F(ColumbusTest, BivariateOfOneDatasetAtOneTimeIsTheUnivariateStatistic)
 {
     MethodPlugin ambrel("Ambrel");
     MethodReport report;
-    const QVector<MethodParameter> values = { IntegerValue(crime), IntegerValue(50), IntegerValue(crime),
-                                              IntegerValue(50),    IntegerValue(19), IntegerValue(queen),
-                                              DecimalValue(0.05),  TextValue(QStringLiteral("No")),
+    const QVector<MethodParameter> values = { IntegerValue(crime),
+                                              IntegerValue(50),
+                                              IntegerValue(crime),
+                                              IntegerValue(50),
+                                              IntegerValue(19),
+                                              IntegerValue(queen),
+                                              DecimalValue(0.05),
+                                              TextValue(QStringLiteral("No")),
                                               TextValue(QStringLiteral("Same")) };
     ASSERT_TRUE(ambrel.Method("BivariateLisa")(values, &report));
     // One z-score dataset, listed twice.

@@ -17,7 +17,8 @@ TEST_F(LocalStatsTest, NewDatasetListRemovesItsDatasetsUnlessKept)
     {
         NewDatasetList list;
         EXPECT_GE(list.AddNewOutputDataset(100, {}, geography, QStringLiteral("out"), 1, 1, QStringLiteral("F")), 0);
-        EXPECT_GE(list.AddNewTextOutputDataset(100, {}, geography, QStringLiteral("labels"), 1, 1, QStringLiteral("F")), 0);
+        EXPECT_GE(list.AddNewTextOutputDataset(100, {}, geography, QStringLiteral("labels"), 1, 1, QStringLiteral("F")),
+                  0);
         EXPECT_TRUE(AllDatasetsEmpty(list));
     }
     EXPECT_EQ(QStringList({ QStringLiteral("x") }), DatasetNames(geography));
@@ -27,9 +28,10 @@ TEST_F(LocalStatsTest, NewDatasetListRemovesItsDatasetsUnlessKept)
         NewDatasetList list;
         const int out = list.AddNewOutputDataset(100, {}, geography, QStringLiteral("x"), 1, 1, QStringLiteral("F"));
         const int labels = list.AddNewTextOutputDataset(100, {}, geography, QStringLiteral("labels"), 1, 1, QString());
-        EXPECT_TRUE(VELT_AddDataValues(out, 0, Span(0, 10), QVector<double>{ 1, 2, 3 }, QSet<int>{ 0, 1, 2 }, true, true));
+        EXPECT_TRUE(
+            VELT_AddDataValues(out, 0, Span(0, 10), QVector<double> { 1, 2, 3 }, QSet<int> { 0, 1, 2 }, true, true));
         EXPECT_TRUE(AllDatasetsEmpty(list)) << "values that are all missing are no valid data";
-        EXPECT_TRUE(VELT_AddDataValues(out, 0, Span(20, 30), QVector<double>{ 1, 2, 3 }, QSet<int>{ 1 }, true, true));
+        EXPECT_TRUE(VELT_AddDataValues(out, 0, Span(20, 30), QVector<double> { 1, 2, 3 }, QSet<int> { 1 }, true, true));
         EXPECT_FALSE(AllDatasetsEmpty(list));
         EXPECT_EQ(QStringLiteral("/F"), VELT_GetDatasetProperties(out).hierarchyPath);
         EXPECT_NE(input, out);
@@ -37,7 +39,8 @@ TEST_F(LocalStatsTest, NewDatasetListRemovesItsDatasetsUnlessKept)
         list.keep = true;
     }
     // The name "x" was taken, so the output got the library's unique suffix, and the log says so.
-    EXPECT_EQ(QStringList({ QStringLiteral("labels"), QStringLiteral("x"), QStringLiteral("x 2") }), DatasetNames(geography));
+    EXPECT_EQ(QStringList({ QStringLiteral("labels"), QStringLiteral("x"), QStringLiteral("x 2") }),
+              DatasetNames(geography));
     EXPECT_EQ(QStringList({ QString(), QStringLiteral("<u>New datasets created:</u>\n"),
                             QStringLiteral("  Decimal dataset added to built: x 2"),
                             QStringLiteral("  String dataset added to built: labels"),
@@ -79,11 +82,13 @@ TEST_F(LocalStatsTest, IntegerOutputsTakeTheCallersBitsOnARasterAndSingleOutputs
     const int input = Dataset(points, { 1, 2 });
     {
         NewDatasetList list;
-        const int classes = list.AddNewIntegerOutputDataset(100, {}, raster, QStringLiteral("classes"), 1, 1, 8, QString());
+        const int classes =
+            list.AddNewIntegerOutputDataset(100, {}, raster, QStringLiteral("classes"), 1, 1, 8, QString());
         ASSERT_GE(classes, 0);
         EXPECT_EQ(DataTypeCode::RasterSigned, VELT_GetDatasetProperties(classes).dataType);
         EXPECT_EQ(8, VELT_GetDatasetProperties(classes).bitDepth);
-        const int counts = list.AddNewIntegerOutputDataset(100, {}, points, QStringLiteral("counts"), 1, 1, 8, QString());
+        const int counts =
+            list.AddNewIntegerOutputDataset(100, {}, points, QStringLiteral("counts"), 1, 1, 8, QString());
         EXPECT_EQ(DataTypeCode::Integer, VELT_GetDatasetProperties(counts).dataType);
         const int scratch = list.AddNewOutputDataset(100, {}, points, QStringLiteral("scratch"), 1, 1, QString());
         list.RemoveOutputDataset(scratch);
@@ -104,7 +109,7 @@ TEST(IdBlocks, SplitIdsByThreadCountAndLeaveMissingIdsOut)
 {
     const int threads = QThread::idealThreadCount();
     const int n = 2 * threads + 1;
-    const VELT_MissingData missing(QSet<int>{ 0, 3 });
+    const VELT_MissingData missing(QSet<int> { 0, 3 });
     const IdBlocks blocks = MakeIdBlocks(n, missing);
     // Blocks of two ids, and one more for the odd one out.
     ASSERT_EQ(threads + 1, blocks.size());
@@ -120,7 +125,7 @@ TEST(IdBlocks, SplitIdsByThreadCountAndLeaveMissingIdsOut)
     EXPECT_EQ(expected, all);
 
     // Fewer ids than threads: one id per block; a block of a missing id stays, empty.
-    const IdBlocks small = MakeIdBlocks(2, VELT_MissingData(QSet<int>{ 0 }));
+    const IdBlocks small = MakeIdBlocks(2, VELT_MissingData(QSet<int> { 0 }));
     if (threads >= 2) {
         ASSERT_EQ(2, small.size());
         EXPECT_TRUE(small[0].isEmpty());
@@ -136,12 +141,11 @@ TEST(PseudoPValues, CountBothTailsAndNeverReachZero)
         int atLeast, atMost, permutations;
         double p;
     } cases[] = {
-        { 0, 999, 999, 0.002 },   // observed above every permutation: 2 / (R + 1)
-        { 999, 0, 999, 0.002 },   // below every permutation: the same, not 0
-        { 999, 999, 999, 1.0 },   // every permutation ties: capped at 1
-        { 500, 500, 999, 1.0 },
-        { 24, 75, 99, 0.5 },      // 2 (24 + 1) / 100
-        { 9, 0, 9, 0.2 },         // counts = R on the lower side
+        { 0, 999, 999, 0.002 },                      // observed above every permutation: 2 / (R + 1)
+        { 999, 0, 999, 0.002 },                      // below every permutation: the same, not 0
+        { 999, 999, 999, 1.0 },                      // every permutation ties: capped at 1
+        { 500, 500, 999, 1.0 }, { 24, 75, 99, 0.5 }, // 2 (24 + 1) / 100
+        { 9, 0, 9, 0.2 },                            // counts = R on the lower side
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(c.p, TwoTailedPValue(c.atLeast, c.atMost, c.permutations)) << c.atLeast << " " << c.atMost;
@@ -155,7 +159,7 @@ TEST_F(LocalStatsTest, WeightRowsAreTheSameCachedOrReadOnDemand)
     const int set = GwtWeightsText(geography, "1 2 0.5\n1 3 0.5\n2 1 1\n3 1 0.25\n3 4 0.75\n");
     const WeightsAtT handle = VELT_GetSpatialWeightsHandle(set, 50, false);
     ASSERT_NE(nullptr, handle.set);
-    const VELT_MissingData missing(QSet<int>{ 2 });  // object 3 has no value: left out of the rows
+    const VELT_MissingData missing(QSet<int> { 2 }); // object 3 has no value: left out of the rows
     const WeightRowsCache cached(geography, handle, WeightRowsCache::DefaultByteBudget, missing);
     const WeightRowsCache uncached(geography, handle, 0, missing);
     EXPECT_TRUE(cached.IsCached());
@@ -184,7 +188,7 @@ TEST_F(LocalStatsTest, NeighbourhoodCorrectionMultipliesByTheRankAmongTheNeighbo
     const int set = GwtWeightsText(geography, "1 2 1\n2 1 1\n2 3 1\n3 2 1\n3 4 1\n4 3 1\n");
     const WeightsAtT handle = VELT_GetSpatialWeightsHandle(set, 50, false);
     const WeightRowsCache rows(geography, handle, WeightRowsCache::DefaultByteBudget, VELT_MissingData(QSet<int>()));
-    const VELT_MissingData skip(QSet<int>{ 3 });
+    const VELT_MissingData skip(QSet<int> { 3 });
     const QVector<double> p = { 0.04, 0.02, 0.3, 0.0 };
     // 0: neighbour 1 is smaller -> rank 2; 1: none of 0, 2 is smaller -> rank 1; 2: 1 and 3 are
     // smaller -> rank 3, 0.9; 3 keeps its value.

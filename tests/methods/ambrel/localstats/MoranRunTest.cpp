@@ -10,8 +10,7 @@
 
 // Runs of the univariate local Moran method on small fixtures worked by hand.
 
-namespace
-{
+namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
 
 // A path of five objects, row-standardised: 0 - 1 - 2 - 3 - 4.
@@ -44,7 +43,7 @@ int RasterWithValues(int& datasetId, int& weightSetId)
     const int raster = VELT_CreateNewRasterGeography(QStringLiteral("grid"), 3, 3, QRectF(0, 0, 3, 3), Span(0, 100),
                                                      DateOnly, QString(), QString());
     datasetId = VELT_NewRasterDataset(raster, QStringLiteral("cells"), DataTypeCode::RasterDecimal, 64, 1, QString());
-    EXPECT_TRUE(VELT_AddRasterValues(datasetId, 0, Span(0, 100), QVector<double>{ 1, 2, 3, 4, 5, 6, 7, 8, 20 }, -1.0,
+    EXPECT_TRUE(VELT_AddRasterValues(datasetId, 0, Span(0, 100), QVector<double> { 1, 2, 3, 4, 5, 6, 7, 8, 20 }, -1.0,
                                      true, true));
     weightSetId = VELT_CreateAdjacentPixelWeightSet(raster, QStringLiteral("rook"), QString(), RookPixels,
                                                     ConstantWeights, false, 1, 1);
@@ -105,8 +104,9 @@ TEST_F(MoranRunTest, PathOfFiveObjectsWorkedByHand)
         ASSERT_EQ(1, scheme.categories[i].values.size());
         EXPECT_EQ(names[i], scheme.categories[i].values[0].text);
     }
-    EXPECT_EQ(QStringList({ QStringLiteral("%1 %2 0 Local Moran").arg(report.datasetIds[0]).arg(report.datasetIds[1]) }),
-              recorder.graphs);
+    EXPECT_EQ(
+        QStringList({ QStringLiteral("%1 %2 0 Local Moran").arg(report.datasetIds[0]).arg(report.datasetIds[1]) }),
+        recorder.graphs);
 }
 
 TEST_F(MoranRunTest, EveryLabelIsTheQuadrantOfItsZAndLagWhenAlphaIsOne)
@@ -162,8 +162,10 @@ TEST_F(MoranRunTest, ACancelLeavesNoDatasetAndNoReport)
     // after [0, 10] was analysed; the recorder cancels there, and [40, 100] sees the cancel.
     const int geography = Points(5);
     const int dataset = Dataset(geography, { 1, 2, 3, 4, 5 }, 0, 10);
-    EXPECT_TRUE(VELT_AddDataValues(dataset, 0, Span(20, 30), QVector<double>{ 2, 2, 2, 2, 2 }, QSet<int>(), true, true));
-    EXPECT_TRUE(VELT_AddDataValues(dataset, 0, Span(40, 100), QVector<double>{ 1, 2, 3, 4, 5 }, QSet<int>(), true, true));
+    EXPECT_TRUE(
+        VELT_AddDataValues(dataset, 0, Span(20, 30), QVector<double> { 2, 2, 2, 2, 2 }, QSet<int>(), true, true));
+    EXPECT_TRUE(
+        VELT_AddDataValues(dataset, 0, Span(40, 100), QVector<double> { 1, 2, 3, 4, 5 }, QSet<int>(), true, true));
     const int set = GwtWeightsText(geography, PathWeights);
     recorder.cancelOnLog = QStringLiteral("All data values the same");
     MethodReport report;
@@ -292,8 +294,9 @@ TEST_F(MoranRunTest, ARangeWithoutDataGivesNoValidData)
     const int set = GwtWeightsText(geography, PathWeights);
     MethodReport report;
     EXPECT_FALSE(Univariate()(IntervalMethodValues(dataset, 20, 90, 99, set, 0.05, true), &report));
-    EXPECT_EQ(QStringList({ QStringLiteral("Local Moran completed but could not create any valid (non-empty) datasets") }),
-              recorder.log);
+    EXPECT_EQ(
+        QStringList({ QStringLiteral("Local Moran completed but could not create any valid (non-empty) datasets") }),
+        recorder.log);
     EXPECT_EQ(QStringList({ QStringLiteral("x") }), DatasetNames(geography));
 }
 
@@ -303,16 +306,19 @@ TEST_F(MoranRunTest, SkippedIntervalsAreLoggedAndIsolatedObjectsAreLeftOut)
     // but keeps its z-score.
     const int geography = Points(5);
     const int dataset = Dataset(geography, { 2, 2, 2, 2, 2 }, 0, 10);
-    EXPECT_TRUE(VELT_AddDataValues(dataset, 0, Span(20, 30), QVector<double>{ 1, 5, 2, 4, 9 }, QSet<int>(), true, true));
+    EXPECT_TRUE(
+        VELT_AddDataValues(dataset, 0, Span(20, 30), QVector<double> { 1, 5, 2, 4, 9 }, QSet<int>(), true, true));
     const int set = GwtWeightsText(geography, "1 2 1\n2 1 0.5\n2 3 0.5\n3 2 0.5\n3 4 0.5\n4 3 1\n");
     MethodReport report;
     ASSERT_TRUE(Univariate()(IntervalMethodValues(dataset, 0, 100, 19, set, 0.05, false), &report));
-    const QString skipped = QStringLiteral("<b>Univariate local Moran method:</b> All data values the same in the interval ");
+    const QString skipped =
+        QStringLiteral("<b>Univariate local Moran method:</b> All data values the same in the interval ");
     ASSERT_EQ(1, recorder.log.filter(skipped).size());
     EXPECT_TRUE(recorder.log.filter(skipped)[0].endsWith(QStringLiteral(". Skipping calculations.")));
     EXPECT_FALSE(std::isnan(Values(report.datasetIds[0], 25)[4]));
     for (int output = 1; output < 5; ++output)
-        EXPECT_TRUE(output == 3 ? Texts(report.datasetIds[3], 25)[4].isEmpty() : std::isnan(Values(report.datasetIds[output], 25)[4]))
+        EXPECT_TRUE(output == 3 ? Texts(report.datasetIds[3], 25)[4].isEmpty()
+                                : std::isnan(Values(report.datasetIds[output], 25)[4]))
             << "output " << output;
     EXPECT_FALSE(std::isnan(Values(report.datasetIds[2], 25)[0]));
 }

@@ -21,8 +21,7 @@
 // of each object's permuted Ii against spdep's conditional E.Ii and Var.Ii, and the uniformity of
 // the local p values of every statistic under independent values.
 
-namespace
-{
+namespace {
 QVector<double> ZScores(const QVector<double>& x)
 {
     double mean = 0, squares = 0;
@@ -42,8 +41,8 @@ class QueenRows
 {
 public:
     QueenRows(int geography, int set)
-        : none(QSet<int>{}), rows(geography, VELT_GetSpatialWeightsHandle(set, 50, false),
-                                  WeightRowsCache::DefaultByteBudget, none),
+        : none(QSet<int> {}),
+          rows(geography, VELT_GetSpatialWeightsHandle(set, 50, false), WeightRowsCache::DefaultByteBudget, none),
           blocks(MakeIdBlocks(49, none))
     {
     }

@@ -6,8 +6,7 @@
 // The reader every plug-in's method takes its parameter values with: the count check and its one
 // message, and the member each typed read takes at a position.
 
-namespace
-{
+namespace {
 using Rule = PositionalParameters::CountRule;
 
 QVector<MethodParameter> ValuesOfLength(int count)
@@ -27,12 +26,9 @@ TEST_F(LocalStatsTest, PositionalParametersCheckTheCountWithOneMessage)
     };
     // The method asks for three values.
     const Case cases[] = {
-        { "exactly, one short", Rule::Exactly, 2, false },
-        { "exactly, one too many", Rule::Exactly, 4, false },
-        { "exactly, right", Rule::Exactly, 3, true },
-        { "exactly, none", Rule::Exactly, 0, false },
-        { "at least, one short", Rule::AtLeast, 2, false },
-        { "at least, right", Rule::AtLeast, 3, true },
+        { "exactly, one short", Rule::Exactly, 2, false },  { "exactly, one too many", Rule::Exactly, 4, false },
+        { "exactly, right", Rule::Exactly, 3, true },       { "exactly, none", Rule::Exactly, 0, false },
+        { "at least, one short", Rule::AtLeast, 2, false }, { "at least, right", Rule::AtLeast, 3, true },
         { "at least, one more", Rule::AtLeast, 4, true },
     };
     for (const Case& c : cases) {
@@ -41,10 +37,11 @@ TEST_F(LocalStatsTest, PositionalParametersCheckTheCountWithOneMessage)
         const PositionalParameters values(ValuesOfLength(c.given));
         EXPECT_EQ(c.fits, values.Fits(3, c.rule));
         EXPECT_EQ(c.fits, values.CheckCount(3, c.rule, QStringLiteral("Some method")));
-        const QStringList expected = c.fits
-            ? QStringList()
-            : QStringList{ QStringLiteral("<b>Some method:</b> incorrect number of input parameters (%1 instead of 3)")
-                               .arg(c.given) };
+        const QStringList expected =
+            c.fits ? QStringList()
+                   : QStringList { QStringLiteral(
+                                       "<b>Some method:</b> incorrect number of input parameters (%1 instead of 3)")
+                                       .arg(c.given) };
         EXPECT_EQ(expected, recorder.log);
     }
 }
@@ -60,8 +57,8 @@ TEST_F(LocalStatsTest, APositionalCountRefusalCanAlsoWarn)
         RecordedQtWarnings warnings;
         EXPECT_FALSE(
             PositionalParameters(ValuesOfLength(1)).CheckCount(2, Rule::AtLeast, QStringLiteral("Janus"), refusal));
-        EXPECT_EQ(QStringList{ message }, recorder.log);
-        EXPECT_EQ(warns ? QStringList{ QStringLiteral("Method warning: ") + message } : QStringList(),
+        EXPECT_EQ(QStringList { message }, recorder.log);
+        EXPECT_EQ(warns ? QStringList { QStringLiteral("Method warning: ") + message } : QStringList(),
                   RecordedQtWarnings::Lines());
     }
 }

@@ -27,9 +27,9 @@ TEST_F(ColumbusTest, LocalGStarAgreesWithSpdep)
     const QVector<double> gi = Values(report.datasetIds[0], 50);
     const QVector<double> p = Values(report.datasetIds[1], 50);
     for (int i = 0; i < 49; ++i) {
-        const QString expected = p[i] > 0.05 ? QStringLiteral("Not significant")
-            : gi[i] >= 0                     ? QStringLiteral("High cluster")
-                                             : QStringLiteral("Low cluster");
+        const QString expected = p[i] > 0.05  ? QStringLiteral("Not significant")
+                                 : gi[i] >= 0 ? QStringLiteral("High cluster")
+                                              : QStringLiteral("Low cluster");
         EXPECT_EQ(expected, labels[i]) << "object " << i;
     }
     EXPECT_TRUE(labels.contains(QStringLiteral("High cluster")));

@@ -6,8 +6,7 @@
 
 // Local G, G* and Geary's C on small fixtures worked by hand.
 
-namespace
-{
+namespace {
 class HotsparGradwellTest : public LocalStatsTest
 {
 protected:
@@ -80,9 +79,9 @@ TEST(GearyPValues, GlobalCountsBothTailsAndLabelsFollowTheDecidingTail)
         int atMost, atLeast, permutations;
         double p;
     } cases[] = {
-        { 9, 990, 999, 0.01 },     // the observed C below 990 permutations
-        { 990, 9, 999, 0.01 },     // above them
-        { 500, 500, 999, 0.501 },  // a C in the middle of its permutations is not significant
+        { 9, 990, 999, 0.01 },    // the observed C below 990 permutations
+        { 990, 9, 999, 0.01 },    // above them
+        { 500, 500, 999, 0.501 }, // a C in the middle of its permutations is not significant
         { 0, 999, 999, 0.001 },
     };
     for (const Case& c : cases)
@@ -103,7 +102,8 @@ TEST_F(HotsparGradwellTest, GearySkipsEqualValuesSilentlyAndLogsAnEmptyTable)
     EXPECT_EQ(QStringLiteral("<p><table border=\"1\"><tr><td><b>Time</b></td><td><b>Geary's C</b></td>"
                              "<td><b>P value</b></td></tr></table></p>"),
               recorder.log[0]);
-    EXPECT_EQ(QStringLiteral("Geary's C completed but could not create any valid (non-empty) datasets"), recorder.log[1]);
+    EXPECT_EQ(QStringLiteral("Geary's C completed but could not create any valid (non-empty) datasets"),
+              recorder.log[1]);
     EXPECT_EQ(QStringList({ QStringLiteral("x") }), DatasetNames(geography));
 }
 
@@ -111,8 +111,9 @@ TEST_F(HotsparGradwellTest, RasterRunsHaveNoLabelOutputAndNoMap)
 {
     const int raster = VELT_CreateNewRasterGeography(QStringLiteral("grid"), 3, 3, QRectF(0, 0, 3, 3), Span(0, 100),
                                                      DateOnly, QString(), QString());
-    const int dataset = VELT_NewRasterDataset(raster, QStringLiteral("cells"), DataTypeCode::RasterDecimal, 64, 1, QString());
-    ASSERT_TRUE(VELT_AddRasterValues(dataset, 0, Span(0, 100), QVector<double>{ 1, 2, 3, 4, 5, 6, 7, 8, 20 }, -1.0,
+    const int dataset =
+        VELT_NewRasterDataset(raster, QStringLiteral("cells"), DataTypeCode::RasterDecimal, 64, 1, QString());
+    ASSERT_TRUE(VELT_AddRasterValues(dataset, 0, Span(0, 100), QVector<double> { 1, 2, 3, 4, 5, 6, 7, 8, 20 }, -1.0,
                                      true, true));
     const int set = VELT_CreateAdjacentPixelWeightSet(raster, QStringLiteral("rook"), QString(), RookPixels,
                                                       ConstantWeights, false, 1, 1);

@@ -3,13 +3,12 @@
 
 #include "ClusterFixture.h"
 
-namespace
-{
+namespace {
 QVector<MethodParameter> BesagNewellValues(int cases, int populations, const MethodParameter& k, qint64 runs,
                                            double alpha = 0.05, const QString& stem = QStringLiteral("BN"))
 {
-    return { IntegerValue(cases), IntegerValue(populations), IntegerValue(0), IntegerValue(100),
-             k, IntegerValue(runs), DecimalValue(alpha), TextValue(stem) };
+    return { IntegerValue(cases), IntegerValue(populations), IntegerValue(0), IntegerValue(100), k,
+             IntegerValue(runs),  DecimalValue(alpha),       TextValue(stem) };
 }
 } // namespace
 

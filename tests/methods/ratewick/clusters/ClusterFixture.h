@@ -75,7 +75,4 @@ protected:
     MethodReport report;
 };
 
-inline bool IsMissing(double value)
-{
-    return value != value;
-}
+inline bool IsMissing(double value) { return value != value; }

@@ -21,7 +21,9 @@ TEST(ClusterSumsTest, SumsAreEachRunsPlainSumInOrder)
         { "whole members only", { { 0, 1.0 }, { 3, 1.0 }, { 5, 1.0 }, { 1, 1.0 } }, 4 },
         { "a last member in part", { { 2, 1.0 }, { 0, 1.0 }, { 4, 1.0 }, { 6, 0.37 } }, 3 },
         { "one member in part", { { 5, 0.6 } }, 0 },
-        { "a last ring of three sharing a third", { { 1, 1.0 }, { 2, 1.0 }, { 3, 1.0 / 3 }, { 4, 1.0 / 3 }, { 6, 1.0 / 3 } }, 2 },
+        { "a last ring of three sharing a third",
+          { { 1, 1.0 }, { 2, 1.0 }, { 3, 1.0 / 3 }, { 4, 1.0 / 3 }, { 6, 1.0 / 3 } },
+          2 },
         { "a whole member after a part", { { 0, 1.0 }, { 1, 0.1 }, { 2, 1.0 }, { 3, 0.7 }, { 7, 1.0 } }, 1 },
         { "the same object twice", { { 7, 1.0 }, { 7, 1.0 }, { 7, 0.3 } }, 2 },
     };
@@ -48,7 +50,8 @@ TEST(ClusterSumsTest, SumsAreEachRunsPlainSumInOrder)
             double sums[8];
             SumEightRuns(first, wholeEnd, end, counts.data() + 8, stride, sums);
             for (int b = 0; b < 8; ++b)
-                EXPECT_EQ(plain[b], sums[b]) << "run " << b << ", " << (wholeEnd - first) << " members as whole numbers";
+                EXPECT_EQ(plain[b], sums[b])
+                    << "run " << b << ", " << (wholeEnd - first) << " members as whole numbers";
         }
     }
 }

@@ -6,28 +6,26 @@
 #include "ExposureWindows.h"
 #include "TimeConversionAPI.h"
 
-namespace
-{
+namespace {
 constexpr double Year = 31536000.0;
 constexpr qint64 Day = 86400;
 
-qint64 Date(int year, int month, int day)
-{
-    return VELT_ConstructTime(DateOnly, year, month, day, 0, 0, 0);
-}
+qint64 Date(int year, int month, int day) { return VELT_ConstructTime(DateOnly, year, month, day, 0, 0, 0); }
 
 QVector<MethodParameter> JanusValues(int dates, double exposureFrom, double exposureTo, qint64 exposureStep,
                                      double latencyFrom, double latencyTo, qint64 latencyStep, qint64 runs, int weights)
 {
-    return { IntegerValue(dates), TextValue(QStringLiteral("No")), IntegerValue(-1), DecimalValue(exposureFrom),
-             DecimalValue(exposureTo), IntegerValue(exposureStep), DecimalValue(latencyFrom), DecimalValue(latencyTo),
-             IntegerValue(latencyStep), IntegerValue(runs), IntegerValue(weights), TextValue(QStringLiteral("J")) };
+    return { IntegerValue(dates),        TextValue(QStringLiteral("No")), IntegerValue(-1),
+             DecimalValue(exposureFrom), DecimalValue(exposureTo),        IntegerValue(exposureStep),
+             DecimalValue(latencyFrom),  DecimalValue(latencyTo),         IntegerValue(latencyStep),
+             IntegerValue(runs),         IntegerValue(weights),           TextValue(QStringLiteral("J")) };
 }
 
 QVector<MethodParameter> VestaValues(int events, double exposure, double latency, qint64 runs, int weights)
 {
-    return { IntegerValue(events), TextValue(QStringLiteral("No")), IntegerValue(-1), DecimalValue(exposure),
-             DecimalValue(latency), IntegerValue(runs), IntegerValue(weights), TextValue(QStringLiteral("V")) };
+    return { IntegerValue(events),   TextValue(QStringLiteral("No")), IntegerValue(-1),
+             DecimalValue(exposure), DecimalValue(latency),           IntegerValue(runs),
+             IntegerValue(weights),  TextValue(QStringLiteral("V")) };
 }
 } // namespace
 
@@ -131,11 +129,11 @@ TEST_F(ExposureTest, WindowsByTimeFormat)
         qint64 event;
     };
     const qint64 noon = 12 * 3600 + 30 * 60 + 15;
-    for (const Case& c : { Case { 199002, DateOnly, Date(1990, 2, 1) }, Case { 19900215, DateOnly, Date(1990, 2, 15) },
-                           Case { 123015, TimeOfDay, noon }, Case { 250000, TimeOfDay, -1 },
-                           Case { 20040715123015LL, DateAndTime,
-                                  VELT_ConstructTime(DateAndTime, 2004, 7, 15, 12, 30, 15) },
-                           Case { 17, PlainNumber, 17 } })
+    for (const Case& c :
+         { Case { 199002, DateOnly, Date(1990, 2, 1) }, Case { 19900215, DateOnly, Date(1990, 2, 15) },
+           Case { 123015, TimeOfDay, noon }, Case { 250000, TimeOfDay, -1 },
+           Case { 20040715123015LL, DateAndTime, VELT_ConstructTime(DateAndTime, 2004, 7, 15, 12, 30, 15) },
+           Case { 17, PlainNumber, 17 } })
         EXPECT_EQ(c.event, EventTime(c.value, c.format)) << c.value;
     // A date-and-time value needs all 64 bits: 1 Jan 2004 is about 7.9e9 seconds after the origin.
     EXPECT_GT(EventTime(20040101000000LL, DateAndTime), qint64(7000000000LL));
@@ -163,7 +161,7 @@ TEST_F(ExposureTest, VestaCountsNeighboursExposedAtTheReferenceTime)
     const QVector<Interval> windows { Span(6, 9), Span(8, 11), Span(46, 49) };
     const auto meets = [](const Interval& a, const Interval& w) {
         return !(a.endTime < w.startTime || (a.endTime == w.startTime && !a.inclusiveEnd))
-            && !(w.endTime < a.startTime || (w.endTime == a.startTime && !a.inclusiveStart));
+               && !(w.endTime < a.startTime || (w.endTime == a.startTime && !a.inclusiveStart));
     };
     const auto open = [](const Interval& w, qint64 r) { return w.startTime <= r && r <= w.endTime; };
     const QVector<QVector<int>> neighbours { { 1 }, { 0, 2 }, { 1 } };
@@ -171,8 +169,8 @@ TEST_F(ExposureTest, VestaCountsNeighboursExposedAtTheReferenceTime)
     bool someCount = false;
     for (const Interval& interval : times) {
         const qint64 r = interval.inclusiveStart ? interval.startTime
-                                                 : interval.inclusiveEnd ? interval.endTime
-                                                                         : (interval.startTime + interval.endTime) / 2;
+                         : interval.inclusiveEnd ? interval.endTime
+                                                 : (interval.startTime + interval.endTime) / 2;
         const QVector<double> values = At(report.datasetIds[0], r);
         for (int f = 0; f < 3; ++f) {
             double expected = 0;
@@ -206,18 +204,21 @@ TEST_F(ExposureTest, RefusedValuesLeaveNothing)
         QVector<MethodParameter> values;
         const char* message;
     };
-    for (const Case& c : {
-             Case { "Bollocks", JanusValues(eventsId, 5, 10, 0, 0, 0, 1, 9, chain), "Janus: the exposure and latency steps" },
-             Case { "Bollocks", JanusValues(eventsId, 5, 10, 5, 0, 0, -1, 9, chain), "Janus: the exposure and latency steps" },
-             // Seconds of this step would overflow 64 bits.
-             Case { "Bollocks", JanusValues(eventsId, 5, 10, qint64(1) << 62, 0, 0, 1, 9, chain),
-                    "Janus: the exposure and latency steps" },
-             Case { "Bollocks", JanusValues(eventsId, 0, 1e9, 1, 0, 0, 1, 9, chain), "Janus: the exposure and latency bounds" },
-             Case { "Bollocks", shortJanus, "<b>Janus:</b> incorrect number of input parameters (11 instead of 12)" },
-             Case { "Bollocks", JanusValues(eventsId, 10, 5, 5, 0, 0, 1, 9, chain),
-                    "Janus completed but could not create any valid (non-empty) datasets" },
-             Case { "Cohones", VestaValues(eventsId, 5, 0, 0, chain), "Vesta: the number of randomizations must be" },
-             Case { "Cohones", shortVesta, "<b>Vesta:</b> incorrect number of input parameters (7 instead of 8)" } }) {
+    for (const Case& c :
+         { Case { "Bollocks", JanusValues(eventsId, 5, 10, 0, 0, 0, 1, 9, chain),
+                  "Janus: the exposure and latency steps" },
+           Case { "Bollocks", JanusValues(eventsId, 5, 10, 5, 0, 0, -1, 9, chain),
+                  "Janus: the exposure and latency steps" },
+           // Seconds of this step would overflow 64 bits.
+           Case { "Bollocks", JanusValues(eventsId, 5, 10, qint64(1) << 62, 0, 0, 1, 9, chain),
+                  "Janus: the exposure and latency steps" },
+           Case { "Bollocks", JanusValues(eventsId, 0, 1e9, 1, 0, 0, 1, 9, chain),
+                  "Janus: the exposure and latency bounds" },
+           Case { "Bollocks", shortJanus, "<b>Janus:</b> incorrect number of input parameters (11 instead of 12)" },
+           Case { "Bollocks", JanusValues(eventsId, 10, 5, 5, 0, 0, 1, 9, chain),
+                  "Janus completed but could not create any valid (non-empty) datasets" },
+           Case { "Cohones", VestaValues(eventsId, 5, 0, 0, chain), "Vesta: the number of randomizations must be" },
+           Case { "Cohones", shortVesta, "<b>Vesta:</b> incorrect number of input parameters (7 instead of 8)" } }) {
         recorder.log.clear();
         EXPECT_FALSE(Run(c.key, c.values)) << c.message;
         EXPECT_TRUE(LogHas(QString::fromUtf8(c.message))) << c.message << "\n" << recorder.log.join('\n').toStdString();

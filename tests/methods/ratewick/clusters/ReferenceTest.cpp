@@ -10,8 +10,7 @@
 #include <QFile>
 #include <QTextStream>
 
-namespace
-{
+namespace {
 constexpr int ScriptRuns = 99999;
 constexpr int Runs = 9999;
 

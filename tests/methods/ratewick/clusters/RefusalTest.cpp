@@ -26,15 +26,20 @@ protected:
     int geography = -1, points = -1, cases = -1, populations = -1, pointCases = -1, pointPopulations = -1;
 };
 
-namespace
-{
+namespace {
 // The event loop through which the progress dialog lets a press of Cancel in.
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
 
 QVector<MethodParameter> Values8(int cases, int populations, const MethodParameter& fifth, qint64 runs)
 {
-    return { IntegerValue(cases), IntegerValue(populations), IntegerValue(0), IntegerValue(100),
-             fifth, IntegerValue(runs), DecimalValue(0.05), TextValue(QStringLiteral("out")) };
+    return { IntegerValue(cases),
+             IntegerValue(populations),
+             IntegerValue(0),
+             IntegerValue(100),
+             fifth,
+             IntegerValue(runs),
+             DecimalValue(0.05),
+             TextValue(QStringLiteral("out")) };
 }
 } // namespace
 
@@ -59,35 +64,72 @@ TEST_F(RefusalTest, EachRefusalLeavesNothing)
           [&] { VectorGeography(geography)->GetMetaData().setTag(QStringLiteral("Usage"), QStringLiteral("Dummy")); },
           "Turnbull's method can't be run on a provisional geography" },
         { "provisional geography", "BesagAndNewell", true,
-          [](QVector<MethodParameter> v) { v[4] = IntegerValue(2); return v; },
+          [](QVector<MethodParameter> v) {
+        v[4] = IntegerValue(2);
+        return v;
+         },
           [&] { VectorGeography(points)->GetMetaData().setTag(QStringLiteral("Usage"), QStringLiteral("Dummy")); },
           "Besag and Newell can't be run on a provisional geography" },
         { "threshold above the total", "Turnbull", false,
-          [](QVector<MethodParameter> v) { v[4] = IntegerValue(501); return v; }, nothing,
-          "Turnbull's method was unable to create any clusters.  See the log for more information" },
-        { "threshold of 0", "Turnbull", false, [](QVector<MethodParameter> v) { v[4] = IntegerValue(0); return v; },
+          [](QVector<MethodParameter> v) {
+        v[4] = IntegerValue(501);
+        return v;
+         },
+          nothing, "Turnbull's method was unable to create any clusters.  See the log for more information" },
+        { "threshold of 0", "Turnbull", false,
+          [](QVector<MethodParameter> v) {
+        v[4] = IntegerValue(0);
+        return v;
+         },
           nothing, "Turnbull's method: the population threshold must be at least 1" },
-        { "k = 0.5", "BesagAndNewell", true, [](QVector<MethodParameter> v) { v[4] = DecimalValue(0.5); return v; },
+        { "k = 0.5", "BesagAndNewell", true,
+          [](QVector<MethodParameter> v) {
+        v[4] = DecimalValue(0.5);
+        return v;
+         },
           nothing, "the cluster case count (k) must be a whole number of at least 1" },
-        { "k = 2.5", "BesagAndNewell", true, [](QVector<MethodParameter> v) { v[4] = DecimalValue(2.5); return v; },
+        { "k = 2.5", "BesagAndNewell", true,
+          [](QVector<MethodParameter> v) {
+        v[4] = DecimalValue(2.5);
+        return v;
+         },
           nothing, "the cluster case count (k) must be a whole number of at least 1" },
-        { "short vector", "Turnbull", false, [](QVector<MethodParameter> v) { v.resize(7); return v; }, nothing,
-          "<b>Turnbull's method:</b> incorrect number of input parameters (7 instead of 8)" },
-        { "short vector", "BesagAndNewell", true, [](QVector<MethodParameter> v) { v.resize(4); return v; }, nothing,
-          "<b>Besag and Newell's method:</b> incorrect number of input parameters (4 instead of 8)" },
-        { "polygons", "BesagAndNewell", false, [](QVector<MethodParameter> v) { v[4] = IntegerValue(2); return v; },
+        { "short vector", "Turnbull", false,
+          [](QVector<MethodParameter> v) {
+        v.resize(7);
+        return v;
+         },
+          nothing, "<b>Turnbull's method:</b> incorrect number of input parameters (7 instead of 8)" },
+        { "short vector", "BesagAndNewell", true,
+          [](QVector<MethodParameter> v) {
+        v.resize(4);
+        return v;
+         },
+          nothing, "<b>Besag and Newell's method:</b> incorrect number of input parameters (4 instead of 8)" },
+        { "polygons", "BesagAndNewell", false,
+          [](QVector<MethodParameter> v) {
+        v[4] = IntegerValue(2);
+        return v;
+         },
           nothing, "Besag and Newell's method runs on point geographies only" },
         // The island's skipped-list line presses Cancel, which the first run sees.
         { "cancel during the runs", "Turnbull", false,
-          [](QVector<MethodParameter> v) { v[4] = IntegerValue(250); return v; },
+          [](QVector<MethodParameter> v) {
+        v[4] = IntegerValue(250);
+        return v;
+         },
           [&] { recorder.cancelOnLog = QStringLiteral("Some objects were skipped"); }, "Turnbull canceled" },
         // Pressed once the bar has moved on from the start, while the clusters are built.
         { "cancel while building the clusters", "Turnbull", true, keep, [&] { canceller.emplace(1); },
           "Turnbull canceled" },
         { "cancel during the runs", "BesagAndNewell", true,
-          [](QVector<MethodParameter> v) { v[4] = IntegerValue(2); v[5] = IntegerValue(999); return v; },
+          [](QVector<MethodParameter> v) {
+        v[4] = IntegerValue(2);
+        v[5] = IntegerValue(999);
+        return v;
+         },
           [&] { canceller.emplace(51); }, "Besag and Newell method canceled" },
-    };
+        };
     for (const Case& c : table) {
         SCOPED_TRACE(std::string(c.key) + ": " + c.what);
         recorder.log.clear();
@@ -95,8 +137,8 @@ TEST_F(RefusalTest, EachRefusalLeavesNothing)
         const int g = c.onPoints ? points : geography;
         c.before();
         const QStringList before = DatasetNames(g);
-        const QVector<MethodParameter> values = c.values(
-            Values8(c.onPoints ? pointCases : cases, c.onPoints ? pointPopulations : populations, IntegerValue(250), 99));
+        const QVector<MethodParameter> values = c.values(Values8(
+            c.onPoints ? pointCases : cases, c.onPoints ? pointPopulations : populations, IntegerValue(250), 99));
         EXPECT_FALSE(Run(c.key, values));
         EXPECT_TRUE(LogHas(QString::fromUtf8(c.message)) || Warned(QString::fromUtf8(c.message)))
             << recorder.log.join('\n').toStdString() << Warnings().join('\n').toStdString();

@@ -5,13 +5,13 @@
 
 #include "RasterAPI.h"
 
-namespace
-{
+namespace {
 QVector<MethodParameter> RushtonValues(int cases, int populations, int destination, double radius, qint64 runs,
                                        const QString& name = QStringLiteral("Rushton clusters"))
 {
-    return { IntegerValue(cases), IntegerValue(populations), IntegerValue(destination), DecimalValue(radius),
-             IntegerValue(0), IntegerValue(100), IntegerValue(runs), DecimalValue(0.05), TextValue(name) };
+    return { IntegerValue(cases),  IntegerValue(populations), IntegerValue(destination),
+             DecimalValue(radius), IntegerValue(0),           IntegerValue(100),
+             IntegerValue(runs),   DecimalValue(0.05),        TextValue(name) };
 }
 
 double RasterValue(int datasetId, int cell, int columns)
@@ -96,12 +96,12 @@ TEST_F(RushtonTest, RefusedValuesLeaveNothing)
     };
     QVector<MethodParameter> shortValues = RushtonValues(cases, populations, grid, 1.0, 9);
     shortValues.resize(8);
-    for (const Case& c : { Case { RushtonValues(cases, populations, sources, 1.0, 9),
-                                  "Rushton: the destination must be a raster geography" },
-                           Case { RushtonValues(cases, populations, grid, 0.0, 9),
-                                  "Rushton: the cluster radius must be a positive distance" },
-                           Case { shortValues,
-                                  "<b>Rushton:</b> incorrect number of input parameters (8 instead of 9)" } }) {
+    for (const Case& c :
+         { Case { RushtonValues(cases, populations, sources, 1.0, 9),
+                  "Rushton: the destination must be a raster geography" },
+           Case { RushtonValues(cases, populations, grid, 0.0, 9),
+                  "Rushton: the cluster radius must be a positive distance" },
+           Case { shortValues, "<b>Rushton:</b> incorrect number of input parameters (8 instead of 9)" } }) {
         recorder.log.clear();
         EXPECT_FALSE(Run("Rushton", c.values)) << c.message;
         EXPECT_TRUE(LogHas(QString::fromUtf8(c.message))) << c.message;

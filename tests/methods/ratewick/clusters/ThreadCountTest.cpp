@@ -6,8 +6,7 @@
 
 #include <set>
 
-namespace
-{
+namespace {
 struct Results
 {
     QVector<double> turnbull;
@@ -29,13 +28,14 @@ protected:
         recorder.log.clear();
         VELT_SetRandomSeed(7);
         const QString stem = QStringLiteral("on %1").arg(threads);
-        EXPECT_TRUE(Run("Turnbull", { IntegerValue(cases), IntegerValue(populations), IntegerValue(0), IntegerValue(100),
-                                      IntegerValue(300), IntegerValue(199), DecimalValue(0.05), TextValue(stem) }));
+        EXPECT_TRUE(
+            Run("Turnbull", { IntegerValue(cases), IntegerValue(populations), IntegerValue(0), IntegerValue(100),
+                              IntegerValue(300), IntegerValue(199), DecimalValue(0.05), TextValue(stem) }));
         results.turnbull = Values(report.datasetIds.value(1, -1), 50);
         VELT_SetRandomSeed(7);
-        EXPECT_TRUE(Run("BesagAndNewell", { IntegerValue(cases), IntegerValue(populations), IntegerValue(0),
-                                            IntegerValue(100), IntegerValue(3), IntegerValue(199), DecimalValue(0.2),
-                                            TextValue(stem) }));
+        EXPECT_TRUE(
+            Run("BesagAndNewell", { IntegerValue(cases), IntegerValue(populations), IntegerValue(0), IntegerValue(100),
+                                    IntegerValue(3), IntegerValue(199), DecimalValue(0.2), TextValue(stem) }));
         results.besagNewell = Values(report.datasetIds.value(1, -1), 50);
         results.countLine = recorder.log.filter(QStringLiteral("Cluster count P value")).value(0);
         return results;

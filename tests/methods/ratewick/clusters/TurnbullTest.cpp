@@ -5,13 +5,12 @@
 
 #include "WeightedCluster.h"
 
-namespace
-{
+namespace {
 QVector<MethodParameter> TurnbullValues(int cases, int populations, qint64 threshold, qint64 runs, double alpha = 0.05,
                                         const QString& stem = QStringLiteral("TB"))
 {
-    return { IntegerValue(cases), IntegerValue(populations), IntegerValue(0), IntegerValue(100),
-             IntegerValue(threshold), IntegerValue(runs), DecimalValue(alpha), TextValue(stem) };
+    return { IntegerValue(cases),     IntegerValue(populations), IntegerValue(0),     IntegerValue(100),
+             IntegerValue(threshold), IntegerValue(runs),        DecimalValue(alpha), TextValue(stem) };
 }
 } // namespace
 
@@ -39,10 +38,10 @@ TEST_F(TurnbullTest, PointClustersTakeTheLastNeighbourInPart)
     const QVector<QVector<QPair<int, float>>> clusters =
         Clusters(ClusterSets(geography).value(QStringLiteral("TB clusters"), -1), 5, 50);
     const QVector<QVector<QPair<int, float>>> members { { { 0, 1.f }, { 1, 0.75f } },
-                                                       { { 1, 1.f }, { 0, 0.5f } },
-                                                       { { 2, 1.f }, { 1, 0.75f } },
-                                                       { { 3, float(250.0 / 300.0) } },
-                                                       { { 4, 1.f }, { 3, 0.5f } } };
+                                                        { { 1, 1.f }, { 0, 0.5f } },
+                                                        { { 2, 1.f }, { 1, 0.75f } },
+                                                        { { 3, float(250.0 / 300.0) } },
+                                                        { { 4, 1.f }, { 3, 0.5f } } };
     EXPECT_EQ(members, clusters);
 
     // A location that alone holds more than R is labelled so whatever its P value.
@@ -68,11 +67,11 @@ TEST_F(TurnbullTest, PValuesCountTheRunsThatReachTheObservedCount)
         const char* firstLabel;
     };
     // With 19 runs the first P value is 1/20, exactly alpha, which is still significant.
-    for (const Case& c : { Case { 9, 0.05, 0.1, "Not significant" }, Case { 19, 0.05, 0.05, "Significant at 0.05 level" },
-                           Case { 99, 0.05, 0.01, "Significant at 0.05 level" },
-                           Case { 99, 0.005, 0.01, "Not significant" } }) {
+    for (const Case& c :
+         { Case { 9, 0.05, 0.1, "Not significant" }, Case { 19, 0.05, 0.05, "Significant at 0.05 level" },
+           Case { 99, 0.05, 0.01, "Significant at 0.05 level" }, Case { 99, 0.005, 0.01, "Not significant" } }) {
         ASSERT_TRUE(Run("Turnbull", TurnbullValues(cases, populations, 100, c.runs, c.alpha,
-                                                    QStringLiteral("runs %1").arg(c.runs))))
+                                                   QStringLiteral("runs %1").arg(c.runs))))
             << c.runs;
         const QVector<double> p = Values(report.datasetIds[1], 50);
         EXPECT_DOUBLE_EQ(c.first, p[0]) << c.runs;
@@ -151,7 +150,7 @@ TEST(ClusterWalkOrder, EachLocationOnceFollowedByItsNearestMembers)
     const auto cluster = [](std::initializer_list<int> ids) {
         WeightedCluster members;
         for (int id : ids)
-            members.append(ClusterMember{ id, 1.0 });
+            members.append(ClusterMember { id, 1.0 });
         return members;
     };
     const struct

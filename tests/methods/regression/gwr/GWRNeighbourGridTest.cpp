@@ -53,12 +53,7 @@ std::vector<Hit> SortedNearest(const QVector<QPointF>& points, const QVector<int
     return all;
 }
 
-enum class Expect
-{
-    GridAnswersAll,
-    TreeDecidesSome,
-    Either
-};
+enum class Expect { GridAnswersAll, TreeDecidesSome, Either };
 
 struct Query
 {
@@ -99,7 +94,7 @@ QVector<Query> EachWithoutItself(const QVector<QPointF>& points)
 {
     QVector<Query> queries;
     for (const int i : NearbyFirstOrder(points))
-        queries << Query{ points[i], i };
+        queries << Query { points[i], i };
     return queries;
 }
 
@@ -107,7 +102,7 @@ QVector<Query> Places(const QVector<QPointF>& places)
 {
     QVector<Query> queries;
     for (const QPointF& p : places)
-        queries << Query{ p, -1 };
+        queries << Query { p, -1 };
     return queries;
 }
 
@@ -115,53 +110,67 @@ QVector<GridCase> Cases()
 {
     QVector<GridCase> cases;
     const QVector<QPointF> random = RandomPoints(1000, 7, 0.0, 0.0, 100.0);
-    cases << GridCase{ "random points, each without itself", random, EachWithoutItself(random), { 1, 7, 200 },
-                       Expect::GridAnswersAll };
+    cases << GridCase {
+        "random points, each without itself", random, EachWithoutItself(random), { 1, 7, 200 }, Expect::GridAnswersAll
+    };
     // With itself, then without: the second query needs one point beyond the first one's reach.
     QVector<Query> withAndWithout;
     for (const Query& q : EachWithoutItself(random).mid(0, 300))
-        withAndWithout << Query{ q.at, -1 } << q;
-    cases << GridCase{ "random points, each with and then without itself", random, withAndWithout, { 1, 12, 200 },
-                       Expect::GridAnswersAll };
+        withAndWithout << Query { q.at, -1 } << q;
+    cases << GridCase { "random points, each with and then without itself",
+                        random,
+                        withAndWithout,
+                        { 1, 12, 200 },
+                        Expect::GridAnswersAll };
     QVector<QPointF> away = RandomPoints(300, 8, -50.0, -50.0, 200.0);
     away << QPointF(1e4, -3e3) << QPointF(-777.5, 50.0) << QPointF(50.0, 50.0);
-    cases << GridCase{ "random points, places around and far outside", random, Places(away), { 1, 25, 200 },
-                       Expect::GridAnswersAll };
+    cases << GridCase {
+        "random points, places around and far outside", random, Places(away), { 1, 25, 200 }, Expect::GridAnswersAll
+    };
     const QVector<QPointF> few = RandomPoints(250, 9, 0.0, 0.0, 10.0);
     QVector<Query> fewQueries = EachWithoutItself(few).mid(0, 40);
     fewQueries << Places(RandomPoints(20, 10, -5.0, -5.0, 20.0));
-    cases << GridCase{ "more neighbours asked than there are points", few, fewQueries, { 249, 250, 300 },
-                       Expect::GridAnswersAll };
+    cases << GridCase {
+        "more neighbours asked than there are points", few, fewQueries, { 249, 250, 300 }, Expect::GridAnswersAll
+    };
     const QVector<QPointF> lattice = Lattice(30);
-    cases << GridCase{ "grid points, each without itself", lattice, EachWithoutItself(lattice), { 1, 4, 6, 13, 50 },
-                       Expect::TreeDecidesSome };
+    cases << GridCase { "grid points, each without itself",
+                        lattice,
+                        EachWithoutItself(lattice),
+                        { 1, 4, 6, 13, 50 },
+                        Expect::TreeDecidesSome };
     QVector<QPointF> offLattice;
     for (const QPointF& p : RandomPoints(200, 11, -2.0, -2.0, 33.0))
         offLattice << p;
     offLattice << QPointF(14.5, 14.5) << QPointF(0.5, 3.0) << QPointF(-1.0, -1.0);
-    cases << GridCase{ "grid points, places between them", lattice, Places(offLattice), { 1, 4, 9, 40 },
-                       Expect::Either };
+    cases << GridCase {
+        "grid points, places between them", lattice, Places(offLattice), { 1, 4, 9, 40 }, Expect::Either
+    };
     QVector<QPointF> repeated = RandomPoints(400, 12, 0.0, 0.0, 50.0);
     for (int i = 0; i < 400; i += 3)
         repeated << repeated[i] << repeated[i];
     QVector<Query> repeatedQueries = EachWithoutItself(repeated);
     repeatedQueries << Places(RandomPoints(50, 13, 0.0, 0.0, 50.0));
-    cases << GridCase{ "repeated points", repeated, repeatedQueries, { 1, 2, 3, 30 }, Expect::TreeDecidesSome };
+    cases << GridCase { "repeated points", repeated, repeatedQueries, { 1, 2, 3, 30 }, Expect::TreeDecidesSome };
     QVector<QPointF> clusters = RandomPoints(700, 14, 0.0, 0.0, 1e-3);
     clusters << RandomPoints(700, 15, 1e4, 1e4, 1e-3);
     QVector<Query> clusterQueries = EachWithoutItself(clusters).mid(0, 300);
     clusterQueries << Places({ QPointF(5e3, 5e3), QPointF(1e4, 0.0), QPointF(-1.0, 2e4) });
-    cases << GridCase{ "two tight clusters far apart", clusters, clusterQueries, { 1, 150, 900 },
-                       Expect::GridAnswersAll };
+    cases << GridCase {
+        "two tight clusters far apart", clusters, clusterQueries, { 1, 150, 900 }, Expect::GridAnswersAll
+    };
     QVector<QPointF> line;
     for (const QPointF& p : RandomPoints(500, 16, 0.0, 0.0, 100.0))
         line << QPointF(p.x(), 5.0);
     QVector<Query> lineQueries = EachWithoutItself(line);
     lineQueries << Places({ QPointF(50.0, 80.0), QPointF(-20.0, 5.0) });
-    cases << GridCase{ "points on a line", line, lineQueries, { 1, 10, 120 }, Expect::GridAnswersAll };
-    cases << GridCase{ "a single point", { QPointF(3.0, 4.0) },
-                       { Query{ QPointF(3.0, 4.0), 0 }, Query{ QPointF(0.0, 0.0), -1 }, Query{ QPointF(3.0, 4.0), -1 } },
-                       { 1, 5 }, Expect::GridAnswersAll };
+    cases << GridCase { "points on a line", line, lineQueries, { 1, 10, 120 }, Expect::GridAnswersAll };
+    cases << GridCase { "a single point",
+                        { QPointF(3.0, 4.0) },
+                        { Query { QPointF(3.0, 4.0), 0 }, Query { QPointF(0.0, 0.0), -1 },
+                          Query { QPointF(3.0, 4.0), -1 } },
+                        { 1, 5 },
+                        Expect::GridAnswersAll };
     return cases;
 }
 
@@ -184,8 +193,8 @@ TEST(NeighbourGridQueries, GiveTheTreesAnswerAndThatOfSortingEveryPoint)
             rule.count = k;
             for (const Query& q : c.queries) {
                 const std::string where = std::string(c.name) + ", k " + std::to_string(k) + " at ("
-                    + std::to_string(q.at.x()) + ", " + std::to_string(q.at.y()) + ") without "
-                    + std::to_string(q.excluded);
+                                          + std::to_string(q.at.x()) + ", " + std::to_string(q.at.y()) + ") without "
+                                          + std::to_string(q.excluded);
                 NeighbourSet fromTree, fromGrid;
                 ASSERT_TRUE(FindNeighbours(tree, q.at, q.excluded, false, rule, fromTree)) << where;
                 ASSERT_TRUE(FindNeighbours(tree, grid.get(), q.at, q.excluded, false, rule, fromGrid)) << where;
@@ -249,8 +258,8 @@ TEST(NeighbourGridQueries, KeepThePointsTiedWithTheLastPlace)
         int k;
         int excluded;
         QVector<int> ids;
-    } rows[] = { { 1, -1, { 4 } }, { 2, -1, { 4, 0, 1 } }, { 1, 4, { 0, 1 } }, { 3, -1, { 4, 0, 1 } },
-                 { 4, -1, { 4, 0, 1, 2 } }, { 9, 0, { 4, 1, 2, 3 } } };
+    } rows[] = { { 1, -1, { 4 } },       { 2, -1, { 4, 0, 1 } },    { 1, 4, { 0, 1 } },
+                 { 3, -1, { 4, 0, 1 } }, { 4, -1, { 4, 0, 1, 2 } }, { 9, 0, { 4, 1, 2, 3 } } };
     for (const Row& row : rows) {
         QVector<int> ids;
         QVector<double> distances;
@@ -281,9 +290,9 @@ TEST(NeighbourGridQueries, AreNotBuiltOnPointsTheyCannotHold)
         EXPECT_FALSE(NeighbourGrid::FromPoints(row.points, row.ids)) << row.name;
 
     // A tree that holds another number of finite points than expected.
-    const int tree = VELT_CreatePointTreeFromPoints({ qMakePair(QPointF(0, 0), 0), qMakePair(QPointF(1, 1), 1),
-                                                      qMakePair(QPointF(std::nan(""), 2), 2) },
-                                                    PT_RotationMatrix());
+    const int tree = VELT_CreatePointTreeFromPoints(
+        { qMakePair(QPointF(0, 0), 0), qMakePair(QPointF(1, 1), 1), qMakePair(QPointF(std::nan(""), 2), 2) },
+        PT_RotationMatrix());
     ASSERT_GE(tree, 0);
     EXPECT_FALSE(NeighbourGrid::FromTree(tree, 3));
     EXPECT_TRUE(NeighbourGrid::FromTree(tree, 2));

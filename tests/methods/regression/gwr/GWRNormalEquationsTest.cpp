@@ -82,15 +82,15 @@ TEST_P(PolynomialFit, GivesTheKnownCoefficientsOrIsRefused)
 INSTANTIATE_TEST_SUITE_P(
     Table, PolynomialFit,
     ::testing::Values(
-        PolynomialCase{ "quadratic", 2, 10, { 1.0, 2.0, -0.5 }, {}, 1e-11 },
-        PolynomialCase{ "constant and square of a quadratic design", 2, 10, { 1.0, 0.0, -0.5 }, { 0, 2 }, 1e-11 },
-        PolynomialCase{ "quartic, only for the guarded inverse", 4, 10, { 1.0, -1.0, 0.5, 0.1, -0.01 }, {}, 1e-5 },
-        PolynomialCase{ "cubic over 21 points", 3, 20, { 2.0, 0.5, -0.25, 0.01 }, {}, 1e-5 }),
+        PolynomialCase { "quadratic", 2, 10, { 1.0, 2.0, -0.5 }, {}, 1e-11 },
+        PolynomialCase { "constant and square of a quadratic design", 2, 10, { 1.0, 0.0, -0.5 }, { 0, 2 }, 1e-11 },
+        PolynomialCase { "quartic, only for the guarded inverse", 4, 10, { 1.0, -1.0, 0.5, 0.1, -0.01 }, {}, 1e-5 },
+        PolynomialCase { "cubic over 21 points", 3, 20, { 2.0, 0.5, -0.25, 0.01 }, {}, 1e-5 }),
     [](const ::testing::TestParamInfo<PolynomialCase>& info) {
-        std::string name;
-        for (const char* p = info.param.name; *p; ++p)
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
     });
 
 // y = 1 + 2t at t = 0..4 with unit weights: X'X = [5 10; 10 30], whose inverse is by hand

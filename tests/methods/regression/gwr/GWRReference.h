@@ -134,7 +134,7 @@ private:
                 current->locations.last().fitted = true;
                 current->locations.last().figures = Numbers(f, 1);
             } else if (key == QLatin1String("cv")) {
-                r.candidates[f[1]] << GWRCandidate{ f[2].toDouble(), f[3].toDouble(), f[4].toInt() };
+                r.candidates[f[1]] << GWRCandidate { f[2].toDouble(), f[3].toDouble(), f[4].toInt() };
             } else if (key == QLatin1String("best")) {
                 r.best[f[1]] = f[2].toDouble();
             } else if (key == QLatin1String("range") && f.size() >= 3) {

@@ -23,10 +23,7 @@
 
 namespace {
 
-const GWRReference& Reference()
-{
-    return GWRReference::Get();
-}
+const GWRReference& Reference() { return GWRReference::Get(); }
 
 struct GWRSettings
 {
@@ -104,8 +101,8 @@ protected:
             term.datasetIds = { id };
             terms << term;
         }
-        auto* model = new RegressionModel(geography, QStringLiteral("model"), dependent, independents, terms,
-                                          zeroIntercept);
+        auto* model =
+            new RegressionModel(geography, QStringLiteral("model"), dependent, independents, terms, zeroIntercept);
         RegressionModelManager::instance->AddRegressionModel(geography, model);
         return model->GetId();
     }
@@ -128,25 +125,28 @@ protected:
         }
         const QRectF box(left, bottom, right - left, top - bottom);
         GWRSettings s;
-        s.source = pointsBox ? BuildGeography(box, 0, 100, [&] {
+        s.source = pointsBox ? BuildGeography(
+                       box, 0, 100,
+                       [&] {
             for (const QPointF& p : points)
                 if (!VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), p, Span(0, 100)))
                     return false;
             return true;
-        })
-                             : PointGeography(points);
+                       })
+            : PointGeography(points);
         QMap<QString, int> ids;
         const char* names[] = { "PRICE", "NROOM", "AGE", "SQFT", "HIGH", "NBATH" };
         for (int j = 0; j < 6; ++j)
-            ids[QString::fromLatin1(names[j])] = Dataset(s.source, r.Column(j + 2), 0, 100, QString::fromLatin1(names[j]));
+            ids[QString::fromLatin1(names[j])] =
+                Dataset(s.source, r.Column(j + 2), 0, 100, QString::fromLatin1(names[j]));
         const QStringList model = ModelNames(family);
         QList<int> independents;
         for (int j = 1; j < model.size(); ++j)
             independents << ids[model[j]];
         s.model = Model(s.source, ids[model[0]], independents);
-        s.type = family == QLatin1String("logistic") ? QStringLiteral("Logistic")
-            : family == QLatin1String("poisson")     ? QStringLiteral("Poisson")
-                                                     : QStringLiteral("Linear");
+        s.type = family == QLatin1String("logistic")  ? QStringLiteral("Logistic")
+                 : family == QLatin1String("poisson") ? QStringLiteral("Poisson")
+                                                      : QStringLiteral("Linear");
         return s;
     }
 
@@ -161,11 +161,12 @@ protected:
     // The settings of a case of gwr.R.
     static void Apply(const GWRCase& c, GWRSettings& s)
     {
-        s.kernel = c.kernel == QLatin1String("adaptive") ? QStringLiteral("Bisquare-Adaptive")
-            : c.kernel == QLatin1String("bisquare")      ? QStringLiteral("Bisquare-Fixed")
-            : c.kernel == QLatin1String("gaussian")      ? QStringLiteral("Gaussian")
-                                                         : QStringLiteral("Equal weights");
-        s.neighbours = c.neighbours == QLatin1String("knn") ? QStringLiteral("Nearest neighbor") : QStringLiteral("Range");
+        s.kernel = c.kernel == QLatin1String("adaptive")   ? QStringLiteral("Bisquare-Adaptive")
+                   : c.kernel == QLatin1String("bisquare") ? QStringLiteral("Bisquare-Fixed")
+                   : c.kernel == QLatin1String("gaussian") ? QStringLiteral("Gaussian")
+                                                           : QStringLiteral("Equal weights");
+        s.neighbours =
+            c.neighbours == QLatin1String("knn") ? QStringLiteral("Nearest neighbor") : QStringLiteral("Range");
         s.count = qint64(c.size);
         s.range = c.size;
         s.bandwidth = c.bandwidth;
@@ -257,9 +258,9 @@ TEST(GWRKernelTable, GivesTheWeightsWorkedByHand)
 
 TEST(GWRKernelTable, CandidatesSpreadOverTheRangeWithBothEnds)
 {
-    EXPECT_EQ((QVector<double>{ 6, 10, 14, 18, 22, 26, 30, 34, 38, 42 }), BandwidthCandidates(6, 42, 10));
-    EXPECT_EQ((QVector<double>{ 5 }), BandwidthCandidates(5, 9, 1));
-    EXPECT_EQ((QVector<double>{ 5, 9 }), BandwidthCandidates(5, 9, 2));
+    EXPECT_EQ((QVector<double> { 6, 10, 14, 18, 22, 26, 30, 34, 38, 42 }), BandwidthCandidates(6, 42, 10));
+    EXPECT_EQ((QVector<double> { 5 }), BandwidthCandidates(5, 9, 1));
+    EXPECT_EQ((QVector<double> { 5, 9 }), BandwidthCandidates(5, 9, 2));
     EXPECT_TRUE(BandwidthCandidates(5, 9, 0).isEmpty());
 }
 
@@ -349,7 +350,7 @@ TEST_P(GWRLocalFits, AreThoseOfRAtEveryLocation)
         variableDeviations << OutputValues(s.source, QStringLiteral("Weighted std dev of ") + variable);
         correlations << OutputValues(s.source, QStringLiteral("Correlation b/t %1 and %2").arg(variable, y));
     }
-    QVector<QVector<double>> coefficients{ OutputValues(s.source, QStringLiteral("Intercept")) };
+    QVector<QVector<double>> coefficients { OutputValues(s.source, QStringLiteral("Intercept")) };
     QVector<QVector<double>> errors, pValues, termRSquares;
     for (int k = 1; k <= 3; ++k) {
         if (!generalized)
@@ -411,9 +412,9 @@ TEST_P(GWRLocalFits, AreThoseOfRAtEveryLocation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Baltim, GWRLocalFits,
-                         ::testing::Values(FitCase{ "equal_knn30", 1e-9 }, FitCase{ "adaptive_knn20", 1e-9 },
-                                           FitCase{ "bisquare_knn40", 1e-9 }, FitCase{ "gaussian_range30", 1e-9 },
-                                           FitCase{ "logistic_gaussian", 1e-6 }, FitCase{ "poisson_adaptive", 1e-6 }),
+                         ::testing::Values(FitCase { "equal_knn30", 1e-9 }, FitCase { "adaptive_knn20", 1e-9 },
+                                           FitCase { "bisquare_knn40", 1e-9 }, FitCase { "gaussian_range30", 1e-9 },
+                                           FitCase { "logistic_gaussian", 1e-6 }, FitCase { "poisson_adaptive", 1e-6 }),
                          [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 // Local logistic fits of gwr-logistic.R on sixteen points in two groups of eight, Gaussian weights
@@ -512,8 +513,8 @@ TEST_F(GWRRunTest, EqualWeightsOverEveryPointGiveTheGlobalLmEverywhere)
         ASSERT_TRUE(RunGWR(s.Values(), &run)) << Log().toStdString();
         const QVector<double>& global = weighted ? Reference().globalWeighted : Reference().global;
         for (int k = 0; k < 4; ++k) {
-            const QVector<double> values = OutputValues(
-                s.source, k == 0 ? QStringLiteral("Intercept") : QStringLiteral("Coefficient %1").arg(k));
+            const QVector<double> values =
+                OutputValues(s.source, k == 0 ? QStringLiteral("Intercept") : QStringLiteral("Coefficient %1").arg(k));
             ASSERT_EQ(211, values.size());
             for (int i = 0; i < values.size(); ++i)
                 ExpectNear(global[k], values[i], 1e-9,
@@ -589,7 +590,8 @@ TEST_F(GWRRunTest, CrossValidationScoresAndChoosesAsR)
             for (const GWRCandidate& candidate : candidates)
                 repeated << candidate.bandwidth;
         QVector<CandidateScore> scores;
-        ASSERT_TRUE(ScoreBandwidths(interval, repeated, [](int) { return true; }, scores));
+        ASSERT_TRUE(ScoreBandwidths(
+            interval, repeated, [](int) { return true; }, scores));
         ASSERT_EQ(repeated.size(), scores.size());
         for (int p = 0; p < scores.size(); ++p) {
             const GWRCandidate& candidate = candidates[p % candidates.size()];
@@ -755,7 +757,8 @@ TEST_P(GWRBadInput, IsToldAndLeavesNothing)
 {
     const BadInput& bad = GetParam();
     const std::string what = bad.what;
-    GWRSettings s = Baltim(what == "logistic dependent 0.3 and 1.7" ? QStringLiteral("logistic") : QStringLiteral("linear"));
+    GWRSettings s =
+        Baltim(what == "logistic dependent 0.3 and 1.7" ? QStringLiteral("logistic") : QStringLiteral("linear"));
     if (what == "provisional geography") {
         VectorGeography(s.source)->GetMetaData().setTag(QStringLiteral("Usage"), QStringLiteral("Dummy"));
     } else if (what == "logistic dependent 0.3 and 1.7") {
@@ -799,19 +802,24 @@ TEST_P(GWRBadInput, IsToldAndLeavesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Table, GWRBadInput,
     ::testing::Values(
-        BadInput{ "provisional geography", "Geographically weighted regression can't be run on a provisional geography.", true },
-        BadInput{ "logistic dependent 0.3 and 1.7", "The dependent variable for logistic regression can only contain values of 0 and 1", true },
-        BadInput{ "neighbour count above the object count", "The neighbor count can't be greater than the 210 objects available", true },
-        BadInput{ "minimum bandwidth above maximum", "The minimum bandwidth can't be greater than the maximum bandwidth", true },
-        BadInput{ "every value missing", "could not create any valid (non-empty) datasets", false },
-        BadInput{ "cancel during the cross-validation", "Geographically weighted regression canceled", false },
-        BadInput{ "a short parameter vector",
-                  "<b>Geographically weighted regression:</b> incorrect number of input parameters (21 instead of 22)", true }),
+        BadInput { "provisional geography",
+                   "Geographically weighted regression can't be run on a provisional geography.", true },
+        BadInput { "logistic dependent 0.3 and 1.7",
+                   "The dependent variable for logistic regression can only contain values of 0 and 1", true },
+        BadInput { "neighbour count above the object count",
+                   "The neighbor count can't be greater than the 210 objects available", true },
+        BadInput { "minimum bandwidth above maximum",
+                   "The minimum bandwidth can't be greater than the maximum bandwidth", true },
+        BadInput { "every value missing", "could not create any valid (non-empty) datasets", false },
+        BadInput { "cancel during the cross-validation", "Geographically weighted regression canceled", false },
+        BadInput { "a short parameter vector",
+                   "<b>Geographically weighted regression:</b> incorrect number of input parameters (21 instead of 22)",
+                   true }),
     [](const ::testing::TestParamInfo<BadInput>& info) {
-        std::string name;
-        for (const char* p = info.param.what; *p; ++p)
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
     });
 
 // A location whose neighbours within the range are fewer than the columns plus one gets no fit and
@@ -901,7 +909,7 @@ TEST_F(GWRRunTest, TheSettingsTextListsWhatTheRunWasAsked)
                                             "Output regression term datasets = Yes\n"
                                             "Output independent variable datasets = No\n")
                                  .arg(number(40), number(6), number(42.5), number(10), start, end)
-        + model->GetDescription();
+                             + model->GetDescription();
     ASSERT_TRUE(specified.startsWith(QStringLiteral("Created by Geographically Weighted Regression method on ")));
     EXPECT_EQ(expected, specified.mid(specified.indexOf(QLatin1Char('\n')) + 1));
 
@@ -932,8 +940,8 @@ TEST_F(GWRRunTest, ARasterOutputTakesTheValuesAtTheCellCentres)
     s.bandwidth = 15;
     // Three columns and two rows over baltim, the top right cell far beyond every sale.
     const QRectF box(860, 500, 300, 100);
-    s.output = VELT_CreateNewRasterGeography(QStringLiteral("cells"), 2, 3, box, Span(0, 100), DateOnly, QString(),
-                                             QString());
+    s.output =
+        VELT_CreateNewRasterGeography(QStringLiteral("cells"), 2, 3, box, Span(0, 100), DateOnly, QString(), QString());
     ASSERT_GE(s.output, 0);
     ASSERT_TRUE(RunGWR(s.Values(), &report)) << Log().toStdString();
     const int slope = Output(s.output, QStringLiteral("Coefficient 3"));
@@ -943,7 +951,7 @@ TEST_F(GWRRunTest, ARasterOutputTakesTheValuesAtTheCellCentres)
 
     // The first column's centres as points; the other columns lie beyond the range of every sale.
     GWRSettings points = s;
-    const QVector<QPointF> centres{ QPointF(910, 575), QPointF(910, 525) };
+    const QVector<QPointF> centres { QPointF(910, 575), QPointF(910, 525) };
     points.output = PointGeography(centres);
     ASSERT_GE(points.output, 0);
     MethodReport pointReport;
@@ -1017,7 +1025,7 @@ TEST_F(GWRRunTest, PolygonsAreFittedAtTheirCentroids)
     s.kernel = QStringLiteral("Gaussian");
     s.bandwidth = 12;
     s.count = 30;
-    const QVector<QPointF> centres{ QPointF(900, 540), QPointF(930.5, 560.25), QPointF(960, 515) };
+    const QVector<QPointF> centres { QPointF(900, 540), QPointF(930.5, 560.25), QPointF(960, 515) };
     s.output = BuildGeography(QRectF(-1000, -1000, 2000, 2000), 0, 100, [&] {
         for (const QPointF& c : centres)
             if (!VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(c.x() - 3, c.y() - 2, 6, 4),

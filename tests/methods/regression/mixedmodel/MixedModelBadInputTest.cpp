@@ -31,7 +31,7 @@ MixedModelSubjects SmallSubjects(const std::function<double(int, int)>& response
         s.X << X;
         s.Z << Z;
         s.y << y;
-        s.subjectIds << QVector<int>{ 4 * i, 4 * i + 1, 4 * i + 2, 4 * i + 3 };
+        s.subjectIds << QVector<int> { 4 * i, 4 * i + 1, 4 * i + 2, 4 * i + 3 };
     }
     return s;
 }
@@ -82,7 +82,7 @@ TEST(MixedModelBadInput, RefusedOrCarriedThroughWithoutNotANumber)
     struct Case
     {
         const char* name;
-        bool expected; // the kernel's result
+        bool expected;                  // the kernel's result
         std::function<bool(bool&)> run; // sets its flag when every output is finite
     };
     const Case cases[] = {

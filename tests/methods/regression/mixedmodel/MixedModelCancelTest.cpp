@@ -23,7 +23,12 @@ TEST_F(CancelledFit, EveryKernelStopsAndTheFlagTellsTheDriver)
     ASSERT_TRUE(EstimateFixedCoefficients(s, beta, G0, stop));
     VELT_Progress progress("Mixed model regression", "", "Cancel");
     VELT_Progress::RequestCancel();
-    struct Case { const char* name; bool setsFlag; std::function<bool(char&)> run; };
+    struct Case
+    {
+        const char* name;
+        bool setsFlag;
+        std::function<bool(char&)> run;
+    };
     const Case cases[] = {
         { "fixed coefficients", true, [&](char& flag) { velt_vector b; return EstimateFixedCoefficients(s, b, G0, flag); } },
         { "objective", false,

@@ -59,7 +59,8 @@ TEST_F(FinalStatistics, ConvergedFitsReportWhatLme4AndNlmeReport)
         ASSERT_EQ(coefficients.size() * q, ranef.size()) << c.reference;
         for (int i = 0; i < coefficients.size(); ++i)
             for (int a = 0; a < q; ++a)
-                EXPECT_NEAR(coefficients[i][a], ranef[i * q + a], 1e-6 * Largest(ranef)) << c.reference << " ranef " << i;
+                EXPECT_NEAR(coefficients[i][a], ranef[i * q + a], 1e-6 * Largest(ranef))
+                    << c.reference << " ranef " << i;
         QVector<velt_vector> marginal, conditional, marginalErrors, conditionalErrors;
         ASSERT_TRUE(ComputeMixedModelMeans(s, {}, fit.beta, fit.G, c.ml, true, marginal, conditional, marginalErrors,
                                            conditionalErrors));

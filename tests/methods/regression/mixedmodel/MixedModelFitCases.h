@@ -40,11 +40,11 @@ inline DesignColumn CentredTimes(const char* name, double centre, const char* fa
 
 inline QVector<LinearFitCase> LinearFitCases()
 {
-    const QVector<DesignColumn> sleep{ One(), Field("Days") };
-    const QVector<DesignColumn> orthoFixed{ One(), Centred("age", 11), Field("Male") };
-    const QVector<DesignColumn> orthoSlope{ One(), Centred("age", 11) };
-    const QVector<DesignColumn> orthoBySex{ One(), CentredTimes("age", 11, "Male", true),
-                                            CentredTimes("age", 11, "Male", false) };
+    const QVector<DesignColumn> sleep { One(), Field("Days") };
+    const QVector<DesignColumn> orthoFixed { One(), Centred("age", 11), Field("Male") };
+    const QVector<DesignColumn> orthoSlope { One(), Centred("age", 11) };
+    const QVector<DesignColumn> orthoBySex { One(), CentredTimes("age", 11, "Male", true),
+                                             CentredTimes("age", 11, "Male", false) };
     return {
         { "sleep_us_ml", "sleepstudy.dbf", "Reaction", sleep, sleep, {}, true },
         { "sleep_us_reml", "sleepstudy.dbf", "Reaction", sleep, sleep, {}, false },
@@ -88,7 +88,8 @@ inline velt_matrix FactorOf(const velt_matrix& G)
     return CovarianceFactor(copy, false);
 }
 
-inline LinearFit FitLinear(const MixedModelSubjects& s, const QVector<QVector<int>>& groups, bool ml, int maxIterations = 200)
+inline LinearFit FitLinear(const MixedModelSubjects& s, const QVector<QVector<int>>& groups, bool ml,
+                           int maxIterations = 200)
 {
     LinearFit fit;
     const int q = s.randomCount();

@@ -143,7 +143,7 @@ protected:
         QVector<MixedModelTermDatasets> terms;
         for (auto it = mIds.cbegin(); it != mIds.cend(); ++it)
             if (it.key() != response && it.key() != subject)
-                terms << MixedModelTermDatasets{ { it.value() }, {} };
+                terms << MixedModelTermDatasets { { it.value() }, {} };
         VELT_ConstDataContainer dependent;
         QMap<int, VELT_ConstDataContainer> first, second;
         VELT_MissingData missing;
@@ -180,7 +180,4 @@ inline velt_matrix ProductWithItsTranspose(const velt_matrix& L)
     return G;
 }
 
-inline double RelativeDifference(double a, double b)
-{
-    return std::fabs(a - b) / std::max(std::fabs(b), 1e-300);
-}
+inline double RelativeDifference(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }

@@ -100,7 +100,7 @@ TEST_F(Ny8Grid, CentroidsFallInSfsCellsAndTheFitIsLmers)
         << recorder.log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(stored, StoredBytes(mGeography, model));
 
-    const QStringList labels{ "Intercept", "PEXPOSURE", "PCTAGE65P", "PCTOWNHOME" };
+    const QStringList labels { "Intercept", "PEXPOSURE", "PCTAGE65P", "PCTOWNHOME" };
     for (int i = 0; i < labels.size(); ++i) {
         const QVector<double> row = Row("Fixed Coefficients", labels[i]);
         ASSERT_EQ(3, row.size()) << labels[i].toStdString();

@@ -48,16 +48,16 @@ TEST_P(MixedGroupGeographies, EveryCellOrPolygonIsAGroupOfThePointsInIt)
 {
     const GeographyCase& c = GetParam();
     const int lower = PointGeography({ { 5, 15 }, { 25, 15 }, { 15, 5 }, { 5, 5 }, { 40, 40 } });
-    const int upper = c.raster ? VELT_CreateNewRasterGeography(QStringLiteral("cells"), 2, 3, QRectF(0, 0, 30, 20),
-                                                               Span(0, 100), DateOnly, QString(), QString())
-                               : BuildGeography(QRectF(-100, -100, 400, 400), 0, 100, [] {
-                                     for (const QList<QPointF>& ring : { RectRing(0, 0, 10, 20), RectRing(20, 0, 10, 20),
-                                                                         RectRing(100, 100, 10, 10) })
-                                         if (!VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), ring,
-                                                                     Span(0, 100)))
-                                             return false;
-                                     return true;
-                                 });
+    const int upper =
+        c.raster ? VELT_CreateNewRasterGeography(QStringLiteral("cells"), 2, 3, QRectF(0, 0, 30, 20), Span(0, 100),
+                                                 DateOnly, QString(), QString())
+                 : BuildGeography(QRectF(-100, -100, 400, 400), 0, 100, [] {
+                       for (const QList<QPointF>& ring :
+                            { RectRing(0, 0, 10, 20), RectRing(20, 0, 10, 20), RectRing(100, 100, 10, 10) })
+                           if (!VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), ring, Span(0, 100)))
+                               return false;
+                       return true;
+                   });
     ASSERT_GE(upper, 0);
     MixedModelGroups groups;
     QString error;
@@ -72,7 +72,9 @@ TEST_P(MixedGroupGeographies, EveryCellOrPolygonIsAGroupOfThePointsInIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MixedGroupGeographies, ::testing::ValuesIn(GeographyCases),
-                         [](const ::testing::TestParamInfo<GeographyCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<GeographyCase>& info) {
+    return std::string(info.param.name);
+});
 
 TEST_F(MixedGroups, AGroupGeographyOfPointsIsToldNotQueried)
 {

@@ -25,8 +25,8 @@ protected:
         Import(QStringLiteral("sleepstudy.dbf"));
         QVector<double> subject;
         mData = Load(QStringLiteral("Reaction"), QStringLiteral("Subject"), subject);
-        mSubjects = SubjectsOf(mData, QStringLiteral("Reaction"), subject, { One(), Field("Days") },
-                               { One(), Field("Days") });
+        mSubjects =
+            SubjectsOf(mData, QStringLiteral("Reaction"), subject, { One(), Field("Days") }, { One(), Field("Days") });
     }
     QMap<QString, QVector<double>> mData;
     MixedModelSubjects mSubjects;
@@ -65,9 +65,14 @@ TEST_F(SleepStudy, LoaderReadsTheTableAsImported)
 
 TEST_F(SleepStudy, ObjectiveAtFixedThetaIsLme4s)
 {
-    struct Case { const char* reference; bool independent; bool ml; };
-    for (const Case& c : { Case{ "sleep_us_ml", false, true }, Case{ "sleep_us_reml", false, false },
-                           Case{ "sleep_vc_ml", true, true }, Case{ "sleep_vc_reml", true, false } }) {
+    struct Case
+    {
+        const char* reference;
+        bool independent;
+        bool ml;
+    };
+    for (const Case& c : { Case { "sleep_us_ml", false, true }, Case { "sleep_us_reml", false, false },
+                           Case { "sleep_vc_ml", true, true }, Case { "sleep_vc_reml", true, false } }) {
         const auto thetas = Reference(c.reference).lines.value(QStringLiteral("theta"));
         ASSERT_EQ(thetas.size(), 3) << c.reference;
         for (const QVector<double>& line : thetas) {
@@ -104,9 +109,14 @@ TEST_F(SleepStudy, AtZeroCovarianceTheFitIsLeastSquares)
     ASSERT_TRUE(EstimateFixedCoefficients(mSubjects, beta, G, stop));
     EXPECT_NEAR(beta[0], intercept, 1e-9 * std::fabs(intercept));
     EXPECT_NEAR(beta[1], slope, 1e-9 * std::fabs(slope));
-    struct Case { bool ml; double nPrime; double extra; };
+    struct Case
+    {
+        bool ml;
+        double nPrime;
+        double extra;
+    };
     double logDetXX = std::log(n * sxx - sx * sx);
-    for (const Case& c : { Case{ true, n, 0.0 }, Case{ false, n - 2, logDetXX } }) {
+    for (const Case& c : { Case { true, n, 0.0 }, Case { false, n - 2, logDetXX } }) {
         double value = 0.0, sigma2 = 0.0;
         ASSERT_TRUE(ComputeMinus2LogLikelihood(mSubjects, beta, G, c.ml, value, sigma2));
         EXPECT_NEAR(sigma2, Q / c.nPrime, 1e-9 * Q / c.nPrime);
@@ -139,8 +149,9 @@ TEST_F(SleepStudy, DependentWithoutDataAtTheTimeIsRefused)
     VELT_MissingData missing;
     MixedModelGroupingValues grouping;
     char cancelled = 0;
-    EXPECT_FALSE(LoadMixedModelIntervalData(mIds[QStringLiteral("Reaction")], 500, true, mIds[QStringLiteral("Subject")],
-                                            -1, {}, dependent, first, second, missing, grouping, cancelled));
+    EXPECT_FALSE(LoadMixedModelIntervalData(mIds[QStringLiteral("Reaction")], 500, true,
+                                            mIds[QStringLiteral("Subject")], -1, {}, dependent, first, second, missing,
+                                            grouping, cancelled));
     EXPECT_EQ(cancelled, 0);
 }
 
@@ -153,8 +164,8 @@ TEST_F(SleepStudy, LoaderReadsAWeightDatasetAndKeepsOneContainerPerDataset)
     MixedModelGroupingValues grouping;
     char cancelled = 0;
     ASSERT_TRUE(LoadMixedModelIntervalData(mIds[QStringLiteral("Reaction")], 50, false, -1, days,
-                                           { { { days }, { days } }, { { days }, {} }, { {}, {} } }, dependent,
-                                           first, second, missing, grouping, cancelled));
+                                           { { { days }, { days } }, { { days }, {} }, { {}, {} } }, dependent, first,
+                                           second, missing, grouping, cancelled));
     EXPECT_EQ(first.size(), 1);
     EXPECT_EQ(second.size(), 1);
     EXPECT_TRUE(grouping.subject.isEmpty());
@@ -236,9 +247,14 @@ TEST(SubjectTerms, WoodburyProductsEqualTheExplicitInverse)
             trV2 += Vi2(i, i);
             trVW2 += ViW2(i, i);
         }
-        struct Pair { const Dense* ours; const velt_matrix* explicitForm; const char* name; };
-        for (const Pair& pair : { Pair{ &t.m1, &m1, "m1" }, Pair{ &t.m2, &m2, "m2" }, Pair{ &t.m3, &m3, "m3" },
-                                  Pair{ &t.m2w, &m2w, "m2w" }, Pair{ &t.m3w, &m3w, "m3w" } })
+        struct Pair
+        {
+            const Dense* ours;
+            const velt_matrix* explicitForm;
+            const char* name;
+        };
+        for (const Pair& pair : { Pair { &t.m1, &m1, "m1" }, Pair { &t.m2, &m2, "m2" }, Pair { &t.m3, &m3, "m3" },
+                                  Pair { &t.m2w, &m2w, "m2w" }, Pair { &t.m3w, &m3w, "m3w" } })
             for (int i = 0; i < p + q + 1; ++i)
                 for (int j = 0; j < p + q + 1; ++j) {
                     const double e = (*pair.explicitForm)(i, j);

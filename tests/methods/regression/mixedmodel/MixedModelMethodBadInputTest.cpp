@@ -135,9 +135,9 @@ TEST_F(MixedMethodProject, AnIntervalWithoutTheDependentIsSkippedAndTheOthersFit
     const int model = Model(mGeography, mIds["Reaction"], { mIds["Days"] }, { true }, true, mIds["Subject"]);
     const auto* stored = RegressionModelManager::instance->GetMixedRegressionModel(mGeography, model);
     // The later dataset is among the model's datasets, so its times [101, 200] are analysed too.
-    auto* withLater = new MixedRegressionModel(mGeography, QStringLiteral("later"), mIds["Reaction"], true,
-                                               mIds["Subject"], -1, true, { mIds["Days"], later },
-                                               stored->GetTerms(), stored->GetTermFixed(), false);
+    auto* withLater =
+        new MixedRegressionModel(mGeography, QStringLiteral("later"), mIds["Reaction"], true, mIds["Subject"], -1, true,
+                                 { mIds["Days"], later }, stored->GetTerms(), stored->GetTermFixed(), false);
     RegressionModelManager::instance->AddMixedRegressionModel(mGeography, withLater);
     MixedRunSettings settings;
     settings.end = 200;

@@ -65,11 +65,21 @@ protected:
 
     static QVector<MethodParameter> Parameters(int geography, int model, const MixedRunSettings& s = {})
     {
-        return { IntegerValue(geography), IntegerValue(model), TextValue(s.type), TextValue(s.procedure),
-                 TextValue(s.structure), TextValue(s.algorithm), DecimalValue(s.criterion),
-                 IntegerValue(s.maxIterations), IntegerValue(s.maxNonlinearIterations), TextValue(QStringLiteral("No")),
-                 IntegerValue(-1), IntegerValue(s.start), IntegerValue(s.end),
-                 TextValue(QStringLiteral("Mixed model regression results")), TextValue(s.randomToLog) };
+        return { IntegerValue(geography),
+                 IntegerValue(model),
+                 TextValue(s.type),
+                 TextValue(s.procedure),
+                 TextValue(s.structure),
+                 TextValue(s.algorithm),
+                 DecimalValue(s.criterion),
+                 IntegerValue(s.maxIterations),
+                 IntegerValue(s.maxNonlinearIterations),
+                 TextValue(QStringLiteral("No")),
+                 IntegerValue(-1),
+                 IntegerValue(s.start),
+                 IntegerValue(s.end),
+                 TextValue(QStringLiteral("Mixed model regression results")),
+                 TextValue(s.randomToLog) };
     }
 
     static QByteArray StoredBytes(int geography, int model)

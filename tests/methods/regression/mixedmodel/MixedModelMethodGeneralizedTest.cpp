@@ -59,8 +59,9 @@ protected:
         subject = QStringLiteral("subject");
         QList<RegressionTerm> modelTerms;
         QMap<RegressionTerm, bool> fixed;
-        for (const QList<int>& ids : { QList<int>{ mIds["lbase"] }, QList<int>{ mIds["trt"] }, QList<int>{ mIds["lage"] },
-                                       QList<int>{ mIds["V4"] }, QList<int>{ mIds["lbase"], mIds["trt"] } }) {
+        for (const QList<int>& ids :
+             { QList<int> { mIds["lbase"] }, QList<int> { mIds["trt"] }, QList<int> { mIds["lage"] },
+               QList<int> { mIds["V4"] }, QList<int> { mIds["lbase"], mIds["trt"] } }) {
             RegressionTerm term;
             term.datasetIds = ids;
             modelTerms << term;
@@ -95,8 +96,8 @@ TEST_P(GeneralizedRun, FixedPointIsPenalisedQuasiLikelihoods)
     for (const ModelProperties& t : workspace.modelProperties)
         if (t.title == fixedTable)
             ASSERT_EQ(beta.size(), t.rows.size());
-    const QStringList labels = bacteria ? QStringList{ "Intercept", "drug", "drugplus", "wk2" }
-                                        : QStringList{ "Intercept", "lbase", "trt", "lage", "V4", "lbase*trt" };
+    const QStringList labels = bacteria ? QStringList { "Intercept", "drug", "drugplus", "wk2" }
+                                        : QStringList { "Intercept", "lbase", "trt", "lage", "V4", "lbase*trt" };
     for (const QString& label : labels) {
         const QVector<double> row = Row("Fixed Coefficients", label);
         ASSERT_EQ(3, row.size()) << label.toStdString();

@@ -16,9 +16,11 @@ struct SleepCase
 };
 
 const SleepCase SleepCases[] = {
-    { "sleep_us_ml", "method_sleep_us_ml", "ML", "Unstructured",
-      { "UN(1,1)", "UN(2,1)", "UN(2,2)", "Variance" } },
-    { "sleep_us_reml", "method_sleep_us_reml", "REML", "Unstructured",
+    { "sleep_us_ml", "method_sleep_us_ml", "ML", "Unstructured", { "UN(1,1)", "UN(2,1)", "UN(2,2)", "Variance" } },
+    { "sleep_us_reml",
+      "method_sleep_us_reml",
+      "REML",
+      "Unstructured",
       { "UN(1,1)", "UN(2,1)", "UN(2,2)", "Variance" } },
     { "sleep_vc_ml", "method_sleep_vc_ml", "ML", "Variance components", { "Intercept", "Days", "Variance" } },
     { "sleep_vc_reml", "method_sleep_vc_reml", "REML", "Variance components", { "Intercept", "Days", "Variance" } },
@@ -85,7 +87,7 @@ TEST_P(SleepstudyRun, DatasetsAndReportAreLmers)
                    Largest(estimates));
         EXPECT_NEAR(pValues[k], row[2], 1e-6) << c.covarianceLabels[k].toStdString();
     }
-    const QStringList fixedLabels{ QStringLiteral("Intercept"), QStringLiteral("Days") };
+    const QStringList fixedLabels { QStringLiteral("Intercept"), QStringLiteral("Days") };
     for (int i = 0; i < 2; ++i)
         ExpectNear({ fit["beta"][i], fit["sebeta"][i], hand["fixp"][i] }, Row("Fixed Coefficients", fixedLabels[i]),
                    1e-6, fixedLabels[i].toStdString());
@@ -132,9 +134,9 @@ TEST_F(MixedMethodProject, ACategoricalTermIsEffectCodedAndTestedAsLmersContrSum
     age.datasetIds = { mIds["age"] };
     bySex.datasetIds = { sexId };
     bySex.referenceValues = { QStringLiteral("Male") };
-    auto* model = new MixedRegressionModel(mGeography, QStringLiteral("sex"), mIds["distance"], true, mIds["Subject"],
-                                           -1, true, { mIds["age"], sexId }, { age, bySex },
-                                           { { age, false }, { bySex, true } }, false);
+    auto* model =
+        new MixedRegressionModel(mGeography, QStringLiteral("sex"), mIds["distance"], true, mIds["Subject"], -1, true,
+                                 { mIds["age"], sexId }, { age, bySex }, { { age, false }, { bySex, true } }, false);
     RegressionModelManager::instance->AddMixedRegressionModel(mGeography, model);
     const QByteArray stored = StoredBytes(mGeography, model->GetId());
     MixedRunSettings settings;
@@ -144,7 +146,7 @@ TEST_F(MixedMethodProject, ACategoricalTermIsEffectCodedAndTestedAsLmersContrSum
     EXPECT_EQ(stored, StoredBytes(mGeography, model->GetId()));
     EXPECT_EQ(0, model->GetTerms()[1].parameterization);
 
-    const QStringList labels{ "Intercept", "age", "Sex=Female" };
+    const QStringList labels { "Intercept", "age", "Sex=Female" };
     for (int i = 0; i < labels.size(); ++i) {
         const QVector<double> row = Row("Fixed Coefficients", labels[i]);
         ASSERT_EQ(3, row.size()) << labels[i].toStdString();
@@ -217,7 +219,7 @@ TEST_F(MixedMethodProject, EmStepsReachLmersOptimum)
     ASSERT_TRUE(RunMixedModelRegression(Parameters(mGeography, model, settings), &report, &workspace))
         << recorder.log.join(QLatin1Char('\n')).toStdString();
     const QVector<double> covariance = fit["covpar"];
-    const QStringList labels{ "Intercept", "Days", "Variance" };
+    const QStringList labels { "Intercept", "Days", "Variance" };
     for (int k = 0; k < 3; ++k)
         ExpectNear({ covariance[k] }, Row("Covariance Parameter Estimates", labels[k]).mid(0, 1), 1e-5,
                    labels[k].toStdString(), Largest(covariance));

@@ -49,7 +49,14 @@ TEST_F(NewtonSteps, DerivativesAreThoseOfCentralDifferences)
 {
     const LinearFitCase base = LinearFitCases()[0];
     MixedModelSubjects s = Subjects(base);
-    struct Case { const char* name; bool ml; QVector<QVector<int>> groups; bool generalised; bool estimateSigma2; };
+    struct Case
+    {
+        const char* name;
+        bool ml;
+        QVector<QVector<int>> groups;
+        bool generalised;
+        bool estimateSigma2;
+    };
     const Case cases[] = {
         { "linear ML unstructured", true, {}, false, true },
         { "linear REML unstructured", false, {}, false, true },
@@ -88,8 +95,8 @@ TEST_F(NewtonSteps, DerivativesAreThoseOfCentralDifferences)
             ASSERT_TRUE(EstimateFixedCoefficients(s, beta, G, stop));
         }
         CovarianceDerivatives d;
-        ASSERT_TRUE(ComputeCovarianceDerivatives(s, c.groups, beta, G, L, c.ml, !c.groups.isEmpty(),
-                                                 c.estimateSigma2, d, stop))
+        ASSERT_TRUE(
+            ComputeCovarianceDerivatives(s, c.groups, beta, G, L, c.ml, !c.groups.isEmpty(), c.estimateSigma2, d, stop))
             << c.name;
         const int P = d.g.size();
         ASSERT_EQ(P, c.groups.isEmpty() ? 3 : c.groups.size()) << c.name;

@@ -42,9 +42,9 @@ DesignColumn Product(const char* a, const char* b)
 
 QVector<PqlCase> PqlCases()
 {
-    const QVector<DesignColumn> bacteria{ One(), Is("trt", 1), Is("trt", 2), After("week", 2) };
-    const QVector<DesignColumn> epil{ One(), Field("lbase"), Field("trt"), Field("lage"), Field("V4"),
-                                      Product("lbase", "trt") };
+    const QVector<DesignColumn> bacteria { One(), Is("trt", 1), Is("trt", 2), After("week", 2) };
+    const QVector<DesignColumn> epil { One(),         Field("lbase"), Field("trt"),
+                                       Field("lage"), Field("V4"),    Product("lbase", "trt") };
     QVector<PqlCase> cases;
     for (bool dispersion : { false, true })
         for (bool ml : { true, false }) {
@@ -52,8 +52,8 @@ QVector<PqlCase> PqlCases()
                                     { "bacteria_dispersion_reml", "bacteria_dispersion_ml" } };
             const char* e[2][2] = { { "epil_fixed_reml", "epil_fixed_ml" },
                                     { "epil_dispersion_reml", "epil_dispersion_ml" } };
-            cases << PqlCase{ b[dispersion][ml], "bacteria.dbf", "ID", true, bacteria, ml, dispersion };
-            cases << PqlCase{ e[dispersion][ml], "epil.dbf", "subject", false, epil, ml, dispersion };
+            cases << PqlCase { b[dispersion][ml], "bacteria.dbf", "ID", true, bacteria, ml, dispersion };
+            cases << PqlCase { e[dispersion][ml], "epil.dbf", "subject", false, epil, ml, dispersion };
         }
     return cases;
 }
@@ -108,8 +108,9 @@ PqlFit FitPql(const MixedModelSubjects& data, const PqlCase& c)
         if (outer == 0) {
             EXPECT_TRUE(EstimateGeneralizedFixedCoefficients(s, fit.beta, fit.G));
             QVector<velt_vector> start;
-            EXPECT_TRUE(c.dispersion ? InitialGeneralizedCovarianceDispersion(s, fit.beta, fit.G, start, fit.sigma2, stop)
-                                     : InitialGeneralizedCovariance(s, fit.beta, fit.G, start, stop));
+            EXPECT_TRUE(c.dispersion
+                            ? InitialGeneralizedCovarianceDispersion(s, fit.beta, fit.G, start, fit.sigma2, stop)
+                            : InitialGeneralizedCovariance(s, fit.beta, fit.G, start, stop));
             ForceNonNegativeDefinite(fit.G);
             // The first linearisation moves G by EM steps, as the fit driver does: away from the
             // data's own scale the Newton-Raphson steps in L could be drawn to L = 0, where the
@@ -118,7 +119,8 @@ PqlFit FitPql(const MixedModelSubjects& data, const PqlCase& c)
             for (int step = 0; step < 500; ++step) {
                 EXPECT_TRUE(EstimateGeneralizedFixedCoefficients(s, fit.beta, fit.G));
                 const double before = fit.G(0, 0);
-                EXPECT_TRUE(MixedModelEMStep(s, {}, c.ml, false, fit.beta, fit.G, coefficients, fit.sigma2, c.dispersion));
+                EXPECT_TRUE(
+                    MixedModelEMStep(s, {}, c.ml, false, fit.beta, fit.G, coefficients, fit.sigma2, c.dispersion));
                 ForceNonNegativeDefinite(fit.G);
                 if (std::fabs(fit.G(0, 0) - before) < 1e-10 * before)
                     break;
@@ -130,23 +132,23 @@ PqlFit FitPql(const MixedModelSubjects& data, const PqlCase& c)
         for (int inner = 0; inner < 200 && outer > 0; ++inner) {
             EXPECT_TRUE(EstimateGeneralizedFixedCoefficients(s, fit.beta, fit.G));
             double objective = 0.0, sigma2 = 0.0;
-            EXPECT_TRUE(ComputeGeneralizedMinus2LogLikelihood(s, fit.beta, fit.G, c.ml, c.dispersion, objective, sigma2,
-                                                              stop));
+            EXPECT_TRUE(
+                ComputeGeneralizedMinus2LogLikelihood(s, fit.beta, fit.G, c.ml, c.dispersion, objective, sigma2, stop));
             if (inner > 0 && std::fabs(objective - previous) <= 1e-15 * std::fabs(objective))
                 break;
             previous = objective;
             char converged = 0;
-            const CovarianceUpdate update = GeneralizedNewtonRaphsonCovarianceStep(
-                s, {}, outer == 0, inner, converged, fit.beta, c.ml, false, fit.G, coefficients, fit.sigma2,
-                c.dispersion, radius, L, stop);
+            const CovarianceUpdate update =
+                GeneralizedNewtonRaphsonCovarianceStep(s, {}, outer == 0, inner, converged, fit.beta, c.ml, false,
+                                                       fit.G, coefficients, fit.sigma2, c.dispersion, radius, L, stop);
             EXPECT_NE(update, CovarianceUpdate::Failed);
             if (update != CovarianceUpdate::Accepted || converged)
                 break;
         }
         EXPECT_TRUE(EstimateGeneralizedFixedCoefficients(s, fit.beta, fit.G));
         double objective = 0.0;
-        EXPECT_TRUE(ComputeGeneralizedMinus2LogLikelihood(s, fit.beta, fit.G, c.ml, c.dispersion, objective, fit.sigma2,
-                                                          stop));
+        EXPECT_TRUE(
+            ComputeGeneralizedMinus2LogLikelihood(s, fit.beta, fit.G, c.ml, c.dispersion, objective, fit.sigma2, stop));
         if (!c.dispersion)
             fit.sigma2 = 1.0;
         // The next linear predictors: X beta + Z b with b = G Z'V^-1 r.
@@ -193,7 +195,8 @@ TEST_F(PenalisedQuasiLikelihood, FixedPointsAreThoseOfTheLmeLoop)
         if (c.dispersion) {
             velt_matrix inverse;
             ASSERT_TRUE(ComputeCovarianceParameterStatistics(fit.linearised, { { 0 } }, fit.beta, fit.G, c.ml, true,
-                                                             estimates, errors, b, bErrors, fixedErrors, inverse, stop));
+                                                             estimates, errors, b, bErrors, fixedErrors, inverse,
+                                                             stop));
         } else {
             ASSERT_TRUE(ComputeGeneralizedCovarianceStatistics(fit.linearised, {}, fit.beta, fit.G, c.ml, false,
                                                                estimates, errors, b, bErrors, fixedErrors, stop));

@@ -32,10 +32,19 @@ protected:
     }
     QVector<MethodParameter> Parameters(const QString& type, int model)
     {
-        return { IntegerValue(mGeographyId), IntegerValue(model), TextValue(type), TextValue(QStringLiteral("REML")),
-                 TextValue(QStringLiteral("Unstructured")), TextValue(QStringLiteral("Newton-Raphson")),
-                 DecimalValue(0.00125), IntegerValue(50), IntegerValue(25), IntegerValue(0), IntegerValue(0),
-                 IntegerValue(0), IntegerValue(100) };
+        return { IntegerValue(mGeographyId),
+                 IntegerValue(model),
+                 TextValue(type),
+                 TextValue(QStringLiteral("REML")),
+                 TextValue(QStringLiteral("Unstructured")),
+                 TextValue(QStringLiteral("Newton-Raphson")),
+                 DecimalValue(0.00125),
+                 IntegerValue(50),
+                 IntegerValue(25),
+                 IntegerValue(0),
+                 IntegerValue(0),
+                 IntegerValue(0),
+                 IntegerValue(100) };
     }
     int mGeographyId = -1;
     int mModelId = -1;
@@ -44,8 +53,12 @@ protected:
 
 TEST_F(ReportHeader, ListsTheRunsSettings)
 {
-    struct Case { const char* type; bool nonlinearLine; };
-    for (const Case& c : { Case{ "Linear", false }, Case{ "Poisson with dispersion", true } }) {
+    struct Case
+    {
+        const char* type;
+        bool nonlinearLine;
+    };
+    for (const Case& c : { Case { "Linear", false }, Case { "Poisson with dispersion", true } }) {
         QString text;
         ASSERT_TRUE(WriteMixedModelReportHeader(Parameters(QString::fromLatin1(c.type), mModelId), text));
         ASSERT_TRUE(text.endsWith(mSettings));
@@ -55,15 +68,14 @@ TEST_F(ReportHeader, ListsTheRunsSettings)
         QString start, end;
         VELT_GetTimeString(geography.timeFormat, 0, start);
         VELT_GetTimeString(geography.timeFormat, 100, end);
-        QStringList expected{ QStringLiteral(" Geography = ") + geography.name,
-                              QStringLiteral(" Regression model = growth"),
-                              QStringLiteral("Regression type = ") + QString::fromLatin1(c.type),
-                              QStringLiteral("Estimation procedure = REML"),
-                              QStringLiteral("Variance structure = Unstructured"),
-                              QStringLiteral("Estimation algorithm = Newton-Raphson"),
-                              // The plug-in's report numbers fill a cell of 5 characters: 0.00125 shows as 0.001, 50 as 50.0.
-                              QStringLiteral("Convergence criterion = 0.001"),
-                              QStringLiteral("Maximum number of iterations = 50.0") };
+        QStringList expected {
+            QStringLiteral(" Geography = ") + geography.name, QStringLiteral(" Regression model = growth"),
+            QStringLiteral("Regression type = ") + QString::fromLatin1(c.type),
+            QStringLiteral("Estimation procedure = REML"), QStringLiteral("Variance structure = Unstructured"),
+            QStringLiteral("Estimation algorithm = Newton-Raphson"),
+            // The plug-in's report numbers fill a cell of 5 characters: 0.00125 shows as 0.001, 50 as 50.0.
+            QStringLiteral("Convergence criterion = 0.001"), QStringLiteral("Maximum number of iterations = 50.0")
+        };
         if (c.nonlinearLine)
             expected << QStringLiteral("Maximum number of nonlinear iterations = 25.0");
         expected << QStringLiteral(" Start time = ") + start << QStringLiteral(" End time = ") + end;

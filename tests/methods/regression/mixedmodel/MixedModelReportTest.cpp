@@ -39,29 +39,111 @@ struct ReportCase
 // The fit: -2 log-likelihood 100 against 110 without random effects, three groups.
 const ReportCase ReportCases[] = {
     // REML, variance components, random intercept: q = 2, d = 2, D.F. = 1; pchisq(10, 1) upper.
-    { "RemlInterceptOnly", false, true, true, { "Intercept" }, { { "Intercept", "Intercept" } }, { "Intercept" },
-      { 4.0, 2.0 }, { 1.0, 1.0 }, 2, false, 4.0, 2.0, 1.0, 0.0015654022580025519, { "Intercept", "Variance" },
-      "Variance", 0.022750131948179209, "", {} },
+    { "RemlInterceptOnly",
+      false,
+      true,
+      true,
+      { "Intercept" },
+      { { "Intercept", "Intercept" } },
+      { "Intercept" },
+      { 4.0, 2.0 },
+      { 1.0, 1.0 },
+      2,
+      false,
+      4.0,
+      2.0,
+      1.0,
+      0.0015654022580025519,
+      { "Intercept", "Variance" },
+      "Variance",
+      0.022750131948179209,
+      "",
+      {} },
     // ML with p = 3: d = 2 + 3 = 5.
-    { "MlThreeFixed", true, true, true, { "Intercept" }, { { "Intercept", "Intercept" } }, { "Intercept" },
-      { 4.0, 2.0 }, { 1.0, 1.0 }, 3, false, 10.0, 5.0, 1.0, 0.0015654022580025519, { "Intercept", "Variance" },
-      "Intercept", 3.1671241833119979e-05, "", {} },
+    { "MlThreeFixed",
+      true,
+      true,
+      true,
+      { "Intercept" },
+      { { "Intercept", "Intercept" } },
+      { "Intercept" },
+      { 4.0, 2.0 },
+      { 1.0, 1.0 },
+      3,
+      false,
+      10.0,
+      5.0,
+      1.0,
+      0.0015654022580025519,
+      { "Intercept", "Variance" },
+      "Intercept",
+      3.1671241833119979e-05,
+      "",
+      {} },
     // Logistic, unstructured r = 2: q = 3 and no "Variance"; the covariance's P is doubled:
     // 2 * pnorm(-1.96). pchisq(10, 3) upper.
-    { "LogisticUnstructured", false, false, false, { "Intercept", "x" }, { { "Intercept", "Intercept" }, { "x", "x" } },
-      { "Intercept", "x" }, { 4.0, -1.96, 1.0 }, { 1.0, 1.0, 0.5 }, 2, false, 6.0, 3.0, 3.0, 0.018566135463043233,
-      { "UN(1,1)", "UN(2,1)", "UN(2,2)" }, "UN(2,1)", 0.049995790296440856, "", {} },
+    { "LogisticUnstructured",
+      false,
+      false,
+      false,
+      { "Intercept", "x" },
+      { { "Intercept", "Intercept" }, { "x", "x" } },
+      { "Intercept", "x" },
+      { 4.0, -1.96, 1.0 },
+      { 1.0, 1.0, 0.5 },
+      2,
+      false,
+      6.0,
+      3.0,
+      3.0,
+      0.018566135463043233,
+      { "UN(1,1)", "UN(2,1)", "UN(2,2)" },
+      "UN(2,1)",
+      0.049995790296440856,
+      "",
+      {} },
     // A categorical random term of three levels shows one row; a small covariance asks for the
     // term to be fixed; pchisq(10, 2) upper.
-    { "ThreeLevelTermAndSmallCovariance", false, true, true, { "Intercept", "g=a", "g=b", "g=c" },
-      { { "Intercept", "Intercept" }, { "g=a", "g" }, { "g=b", "g" }, { "g=c", "g" } }, { "Intercept", "g" },
-      { 4.0, 1e-9, 1e-9, 1e-9, 2.0 }, { 1.0, 1.0, 1.0, 1.0, 1.0 }, 2, true, 6.0, 3.0, 2.0, 0.006737946999085467,
-      { "Intercept", "g", "Variance" }, "", 0.0, "Set term status to fixed",
+    { "ThreeLevelTermAndSmallCovariance",
+      false,
+      true,
+      true,
+      { "Intercept", "g=a", "g=b", "g=c" },
+      { { "Intercept", "Intercept" }, { "g=a", "g" }, { "g=b", "g" }, { "g=c", "g" } },
+      { "Intercept", "g" },
+      { 4.0, 1e-9, 1e-9, 1e-9, 2.0 },
+      { 1.0, 1.0, 1.0, 1.0, 1.0 },
+      2,
+      true,
+      6.0,
+      3.0,
+      2.0,
+      0.006737946999085467,
+      { "Intercept", "g", "Variance" },
+      "",
+      0.0,
+      "Set term status to fixed",
       { "At least one of the covariance parameters is very small" } },
     // A standard error of -1 gives "-" cells and the Hessian lines; unstructured and small: chol.
-    { "UndefinedHessian", false, false, true, { "Intercept" }, { { "Intercept", "Intercept" } }, { "Intercept" },
-      { 4.0, 2.0 }, { -1.0, 1.0 }, 2, true, 4.0, 2.0, 1.0, 0.0015654022580025519, { "UN(1,1)", "Variance" },
-      "UN(1,1)", -std::numeric_limits<double>::infinity(), "Set type to chol",
+    { "UndefinedHessian",
+      false,
+      false,
+      true,
+      { "Intercept" },
+      { { "Intercept", "Intercept" } },
+      { "Intercept" },
+      { 4.0, 2.0 },
+      { -1.0, 1.0 },
+      2,
+      true,
+      4.0,
+      2.0,
+      1.0,
+      0.0015654022580025519,
+      { "UN(1,1)", "Variance" },
+      "UN(1,1)",
+      -std::numeric_limits<double>::infinity(),
+      "Set type to chol",
       { "The Hessian is not defined for certain entries", "<td>-</td><td>-</td>",
         "At least one of the eigenvalues of the unstructured covariance matrix is very small ( < 0.000001)" } },
 };
@@ -77,7 +159,7 @@ TEST_P(MixedReport, CountsLabelsAndAdviceAreThePartsOwn)
     layout.randomLabels = c.randomLabels;
     layout.termOfRandomLabel = c.termOf;
     layout.randomTermNames = c.randomTerms;
-    layout.termLabels = QStringList{ QStringLiteral("x") };
+    layout.termLabels = QStringList { QStringLiteral("x") };
     MixedModelFitResult fit;
     fit.objective = 100.0;
     fit.nullObjective = 110.0;
@@ -132,15 +214,16 @@ TEST_P(MixedReport, CountsLabelsAndAdviceAreThePartsOwn)
     }
     EXPECT_EQ(c.advice, out.advice);
     for (const QString& line : c.lines)
-        EXPECT_TRUE(std::any_of(recorder.log.begin(), recorder.log.end(),
-                                [&line](const QString& l) { return l.contains(line); }))
-            << line.toStdString();
+        EXPECT_TRUE(std::any_of(recorder.log.begin(), recorder.log.end(), [&line](const QString& l) {
+            return l.contains(line);
+        })) << line.toStdString();
     // The random coefficients' two-sided P-values: 2 * pnorm(-1.96).
     ASSERT_EQ(3, out.randomPValues.size());
     EXPECT_NEAR(0.049995790296440856, out.randomPValues[0][0], 1e-12);
     // Logged only when asked.
-    EXPECT_FALSE(std::any_of(recorder.log.begin(), recorder.log.end(),
-                             [](const QString& l) { return l.contains(QLatin1String("Random Coefficients by Group Id")); }));
+    EXPECT_FALSE(std::any_of(recorder.log.begin(), recorder.log.end(), [](const QString& l) {
+        return l.contains(QLatin1String("Random Coefficients by Group Id"));
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, MixedReport, ::testing::ValuesIn(ReportCases),

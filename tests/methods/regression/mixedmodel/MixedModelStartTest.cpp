@@ -23,8 +23,8 @@ protected:
         Import(QStringLiteral("sleepstudy.dbf"));
         QVector<double> subject;
         const auto data = Load(QStringLiteral("Reaction"), QStringLiteral("Subject"), subject);
-        MixedModelSubjects all = SubjectsOf(data, QStringLiteral("Reaction"), subject, { One(), Field("Days") },
-                                            { One(), Field("Days") });
+        MixedModelSubjects all =
+            SubjectsOf(data, QStringLiteral("Reaction"), subject, { One(), Field("Days") }, { One(), Field("Days") });
         for (int i = 0; i < 6; ++i) {
             mSubjects.X << all.X[i];
             mSubjects.Z << all.Z[i];
@@ -73,7 +73,7 @@ ExplicitStart ExplicitMoments(const MixedModelSubjects& s, const velt_matrix& G0
     QVector<QVector<QPair<int, int>>> directions;
     if (groups.isEmpty()) {
         for (int k = 0; k < q * q; ++k)
-            directions << QVector<QPair<int, int>>{ { k / q, k % q } };
+            directions << QVector<QPair<int, int>> { { k / q, k % q } };
     } else {
         for (const QVector<int>& group : groups) {
             QVector<QPair<int, int>> elements;
@@ -184,7 +184,13 @@ void ExpectSameMatrix(const velt_matrix& ours, const velt_matrix& expected, cons
 
 TEST_F(StartingValues, LinearKernelsSolveTheExplicitMomentEquations)
 {
-    struct Case { const char* name; bool reml; QVector<QVector<int>> groups; bool zeroG; };
+    struct Case
+    {
+        const char* name;
+        bool reml;
+        QVector<QVector<int>> groups;
+        bool zeroG;
+    };
     const Case cases[] = {
         { "ML unstructured", false, {}, true },
         { "ML unstructured at a G", false, {}, false },
@@ -232,7 +238,13 @@ TEST_F(StartingValues, GeneralisedKernelsSolveTheWeightedMomentEquations)
             W(j) = uniform(random);
         mSubjects.W << W;
     }
-    struct Case { const char* name; bool dispersion; QVector<QVector<int>> groups; bool zeroG; };
+    struct Case
+    {
+        const char* name;
+        bool dispersion;
+        QVector<QVector<int>> groups;
+        bool zeroG;
+    };
     const Case cases[] = {
         { "fixed unstructured", false, {}, true },
         { "fixed unstructured at a G", false, {}, false },

@@ -55,7 +55,12 @@ TEST(GroupedSystem, TiedUnknownsSolveTheCollapsedEquations)
 
 TEST(LogDeterminant, SumsTheLogarithmsOfTheSingularValues)
 {
-    struct Case { QVector<QVector<double>> A; double logdet; QVector<double> values; };
+    struct Case
+    {
+        QVector<QVector<double>> A;
+        double logdet;
+        QVector<double> values;
+    };
     const Case cases[] = {
         { { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } }, 0.0, { 1, 1, 1 } },
         { { { 2, 0 }, { 0, -3 } }, std::log(6.0), { 3, 2 } },
@@ -79,7 +84,12 @@ TEST(LogDeterminant, SumsTheLogarithmsOfTheSingularValues)
 
 TEST(CovarianceRepair, EigenvaluesBecomeTheirAbsoluteValues)
 {
-    struct Case { const char* name; QVector<QVector<double>> A; QVector<QVector<double>> repaired; };
+    struct Case
+    {
+        const char* name;
+        QVector<QVector<double>> A;
+        QVector<QVector<double>> repaired;
+    };
     const Case cases[] = {
         { "negative pivot", { { 1, 0 }, { 0, -2 } }, { { 1, 0 }, { 0, 2 } } },
         { "definite kept", { { 4, 1 }, { 1, 3 } }, { { 4, 1 }, { 1, 3 } } },

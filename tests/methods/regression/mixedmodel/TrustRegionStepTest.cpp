@@ -21,7 +21,7 @@ QVector<TrustSystem> Systems()
     QVector<TrustSystem> systems;
     for (const QVector<double>& line : Reference("trust").lines.value(QStringLiteral("tr"))) {
         const int n = int(line[0]);
-        TrustSystem s{ velt_matrix(n, n), velt_vector(n), 0, 0, {} };
+        TrustSystem s { velt_matrix(n, n), velt_vector(n), 0, 0, {} };
         int k = 1;
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i)
@@ -158,7 +158,7 @@ TEST(TrustRegionStep, ParClampedByTheBoundsWhenNotIterating)
     velt_vector b(2);
     b[0] = 3.0;
     b[1] = 4.0;
-    for (const auto& c : { std::pair<double, double>{ 20.0, 3.0 }, { -3.0, 1.0 }, { 2.5, 2.5 } }) {
+    for (const auto& c : { std::pair<double, double> { 20.0, 3.0 }, { -3.0, 1.0 }, { 2.5, 2.5 } }) {
         double par = c.first, f = 0.0;
         velt_vector x;
         int info = -1;

@@ -12,13 +12,14 @@
 namespace {
 
 const QStringList Species = { QStringLiteral("setosa"), QStringLiteral("versicolor"), QStringLiteral("virginica") };
-const QStringList VariableNames = { QStringLiteral("SL"), QStringLiteral("SW"), QStringLiteral("PL"), QStringLiteral("PW") };
+const QStringList VariableNames = { QStringLiteral("SL"), QStringLiteral("SW"), QStringLiteral("PL"),
+                                    QStringLiteral("PW") };
 
 class DiscriminantMethodRun : public MultivariateTest
 {
 protected:
     static QVector<MethodParameter> Settings(int training, int model, int target, bool pooled, bool equal,
-                                           bool match = false, qint64 start = 0, qint64 end = 100)
+                                             bool match = false, qint64 start = 0, qint64 end = 100)
     {
         return { IntegerValue(training),
                  IntegerValue(model),
@@ -88,8 +89,8 @@ TEST_P(DiscriminantIris, ClassesProbabilitiesAndTablesAreMass)
 {
     const IrisRun& run = GetParam();
     const QString name = QString::fromLatin1(run.name);
-    const MultivariateCase& data = ReferenceCase(name.startsWith(QLatin1String("iris_unbalanced")) ? "iris_unbalanced_data"
-                                                                                                  : "iris_data");
+    const MultivariateCase& data =
+        ReferenceCase(name.startsWith(QLatin1String("iris_unbalanced")) ? "iris_unbalanced_data" : "iris_data");
     const MultivariateCase& r = ReferenceCase(run.name);
     int text = -1, integer = -1;
     QList<int> variables;
@@ -100,7 +101,7 @@ TEST_P(DiscriminantIris, ClassesProbabilitiesAndTablesAreMass)
     const int classes = Output(geography, QStringLiteral("Most likely class"));
     const int probability = Output(geography, QStringLiteral("Maximum probability"));
     const int entropy = Output(geography, QStringLiteral("Entropy"));
-    EXPECT_EQ((QVector<int>{ classes, probability, entropy }), report.datasetIds);
+    EXPECT_EQ((QVector<int> { classes, probability, entropy }), report.datasetIds);
     const int n = data.rows();
     const QVector<double> probabilities = Values(probability, 50);
     const QVector<double> entropies = Values(entropy, 50);
@@ -122,7 +123,8 @@ TEST_P(DiscriminantIris, ClassesProbabilitiesAndTablesAreMass)
     }
     for (int k = 0; k < 3; ++k) {
         const QString label = run.textGroup ? Species[k] : QString::number(k + 1);
-        EXPECT_TRUE(Logged(TableRow(label, r.Row(QStringLiteral("table"), k, 3)))) << k << "\n" << LogText().toStdString();
+        EXPECT_TRUE(Logged(TableRow(label, r.Row(QStringLiteral("table"), k, 3)))) << k << "\n"
+                                                                                   << LogText().toStdString();
     }
     EXPECT_TRUE(Logged(QStringLiteral("Data classes vs model classes:")));
     EXPECT_TRUE(Logged(QStringLiteral("Error percentages by group:")));
@@ -131,14 +133,14 @@ TEST_P(DiscriminantIris, ClassesProbabilitiesAndTablesAreMass)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mass, DiscriminantIris,
-                         ::testing::Values(IrisRun{ "iris_lda_equal", true, true, true },
-                                           IrisRun{ "iris_qda_equal", false, true, false },
-                                           IrisRun{ "iris_unbalanced_lda_proportional", true, false, false },
-                                           IrisRun{ "iris_unbalanced_qda_proportional", false, false, true },
-                                           IrisRun{ "iris_unbalanced_qda_equal", false, true, true }),
+                         ::testing::Values(IrisRun { "iris_lda_equal", true, true, true },
+                                           IrisRun { "iris_qda_equal", false, true, false },
+                                           IrisRun { "iris_unbalanced_lda_proportional", true, false, false },
+                                           IrisRun { "iris_unbalanced_qda_proportional", false, false, true },
+                                           IrisRun { "iris_unbalanced_qda_equal", false, true, true }),
                          [](const ::testing::TestParamInfo<IrisRun>& info) {
-                             return std::string(info.param.name) + (info.param.textGroup ? "_text" : "_integer");
-                         });
+    return std::string(info.param.name) + (info.param.textGroup ? "_text" : "_integer");
+});
 
 // A second geography holding the same-named measures of three iris flowers is classified by the
 // rule learnt on iris; its report has the headline only.
@@ -249,24 +251,30 @@ TEST_P(DiscriminantBadInput, IsToldAndLeavesNoPartialDataset)
 INSTANTIATE_TEST_SUITE_P(
     Table, DiscriminantBadInput,
     ::testing::Values(
-        BadInput{ "a target without same-named datasets",
-                  "The datasets used in the DA model must have identically named counterparts in the destination geography.",
-                  true },
-        BadInput{ "a class with as many objects as variables",
-                  "Discriminant analysis: Could not obtain covariance information for group with label 1 for time interval", false },
-        BadInput{ "labels 1000 and -5", "<td><b>-5</b></td><td><b>1000</b></td>", false },
-        BadInput{ "one class", "<td><b>Rate</b></td>", false },
-        BadInput{ "every variable constant", "Discriminant analysis needs at least one analysis variable with more than one value", true },
-        BadInput{ "a decimal group variable", "The group variable of a discriminant analysis model must hold integer or text values", true },
-        BadInput{ "no common time", "Discriminant analysis completed but could not create any valid (non-empty) datasets", true },
-        BadInput{ "every class too small", "Discriminant analysis could not calculate covariances", true },
-        BadInput{ "a short parameter vector",
-                  "<b>Discriminant analysis:</b> incorrect number of input parameters (9 instead of 10)", true }),
+        BadInput {
+            "a target without same-named datasets",
+            "The datasets used in the DA model must have identically named counterparts in the destination geography.",
+            true },
+        BadInput {
+            "a class with as many objects as variables",
+            "Discriminant analysis: Could not obtain covariance information for group with label 1 for time interval",
+            false },
+        BadInput { "labels 1000 and -5", "<td><b>-5</b></td><td><b>1000</b></td>", false },
+        BadInput { "one class", "<td><b>Rate</b></td>", false },
+        BadInput { "every variable constant",
+                   "Discriminant analysis needs at least one analysis variable with more than one value", true },
+        BadInput { "a decimal group variable",
+                   "The group variable of a discriminant analysis model must hold integer or text values", true },
+        BadInput { "no common time",
+                   "Discriminant analysis completed but could not create any valid (non-empty) datasets", true },
+        BadInput { "every class too small", "Discriminant analysis could not calculate covariances", true },
+        BadInput { "a short parameter vector",
+                   "<b>Discriminant analysis:</b> incorrect number of input parameters (9 instead of 10)", true }),
     [](const ::testing::TestParamInfo<BadInput>& info) {
-        std::string name;
-        for (const char* p = info.param.what; *p; ++p)
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
     });
 
 // A class whose text label has no object at the interval is skipped with its message; a cancel
@@ -277,7 +285,8 @@ TEST_F(DiscriminantMethodRun, ACancelWhileClassifyingLeavesNothing)
     int text = -1, integer = -1;
     QList<int> variables;
     const int geography = Iris(data, text, integer, variables);
-    const int group = TextDataset(geography, QVector<QString>(data.rows(), QStringLiteral("setosa")).toList(), QStringLiteral("other"));
+    const int group = TextDataset(geography, QVector<QString>(data.rows(), QStringLiteral("setosa")).toList(),
+                                  QStringLiteral("other"));
     ASSERT_TRUE(VELT_AddDataValues(group, 0, Span(200, 300), QVector<QString>(data.rows(), QStringLiteral("rare")),
                                    QSet<int>(), true, true));
     const int model = DiscrimModelOf(geography, group, variables);
@@ -323,7 +332,7 @@ protected:
             const int id = VELT_NewRasterDataset(scene.raster, QString::fromLatin1(name), DataTypeCode::RasterDecimal,
                                                  64, 1, QString());
             const std::pair<const MultivariateCase*, Interval> slices[] = { { &c, Span(0, 100) },
-                                                                           { later, Span(101, 200) } };
+                                                                            { later, Span(101, 200) } };
             for (const auto& [slice, span] : slices) {
                 if (!slice)
                     continue;
@@ -340,7 +349,8 @@ protected:
     QVector<MethodParameter> RasterSettings(const RasterScene& scene, bool smooth, const QString& folder,
                                             qint64 end = 100)
     {
-        QVector<MethodParameter> values = Settings(scene.training, scene.model, scene.raster, false, true, false, 0, end);
+        QVector<MethodParameter> values =
+            Settings(scene.training, scene.model, scene.raster, false, true, false, 0, end);
         values[5] = TextValue(smooth ? QStringLiteral("Yes") : QStringLiteral("No"));
         values[9] = TextValue(folder);
         return values;
@@ -360,7 +370,8 @@ TEST_F(DiscriminantRasterRun, ARasterIsClassifiedDirectlyAndFromSmoothedProbabil
         // The pixels are classified and smoothed on the thread pool, alike on pools of every size.
         const QByteArray same = ExpectSameOnPoolSizes([&](int threads) {
             report = MethodReport();
-            const QString folder = (smooth ? QStringLiteral("smoothed") : QStringLiteral("direct")) + QString::number(threads);
+            const QString folder =
+                (smooth ? QStringLiteral("smoothed") : QStringLiteral("direct")) + QString::number(threads);
             EXPECT_TRUE(RunDiscriminant(RasterSettings(scene, smooth, folder), &report)) << LogText().toStdString();
             QByteArray bits;
             for (int id : report.datasetIds)
@@ -380,7 +391,8 @@ TEST_F(DiscriminantRasterRun, ARasterIsClassifiedDirectlyAndFromSmoothedProbabil
             else
                 EXPECT_EQ(expectedClass[i], classes[i]) << "pixel " << i;
         }
-        ExpectCloseOrMissing(c.Figure(prefix + QStringLiteral("probability")), Values(report.datasetIds[1], 50), "probability");
+        ExpectCloseOrMissing(c.Figure(prefix + QStringLiteral("probability")), Values(report.datasetIds[1], 50),
+                             "probability");
         ExpectCloseOrMissing(c.Figure(prefix + QStringLiteral("entropy")), Values(report.datasetIds[2], 50), "entropy");
         // Another geography than the training one: the headline only.
         EXPECT_TRUE(Logged(QStringLiteral("Discriminant analysis results for time interval")));
@@ -426,8 +438,8 @@ TEST_F(DiscriminantRasterRun, TheClassRasterIsAsNarrowAsItsLabelsAllow)
     const struct
     {
         int thousand, minusFive, bits;
-    } cases[] = { { 1, 2, 8 },          { 127, -127, 8 },       { -128, 3, 16 },   { 1000, -5, 16 },
-                  { 32767, -32767, 16 }, { -32768, 0, 32 },     { 40000, -5, 32 }, { 2147483647, -2147483647, 32 } };
+    } cases[] = { { 1, 2, 8 },           { 127, -127, 8 },  { -128, 3, 16 },   { 1000, -5, 16 },
+                  { 32767, -32767, 16 }, { -32768, 0, 32 }, { 40000, -5, 32 }, { 2147483647, -2147483647, 32 } };
     const QVector<double> expectedClass = c.Figure(QStringLiteral("class"));
     for (const auto& labels : cases) {
         const std::string what = std::to_string(labels.thousand) + " and " + std::to_string(labels.minusFive);

@@ -82,23 +82,23 @@ TEST_P(MassReference, PosteriorsClassesAndTableAreMass)
 
 INSTANTIATE_TEST_SUITE_P(
     Iris, MassReference,
-    ::testing::Values(MassCase{ "iris_data", "iris_lda_equal", true, true },
-                      MassCase{ "iris_data", "iris_lda_proportional", true, false },
-                      MassCase{ "iris_data", "iris_qda_equal", false, true },
-                      MassCase{ "iris_data", "iris_qda_proportional", false, false },
-                      MassCase{ "iris_unbalanced_data", "iris_unbalanced_lda_equal", true, true },
-                      MassCase{ "iris_unbalanced_data", "iris_unbalanced_lda_proportional", true, false },
-                      MassCase{ "iris_unbalanced_data", "iris_unbalanced_qda_equal", false, true },
-                      MassCase{ "iris_unbalanced_data", "iris_unbalanced_qda_proportional", false, false },
+    ::testing::Values(MassCase { "iris_data", "iris_lda_equal", true, true },
+                      MassCase { "iris_data", "iris_lda_proportional", true, false },
+                      MassCase { "iris_data", "iris_qda_equal", false, true },
+                      MassCase { "iris_data", "iris_qda_proportional", false, false },
+                      MassCase { "iris_unbalanced_data", "iris_unbalanced_lda_equal", true, true },
+                      MassCase { "iris_unbalanced_data", "iris_unbalanced_lda_proportional", true, false },
+                      MassCase { "iris_unbalanced_data", "iris_unbalanced_qda_equal", false, true },
+                      MassCase { "iris_unbalanced_data", "iris_unbalanced_qda_proportional", false, false },
                       // Three setosas, fewer than the four variables: the linear rule keeps them.
-                      MassCase{ "iris_small_data", "iris_small_lda_equal", true, true },
-                      MassCase{ "iris_small_data", "iris_small_lda_proportional", true, false },
+                      MassCase { "iris_small_data", "iris_small_lda_equal", true, true },
+                      MassCase { "iris_small_data", "iris_small_lda_proportional", true, false },
                       // Measurements a million units from the origin, as coordinates or elevations
                       // are, recorded to a tenth: the covariances must come from deviations.
-                      MassCase{ "iris_data", "iris_lda_equal", true, true, 1e6, 1e-7 },
-                      MassCase{ "iris_data", "iris_qda_equal", false, true, 1e6, 1e-7 }),
+                      MassCase { "iris_data", "iris_lda_equal", true, true, 1e6, 1e-7 },
+                      MassCase { "iris_data", "iris_qda_equal", false, true, 1e6, 1e-7 }),
     [](const ::testing::TestParamInfo<MassCase>& info) {
-        return std::string(info.param.name) + (info.param.offset != 0.0 ? "_offset" : "");
+    return std::string(info.param.name) + (info.param.offset != 0.0 ? "_offset" : "");
     });
 
 // Two one-variable classes: class 0 of 0, 1, 2, 3 (mean 1.5) and class 1 of 10, 11, 12, 13
@@ -137,8 +137,8 @@ TEST(DiscriminantAssignment, FarObjectsTiesAndNearObjectsByHand)
     const double odds = std::exp(6.0 * (7.0 - 6.5));
     const QVector<HandCase> cases = {
         { "midway: a tie goes to the first class", 6.5, 0, 0.5, 1.0 },
-        { "half a unit past midway", 7.0, 1, odds / (1 + odds), -(std::log(1 / (1 + odds)) / (1 + odds)
-                                                              + odds * std::log(odds / (1 + odds)) / (1 + odds)) / std::log(2.0) },
+        { "half a unit past midway", 7.0, 1, odds / (1 + odds),
+          -(std::log(1 / (1 + odds)) / (1 + odds) + odds * std::log(odds / (1 + odds)) / (1 + odds)) / std::log(2.0) },
         // exp(score) of both classes is 0 in doubles here; the posteriors are not.
         { "1e4 away", 1e4, 1, 1.0, 0.0 },
         { "1e4 the other way", -1e4, 0, 1.0, 0.0 },
@@ -180,7 +180,7 @@ TEST(DiscriminantRuleFit, ClassesWithoutACovarianceAreSkipped)
     }
     QVector<int> skipped;
     const DiscriminantRule quadratic = FitDiscriminantRule(samples, false, false, skipped);
-    EXPECT_EQ((QVector<int>{ 1, 2 }), skipped);
+    EXPECT_EQ((QVector<int> { 1, 2 }), skipped);
     ASSERT_EQ(1, quadratic.classes.size());
     EXPECT_EQ(0, quadratic.classes[0].classIndex);
     EXPECT_DOUBLE_EQ(1.0, quadratic.classes[0].prior);
@@ -212,7 +212,7 @@ TEST(DiscriminantRuleFit, ClassesWithoutACovarianceAreSkipped)
     single << ClassSample { velt_matrix(0, 2), 4 };
     skipped.clear();
     const DiscriminantRule lone = FitDiscriminantRule(single, true, true, skipped);
-    EXPECT_EQ(QVector<int>{ 3 }, skipped);
+    EXPECT_EQ(QVector<int> { 3 }, skipped);
     ASSERT_EQ(3, lone.classes.size());
     EXPECT_EQ(3.0, lone.classes[1].mean[0]);
     EXPECT_EQ(-1.0, lone.classes[1].mean[1]);
@@ -245,7 +245,7 @@ TEST(GridSmoothing, IsTheFocalMeanOverPresentPixels)
     EXPECT_EQ(1, missing);
     // A 1 by 1 raster is copied.
     SmoothGrid(1, 1, { 4.5 }, { 1 }, smoothed, smoothedPresent);
-    EXPECT_EQ(QVector<double>{ 4.5 }, smoothed);
+    EXPECT_EQ(QVector<double> { 4.5 }, smoothed);
 }
 
 } // namespace

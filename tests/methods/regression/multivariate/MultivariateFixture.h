@@ -28,7 +28,8 @@ protected:
 
     int TextDataset(int geography, const QStringList& values, const QString& name)
     {
-        const int id = VELT_NewVectorDataset(geography, name, MVectorDataset::TimeSlice, DataTypeCode::Text, 1, QString());
+        const int id =
+            VELT_NewVectorDataset(geography, name, MVectorDataset::TimeSlice, DataTypeCode::Text, 1, QString());
         QSet<int> missing;
         for (int i = 0; i < values.size(); ++i)
             if (values[i].isNull())
@@ -39,7 +40,8 @@ protected:
 
     int IntegerDataset(int geography, const QVector<int>& values, const QString& name)
     {
-        const int id = VELT_NewVectorDataset(geography, name, MVectorDataset::TimeSlice, DataTypeCode::Integer, 1, QString());
+        const int id =
+            VELT_NewVectorDataset(geography, name, MVectorDataset::TimeSlice, DataTypeCode::Integer, 1, QString());
         EXPECT_TRUE(VELT_AddDataValues(id, 0, Span(0, 100), values, QSet<int>(), true, true));
         return id;
     }

@@ -33,7 +33,10 @@ struct MultivariateCase
     }
     QVector<double> Figure(const QString& key) const { return figures.value(key); }
     // Row r of a figure written row by row with the given row length.
-    QVector<double> Row(const QString& key, int r, int length) const { return figures.value(key).mid(r * length, length); }
+    QVector<double> Row(const QString& key, int r, int length) const
+    {
+        return figures.value(key).mid(r * length, length);
+    }
 };
 
 inline const QMap<QString, MultivariateCase>& MultivariateCases()
@@ -59,7 +62,7 @@ inline const QMap<QString, MultivariateCase>& MultivariateCases()
             const int from = fields[0] == QLatin1String("col") ? 2 : 1;
             for (int i = from; i < fields.size(); ++i)
                 values << (fields[i] == QLatin1String("NaN") ? std::numeric_limits<double>::quiet_NaN()
-                                                              : fields[i].toDouble());
+                                                             : fields[i].toDouble());
             if (from == 2) {
                 current->columnNames << fields.value(1);
                 current->columns << values;

@@ -13,10 +13,10 @@ class PCAMethodRun : public MultivariateTest
 {
 protected:
     static QVector<MethodParameter> Settings(int geography, int model, const QString& matrix, qint64 start = 0,
-                                           qint64 end = 100)
+                                             qint64 end = 100)
     {
-        return { IntegerValue(geography), IntegerValue(model), TextValue(matrix), IntegerValue(start),
-                 IntegerValue(end), TextValue(QStringLiteral("PCA results")) };
+        return { IntegerValue(geography), IntegerValue(model), TextValue(matrix),
+                 IntegerValue(start),     IntegerValue(end),   TextValue(QStringLiteral("PCA results")) };
     }
 
     // boston_tracts' ten columns as datasets of as many points, in one model.
@@ -45,9 +45,10 @@ TEST_F(PCAMethodRun, BostonScoresTablesAndMapsArePrcomps)
         workspace = RegressionWorkspace();
         recorder.maps.clear();
         recorder.mapSchemes.clear();
-        ASSERT_TRUE(RunPCA(Settings(geography, model, covariance ? QStringLiteral("Covariance matrix")
-                                                                 : QStringLiteral("Correlation matrix")),
-                           &report, &workspace));
+        ASSERT_TRUE(
+            RunPCA(Settings(geography, model,
+                            covariance ? QStringLiteral("Covariance matrix") : QStringLiteral("Correlation matrix")),
+                   &report, &workspace));
         QVector<int> outputs;
         for (int k = 1; k <= p; ++k)
             outputs << Output(geography, QStringLiteral("Principal component %1 ").arg(k));
@@ -70,7 +71,8 @@ TEST_F(PCAMethodRun, BostonScoresTablesAndMapsArePrcomps)
         ExpectClose({ eigenvalues[0], eigenvalues[0] / total }, properties.rows.value(QStringLiteral("Eigenvalue_1")),
                     1e-9, "Eigenvalue_1");
         EXPECT_EQ(p + 1, properties.rows.value(QStringLiteral("Eigenvector_%1").arg(p)).size());
-        EXPECT_TRUE(Logged(covariance ? QStringLiteral("\n\nCovariance matrix:\n") : QStringLiteral("\n\nCorrelation matrix:\n")));
+        EXPECT_TRUE(Logged(covariance ? QStringLiteral("\n\nCovariance matrix:\n")
+                                      : QStringLiteral("\n\nCorrelation matrix:\n")));
         EXPECT_TRUE(Logged(covariance ? QStringLiteral("Eigenvectors of the covariance matrix:")
                                       : QStringLiteral("Eigenvectors of the Pearson correlation matrix:")));
         EXPECT_TRUE(Logged(QStringLiteral("<td><b>PTRATIO</b></td>")));
@@ -82,8 +84,8 @@ TEST_F(PCAMethodRun, BostonScoresTablesAndMapsArePrcomps)
         EXPECT_TRUE(recorder.maps[1].endsWith(QStringLiteral(" PC 2")));
         const QVector<double> written = Values(outputs[0], 50);
         const ColorSchemeInfo& scheme = recorder.mapSchemes.first();
-        EXPECT_EQ(QVector<int>{ outputs[0] }, scheme.dataIds);
-        EXPECT_EQ((QVector<QRgb>{ 0xff1b7837u, 0xffffffffu, 0xff762a83u }), scheme.colors);
+        EXPECT_EQ(QVector<int> { outputs[0] }, scheme.dataIds);
+        EXPECT_EQ((QVector<QRgb> { 0xff1b7837u, 0xffffffffu, 0xff762a83u }), scheme.colors);
         ASSERT_EQ(3, scheme.values.size());
         EXPECT_EQ(*std::min_element(written.begin(), written.end()), scheme.values[0]);
         EXPECT_EQ(0.0, scheme.values[1]);
@@ -186,18 +188,19 @@ TEST_P(PCABadInput, IsToldAndLeavesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Table, PCABadInput,
     ::testing::Values(
-        BadInput{ "fewer objects than variables", "Principal components analysis: No data for time interval [" },
-        BadInput{ "every variable single-valued", "PCA completed but could not create any valid (non-empty) datasets" },
-        BadInput{ "a window without data", "PCA completed but could not create any valid (non-empty) datasets" },
-        BadInput{ "every object missing", "Principal components analysis: No data for time interval [" },
-        BadInput{ "an unknown model", "The PCA model cannot be found" },
-        BadInput{ "five settings",
-                  "<b>Principal components:</b> incorrect number of input parameters (5 instead of 6)" }),
+        BadInput { "fewer objects than variables", "Principal components analysis: No data for time interval [" },
+        BadInput { "every variable single-valued",
+                   "PCA completed but could not create any valid (non-empty) datasets" },
+        BadInput { "a window without data", "PCA completed but could not create any valid (non-empty) datasets" },
+        BadInput { "every object missing", "Principal components analysis: No data for time interval [" },
+        BadInput { "an unknown model", "The PCA model cannot be found" },
+        BadInput { "five settings",
+                   "<b>Principal components:</b> incorrect number of input parameters (5 instead of 6)" }),
     [](const ::testing::TestParamInfo<BadInput>& info) {
-        std::string name;
-        for (const char* p = info.param.what; *p; ++p)
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
     });
 
 } // namespace

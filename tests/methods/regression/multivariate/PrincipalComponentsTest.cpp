@@ -52,10 +52,10 @@ TEST_P(PrcompReference, EigenpairsScoresAndMatrixArePrcomps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boston, PrcompReference,
-                         ::testing::Values(PrcompCase{ "boston_correlation", false },
-                                           PrcompCase{ "boston_covariance", true },
-                                           PrcompCase{ "boston_shifted_correlation", false },
-                                           PrcompCase{ "boston_shifted_covariance", true }),
+                         ::testing::Values(PrcompCase { "boston_correlation", false },
+                                           PrcompCase { "boston_covariance", true },
+                                           PrcompCase { "boston_shifted_correlation", false },
+                                           PrcompCase { "boston_shifted_covariance", true }),
                          [](const ::testing::TestParamInfo<PrcompCase>& info) { return std::string(info.param.name); });
 
 struct SpreadCase

@@ -82,7 +82,10 @@ struct PCARecord
     QString name;
     QList<int> variables;
 };
-QDataStream& operator<<(QDataStream& s, const PCARecord& p) { return s << p.id << p.geography << p.name << p.variables; }
+QDataStream& operator<<(QDataStream& s, const PCARecord& p)
+{
+    return s << p.id << p.geography << p.name << p.variables;
+}
 
 struct DiscrimRecord
 {
@@ -136,17 +139,14 @@ public:
         if (withId)
             Int(id);
         Int(geography).Text(name).Text("").Int(dependent);
-        Int(1).Int(independent);                          // independent ids
-        Int(1).Int(1).Int(independent).Int(0).Int(0);     // terms: [independent], no references, coding 0
-        Byte(0);                                          // intercept kept
-        Int(1).Int(1).Int(independent).Int(0).Int(0);     // levels: key term
+        Int(1).Int(independent);                                    // independent ids
+        Int(1).Int(1).Int(independent).Int(0).Int(0);               // terms: [independent], no references, coding 0
+        Byte(0);                                                    // intercept kept
+        Int(1).Int(1).Int(independent).Int(0).Int(0);               // levels: key term
         Int(1).Int(1).Int(independent).Int(0).Int(0).Int(0).Int(0); // one level: continuous [independent]
         return *this;
     }
-    Fixture& MixedTail(int upperGeography)
-    {
-        return Byte(0).Int(-1).Int(upperGeography).Byte(1).Int(0);
-    }
+    Fixture& MixedTail(int upperGeography) { return Byte(0).Int(-1).Int(upperGeography).Byte(1).Int(0); }
     Fixture& PCAModel(bool withId, int id, int geography, const char* name, int a, int b)
     {
         if (withId)
@@ -181,12 +181,12 @@ protected:
     void FillStore(RegressionModelManager& store)
     {
         store.AddRegressionModel(
-            2, new RegressionModel(2, "M1", y, { a, x }, { Term({ a }, { "a" }, -1), Term({ x }), Term({ a, x }, { "a" }) },
-                                   false));
+            2, new RegressionModel(2, "M1", y, { a, x },
+                                   { Term({ a }, { "a" }, -1), Term({ x }), Term({ a, x }, { "a" }) }, false));
         store.AddRegressionModel(5, new RegressionModel(5, "M2", w, { v }, { Term({ v }) }, true));
-        store.AddMixedRegressionModel(
-            2, new MixedRegressionModel(2, "Mixed", y, false, -1, 5, true, { x, z }, { Term({ x }), Term({ z }) },
-                                        { { Term({ x }), true } }, false));
+        store.AddMixedRegressionModel(2, new MixedRegressionModel(2, "Mixed", y, false, -1, 5, true, { x, z },
+                                                                  { Term({ x }), Term({ z }) },
+                                                                  { { Term({ x }), true } }, false));
         store.AddPCAModel(5, new PCAModel(5, "P", { w, v }));
         store.AddDiscrimModel(2, new DiscrimModel(2, "D", a, { x, y }));
     }
@@ -195,26 +195,28 @@ protected:
     // is left out until A*X, which has a continuous variable, keeps every combination.
     QByteArray QtBytesOfFilledStore() const
     {
-        const TermRecord tA{ { a }, { "a" }, -1 }, tX{ { x }, {}, 0 }, tAX{ { a, x }, { "a" }, 0 }, tZ{ { z }, {}, 0 };
-        const TermRecord tV{ { v }, {}, 0 };
-        RegressionRecord m1{ 0, 2, "M1", QString(), y, { a, x }, { tA, tX, tAX }, false, {} };
+        const TermRecord tA { { a }, { "a" }, -1 }, tX { { x }, {}, 0 }, tAX { { a, x }, { "a" }, 0 },
+            tZ { { z }, {}, 0 };
+        const TermRecord tV { { v }, {}, 0 };
+        RegressionRecord m1 { 0, 2, "M1", QString(), y, { a, x }, { tA, tX, tAX }, false, {} };
         m1.levels[tA] = { { {}, { a }, { "b" }, { "a" }, -1 }, { {}, { a }, { "c" }, { "a" }, -1 } };
         m1.levels[tX] = { { { x }, {}, {}, {}, 0 } };
-        m1.levels[tAX] = { { { x }, { a }, { "a" }, { "a" }, 0 }, { { x }, { a }, { "b" }, { "a" }, 0 },
+        m1.levels[tAX] = { { { x }, { a }, { "a" }, { "a" }, 0 },
+                           { { x }, { a }, { "b" }, { "a" }, 0 },
                            { { x }, { a }, { "c" }, { "a" }, 0 } };
-        RegressionRecord m2{ 1, 5, "M2", QString(), w, { v }, { tV }, true, {} };
+        RegressionRecord m2 { 1, 5, "M2", QString(), w, { v }, { tV }, true, {} };
         m2.levels[tV] = { { { v }, {}, {}, {}, 0 } };
         // A mixed model takes two ids of the shared counter and keeps the second.
-        RegressionRecord mixedPart{ 3, 2, "Mixed", QString(), y, { x, z }, { tX, tZ }, false, {} };
+        RegressionRecord mixedPart { 3, 2, "Mixed", QString(), y, { x, z }, { tX, tZ }, false, {} };
         mixedPart.levels[tX] = { { { x }, {}, {}, {}, 0 } };
         mixedPart.levels[tZ] = { { { z }, {}, {}, {}, 0 } };
-        MixedRecord mixed{ mixedPart, false, -1, 5, true, {} };
+        MixedRecord mixed { mixedPart, false, -1, 5, true, {} };
         mixed.fixed[tX] = true;
 
-        const QMap<int, QList<RegressionRecord>> regression{ { 2, { m1 } }, { 5, { m2 } } };
-        const QMap<int, QList<MixedRecord>> mixedMap{ { 2, { mixed } } };
-        const QMap<int, QList<PCARecord>> pca{ { 5, { { 0, 5, "P", { w, v } } } } };
-        const QMap<int, QList<DiscrimRecord>> discrim{ { 2, { { 0, 2, "D", a, { x, y } } } } };
+        const QMap<int, QList<RegressionRecord>> regression { { 2, { m1 } }, { 5, { m2 } } };
+        const QMap<int, QList<MixedRecord>> mixedMap { { 2, { mixed } } };
+        const QMap<int, QList<PCARecord>> pca { { 5, { { 0, 5, "P", { w, v } } } } };
+        const QMap<int, QList<DiscrimRecord>> discrim { { 2, { { 0, 2, "D", a, { x, y } } } } };
         return Bytes([&](QDataStream& s) { s << regression << mixedMap << pca << discrim; });
     }
 
@@ -364,19 +366,15 @@ TEST_P(VersionGate, ReadsTheMapsAndFieldsOfItsVersionAndStopsRightAfterThem)
     EXPECT_FALSE(store.GetDiscrimModelIds(2).contains(freshDiscrim.GetId()));
 }
 
-INSTANTIATE_TEST_SUITE_P(DataVersions, VersionGate,
-                         ::testing::Values(VersionCase{ 160000, false, false, false, false },
-                                           VersionCase{ 170100, true, false, false, false },
-                                           VersionCase{ 170500, true, true, false, false },
-                                           VersionCase{ 180000, false, false, false, false },
-                                           VersionCase{ 180045, false, false, false, false },
-                                           VersionCase{ 180046, true, false, false, false },
-                                           VersionCase{ 180097, true, false, false, false },
-                                           VersionCase{ 180098, true, true, false, false },
-                                           VersionCase{ 201045, true, true, false, false },
-                                           VersionCase{ 201046, true, true, false, true },
-                                           VersionCase{ 202000, true, true, false, true },
-                                           VersionCase{ 202001, true, true, true, true }));
+INSTANTIATE_TEST_SUITE_P(
+    DataVersions, VersionGate,
+    ::testing::Values(
+        VersionCase { 160000, false, false, false, false }, VersionCase { 170100, true, false, false, false },
+        VersionCase { 170500, true, true, false, false }, VersionCase { 180000, false, false, false, false },
+        VersionCase { 180045, false, false, false, false }, VersionCase { 180046, true, false, false, false },
+        VersionCase { 180097, true, false, false, false }, VersionCase { 180098, true, true, false, false },
+        VersionCase { 201045, true, true, false, false }, VersionCase { 201046, true, true, false, true },
+        VersionCase { 202000, true, true, false, true }, VersionCase { 202001, true, true, true, true }));
 
 TEST_F(ModelStoreStream, AStreamCutAnywhereGivesOnlyWholeModelsInTheirOrder)
 {
@@ -393,9 +391,12 @@ TEST_F(ModelStoreStream, AStreamCutAnywhereGivesOnlyWholeModelsInTheirOrder)
         restored.RestoreFromStream(in, CurrentVersion);
         EXPECT_LT(ModelCount(restored), whole);
         for (int geo : { 2, 5 }) {
-            EXPECT_EQ(restored.GetRegressionModelIds(geo), saved.GetRegressionModelIds(geo).mid(0, restored.GetRegressionModelIds(geo).size()));
-            EXPECT_EQ(restored.GetRegressionModelNames(geo), saved.GetRegressionModelNames(geo).mid(0, restored.GetRegressionModelNames(geo).size()));
-            EXPECT_EQ(restored.GetPCAModelIds(geo), saved.GetPCAModelIds(geo).mid(0, restored.GetPCAModelIds(geo).size()));
+            EXPECT_EQ(restored.GetRegressionModelIds(geo),
+                      saved.GetRegressionModelIds(geo).mid(0, restored.GetRegressionModelIds(geo).size()));
+            EXPECT_EQ(restored.GetRegressionModelNames(geo),
+                      saved.GetRegressionModelNames(geo).mid(0, restored.GetRegressionModelNames(geo).size()));
+            EXPECT_EQ(restored.GetPCAModelIds(geo),
+                      saved.GetPCAModelIds(geo).mid(0, restored.GetPCAModelIds(geo).size()));
         }
     }
 }
@@ -505,7 +506,7 @@ qint64 PlainRoundTripMilliseconds(int records)
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
         for (int i = 0; i < records; ++i)
-            out << QStringLiteral("R%1").arg(i) << qint32(2) << qint32(3) << qint32(0) << QList<qint32>{ 4, 5 };
+            out << QStringLiteral("R%1").arg(i) << qint32(2) << qint32(3) << qint32(0) << QList<qint32> { 4, 5 };
     }
     std::vector<std::unique_ptr<PlainRecord>> read;
     QDataStream in(bytes);
@@ -529,8 +530,8 @@ TEST_F(ModelStoreStream, TenThousandModelsSaveAndLoadWithinATenthOfASecond)
         const int independent = geo == 2 ? x : v;
         store.AddRegressionModel(geo, new RegressionModel(geo, QStringLiteral("R%1").arg(i), dependent, { independent },
                                                           { Term({ independent }) }, false));
-        store.AddMixedRegressionModel(2, new MixedRegressionModel(2, QStringLiteral("M%1").arg(i), y, false, -1, 5, true,
-                                                                  { x }, { Term({ x }) }, {}, false));
+        store.AddMixedRegressionModel(2, new MixedRegressionModel(2, QStringLiteral("M%1").arg(i), y, false, -1, 5,
+                                                                  true, { x }, { Term({ x }) }, {}, false));
         store.AddPCAModel(geo, new PCAModel(geo, QStringLiteral("P%1").arg(i), { dependent, independent }));
         store.AddDiscrimModel(2, new DiscrimModel(2, QStringLiteral("D%1").arg(i), a, { x, y }));
     }
@@ -551,7 +552,8 @@ TEST_F(ModelStoreStream, TenThousandModelsSaveAndLoadWithinATenthOfASecond)
     // A tenth of a second on a quiet machine. On a loaded one (or under the sanitizers) the budget
     // grows with the time a plain stream takes for records of the same size in the same run.
     // The store takes about twice the plain stream's time here.
-    std::printf("store %lld ms, plain stream %lld ms\n", static_cast<long long>(best), static_cast<long long>(peerBest));
+    std::printf("store %lld ms, plain stream %lld ms\n", static_cast<long long>(best),
+                static_cast<long long>(peerBest));
     EXPECT_LT(best, std::max<qint64>(100, 4 * peerBest));
 }
 

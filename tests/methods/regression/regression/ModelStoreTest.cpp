@@ -186,8 +186,10 @@ TEST_F(ModelStore, ReadingDropsModelsWhoseDataIsGoneWithTheirSignals)
     RegressionModelManager saved;
     saved.AddRegressionModel(3, Model(3, "whole", y, { x1, x2 }));
     saved.AddRegressionModel(3, Model(3, "second gone", y, { x1, z }));
-    saved.AddMixedRegressionModel(3, new MixedRegressionModel(3, "upper gone", y, false, -1, upper, true, {}, {}, {}, false));
-    saved.AddMixedRegressionModel(3, new MixedRegressionModel(3, "by subject", y, true, x1, upper, true, {}, {}, {}, false));
+    saved.AddMixedRegressionModel(
+        3, new MixedRegressionModel(3, "upper gone", y, false, -1, upper, true, {}, {}, {}, false));
+    saved.AddMixedRegressionModel(
+        3, new MixedRegressionModel(3, "by subject", y, true, x1, upper, true, {}, {}, {}, false));
     saved.AddPCAModel(3, new PCAModel(3, "pca gone", { x1, z }));
     saved.AddDiscrimModel(3, new DiscrimModel(3, "group gone", z, { x1 }));
     saved.AddDiscrimModel(3, new DiscrimModel(3, "da whole", c, { x1 }));
@@ -266,23 +268,25 @@ TEST_F(ModelStore, ATermWithAContinuousVariableKeepsEveryLaterReference)
 TEST_F(ModelStore, SettingsTextsReadAsTheUserSeesThem)
 {
     const RegressionModel zero(3, "M", y, { x1, x2 }, { Term({ x1 }), Term({ x2 }), Term({ x1, x2 }) }, true);
-    EXPECT_EQ(zero.GetDescription(), QStringLiteral("\n<u>Settings for regression model \"M\"</u>\nDependent variable: Y\n"
-                                                    "Independent variables: X1\nX2\nX1*X2\n\nUsing zero intercept\n\n"));
+    EXPECT_EQ(zero.GetDescription(),
+              QStringLiteral("\n<u>Settings for regression model \"M\"</u>\nDependent variable: Y\n"
+                             "Independent variables: X1\nX2\nX1*X2\n\nUsing zero intercept\n\n"));
     const RegressionModel withIntercept(3, "M", y, { x1 }, { Term({ x1 }) }, false);
     EXPECT_TRUE(withIntercept.GetDescription().endsWith(QStringLiteral("X1\n\n\n\n")));
 
     const RegressionModel effect(3, "E", y, { c }, { Term({ c }, { "a" }, -1) }, false);
-    EXPECT_TRUE(effect.GetDescription().endsWith(
-        QStringLiteral("\n\nLinear categorical variable C has Reference value = a with Parameterization type = Effect cell\n\n")));
+    EXPECT_TRUE(effect.GetDescription().endsWith(QStringLiteral(
+        "\n\nLinear categorical variable C has Reference value = a with Parameterization type = Effect cell\n\n")));
     const RegressionModel reference(3, "E", y, { c }, { Term({ c }, { "a" }, 1) }, false);
     EXPECT_TRUE(reference.GetDescription().contains(QStringLiteral("Parameterization type = Reference cell\n")));
 
     names.insert(-1000 - 11, QStringLiteral("Counties"));
     const MixedRegressionModel mixed(3, "MM", y, false, -1, 11, true, { x1, x2 }, { Term({ x1 }), Term({ x2 }) },
                                      { { Term({ x1 }), true } }, false);
-    EXPECT_EQ(mixed.DescribeSettings(),
-              QStringLiteral("\n<u>Settings for regression model \"MM\"</u>\nDependent variable: Y\nUpper level geography: "
-                             "Counties\nIndependent variables: Intercept(random)\nX1(fixed)\nX2(random)\n\n"));
+    EXPECT_EQ(
+        mixed.DescribeSettings(),
+        QStringLiteral("\n<u>Settings for regression model \"MM\"</u>\nDependent variable: Y\nUpper level geography: "
+                       "Counties\nIndependent variables: Intercept(random)\nX1(fixed)\nX2(random)\n\n"));
 
     QList<int> six;
     for (int i = 0; i < 6; ++i)
@@ -292,6 +296,7 @@ TEST_F(ModelStore, SettingsTextsReadAsTheUserSeesThem)
               QStringLiteral("<u>Settings for PCA model \"P\"</u>\nPCA variables: A, B, C, D, \nE, F\n\n"));
     EXPECT_TRUE(PCAModel(3, "none", {}).DescribeSettings().endsWith(QStringLiteral("PCA variables: \n\n")));
     const DiscrimModel da(3, "D", c, { x1 });
-    EXPECT_EQ(da.DescribeSettings(), QStringLiteral("<u>Settings for Discriminant analysis model \"D\"</u>\nGroup variable: "
-                                                    "C\n\nDiscriminant analysis variables: X1\n\n"));
+    EXPECT_EQ(da.DescribeSettings(),
+              QStringLiteral("<u>Settings for Discriminant analysis model \"D\"</u>\nGroup variable: "
+                             "C\n\nDiscriminant analysis variables: X1\n\n"));
 }

@@ -38,7 +38,8 @@ protected:
 
     int Texts(int geography, const QStringList& values, const QString& name)
     {
-        const int id = VELT_NewVectorDataset(geography, name, MVectorDataset::TimeSlice, DataTypeCode::Text, 1, QString());
+        const int id =
+            VELT_NewVectorDataset(geography, name, MVectorDataset::TimeSlice, DataTypeCode::Text, 1, QString());
         EXPECT_TRUE(VELT_AddDataValues(id, 0, Span(0, 100), values.toVector(), QSet<int>(), true, true));
         return id;
     }
@@ -60,20 +61,23 @@ protected:
                 if (!independents.contains(id))
                     independents << id;
         }
-        auto* model = new RegressionModel(geography, QStringLiteral("model"), dependent, independents, modelTerms,
-                                          zeroIntercept);
+        auto* model =
+            new RegressionModel(geography, QStringLiteral("model"), dependent, independents, modelTerms, zeroIntercept);
         RegressionModelManager::instance->AddRegressionModel(geography, model);
         return model->GetId();
     }
 
     static QVector<MethodParameter> Settings(int geography, int model, const QString& type,
-                                           const QString& selection = QStringLiteral("Full model"),
-                                           const QString& criterion = QStringLiteral("AIC"))
+                                             const QString& selection = QStringLiteral("Full model"),
+                                             const QString& criterion = QStringLiteral("AIC"))
     {
-        return { IntegerValue(geography), IntegerValue(model), TextValue(type), TextValue(selection),
-                 TextValue(criterion), TextValue(criterion), TextValue(criterion), DecimalValue(0.15),
-                 DecimalValue(0.15), TextValue(QStringLiteral("No")), IntegerValue(-1), IntegerValue(0),
-                 IntegerValue(100), TextValue(QStringLiteral("Aspatial regression results")) };
+        return { IntegerValue(geography), IntegerValue(model),
+                 TextValue(type),         TextValue(selection),
+                 TextValue(criterion),    TextValue(criterion),
+                 TextValue(criterion),    DecimalValue(0.15),
+                 DecimalValue(0.15),      TextValue(QStringLiteral("No")),
+                 IntegerValue(-1),        IntegerValue(0),
+                 IntegerValue(100),       TextValue(QStringLiteral("Aspatial regression results")) };
     }
 
     int Output(int geography, const char* name)
@@ -127,7 +131,7 @@ TEST_F(AspatialRegressionRun, ColumbusCrimeOnIncomeAndHouseValueIsLm)
     const int mean = Output(geography, "Estimated mean");
     const int residuals = Output(geography, "Residuals");
     const int errors = Output(geography, "Std err of mean");
-    EXPECT_EQ((QVector<int>{ mean, residuals, errors }), report.datasetIds);
+    EXPECT_EQ((QVector<int> { mean, residuals, errors }), report.datasetIds);
     ExpectClose(c.Figure(QStringLiteral("fitted")), Values(mean, 50), 1e-9, "mean");
     QVector<double> expectedResiduals;
     for (int i = 0; i < c.n(); ++i)
@@ -142,7 +146,8 @@ TEST_F(AspatialRegressionRun, ColumbusCrimeOnIncomeAndHouseValueIsLm)
     const QVector<double> parameters = workspace.tablesByInterval.first().value(3);
     ASSERT_EQ(12, parameters.size());
     for (int j = 0; j < 3; ++j)
-        EXPECT_NEAR(c.Figure(QStringLiteral("beta"))[j], parameters[4 * j + 1], 1e-9 * std::fabs(parameters[4 * j + 1]));
+        EXPECT_NEAR(c.Figure(QStringLiteral("beta"))[j], parameters[4 * j + 1],
+                    1e-9 * std::fabs(parameters[4 * j + 1]));
     EXPECT_TRUE(Logged(QStringLiteral("<td><b>INC</b></td>")));
     EXPECT_TRUE(Logged(QStringLiteral("Analysis of Variance:")));
 
@@ -151,8 +156,8 @@ TEST_F(AspatialRegressionRun, ColumbusCrimeOnIncomeAndHouseValueIsLm)
     ASSERT_EQ(1, recorder.mapSchemes.size());
     const ColorSchemeInfo& scheme = recorder.mapSchemes.first();
     EXPECT_EQ(1, scheme.type);
-    EXPECT_EQ(QVector<int>{ residuals }, scheme.dataIds);
-    EXPECT_EQ((QVector<QRgb>{ 0xff1b7837u, 0xffffffffu, 0xff762a83u }), scheme.colors);
+    EXPECT_EQ(QVector<int> { residuals }, scheme.dataIds);
+    EXPECT_EQ((QVector<QRgb> { 0xff1b7837u, 0xffffffffu, 0xff762a83u }), scheme.colors);
     double smallest = 1e300, largest = -1e300;
     for (double r : expectedResiduals) {
         smallest = std::min(smallest, r);
@@ -174,7 +179,9 @@ TEST_F(AspatialRegressionRun, BirthWeightLogisticWithATextRaceIsGlm)
     const int weight = Dataset(geography, c.columns[2], 0, 100, QStringLiteral("lwt"));
     QStringList race;
     for (int i = 0; i < c.n(); ++i)
-        race << (c.columns[3][i] == 1.0 ? QStringLiteral("2") : c.columns[4][i] == 1.0 ? QStringLiteral("3") : QStringLiteral("1"));
+        race << (c.columns[3][i] == 1.0   ? QStringLiteral("2")
+                 : c.columns[4][i] == 1.0 ? QStringLiteral("3")
+                                          : QStringLiteral("1"));
     const int races = Texts(geography, race, QStringLiteral("race"));
     const int smoke = Dataset(geography, c.columns[5], 0, 100, QStringLiteral("smoke"));
     const int model = Model(geography, low, { { age }, { weight }, { races }, { smoke } }, false,
@@ -187,7 +194,8 @@ TEST_F(AspatialRegressionRun, BirthWeightLogisticWithATextRaceIsGlm)
     ASSERT_EQ(4 + 5 * 7, parameters.size());
     for (int j = 0; j < c.k(); ++j) {
         const int at = j == 0 ? 1 : 4 + 7 * (j - 1) + 1;
-        EXPECT_NEAR(c.Figure(QStringLiteral("beta"))[j], parameters[at], 1e-6 * std::max(1.0, std::fabs(parameters[at])));
+        EXPECT_NEAR(c.Figure(QStringLiteral("beta"))[j], parameters[at],
+                    1e-6 * std::max(1.0, std::fabs(parameters[at])));
         if (j > 0) {
             EXPECT_NEAR(c.Figure(QStringLiteral("oddsratio"))[j - 1], parameters[at + 3], 1e-6 * parameters[at + 3]);
         }
@@ -211,13 +219,15 @@ TEST_F(AspatialRegressionRun, WarpbreaksPoissonWithEffectCodedFactorsIsGlm)
     QStringList wool, tension;
     for (int i = 0; i < c.n(); ++i) {
         wool << (c.columns[1][i] == 1.0 ? QStringLiteral("A") : QStringLiteral("B"));
-        tension << (c.columns[2][i] == 1.0 ? QStringLiteral("L") : c.columns[3][i] == 1.0 ? QStringLiteral("M") : QStringLiteral("H"));
+        tension << (c.columns[2][i] == 1.0   ? QStringLiteral("L")
+                    : c.columns[3][i] == 1.0 ? QStringLiteral("M")
+                                             : QStringLiteral("H"));
     }
     const int wools = Texts(geography, wool, QStringLiteral("wool"));
     const int tensions = Texts(geography, tension, QStringLiteral("tension"));
-    const int model = Model(geography, breaks, { { wools }, { tensions }, { wools, tensions } }, false,
-                            { { QStringLiteral("B") }, { QStringLiteral("H") }, { QStringLiteral("B"), QStringLiteral("H") } },
-                            -1);
+    const int model =
+        Model(geography, breaks, { { wools }, { tensions }, { wools, tensions } }, false,
+              { { QStringLiteral("B") }, { QStringLiteral("H") }, { QStringLiteral("B"), QStringLiteral("H") } }, -1);
     ASSERT_TRUE(RunAspatialRegression(Settings(geography, model, QStringLiteral("Poisson")), &report, &workspace));
     ExpectClose(c.Figure(QStringLiteral("fitted")), Values(Output(geography, "Estimated mean"), 50), 1e-6, "mean");
     const QVector<double> fit = workspace.tablesByInterval.first().value(1);
@@ -232,8 +242,8 @@ TEST_F(AspatialRegressionRun, BestSubsetKeepsTheSmallestAicAndReportsIt)
     const ReferenceCase& c = Case("columbus_lm");
     int geography = -1;
     const int model = ColumbusModel(c, geography);
-    ASSERT_TRUE(RunAspatialRegression(Settings(geography, model, QStringLiteral("Linear"), QStringLiteral("Best subset")),
-                                      &report, &workspace));
+    ASSERT_TRUE(RunAspatialRegression(
+        Settings(geography, model, QStringLiteral("Linear"), QStringLiteral("Best subset")), &report, &workspace));
     EXPECT_TRUE(Logged(QStringLiteral("Best Subset Summary:")));
     // Both terms give the smallest AIC (extractAIC 241.70 against the single-term fits): the fit is lm's.
     ExpectClose(c.Figure(QStringLiteral("fitted")), Values(Output(geography, "Estimated mean"), 50), 1e-9, "mean");
@@ -258,12 +268,12 @@ TEST_P(AspatialRegressionBadInput, IsToldAndLeavesNothing)
     const std::string what = bad.what;
     QVector<MethodParameter> values;
     int geography = -1;
-    const QVector<double> x{ 1, 2, 3, 4, 5, 6, 7, 8 };
+    const QVector<double> x { 1, 2, 3, 4, 5, 6, 7, 8 };
     if (what == "logistic dependent 0, 1, 2") {
         geography = Points(8);
         const int y = Dataset(geography, { 0, 1, 2, 0, 1, 0, 1, 1 });
         values = Settings(geography, Model(geography, y, { { Dataset(geography, x, 0, 100, QStringLiteral("x1")) } }),
-                        QStringLiteral("Logistic"));
+                          QStringLiteral("Logistic"));
     } else if (what == "as many objects as columns") {
         geography = Points(3);
         const int y = Dataset(geography, { 1, 2, 4 });
@@ -274,12 +284,12 @@ TEST_P(AspatialRegressionBadInput, IsToldAndLeavesNothing)
         geography = Points(8);
         const int y = Dataset(geography, QVector<double>(8, NAN));
         values = Settings(geography, Model(geography, y, { { Dataset(geography, x, 0, 100, QStringLiteral("x1")) } }),
-                        QStringLiteral("Linear"));
+                          QStringLiteral("Linear"));
     } else if (what == "separated logistic data") {
         geography = Points(8);
         const int y = Dataset(geography, { 0, 0, 0, 0, 1, 1, 1, 1 });
         values = Settings(geography, Model(geography, y, { { Dataset(geography, x, 0, 100, QStringLiteral("x1")) } }),
-                        QStringLiteral("Logistic"));
+                          QStringLiteral("Logistic"));
     } else if (what == "27 terms for best subset") {
         geography = Points(40);
         const int y = Dataset(geography, QVector<double>(40, 1.0));
@@ -288,9 +298,10 @@ TEST_P(AspatialRegressionBadInput, IsToldAndLeavesNothing)
             QVector<double> v(40);
             for (int i = 0; i < 40; ++i)
                 v[i] = std::sin(i * (t + 1.0));
-            terms << QList<int>{ Dataset(geography, v, 0, 100, QStringLiteral("x%1").arg(t)) };
+            terms << QList<int> { Dataset(geography, v, 0, 100, QStringLiteral("x%1").arg(t)) };
         }
-        values = Settings(geography, Model(geography, y, terms), QStringLiteral("Linear"), QStringLiteral("Best subset"));
+        values =
+            Settings(geography, Model(geography, y, terms), QStringLiteral("Linear"), QStringLiteral("Best subset"));
     } else if (what == "a short parameter vector") {
         geography = Points(8);
         const int y = Dataset(geography, { 1, 3, 2, 5, 4, 6, 8, 7 });
@@ -302,12 +313,13 @@ TEST_P(AspatialRegressionBadInput, IsToldAndLeavesNothing)
         const int y = Dataset(geography, x);
         const int g = Texts(geography, { "a", "b", "a", "b", "a", "b", "a", "b" }, QStringLiteral("g"));
         values = Settings(geography, Model(geography, y, { { g } }, true, { { QStringLiteral("a") } }),
-                        QStringLiteral("Linear"));
+                          QStringLiteral("Linear"));
     }
     ASSERT_GE(geography, 0) << what;
     const QStringList before = DatasetNames(geography);
     EXPECT_FALSE(RunAspatialRegression(values, &report, &workspace)) << what;
-    EXPECT_TRUE(Logged(QString::fromLatin1(bad.message))) << what << "\n" << recorder.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Logged(QString::fromLatin1(bad.message))) << what << "\n"
+                                                          << recorder.log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(before, DatasetNames(geography)) << what;
     EXPECT_TRUE(recorder.maps.isEmpty()) << what;
     // The datasets a failed run made are gone again, and the report names none.
@@ -319,19 +331,21 @@ TEST_P(AspatialRegressionBadInput, IsToldAndLeavesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Table, AspatialRegressionBadInput,
     ::testing::Values(
-        BadInput{ "logistic dependent 0, 1, 2", "The dependent variable for logistic regression can only contain values of 0 and 1", true },
-        BadInput{ "as many objects as columns", "There are fewer data than variables in time interal", false },
-        BadInput{ "every response missing", "Aspatial regression: No data for time interval", false },
-        BadInput{ "separated logistic data", "Newton-Raphson iteration failed to converge in the interval", false },
-        BadInput{ "27 terms for best subset", "Best subset selection cannot take more than 26 terms", true },
-        BadInput{ "zero intercept with a text term", "The zero-intercept option can't be used for terms that are purely categorical", true },
-        BadInput{ "a short parameter vector", "<b>Aspatial regression:</b> incorrect number of input parameters (13 instead of 14)",
-                  true }),
+        BadInput { "logistic dependent 0, 1, 2",
+                   "The dependent variable for logistic regression can only contain values of 0 and 1", true },
+        BadInput { "as many objects as columns", "There are fewer data than variables in time interal", false },
+        BadInput { "every response missing", "Aspatial regression: No data for time interval", false },
+        BadInput { "separated logistic data", "Newton-Raphson iteration failed to converge in the interval", false },
+        BadInput { "27 terms for best subset", "Best subset selection cannot take more than 26 terms", true },
+        BadInput { "zero intercept with a text term",
+                   "The zero-intercept option can't be used for terms that are purely categorical", true },
+        BadInput { "a short parameter vector",
+                   "<b>Aspatial regression:</b> incorrect number of input parameters (13 instead of 14)", true }),
     [](const ::testing::TestParamInfo<BadInput>& info) {
-        std::string name;
-        for (const char* p = info.param.what; *p; ++p)
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
     });
 
 // y = 1 + 2x exactly but for small deviations, with an identical copy of x and two columns of zeros:
@@ -385,10 +399,10 @@ TEST_F(AspatialRegressionRun, ForwardStepwiseOnBostonTakesTheStepsOfAddterm)
     const int value = Dataset(geography, c.y, 0, 100, QStringLiteral("CMEDV"));
     QVector<QList<int>> terms;
     for (int t = 0; t < c.termNames.size(); ++t)
-        terms << QList<int>{ Dataset(geography, c.columns[t + 1], 0, 100, c.termNames[t]) };
+        terms << QList<int> { Dataset(geography, c.columns[t + 1], 0, 100, c.termNames[t]) };
     const int model = Model(geography, value, terms);
-    ASSERT_TRUE(RunAspatialRegression(Settings(geography, model, QStringLiteral("Linear"), QStringLiteral("Forward stepwise")),
-                                      &report, &workspace));
+    ASSERT_TRUE(RunAspatialRegression(
+        Settings(geography, model, QStringLiteral("Linear"), QStringLiteral("Forward stepwise")), &report, &workspace));
     EXPECT_TRUE(Logged(QStringLiteral("Forward Stepwise Summary:")));
     EXPECT_TRUE(Logged(QStringLiteral("Final model parameters:")));
     const QVector<RegressionResultRow> rows = workspace.rowsByInterval.first();
@@ -463,18 +477,18 @@ protected:
 TEST_F(AspatialRegressionRaster, BandsGiveTheMeansOfTheirPixelCentresAsPoints)
 {
     // R: predict(lm(y ~ x), data.frame(x), se.fit = TRUE), raster-bands.txt.
-    const QVector<double> fitted{ 2.8379806189434191, 3.2259143482338226, 4.1957486714598309, 4.7776492653954357,
-                                  5.9414504532666452, 6.3293841825570487, 7.6871522350734605, 7.8811190997186618,
-                                  9.0449202875898713, 9.4328540168802739, 10.4026883401062822, 11.3725226633322904 };
-    const QVector<double> seFit{ 0.26275511525399936, 0.24621226338314109, 0.20781943970931896, 0.18764543616619078,
-                                 0.15759583701577576, 0.15176366824068496, 0.15241243191744955, 0.15519240474925103,
-                                 0.18318549598080971, 0.19587808503239959, 0.23240985478697088, 0.27354861324647423 };
+    const QVector<double> fitted { 2.8379806189434191, 3.2259143482338226, 4.1957486714598309,  4.7776492653954357,
+                                   5.9414504532666452, 6.3293841825570487, 7.6871522350734605,  7.8811190997186618,
+                                   9.0449202875898713, 9.4328540168802739, 10.4026883401062822, 11.3725226633322904 };
+    const QVector<double> seFit { 0.26275511525399936, 0.24621226338314109, 0.20781943970931896, 0.18764543616619078,
+                                  0.15759583701577576, 0.15176366824068496, 0.15241243191744955, 0.15519240474925103,
+                                  0.18318549598080971, 0.19587808503239959, 0.23240985478697088, 0.27354861324647423 };
     const int grid = Grid();
     ASSERT_GE(grid, 0);
     const int y = Band(grid, Y(), QStringLiteral("y"), 0, 100);
     const int x = Band(grid, X(), QStringLiteral("x"), 0, 100);
-    ASSERT_TRUE(RunAspatialRegression(Settings(grid, Model(grid, y, { { x } }), QStringLiteral("Linear")), &report,
-                                      &workspace))
+    ASSERT_TRUE(
+        RunAspatialRegression(Settings(grid, Model(grid, y, { { x } }), QStringLiteral("Linear")), &report, &workspace))
         << recorder.log.join('\n').toStdString();
     const QVector<double> means = Pixels(Output(grid, "Estimated mean"));
     const QVector<double> errors = Pixels(Output(grid, "Std err of mean"));

@@ -32,7 +32,8 @@ const ReferenceCase& Case(const char* name)
 void ExpectRelative(double expected, double actual, double tolerance, const std::string& what)
 {
     const double scale = std::max(std::fabs(expected), 1e-300);
-    EXPECT_LE(std::fabs(actual - expected) / scale, tolerance) << what << ": expected " << expected << " got " << actual;
+    EXPECT_LE(std::fabs(actual - expected) / scale, tolerance)
+        << what << ": expected " << expected << " got " << actual;
 }
 
 // Near-zero entries (R's 1e-17 covariances of orthogonal sum-coded columns) are compared against
@@ -112,7 +113,8 @@ TEST_P(ReferenceFit, EstimatesCovarianceMeansAndStatisticAreR)
         ExpectRelative(c.Value(QString::fromLatin1(fit.statisticKey)), model.statistic, fit.tolerance, "statistic");
     }
     const QVector<ParameterTest> tests = ComputeParameterTests(model);
-    const QVector<double> p = c.Figure(model.kind == RegressionKind::Linear ? QStringLiteral("tp") : QStringLiteral("zp"));
+    const QVector<double> p =
+        c.Figure(model.kind == RegressionKind::Linear ? QStringLiteral("tp") : QStringLiteral("zp"));
     ASSERT_EQ(p.size(), tests.size());
     for (int j = 0; j < tests.size(); ++j) {
         ExpectRelative(std::sqrt(c.Figure(QStringLiteral("vcov"))[j * c.k() + j]), tests[j].standardError,
@@ -127,11 +129,10 @@ TEST_P(ReferenceFit, EstimatesCovarianceMeansAndStatisticAreR)
 
 INSTANTIATE_TEST_SUITE_P(
     R, ReferenceFit,
-    ::testing::Values(FitCase{ "columbus_lm", 1e-9, "rss" }, FitCase{ "columbus_lm_zero", 1e-9, "rss" },
-                      FitCase{ "columbus_wlm", 1e-9, "rss" }, FitCase{ "warpbreaks_lm_sum", 1e-9, "rss" },
-                      FitCase{ "birthwt_logit", 1e-6, "deviance" },
-                      FitCase{ "warpbreaks_pois_sum", 1e-6, "loglik" },
-                      FitCase{ "warpbreaks_pois_treatment", 1e-6, "loglik" }),
+    ::testing::Values(FitCase { "columbus_lm", 1e-9, "rss" }, FitCase { "columbus_lm_zero", 1e-9, "rss" },
+                      FitCase { "columbus_wlm", 1e-9, "rss" }, FitCase { "warpbreaks_lm_sum", 1e-9, "rss" },
+                      FitCase { "birthwt_logit", 1e-6, "deviance" }, FitCase { "warpbreaks_pois_sum", 1e-6, "loglik" },
+                      FitCase { "warpbreaks_pois_treatment", 1e-6, "loglik" }),
     [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 TEST(LinearStatistics, RSquaredAndFTestAreSummaryLm)
@@ -252,7 +253,8 @@ TEST(IterativeFit, AnEstimateOfExactlyZeroConverges)
         double intercept;
         double variance;
     };
-    const ZeroCase cases[] = { { "Logistic", { 0, 1, 0, 1 }, 0.0, 1.0 }, { "Poisson", { 1, 3, 1, 3 }, std::log(2.0), 0.125 } };
+    const ZeroCase cases[] = { { "Logistic", { 0, 1, 0, 1 }, 0.0, 1.0 },
+                               { "Poisson", { 1, 3, 1, 3 }, std::log(2.0), 0.125 } };
     for (const ZeroCase& z : cases) {
         velt_matrix X(4, 2, 1.0);
         X(0, 1) = X(1, 1) = -1.0;
@@ -285,7 +287,8 @@ TEST(IterativeFit, SeparatedDataDoNotConverge)
         double y[6];
         bool fits;
     };
-    const SeparationCase cases[] = { { { 0, 0, 0, 1, 1, 1 }, false }, { { 0, 0, 1, 1, 1, 1 }, false },
+    const SeparationCase cases[] = { { { 0, 0, 0, 1, 1, 1 }, false },
+                                     { { 0, 0, 1, 1, 1, 1 }, false },
                                      { { 0, 1, 0, 1, 0, 1 }, true } };
     for (const SeparationCase& s : cases) {
         velt_matrix X(6, 2, 1.0);
@@ -313,7 +316,8 @@ TEST(IterativeFit, SeparatedDataDoNotConverge)
 // logs as the Newton-Raphson line.
 const ReferenceCase& ExtremeCase(const char* name)
 {
-    static const QMap<QString, ReferenceCase> cases = ReadReferenceCases(QStringLiteral("regression/logistic-extremes.txt"));
+    static const QMap<QString, ReferenceCase> cases =
+        ReadReferenceCases(QStringLiteral("regression/logistic-extremes.txt"));
     const auto it = cases.find(QString::fromLatin1(name));
     if (it == cases.end())
         throw std::runtime_error(std::string("missing reference case ") + name);
@@ -351,13 +355,15 @@ TEST_P(ExtremeProbabilityFit, ConvergesToTheEstimatesOfGlm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Glm, ExtremeProbabilityFit,
-                         ::testing::Values("eleven_points", "near_one", "near_zero_weighted", "overlap_by_weight_half"));
+                         ::testing::Values("eleven_points", "near_one", "near_zero_weighted",
+                                           "overlap_by_weight_half"));
 
 // The one-covariate quasi-complete set drives the information matrix so near to singular that the
 // guarded inversion fails after 27 updates, which is the iteration running away as well.
 TEST(IterativeFit, SeparatedSetsReportNoConvergenceAndCandidatesLogIt)
 {
-    for (const char* name : { "complete", "quasi_complete", "separated_but_weight_zero", "quasi_complete_one_covariate" }) {
+    for (const char* name :
+         { "complete", "quasi_complete", "separated_but_weight_zero", "quasi_complete_one_covariate" }) {
         const ReferenceCase& c = ExtremeCase(name);
         ASSERT_EQ(c.k(), c.Figure(QStringLiteral("separated")).size()) << name;
         for (bool direct : { false, true }) {
@@ -375,7 +381,7 @@ TEST(IterativeFit, SeparatedSetsReportNoConvergenceAndCandidatesLogIt)
         // Every covariate a term of its own, all in one candidate.
         QVector<QVector<int>> terms;
         for (int j = 1; j < c.k(); ++j)
-            terms.append(QVector<int>{ j });
+            terms.append(QVector<int> { j });
         SubsetDesign design(c.type, false, c.X(), c.W(), c.Y(), terms);
         ASSERT_EQ(SubsetFitFailure::None, design.Prepare()) << name;
         SubsetFitSummary summary;
@@ -447,10 +453,10 @@ TEST(RemoveCollinearColumns, RemovesDependentColumnsOneAtATimeAndAlwaysEnds)
         QVector<int> removed;
         int remaining;
     };
-    const QVector<double> ones{ 1, 1, 1, 1, 1 };
-    const QVector<double> x{ 1, 2, 3, 5, 8 };
-    const QVector<double> z{ 2, 0, 1, 0, 3 };
-    const QVector<double> zero{ 0, 0, 0, 0, 0 };
+    const QVector<double> ones { 1, 1, 1, 1, 1 };
+    const QVector<double> x { 1, 2, 3, 5, 8 };
+    const QVector<double> z { 2, 0, 1, 0, 3 };
+    const QVector<double> zero { 0, 0, 0, 0, 0 };
     const CollinearCase cases[] = {
         { "independent", { ones, x, z }, true, {}, 3 },
         { "two identical columns", { ones, x, x, z }, true, { 2 }, 3 },
@@ -464,7 +470,7 @@ TEST(RemoveCollinearColumns, RemovesDependentColumnsOneAtATimeAndAlwaysEnds)
         for (int j = 0; j < c.columns.size(); ++j)
             for (int i = 0; i < 5; ++i)
                 X(i, j) = c.columns[j][i];
-        QVector<int> removed{ 99 };
+        QVector<int> removed { 99 };
         EXPECT_EQ(c.result, RemoveCollinearColumns(X, removed)) << c.what;
         EXPECT_EQ(c.removed, removed) << c.what;
         EXPECT_EQ(c.remaining, X.cols()) << c.what;
@@ -473,9 +479,9 @@ TEST(RemoveCollinearColumns, RemovesDependentColumnsOneAtATimeAndAlwaysEnds)
 
 TEST(RemoveCollinearColumns, RecordedPositionsMapBackToTheColumnsPassedIn)
 {
-    EXPECT_EQ((QVector<int>{ 3, 2 }), OriginalPositions({ 3, 2 }, 4));
-    EXPECT_EQ((QVector<int>{ 1, 3 }), OriginalPositions({ 1, 2 }, 4));
-    EXPECT_EQ((QVector<int>{ 0, 1, 2 }), OriginalPositions({ 0, 0, 0 }, 3));
+    EXPECT_EQ((QVector<int> { 3, 2 }), OriginalPositions({ 3, 2 }, 4));
+    EXPECT_EQ((QVector<int> { 1, 3 }), OriginalPositions({ 1, 2 }, 4));
+    EXPECT_EQ((QVector<int> { 0, 1, 2 }), OriginalPositions({ 0, 0, 0 }, 3));
 }
 
 // A zero-intercept model of one column: removing the term would leave no column, so the term's

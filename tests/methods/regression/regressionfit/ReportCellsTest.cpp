@@ -19,7 +19,8 @@ TEST(ReportCells, EachCellIsOneCompleteTableCell)
         const char* expected;
     };
     const Cell cells[] = {
-        { [](QString& r) { AddTableCell(r, QStringLiteral("Intercept"), true, nullptr); }, "<td><b>Intercept</b></td>" },
+        { [](QString& r) { AddTableCell(r, QStringLiteral("Intercept"), true, nullptr); },
+          "<td><b>Intercept</b></td>" },
         { [](QString& r) { AddTableCell(r, 0.0123, true, "red"); }, "<td><b><font color=red>0.0123</font></b></td>" },
         { [](QString& r) { AddTableCell(r, QStringLiteral("x"), false, ""); }, "<td><font color=>x</font></td>" },
         { [](QString& r) { AddTableCell(r, 46, false, nullptr); }, "<td>46</td>" },

@@ -20,7 +20,8 @@ const ReferenceCase& Case(const char* name)
 {
     static const QMap<QString, ReferenceCase> cases = [] {
         QMap<QString, ReferenceCase> all = ReadReferenceCases(QStringLiteral("regression/selection.txt"));
-        const QMap<QString, ReferenceCase> extreme = ReadReferenceCases(QStringLiteral("regression/extreme-selection.txt"));
+        const QMap<QString, ReferenceCase> extreme =
+            ReadReferenceCases(QStringLiteral("regression/extreme-selection.txt"));
         for (auto it = extreme.begin(); it != extreme.end(); ++it)
             all.insert(it.key(), it.value());
         return all;
@@ -70,7 +71,8 @@ TEST_P(BestSubsets, RankTheTenBestAsLeaps)
     ASSERT_EQ(SubsetFitFailure::None, result.failure);
     ASSERT_EQ(10, result.best.size());
     for (int r = 0; r < 10; ++r) {
-        const QVector<double> expected = c.Figure(QStringLiteral("%1best%2").arg(QLatin1String(GetParam().key)).arg(r + 1));
+        const QVector<double> expected =
+            c.Figure(QStringLiteral("%1best%2").arg(QLatin1String(GetParam().key)).arg(r + 1));
         EXPECT_EQ(Flags(expected, 1), result.best[r].terms) << "rank " << r + 1;
         double value = 0.0;
         bool smaller = false;
@@ -80,7 +82,8 @@ TEST_P(BestSubsets, RankTheTenBestAsLeaps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Leaps, BestSubsets,
-                         ::testing::Values(RankingCase{ "C(p)", "cp" }, RankingCase{ "Adjusted R-squared", "adjr2" }));
+                         ::testing::Values(RankingCase { "C(p)", "cp" },
+                                           RankingCase { "Adjusted R-squared", "adjr2" }));
 
 TEST(BestSubsets, TheResultDoesNotDependOnTheThreadCount)
 {
@@ -111,7 +114,7 @@ TEST(BestSubsets, UnknownCriteriaAndTooManyTermsRankNothing)
 {
     const SubsetDesign design = Design(Case("boston_subsets"));
     EXPECT_TRUE(RunBestSubsets(design, QStringLiteral("Mallows"), nullptr).best.isEmpty());
-    QVector<QVector<int>> terms(MaximumSubsetTerms + 1, QVector<int>{ 1 });
+    QVector<QVector<int>> terms(MaximumSubsetTerms + 1, QVector<int> { 1 });
     const ReferenceCase& c = Case("boston_subsets");
     SubsetDesign wide(c.type, false, c.X(), c.W(), c.Y(), terms);
     ASSERT_EQ(SubsetFitFailure::None, wide.Prepare());
@@ -162,15 +165,15 @@ TEST_P(Stepwise, TakesTheStepsOfAddtermAndDropterm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mass, Stepwise,
-                         ::testing::Values(StepCase{ "boston_subsets", "forward", true },
-                                           StepCase{ "boston_subsets", "backward", true },
-                                           StepCase{ "birthwt_stepwise", "forward", false },
-                                           StepCase{ "birthwt_stepwise", "backward", false },
-                                           StepCase{ "extreme_stepwise", "forward", false },
-                                           StepCase{ "extreme_stepwise", "backward", false }),
+                         ::testing::Values(StepCase { "boston_subsets", "forward", true },
+                                           StepCase { "boston_subsets", "backward", true },
+                                           StepCase { "birthwt_stepwise", "forward", false },
+                                           StepCase { "birthwt_stepwise", "backward", false },
+                                           StepCase { "extreme_stepwise", "forward", false },
+                                           StepCase { "extreme_stepwise", "backward", false }),
                          [](const ::testing::TestParamInfo<StepCase>& info) {
-                             return std::string(info.param.caseName) + "_" + info.param.direction;
-                         });
+    return std::string(info.param.caseName) + "_" + info.param.direction;
+});
 
 // Worked by hand on five observations: y is close to 2·x1, and x2 is an exact copy of x1, so it
 // adds no column once x1 is in. The two tie in the first step and x1, the earlier term, enters;
@@ -192,7 +195,7 @@ TEST(Stepwise, ATermThatAddsNoColumnNeverEnters)
     ASSERT_EQ(SubsetFitFailure::None, result.failure);
     ASSERT_EQ(1, result.rows.size());
     EXPECT_EQ(0, result.rows[0].moved);
-    EXPECT_EQ((QVector<bool>{ true, false }), result.selected);
+    EXPECT_EQ((QVector<bool> { true, false }), result.selected);
 }
 
 } // namespace

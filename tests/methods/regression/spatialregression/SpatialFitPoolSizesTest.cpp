@@ -109,7 +109,7 @@ TEST_F(SpatialFitPoolSizes, LagAndErrorFitsEndWithSpatialregsFiguresOnEveryPool)
         QVector<SpatialRegressionFit> fits;
         for (const int threads : { 1, 2, 3, 8 }) {
             const std::string what = std::string(lag ? "the lag fit" : "the error fit") + " on a pool of "
-                + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+                                     + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
             const PoolThreads pool(threads);
             {
                 const Deadline bound(std::chrono::seconds(300), what);
@@ -121,7 +121,8 @@ TEST_F(SpatialFitPoolSizes, LagAndErrorFitsEndWithSpatialregsFiguresOnEveryPool)
             ASSERT_EQ(3, fit.coefficients.size()) << what;
             for (int j = 0; j < 3; ++j) {
                 ExpectClose(value("beta", j), fit.coefficients[j].estimate, 1e-6, what + ", beta " + std::to_string(j));
-                ExpectClose(value("se", j), fit.coefficients[j].standardError, 1e-6, what + ", se " + std::to_string(j));
+                ExpectClose(value("se", j), fit.coefficients[j].standardError, 1e-6,
+                            what + ", se " + std::to_string(j));
             }
             ExpectClose(value("loglik"), fit.logLikelihood, 1e-6, what + ", log-likelihood");
             ExpectClose(value("sigma2"), fit.sigma2ML, 1e-6, what + ", sigma2");

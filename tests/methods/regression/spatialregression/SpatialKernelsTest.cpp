@@ -99,12 +99,13 @@ TEST_P(LogDeterminantCase, IsTheDeterminantsLogWithItsDerivatives)
 // eigenvalues).
 INSTANTIATE_TEST_SUITE_P(
     Matrices, LogDeterminantCase,
-    ::testing::Values(LogDetCase { "cycle", { { 0, 1, 0, 1 }, { 1, 0, 1, 0 }, { 0, 1, 0, 1 }, { 1, 0, 1, 0 } }, 0.3 },
-                      LogDetCase { "cycleNegative", { { 0, 1, 0, 1 }, { 1, 0, 1, 0 }, { 0, 1, 0, 1 }, { 1, 0, 1, 0 } }, -0.4 },
-                      LogDetCase { "standardised",
-                                   { { 0, 0.5, 0, 0.5 }, { 1.0 / 3, 0, 1.0 / 3, 1.0 / 3 }, { 0, 1, 0, 0 }, { 0.5, 0.5, 0, 0 } },
-                                   0.6 },
-                      LogDetCase { "directed", { { 0, 1, 0 }, { 0, 0, 1 }, { 1, 0.5, 0 } }, 0.4 }),
+    ::testing::Values(
+        LogDetCase { "cycle", { { 0, 1, 0, 1 }, { 1, 0, 1, 0 }, { 0, 1, 0, 1 }, { 1, 0, 1, 0 } }, 0.3 },
+        LogDetCase { "cycleNegative", { { 0, 1, 0, 1 }, { 1, 0, 1, 0 }, { 0, 1, 0, 1 }, { 1, 0, 1, 0 } }, -0.4 },
+        LogDetCase { "standardised",
+                     { { 0, 0.5, 0, 0.5 }, { 1.0 / 3, 0, 1.0 / 3, 1.0 / 3 }, { 0, 1, 0, 0 }, { 0.5, 0.5, 0, 0 } },
+                     0.6 },
+        LogDetCase { "directed", { { 0, 1, 0 }, { 0, 0, 1 }, { 1, 0.5, 0 } }, 0.4 }),
     [](const ::testing::TestParamInfo<LogDetCase>& info) { return std::string(info.param.name); });
 
 TEST(LogDeterminant, OfNoEigenvaluesIsZero)
@@ -164,8 +165,16 @@ TEST(Bisection, StopsAtAHalfWidthOf1e8AndCountsItsSteps)
     double estimate = 0.0;
     bool failed = false;
     ASSERT_TRUE(Bisect(
-        -1.9999, 0.9999, [](double x, double& d) { d = 0.3 - x; return true; },
-        [&](int i) { steps << i; return true; }, estimate, failed));
+        -1.9999, 0.9999,
+        [](double x, double& d) {
+        d = 0.3 - x;
+        return true;
+        },
+        [&](int i) {
+        steps << i;
+        return true;
+    },
+                estimate, failed));
     const int expected = 26;
     ASSERT_EQ(expected, steps.size());
     EXPECT_EQ(1, steps.first());
@@ -175,8 +184,12 @@ TEST(Bisection, StopsAtAHalfWidthOf1e8AndCountsItsSteps)
 
     // The search ends when the progress call says cancel.
     EXPECT_FALSE(Bisect(
-        -1.9999, 0.9999, [](double x, double& d) { d = 0.3 - x; return true; }, [](int i) { return i < 5; },
-        estimate, failed));
+        -1.9999, 0.9999,
+        [](double x, double& d) {
+        d = 0.3 - x;
+        return true;
+        },
+        [](int i) { return i < 5; }, estimate, failed));
     EXPECT_FALSE(failed);
 }
 
@@ -184,10 +197,9 @@ TEST(WeightEigenvalues, OfASymmetrisableMatrixAreTheGeneralSolversOnes)
 {
     // Row-standardised rows of a symmetric pattern, and a non-symmetric pattern that has no
     // symmetric similar form.
-    const QVector<QVector<double>> standardised { { 0, 0.5, 0, 0.5 },
-                                                   { 1.0 / 3, 0, 1.0 / 3, 1.0 / 3 },
-                                                   { 0, 1, 0, 0 },
-                                                   { 0.5, 0.5, 0, 0 } };
+    const QVector<QVector<double>> standardised {
+        { 0, 0.5, 0, 0.5 }, { 1.0 / 3, 0, 1.0 / 3, 1.0 / 3 }, { 0, 1, 0, 0 }, { 0.5, 0.5, 0, 0 }
+    };
     const SparseWeights W = Weights(standardised);
     EXPECT_EQ(4, SymmetrisingScale(W).size());
     QVector<double> re, im, generalRe, generalIm;
@@ -306,7 +318,7 @@ TEST(SymmetricBandEigenvalues, AreTheClosedFormsOnAnyNumberOfThreads)
         std::vector<double> first;
         for (int threads : { 1, 3, 8 }) {
             const std::string what = std::to_string(g.rows) + " x " + std::to_string(g.columns) + " on "
-                + std::to_string(threads) + " threads";
+                                     + std::to_string(threads) + " threads";
             std::vector<double> values(size_t(n), 0.0);
             ASSERT_TRUE(SymmetricBandEigenvalues(n, kd, band.data(), ld, values.data(), threads, threads)) << what;
             for (int i = 0; i < n; ++i)
@@ -335,10 +347,11 @@ TEST(SymmetricBandEigenvalues, AreLapacksOnRandomBands)
             for (int i = 0; i <= c.kd && j + i < c.n; ++i)
                 band[size_t(j) * ld + i] = uniform(random);
         std::vector<double> copy = band, expected(size_t(c.n), 0.0);
-        ASSERT_EQ(0, LAPACKE_dsbevd(LAPACK_COL_MAJOR, 'N', 'L', c.n, c.kd, copy.data(), ld, expected.data(), nullptr, 1));
+        ASSERT_EQ(0,
+                  LAPACKE_dsbevd(LAPACK_COL_MAJOR, 'N', 'L', c.n, c.kd, copy.data(), ld, expected.data(), nullptr, 1));
         for (int threads : { 1, 3, 8 }) {
             const std::string what = std::to_string(c.n) + " with band " + std::to_string(c.kd) + " on "
-                + std::to_string(threads) + " threads";
+                                     + std::to_string(threads) + " threads";
             std::vector<double> values(size_t(c.n), 0.0);
             ASSERT_TRUE(SymmetricBandEigenvalues(c.n, c.kd, band.data(), ld, values.data(), threads, threads)) << what;
             for (int i = 0; i < c.n; ++i)
@@ -360,8 +373,8 @@ TEST(TridiagonalEigenvalues, AreTheKnownSpectraOnAnyNumberOfThreads)
         std::vector<double> d, e, expected;
         double tolerance;
     };
-    const auto toeplitz = [](int n, double a, double b, std::vector<double>& d, std::vector<double>& e,
-                             std::vector<double>& expected) {
+    const auto toeplitz =
+        [](int n, double a, double b, std::vector<double>& d, std::vector<double>& e, std::vector<double>& expected) {
         d.insert(d.end(), size_t(n), a);
         e.insert(e.end(), size_t(n - 1), b);
         for (int k = 1; k <= n; ++k)
@@ -388,7 +401,8 @@ TEST(TridiagonalEigenvalues, AreTheKnownSpectraOnAnyNumberOfThreads)
         toeplitz(45, 1.0, 0.5, c.d, c.e, c.expected);
         cases.push_back(c);
     }
-    cases.push_back({ "repeated", { 2, 5, 2, 5, 2, 5, 2 }, std::vector<double>(6, 0.0), { 2, 2, 2, 2, 5, 5, 5 }, 1e-14 });
+    cases.push_back(
+        { "repeated", { 2, 5, 2, 5, 2, 5, 2 }, std::vector<double>(6, 0.0), { 2, 2, 2, 2, 5, 5, 5 }, 1e-14 });
     cases.push_back({ "one", { -3.5 }, {}, { -3.5 }, 1e-15 });
     cases.push_back({ "two", { 1, 1 }, { 2 }, { -1, 3 }, 1e-14 });
     {
@@ -405,8 +419,8 @@ TEST(TridiagonalEigenvalues, AreTheKnownSpectraOnAnyNumberOfThreads)
         cases.push_back(c);
     }
     // Gershgorin's bounds overflow: the QR iteration takes over.
-    cases.push_back({ "near overflow", { 1e308, -1e308 }, { 1e308 }, { -std::sqrt(2.0) * 1e308, std::sqrt(2.0) * 1e308 },
-                      1e295 });
+    cases.push_back(
+        { "near overflow", { 1e308, -1e308 }, { 1e308 }, { -std::sqrt(2.0) * 1e308, std::sqrt(2.0) * 1e308 }, 1e295 });
     {
         Case c { "random 2000", {}, {}, {}, 1e-13 };
         std::mt19937 random(76);
@@ -499,8 +513,8 @@ TEST(ShiftedInverseSums, AreThoseOfTheDenseInverse)
         int rows, columns;
         bool standardised;
         double r;
-    } grids[] = { { 9, 14, true, 0.7 }, { 9, 14, true, -0.95 }, { 40, 6, true, 0.99 }, { 17, 6, false, 0.2 },
-                  { 9, 14, false, 0.5 }, { 1, 7, false, -0.4 } };
+    } grids[] = { { 9, 14, true, 0.7 },  { 9, 14, true, -0.95 }, { 40, 6, true, 0.99 },
+                  { 17, 6, false, 0.2 }, { 9, 14, false, 0.5 },  { 1, 7, false, -0.4 } };
     QVector<SparseWeights> sets;
     QVector<double> rs;
     for (const auto& g : grids) {
@@ -548,7 +562,8 @@ TEST(ShiftedInverseSums, AreThoseOfTheDenseInverse)
         }
         const velt_matrix expectedSolve = inverse * M;
 
-        const auto expectSums = [&](const ShiftedInverseSums& sums, const velt_matrix& solved, const std::string& what) {
+        const auto expectSums =
+            [&](const ShiftedInverseSums& sums, const velt_matrix& solved, const std::string& what) {
             const auto expectClose = [&](double expected, double actual, const char* name) {
                 EXPECT_NEAR(expected, actual, 1e-11 * std::max(1.0, std::fabs(expected))) << what << " " << name;
             };
@@ -623,12 +638,14 @@ TEST(ShiftedInverseSums, OfABinaryGridAreSumsOverItsEigenvalues)
         const SparseWeights W = RookGrid(g.rows, g.columns, false, label);
         int bandwidth = 0;
         BandOrder(W, bandwidth);
-        const std::string what = std::to_string(g.rows) + " x " + std::to_string(g.columns) + " at " + std::to_string(g.r);
+        const std::string what =
+            std::to_string(g.rows) + " x " + std::to_string(g.columns) + " at " + std::to_string(g.r);
         EXPECT_LT(4 * bandwidth, n) << what;
         ShiftedInverseSums band, sparse;
         ASSERT_TRUE(SumShiftedInverse(W, g.r, nullptr, band, nullptr)) << what;
         ASSERT_TRUE(SparseShiftedInverseSums(W, g.r, nullptr, sparse, nullptr)) << what;
-        for (const auto& [sums, path] : { std::pair(&band, " on the band"), std::pair(&sparse, " by sparse factors") }) {
+        for (const auto& [sums, path] :
+             { std::pair(&band, " on the band"), std::pair(&sparse, " by sparse factors") }) {
             EXPECT_NEAR(trace, sums->trace, 1e-9 * std::fabs(trace)) << what << path;
             EXPECT_NEAR(frobenius, sums->frobenius, 1e-9 * frobenius) << what << path;
             // W is symmetric here: tr((W A^-1)^2) is the same sum.
@@ -680,7 +697,8 @@ TEST(SymmetricSpectrumEnds, AreTheClosedForms)
     double kingSmallest = 1e300, kingLargest = -1e300;
     for (int r = 0; r < m; ++r)
         for (int c = 0; c < m; ++c) {
-            for (const auto& step : { std::make_pair(0, 1), std::make_pair(1, -1), std::make_pair(1, 0), std::make_pair(1, 1) }) {
+            for (const auto& step :
+                 { std::make_pair(0, 1), std::make_pair(1, -1), std::make_pair(1, 0), std::make_pair(1, 1) }) {
                 const int r2 = r + step.first, c2 = c + step.second;
                 if (r2 < m && c2 >= 0 && c2 < m)
                     king.push_back({ r2 * m + c2, r * m + c, 1.0 });
@@ -739,7 +757,8 @@ TEST(SparseJacobian, KnowsTheLargestEigenvalueOfRowStandardisedSetsOnly)
     } cases[] = {
         { "row-standardised grid", ShuffledRookGrid(9, 14, true, true), true },
         { "binary grid", ShuffledRookGrid(9, 14, false, true), false },
-        { "standardised path with an island", Weights({ { 0, 1, 0, 0 }, { 0.5, 0, 0.5, 0 }, { 0, 1, 0, 0 }, { 0, 0, 0, 0 } }), true },
+        { "standardised path with an island",
+          Weights({ { 0, 1, 0, 0 }, { 0.5, 0, 0.5, 0 }, { 0, 1, 0, 0 }, { 0, 0, 0, 0 } }), true },
         { "a link to itself", Weights({ { 0.5, 0.5, 0 }, { 0.5, 0, 0.5 }, { 0, 1, 0 } }), false },
         { "a negative weight", Weights({ { 0, -1 }, { -1, 0 } }), false },
         { "rows summing to 2", Weights({ { 0, 2 }, { 2, 0 } }), false },
@@ -762,7 +781,12 @@ TEST(SparseJacobian, KnowsTheLargestEigenvalueOfRowStandardisedSetsOnly)
 // correction vanishes: both are the plain Breusch-Pagan statistic.
 TEST(SpatialBreuschPagan, AtZeroIsThePlainTest)
 {
-    const SparseWeights W = Weights({ { 0, 1, 0, 1 }, { 1, 0, 1, 0 }, { 0, 1, 0, 1 }, { 1, 0, 1, 0 }, });
+    const SparseWeights W = Weights({
+        { 0, 1, 0, 1 },
+        { 1, 0, 1, 0 },
+        { 0, 1, 0, 1 },
+        { 1, 0, 1, 0 },
+    });
     velt_matrix X(4, 2, 1.0);
     const double x[] = { 0.5, -1.0, 2.0, 0.25 };
     velt_vector e(4), zero(4);

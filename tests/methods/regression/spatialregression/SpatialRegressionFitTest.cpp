@@ -115,7 +115,8 @@ protected:
         input.timeText = QStringLiteral("50");
         SpatialRegressionFit fit;
         VELT_Progress::PushProgressBarSection();
-        EXPECT_EQ(EstimationOutcome::Fitted, EstimateSpatialRegression(input, fit)) << recorder.log.join("\n").toStdString();
+        EXPECT_EQ(EstimationOutcome::Fitted, EstimateSpatialRegression(input, fit))
+            << recorder.log.join("\n").toStdString();
         return fit;
     }
 };
@@ -289,8 +290,7 @@ TEST_P(SpatialFit, ThreadCountsGiveTheSameFits)
     QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
 }
 
-INSTANTIATE_TEST_SUITE_P(QueenContiguity, SpatialFit,
-                         ::testing::Values("columbus_W", "columbus_B", "ny8_W", "ny8_B"));
+INSTANTIATE_TEST_SUITE_P(QueenContiguity, SpatialFit, ::testing::Values("columbus_W", "columbus_B", "ny8_W", "ny8_B"));
 
 // Moran's I of the least-squares residuals with its moments, and the Lagrange multiplier tests, on
 // a nearest-neighbour set whose links and weights are asymmetric and on its symmetric binary
@@ -348,7 +348,7 @@ TEST_F(SpatialFitOnAGrid, SparseFactorsGiveTheEigenvaluesFitOnEitherSideOfZero)
         }
         for (SpatialRegressionType type : { SpatialRegressionType::Lag, SpatialRegressionType::Error }) {
             const std::string what = std::string(checkerboard ? "checkerboard " : "smooth ")
-                + (type == SpatialRegressionType::Lag ? "lag" : "error");
+                                     + (type == SpatialRegressionType::Lag ? "lag" : "error");
             SpatialRegressionFit fits[2];
             for (int sparse = 0; sparse < 2; ++sparse) {
                 VELT_Progress progress("Spatial regression", "Calculating regression...", "Cancel");
@@ -419,23 +419,23 @@ TEST(BisectBySlopeBounds, TakesBisectsStepsWithFewerEvaluations)
             ASSERT_TRUE(Bisect(
                 -0.9999, 0.9999,
                 [&](double r, double& slope) {
-                    ++plainCount;
-                    slope = g(r) + c.h(r);
-                    return true;
+                ++plainCount;
+                slope = g(r) + c.h(r);
+                return true;
                 },
                 [](int) { return true; }, plain, failed))
                 << c.what;
             ASSERT_TRUE(BisectBySlopeBounds(
                 -0.9999, 0.9999,
                 [&](double r, double& slope) {
-                    slope = g(r);
-                    return true;
+                slope = g(r);
+                return true;
                 },
                 [&](double r, double& rest) {
-                    rest = c.h(r);
-                    return true;
-                },
-                [](int) { return true; }, bounded, failed, &boundedCount, atZero))
+                rest = c.h(r);
+                return true;
+            },
+                        [](int) { return true; }, bounded, failed, &boundedCount, atZero))
                 << what;
             EXPECT_EQ(plain, bounded) << what;
             // A rising rest settles few steps: the secant stops at once, for at most a few points more.

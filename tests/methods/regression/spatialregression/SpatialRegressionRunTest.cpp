@@ -16,10 +16,7 @@
 
 namespace {
 
-const SpatialReference& Reference(const char* name)
-{
-    return *SpatialReferences().find(QString::fromLatin1(name));
-}
+const SpatialReference& Reference(const char* name) { return *SpatialReferences().find(QString::fromLatin1(name)); }
 
 class SpatialRegressionRun : public MultivariateTest
 {
@@ -49,10 +46,15 @@ protected:
     }
 
     static QVector<MethodParameter> Settings(int geography, int model, const QString& type, int weights,
-                                           qint64 start = 0, qint64 end = 100)
+                                             qint64 start = 0, qint64 end = 100)
     {
-        return { IntegerValue(geography), IntegerValue(model), TextValue(type), IntegerValue(weights),
-                 IntegerValue(start), IntegerValue(end), TextValue(QStringLiteral("Spatial regression results")) };
+        return { IntegerValue(geography),
+                 IntegerValue(model),
+                 TextValue(type),
+                 IntegerValue(weights),
+                 IntegerValue(start),
+                 IntegerValue(end),
+                 TextValue(QStringLiteral("Spatial regression results")) };
     }
 
     // CRIME on INC and HOVAL, with the case's queen weights as an imported set.
@@ -123,7 +125,8 @@ TEST_F(SpatialRegressionRun, ColumbusLagModelGivesLagsarlmsMeansAndFigures)
               properties.rows.keys());
     ExpectClose({ c.Value(QStringLiteral("lag.loglik")) }, properties.rows.value(QStringLiteral("LogLikely")), 1e-6,
                 "log-likelihood");
-    ExpectClose({ c.Value(QStringLiteral("lag.aic")) - 2.0 }, properties.rows.value(QStringLiteral("AIC")), 1e-6, "AIC");
+    ExpectClose({ c.Value(QStringLiteral("lag.aic")) - 2.0 }, properties.rows.value(QStringLiteral("AIC")), 1e-6,
+                "AIC");
     const ModelProperties& parameters = workspace.modelProperties[1];
     ExpectClose({ c.Value(QStringLiteral("lag.rho")), c.Value(QStringLiteral("lag.rhose")) },
                 parameters.rows.value(QStringLiteral("Rho")).mid(0, 2), 1e-6, "rho");
@@ -178,8 +181,8 @@ TEST_P(SpatialRegressionTypes, WritesItsDatasetsAndLeadsItsParametersWithItsOwn)
         ExpectClose(c.Figure(QString::fromLatin1(t.residualKey)), residuals, 1e-6, t.type);
     // The error model's mean is X b = y - u.
     const QVector<double> mean = QLatin1String(t.meanKey) == QLatin1String("err.u")
-        ? Difference(observed, c.Figure(QStringLiteral("err.u")))
-        : c.Figure(QString::fromLatin1(t.meanKey));
+                                     ? Difference(observed, c.Figure(QStringLiteral("err.u")))
+                                     : c.Figure(QString::fromLatin1(t.meanKey));
     ExpectClose(mean, Values(Output(geography, "Estimated mean"), 50), 1e-6, t.type);
     const ModelProperties* parameters = Table(workspace, "Model parameters");
     ASSERT_TRUE(parameters);
@@ -189,13 +192,13 @@ TEST_P(SpatialRegressionTypes, WritesItsDatasetsAndLeadsItsParametersWithItsOwn)
 }
 
 // "Spatial Lag" with a capital L and the dialog's least-squares entry are both least squares.
-INSTANTIATE_TEST_SUITE_P(
-    Types, SpatialRegressionTypes,
-    ::testing::Values(TypeCase { "Spatial lag", 4, "Rho", "lag.residuals", "lag.mean" },
-                      TypeCase { "Spatial error", 4, "Lambda", "err.u", "err.u" },
-                      TypeCase { "Ordinary least squares", 3, "Intercept", "fitted", "ols.fitted" },
-                      TypeCase { "Spatial Lag", 3, "Intercept", "fitted", "ols.fitted" }),
-    [](const ::testing::TestParamInfo<TypeCase>& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Types, SpatialRegressionTypes,
+                         ::testing::Values(TypeCase { "Spatial lag", 4, "Rho", "lag.residuals", "lag.mean" },
+                                           TypeCase { "Spatial error", 4, "Lambda", "err.u", "err.u" },
+                                           TypeCase { "Ordinary least squares", 3, "Intercept", "fitted",
+                                                      "ols.fitted" },
+                                           TypeCase { "Spatial Lag", 3, "Intercept", "fitted", "ols.fitted" }),
+                         [](const ::testing::TestParamInfo<TypeCase>& info) { return std::to_string(info.index); });
 
 // Queen contiguity on NY8 keeps to a narrow band once reordered, and the fits work on the band only:
 // a run is not refused for want of the memory that dense N x N matrices would take (seven of
@@ -212,9 +215,10 @@ TEST_F(SpatialRegressionRun, ContiguityWeightsNeedNoDenseMemory)
         weights = GwtWeights(geography, c.GwtPath(), QStringLiteral("queen"));
         AvailableMemoryProbe() = [] { return qint64(7) * 281 * 281 * 8 - 1; };
         recorder.log.clear();
-        EXPECT_TRUE(RunSpatialRegression(Settings(geography, Model(geography, dependent, terms), type, weights), &report,
-                                         &workspace))
-            << type.toStdString() << "\n" << recorder.log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(RunSpatialRegression(Settings(geography, Model(geography, dependent, terms), type, weights),
+                                         &report, &workspace))
+            << type.toStdString() << "\n"
+            << recorder.log.join(QLatin1Char('\n')).toStdString();
         EXPECT_GE(Output(geography, "Estimated mean"), 0) << type.toStdString();
     }
 }
@@ -222,8 +226,8 @@ TEST_F(SpatialRegressionRun, ContiguityWeightsNeedNoDenseMemory)
 TEST_F(SpatialRegressionRun, LeastSquaresReportsItsDiagnostics)
 {
     const SpatialReference& c = Reference("columbus_B");
-    ASSERT_TRUE(RunSpatialRegression(Columbus("columbus_B", QStringLiteral("Ordinary least squares")), &report,
-                                     &workspace));
+    ASSERT_TRUE(
+        RunSpatialRegression(Columbus("columbus_B", QStringLiteral("Ordinary least squares")), &report, &workspace));
     const ModelProperties* properties = Table(workspace, "Model properties");
     ASSERT_TRUE(properties);
     EXPECT_EQ((QStringList { "AIC", "Adjusted R-squared", "F value", "LogLikely", "P value", "R-squared", "RSS", "SIC",
@@ -308,8 +312,9 @@ TEST_P(SpatialRegressionBadInput, IsToldAndLeavesNothing)
             x << i % 7;
             y << std::sin(i);
         }
-        values = Settings(geography, Model(geography, Dataset(geography, y), { { Dataset(geography, x, 0, 100, "x") } }),
-                          QStringLiteral("Spatial lag"), GwtWeightsText(geography, ring(n)));
+        values =
+            Settings(geography, Model(geography, Dataset(geography, y), { { Dataset(geography, x, 0, 100, "x") } }),
+                     QStringLiteral("Spatial lag"), GwtWeightsText(geography, ring(n)));
     } else if (what == "no object with neighbours") {
         // The only links join objects whose response is missing.
         geography = Points(20);
@@ -318,8 +323,9 @@ TEST_P(SpatialRegressionBadInput, IsToldAndLeavesNothing)
             y << (i < 2 ? NAN : std::sin(i));
             x << std::cos(i);
         }
-        values = Settings(geography, Model(geography, Dataset(geography, y), { { Dataset(geography, x, 0, 100, "x") } }),
-                          QStringLiteral("Spatial error"), GwtWeightsText(geography, "1 2 1\n2 1 1\n"));
+        values =
+            Settings(geography, Model(geography, Dataset(geography, y), { { Dataset(geography, x, 0, 100, "x") } }),
+                     QStringLiteral("Spatial error"), GwtWeightsText(geography, "1 2 1\n2 1 1\n"));
     } else if (what == "a custom set without weights in the interval") {
         values = Columbus("columbus_W", QStringLiteral("Spatial lag"));
         MVectorData* vector = VectorGeography(geography);
@@ -336,8 +342,8 @@ TEST_P(SpatialRegressionBadInput, IsToldAndLeavesNothing)
         // A response over [0, 50] and a categorical term over [0, 100]: the second interval has no
         // response, and cancel is pressed as it is logged.
         values = Columbus("columbus_W", QStringLiteral("Spatial lag"));
-        const int early = Dataset(geography, Reference("columbus_W").Figure(QStringLiteral("y")), 0, 50,
-                                  QStringLiteral("early"));
+        const int early =
+            Dataset(geography, Reference("columbus_W").Figure(QStringLiteral("y")), 0, 50, QStringLiteral("early"));
         QStringList sides;
         for (int i = 0; i < 49; ++i)
             sides << (i % 2 ? QStringLiteral("a") : QStringLiteral("b"));
@@ -359,8 +365,8 @@ TEST_P(SpatialRegressionBadInput, IsToldAndLeavesNothing)
     ASSERT_GE(geography, 0) << what;
     const QStringList before = DatasetNames(geography);
     EXPECT_FALSE(RunSpatialRegression(values, &report, &workspace)) << what;
-    EXPECT_TRUE(Logged(QString::fromLatin1(GetParam().message)))
-        << what << "\n" << recorder.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Logged(QString::fromLatin1(GetParam().message))) << what << "\n"
+                                                                 << recorder.log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(before, DatasetNames(geography)) << what;
     EXPECT_TRUE(recorder.maps.isEmpty()) << what;
     EXPECT_EQ(GetParam().nothingReported, workspace.modelProperties.isEmpty()) << what;
@@ -372,7 +378,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput { "zero intercept, only categorical terms",
                    "The zero-intercept option can't be user for terms that are purely categorical" },
         BadInput { "31 categories", " that have more than 30 categories" },
-        BadInput { "32,768 rows", "The spatial weights matrix bounds is too large.  Try reducing the size of the geography." },
+        BadInput { "32,768 rows",
+                   "The spatial weights matrix bounds is too large.  Try reducing the size of the geography." },
         BadInput { "no object with neighbours", "No objects have neighbors in the specified spatial weight set" },
         BadInput { "a custom set without weights in the interval",
                    "Warning: Can't calculate new neighbors with custom weight set in the interval" },
@@ -394,9 +401,9 @@ TEST_F(SpatialRegressionRun, ThirtyCategoriesAndAShortSettingListAreTakenAsTheyA
     QByteArray gwt;
     for (int i = 1; i <= 40; ++i)
         gwt += QByteArray::number(i) + ' ' + QByteArray::number(i % 40 + 1) + " 1\n";
-    const QVector<MethodParameter> values
-        = Settings(geography, Model(geography, Dataset(geography, y), { { TextDataset(geography, texts, QStringLiteral("g")) } }),
-                   QStringLiteral("Ordinary least squares"), GwtWeightsText(geography, gwt));
+    const QVector<MethodParameter> values = Settings(
+        geography, Model(geography, Dataset(geography, y), { { TextDataset(geography, texts, QStringLiteral("g")) } }),
+        QStringLiteral("Ordinary least squares"), GwtWeightsText(geography, gwt));
     RunSpatialRegression(values, &report, &workspace);
     EXPECT_FALSE(Logged(QStringLiteral("more than 30 categories")));
     EXPECT_FALSE(RunSpatialRegression(values.mid(0, 6), &report, &workspace));
@@ -431,7 +438,6 @@ TEST_F(SpatialRegressionRun, ReportColoursItsPValuesAndShowsMissingNumbersAsADas
     EXPECT_TRUE(Logged(QStringLiteral("<tr><td><b>x</b></td><td>2.0</td><td>1.0</td><td>2.0</td><td>0.05</td></tr>")));
     EXPECT_TRUE(Logged(QStringLiteral("<tr><td><b>w</b></td><td>1</td><td>-</td><td>-</td></tr>")));
     EXPECT_FALSE(Logged(QStringLiteral("<b>Note:</b>")));
-
 }
 
 } // namespace

@@ -6,8 +6,7 @@
 #include "ExpectedStatistics.h"
 #include "QTimes.h"
 
-namespace
-{
+namespace {
 struct AgeScenario
 {
     const char* name;

@@ -38,9 +38,9 @@ inline Expected ReadExpected(const QString& file, const QString& scenario)
         const int person = row[2].toInt();
         const double value = row[7].toDouble();
         const QString key = row[3] == QLatin1String("NA")
-            ? QString()
-            : Key(qint64(row[3].toDouble()), qint64(row[4].toDouble()), row[5] == QLatin1String("1"),
-                  row[6] == QLatin1String("1"));
+                                ? QString()
+                                : Key(qint64(row[3].toDouble()), qint64(row[4].toDouble()),
+                                      row[5] == QLatin1String("1"), row[6] == QLatin1String("1"));
         if (kind == QLatin1String("qi"))
             expected.qi[person] = value;
         else if (kind == QLatin1String("meanqi"))

@@ -6,8 +6,7 @@
 #include "ExpectedStatistics.h"
 #include "QTimes.h"
 
-namespace
-{
+namespace {
 struct FocusScenario
 {
     const char* name;

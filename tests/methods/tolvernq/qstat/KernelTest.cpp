@@ -12,8 +12,7 @@
 
 #include <QThreadPool>
 
-namespace
-{
+namespace {
 struct DateCase
 {
     qint64 value;
@@ -116,10 +115,8 @@ TEST_F(KernelTest, RetrospectivePeriodEndsTheLatencyBeforeDiagnosis)
     settings.latency = 5 * year;
     // The first person lived through the period, the second moved in only after it ended, the
     // third arrived exactly at its end, the fourth has no date.
-    const QVector<History> histories = { Living({ 0, 0 }, d - 20 * year, d),
-                                         Living({ 0, 0 }, d - 4 * year, d),
-                                         Living({ 0, 0 }, d - 5 * year, d),
-                                         Living({ 0, 0 }, d - 20 * year, d) };
+    const QVector<History> histories = { Living({ 0, 0 }, d - 20 * year, d), Living({ 0, 0 }, d - 4 * year, d),
+                                         Living({ 0, 0 }, d - 5 * year, d), Living({ 0, 0 }, d - 20 * year, d) };
     const QVector<Interval> periods = ExposurePeriods(settings, histories, { d, d, d, -1 });
     EXPECT_EQ(d - 15 * year, periods[0].startTime);
     EXPECT_EQ(d - 5 * year, periods[0].endTime);
@@ -289,8 +286,8 @@ TEST_F(KernelTest, ZeroLengthIntervalsAddNothing)
 
 TEST_F(KernelTest, ImputedDatesComeFromValidDatesInsideTheSpan)
 {
-    const QVector<History> histories = { Living({ 0, 0 }, 0, 100), Living({ 0, 0 }, 0, 100),
-                                         Living({ 0, 0 }, 40, 60), Living({ 0, 0 }, 200, 300) };
+    const QVector<History> histories = { Living({ 0, 0 }, 0, 100), Living({ 0, 0 }, 0, 100), Living({ 0, 0 }, 40, 60),
+                                         Living({ 0, 0 }, 200, 300) };
     QVector<qint64> dates = { 10, 50, -1, -1 };
     QMap<qint64, int> drawn;
     for (int i = 0; i < 200; ++i) {
@@ -328,11 +325,12 @@ TEST_F(KernelTest, RelabellingsMoveLabelsNotLocations)
     ASSERT_TRUE(cases.Build(events, persons.times, 4, persons.isCase, false, {}, { true, 1, 0.0 }, nullptr));
     // A focus object next to person 1, whose nearest person is person 1 itself.
     NeighbourTable focus;
-    ASSERT_TRUE(focus.Build(events, persons.times, { 0 },
-                            [](qint64, const QVector<PersonLocation>&, QVector<NeighbourTable::Focal>& focals) {
-                                focals.append({ 0, QPointF(1.1, 0), -1 });
-                            },
-                            { true, 1, 0.0 }, nullptr));
+    ASSERT_TRUE(focus.Build(
+        events, persons.times, { 0 },
+        [](qint64, const QVector<PersonLocation>&, QVector<NeighbourTable::Focal>& focals) {
+        focals.append({ 0, QPointF(1.1, 0), -1 });
+        },
+        { true, 1, 0.0 }, nullptr));
     struct RelabelCase
     {
         const char* what;
@@ -386,8 +384,8 @@ TEST_F(KernelTest, FocusObjectPresentHalfTheTimeIsAveragedOverEveryInterval)
     ASSERT_GE(p.caseDataset, 0);
     ASSERT_TRUE(VELT_StartNewVectorGeography(QRectF(-10, -10, 20, 20), 0, 86399, -1));
     ASSERT_TRUE(VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), QPointF(-0.5, 0), Span(0, 36000)));
-    ASSERT_TRUE(VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), QPointF(1.2, 0),
-                                     Span(0, 18000, true, false)));
+    ASSERT_TRUE(
+        VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), QPointF(1.2, 0), Span(0, 18000, true, false)));
     const int focus = VELT_FinishVectorGeography(QStringLiteral("focus"), QStringLiteral("by a test"), TimeOfDay);
     ASSERT_GE(focus, 0);
     p.folder = QStringLiteral("Qf(Continuous)");
@@ -420,7 +418,8 @@ TEST_F(KernelTest, FocusObjectPresentHalfTheTimeIsAveragedOverEveryInterval)
     ASSERT_TRUE(globals.contains(0));
     EXPECT_DOUBLE_EQ(54000.0, globals[0][0]);
     EXPECT_TRUE(LogHas(QStringLiteral("Global Qf: 15.000000 case-hours."))) << recorder.log.join('\n').toStdString();
-    EXPECT_TRUE(LogHas(QStringLiteral("Normalized global Qf: 0.750000 cases."))) << recorder.log.join('\n').toStdString();
+    EXPECT_TRUE(LogHas(QStringLiteral("Normalized global Qf: 0.750000 cases.")))
+        << recorder.log.join('\n').toStdString();
 }
 
 // Each result dataset names its own statistic in its description, and no description is left
@@ -449,5 +448,6 @@ TEST_F(KernelTest, EachResultIsDescribedByItsOwnStatistic)
         ASSERT_GE(id, 0) << result.name;
         EXPECT_EQ(QString::fromUtf8(result.description), source->GetShortDescription(id)) << result.name;
     }
-    EXPECT_FALSE(RecordedQtWarnings::Have(QStringLiteral("QString::arg"))) << RecordedQtWarnings::Lines().join('\n').toStdString();
+    EXPECT_FALSE(RecordedQtWarnings::Have(QStringLiteral("QString::arg")))
+        << RecordedQtWarnings::Lines().join('\n').toStdString();
 }

@@ -8,8 +8,7 @@
 
 #include "QTimes.h"
 
-namespace
-{
+namespace {
 constexpr int Runs = 9999;
 
 void ExpectNearExact(double exact, double ours, const std::string& what)
@@ -77,8 +76,8 @@ protected:
                 const Interval interval = IntervalOf(row);
                 ASSERT_TRUE(series.contains(interval)) << person << " " << interval.startTime;
                 ExpectNearExact(exact, series.value(interval),
-                                "Qit P of person " + std::to_string(person) + " at " +
-                                    std::to_string(interval.startTime));
+                                "Qit P of person " + std::to_string(person) + " at "
+                                    + std::to_string(interval.startTime));
             } else if (kind == QLatin1String("global")) {
                 ASSERT_TRUE(globals.contains(0));
                 ExpectNearExact(exact, globals[0][1], "global Q P");

@@ -52,7 +52,6 @@ inline QVector<ResidenceRow> BaltimResidences()
     return residences;
 }
 
-
 // A date geography of point objects (persons or focus objects), each observation closed at its
 // start and open at its end; its time span in start and end.
 inline int PointChains(const QVector<ResidenceRow>& rows, qint64& start, qint64& end)

@@ -101,8 +101,8 @@ protected:
     int IntegerDataset(int geographyId, const QVector<qint64>& values, const QString& name,
                        qint64 missingBelow = std::numeric_limits<qint64>::min())
     {
-        const int id = VELT_NewVectorDataset(geographyId, name, MVectorDataset::TimeSlice, DataTypeCode::Integer, 1,
-                                             QString());
+        const int id =
+            VELT_NewVectorDataset(geographyId, name, MVectorDataset::TimeSlice, DataTypeCode::Integer, 1, QString());
         QVector<int> ints;
         QSet<int> missing;
         for (int i = 0; i < values.size(); ++i) {

@@ -9,8 +9,7 @@
 #include "ExpectedStatistics.h"
 #include "QTimes.h"
 
-namespace
-{
+namespace {
 struct Scenario
 {
     const char* name;
@@ -86,11 +85,12 @@ TEST_P(ReferenceTest, DatasetsHoldTheScriptsStatistics)
     const int someCase = expected.qi.firstKey();
     for (auto it = expected.qt.begin(); it != expected.qt.end(); ++it) {
         const QStringList parts = it.key().split(QLatin1Char(' '));
-        const Interval interval = QTimes::Make(parts[0].toLongLong(), parts[1].toLongLong(), parts[2] == QLatin1String("1"),
-                                               parts[3] == QLatin1String("1"));
+        const Interval interval = QTimes::Make(parts[0].toLongLong(), parts[1].toLongLong(),
+                                               parts[2] == QLatin1String("1"), parts[3] == QLatin1String("1"));
         if (interval.startTime == interval.endTime)
             continue;
-        ExpectClose(it.value(), Value(qt, someCase, QTimes::TimePoint(interval)), "Qt dataset at " + it.key().toStdString());
+        ExpectClose(it.value(), Value(qt, someCase, QTimes::TimePoint(interval)),
+                    "Qt dataset at " + it.key().toStdString());
     }
     ASSERT_TRUE(globals.contains(0));
     ExpectClose(expected.global, globals[0][0], "global Q");

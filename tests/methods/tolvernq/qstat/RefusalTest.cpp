@@ -12,8 +12,7 @@
 
 #include <functional>
 
-namespace
-{
+namespace {
 // Four persons in a row over [0, 100] of a date geography, then four more over [0, 50].
 QVector<ResidenceRow> Row()
 {
@@ -121,7 +120,7 @@ TEST_F(RefusalTest, BadInputIsRefusedWithItsMessage)
             values.resize(23);
         EXPECT_FALSE(plugin.Method("TolvernQ")(values, &report)) << c.what;
         EXPECT_TRUE(Warned(QString::fromUtf8(c.warning))) << c.what << "\n"
-                                                         << Warnings().join(QLatin1Char('\n')).toStdString();
+                                                          << Warnings().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(LogHas(QString::fromUtf8(c.logLine))) << c.what;
         EXPECT_EQ(datasetsBefore, DatasetNames(geography)) << c.what;
         EXPECT_EQ(geographiesBefore, VELT_GetGeographyIds()) << c.what;
@@ -146,7 +145,8 @@ TEST_F(RefusalTest, AnInvalidDateOfDiagnosisTakesItsCaseOutOfTheCases)
     p.exposure = QStringLiteral("Retrospective");
     p.diagnosisFromLast = false;
     // The geography's times are seconds after the calendar origin, so day 0 is 14 September 1752.
-    p.diagnosisDataset = IntegerDataset(geography, { 17520914, 0, 20041340, 0, 0, 17520914, 0, 0 }, QStringLiteral("dx"));
+    p.diagnosisDataset =
+        IntegerDataset(geography, { 17520914, 0, 20041340, 0, 0, 17520914, 0, 0 }, QStringLiteral("dx"));
     p.exposureYears = 1;
     p.latencyYears = 0;
     p.randomizations = 19;
@@ -178,8 +178,7 @@ TEST_F(RefusalTest, ACancelWhileTheAgeIndexedGeographyIsBuiltLeavesNone)
     EXPECT_GE(PointGeography({ { 0, 0 } }), 0) << "a later build";
 }
 
-namespace
-{
+namespace {
 // A focus geography of one point over [start, end) in the time format.
 int FocusPoint(qint64 start, qint64 end, TimeFormat format)
 {
@@ -232,7 +231,7 @@ TEST_F(RefusalTest, TheFocusStatisticsRefuseWhatTheyCannotCompare)
         report = MethodReport();
         EXPECT_FALSE(plugin.Method("TolvernQf")(values, &report)) << c.what;
         EXPECT_TRUE(Warned(QString::fromUtf8(c.warning))) << c.what << "\n"
-                                                         << Warnings().join(QLatin1Char('\n')).toStdString();
+                                                          << Warnings().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(LogHas(QString::fromUtf8(c.logLine))) << c.what;
         EXPECT_EQ(datasetsBefore, DatasetNames(focus)) << c.what;
     }
@@ -268,8 +267,8 @@ TEST_F(RefusalTest, TheCaseStatusIsEachPersonsFirstValue)
         SCOPED_TRACE(storage == VectorStorage::TimeSlice ? "slices" : "series");
         recorder.log.clear();
         const int geography = Residences(Row());
-        const int id = VELT_NewVectorDataset(geography, QStringLiteral("case"), storage, DataTypeCode::Integer, 1,
-                                             QString());
+        const int id =
+            VELT_NewVectorDataset(geography, QStringLiteral("case"), storage, DataTypeCode::Integer, 1, QString());
         ASSERT_GE(id, 0);
         int half = 0;
         for (const QVector<int>& values : { firstHalf, secondHalf }) {

@@ -10,8 +10,7 @@
 
 #include <QThreadPool>
 
-namespace
-{
+namespace {
 // Persons at pseudo-random places of a 40 x 40 square, each with two residences that change at
 // one of a hundred times; every third person a case.
 QVector<ResidenceRow> ScatteredPersons(int count)

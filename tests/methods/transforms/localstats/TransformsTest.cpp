@@ -5,8 +5,7 @@
 // The Transforms plug-in run as the host runs it. Expected figures come from R
 // (tests/data/transforms/transforms-figures.R, output beside it) or are worked by hand.
 
-namespace
-{
+namespace {
 class TransformsTest : public LocalStatsTest
 {
 protected:
@@ -87,8 +86,8 @@ TEST_F(TransformsTest, WeightedNormalScoresMatchR)
 {
     // R: p[o] <- cumsum(w[o]) - w[o] / 2 with w / sum(w); weights 1 and 3 give 0.125 and 0.625.
     int geography = Points(2);
-    QVector<double> scores = NormalScores(Dataset(geography, { 10, 20 }), Dataset(geography, { 1, 3 }, 0, 100,
-                                                                                   QStringLiteral("w")));
+    QVector<double> scores =
+        NormalScores(Dataset(geography, { 10, 20 }), Dataset(geography, { 1, 3 }, 0, 100, QStringLiteral("w")));
     ASSERT_EQ(2, scores.size());
     EXPECT_NEAR(0.125, 0.5 * std::erfc(-scores[0] / std::sqrt(2.0)), 1e-9);
     EXPECT_NEAR(0.625, 0.5 * std::erfc(-scores[1] / std::sqrt(2.0)), 1e-9);
@@ -109,8 +108,8 @@ TEST_F(TransformsTest, BadWeightsSkipTheirIntervalOnly)
     const int geography = Points(2);
     const int values = Dataset(geography, { 1, 2 }, 0, 150);
     const int weights = Dataset(geography, { -1, 1 }, 0, 50, QStringLiteral("w"));
-    ASSERT_TRUE(VELT_AddDataValues(weights, 0, Span(50, 100), QVector<double>{ 0, 0 }, QSet<int>(), true, true));
-    ASSERT_TRUE(VELT_AddDataValues(weights, 0, Span(100, 150), QVector<double>{ 1, 1 }, QSet<int>(), true, true));
+    ASSERT_TRUE(VELT_AddDataValues(weights, 0, Span(50, 100), QVector<double> { 0, 0 }, QSet<int>(), true, true));
+    ASSERT_TRUE(VELT_AddDataValues(weights, 0, Span(100, 150), QVector<double> { 1, 1 }, QSet<int>(), true, true));
     const QVector<double> scores = NormalScores(values, weights, 125);
     ASSERT_EQ(2, scores.size());
     EXPECT_NEAR(-0.674489750196082, scores[0], ScoreTolerance);
@@ -155,10 +154,10 @@ TEST_F(TransformsTest, ZScoresPerSliceUseThePopulationSpread)
     const int geography = Points(9);
     const int dataset = Dataset(geography, { 2, 4, 4, 4, 5, 5, 7, 9, NaN }, 0, 100);
     ASSERT_TRUE(VELT_AddDataValues(dataset, 0, Span(100, 200), QVector<double>(9, 3.0), QSet<int>(), true, true));
-    ASSERT_TRUE(VELT_AddDataValues(dataset, 0, Span(200, 300),
-                                   QVector<double>{ 1e9 + 1, 1e9 - 1, 1e9 + 1, 1e9 - 1, 1e9 + 1, 1e9 - 1, 1e9 + 1,
-                                                    1e9 - 1, NaN },
-                                   QSet<int>{ 8 }, true, true));
+    ASSERT_TRUE(VELT_AddDataValues(
+        dataset, 0, Span(200, 300),
+        QVector<double> { 1e9 + 1, 1e9 - 1, 1e9 + 1, 1e9 - 1, 1e9 + 1, 1e9 - 1, 1e9 + 1, 1e9 - 1, NaN },
+        QSet<int> { 8 }, true, true));
     MethodReport report;
     ASSERT_TRUE(transforms.Method("ZScoreTransform")(
         { IntegerValue(dataset), IntegerValue(0), IntegerValue(299), TextValue(QStringLiteral("z")) }, &report));
@@ -193,13 +192,13 @@ TEST_F(TransformsTest, TimeWeightedZScoresMatchWeightedMeanAndPopulationVariance
     // R: m <- weighted.mean(c(1, 3, 5, 9), c(10, 10, 1, 1)); s <- sqrt(sum(d (v - m)^2) / sum(d)).
     const int geography = Points(2);
     const int dataset = Dataset(geography, { 1, 3 }, 0, 10);
-    ASSERT_TRUE(VELT_AddDataValues(dataset, 0, Span(10, 11), QVector<double>{ 5, 9 }, QSet<int>(), true, true));
+    ASSERT_TRUE(VELT_AddDataValues(dataset, 0, Span(10, 11), QVector<double> { 5, 9 }, QSet<int>(), true, true));
     // The instant [12, 12] has length 0: it does not count, but it still gets z-scores.
     const Interval instant = TimeStamp(12, 12, true, true).toInterval();
-    ASSERT_TRUE(VELT_AddDataValues(dataset, 0, instant, QVector<double>{ 100, 100 }, QSet<int>(), true, true));
+    ASSERT_TRUE(VELT_AddDataValues(dataset, 0, instant, QVector<double> { 100, 100 }, QSet<int>(), true, true));
     MethodReport report;
-    ASSERT_TRUE(transforms.Method("TimeWeightedZScore")({ IntegerValue(dataset), TextValue(QStringLiteral("tz")) },
-                                                       &report));
+    ASSERT_TRUE(
+        transforms.Method("TimeWeightedZScore")({ IntegerValue(dataset), TextValue(QStringLiteral("tz")) }, &report));
     const int out = report.datasetIds[0];
     EXPECT_NEAR(-0.796029752167991, Values(out, 5)[0], 1e-12);
     EXPECT_NEAR(0.298511157062997, Values(out, 5)[1], 1e-12);
@@ -214,8 +213,8 @@ TEST_F(TransformsTest, TimeWeightedZScoresKeepUnitSpreadNearOneBillion)
     const int geography = Points(2);
     const int dataset = Dataset(geography, { 1e9 + 1, 1e9 - 1 }, 0, 10);
     MethodReport report;
-    ASSERT_TRUE(transforms.Method("TimeWeightedZScore")({ IntegerValue(dataset), TextValue(QStringLiteral("tz")) },
-                                                       &report));
+    ASSERT_TRUE(
+        transforms.Method("TimeWeightedZScore")({ IntegerValue(dataset), TextValue(QStringLiteral("tz")) }, &report));
     EXPECT_NEAR(1.0, Values(report.datasetIds[0], 5)[0], 1e-6);
     EXPECT_NEAR(-1.0, Values(report.datasetIds[0], 5)[1], 1e-6);
 }
@@ -225,22 +224,22 @@ TEST_F(TransformsTest, TimeWeightedZScoreRefusesAConstantDataset)
     const int geography = Points(2);
     const int dataset = Dataset(geography, { 4, 4 }, 0, 10);
     MethodReport report;
-    EXPECT_FALSE(transforms.Method("TimeWeightedZScore")({ IntegerValue(dataset), TextValue(QStringLiteral("tz")) },
-                                                        &report));
-    EXPECT_TRUE(recorder.log.contains(QStringLiteral("The dataset's standard deviation is 0.  No z-scores were calculated.")));
+    EXPECT_FALSE(
+        transforms.Method("TimeWeightedZScore")({ IntegerValue(dataset), TextValue(QStringLiteral("tz")) }, &report));
+    EXPECT_TRUE(
+        recorder.log.contains(QStringLiteral("The dataset's standard deviation is 0.  No z-scores were calculated.")));
     EXPECT_EQ(QStringList({ QStringLiteral("x") }), DatasetNames(geography));
 }
 
-namespace
-{
+namespace {
 // Score dataset values, reference values and the ten back-transform values.
-QVector<MethodParameter> BackValues(int scores, int reference, int weights, bool bounds, double minimum,
-                                    double maximum, bool lower, double lowerOmega, bool upper, double upperOmega)
+QVector<MethodParameter> BackValues(int scores, int reference, int weights, bool bounds, double minimum, double maximum,
+                                    bool lower, double lowerOmega, bool upper, double upperOmega)
 {
     auto yesNo = [](bool on) { return TextValue(on ? QStringLiteral("Yes") : QStringLiteral("No")); };
-    return { IntegerValue(scores), IntegerValue(reference), IntegerValue(weights), yesNo(bounds),
-             DecimalValue(minimum), DecimalValue(maximum), yesNo(lower), DecimalValue(lowerOmega),
-             yesNo(upper), DecimalValue(upperOmega) };
+    return { IntegerValue(scores),  IntegerValue(reference), IntegerValue(weights), yesNo(bounds),
+             DecimalValue(minimum), DecimalValue(maximum),   yesNo(lower),          DecimalValue(lowerOmega),
+             yesNo(upper),          DecimalValue(upperOmega) };
 }
 
 double Qnorm(double p)
@@ -275,8 +274,8 @@ TEST_F(TransformsTest, BackTransformTails)
     // reference's own minimum and maximum.
     const int geography = Points(4);
     const int reference = Dataset(geography, { 10, 20, 30, 40 }, 0, 100, QStringLiteral("ref"));
-    const int scores = Dataset(geography, { Qnorm(0.0625), Qnorm(0.9375), Qnorm(0.01), 9.0 }, 0, 100,
-                               QStringLiteral("s"));
+    const int scores =
+        Dataset(geography, { Qnorm(0.0625), Qnorm(0.9375), Qnorm(0.01), 9.0 }, 0, 100, QStringLiteral("s"));
     struct Case
     {
         QVector<MethodParameter> values;

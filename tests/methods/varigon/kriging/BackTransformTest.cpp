@@ -58,7 +58,8 @@ TEST_F(BackTransformFixture, TablesOfReferenceValuesWithAndWithoutWeights)
         { { 1, 2, 3, 4 }, { 1, 1, 1, 5 }, { { 0.0625, 1 }, { 0.1875, 2 }, { 0.3125, 3 }, { 0.6875, 4 } } },
         // Unordered, and a missing value and values without weight or of weight 0 or less take no
         // part: a weight of 0 last would put its value at probability 1.
-        { { 4, NaN, 2, 3, 1, 9, 7, 8 }, { 5, 1, 1, 1, 1, NaN, 0, -1 },
+        { { 4, NaN, 2, 3, 1, 9, 7, 8 },
+          { 5, 1, 1, 1, 1, NaN, 0, -1 },
           { { 0.0625, 1 }, { 0.1875, 2 }, { 0.3125, 3 }, { 0.6875, 4 } } },
     };
     for (const Case& c : cases) {

@@ -137,16 +137,27 @@ TEST(EarlierNodeGrid, FindsWhatSortingEveryEarlierNodeFinds)
         gaps[i] = QPointF(nan, i % 2 ? 1.0 : nan);
     gaps[1] = QPointF(inf, 2.0);
     const std::vector<Case> cases = {
-        { "scattered", Shuffled(Scattered(2000, 1), 2), { { 10, 10 }, { -50, -25 }, { 149, 74 }, { 60, 20 } }, 1e18, 16 },
+        { "scattered",
+          Shuffled(Scattered(2000, 1), 2),
+          { { 10, 10 }, { -50, -25 }, { 149, 74 }, { 60, 20 } },
+          1e18,
+          16 },
         { "lattice ties", Shuffled(Lattice(40), 3), { { 20, 20 }, { 0.5, 0.5 }, { 20.5, 19.5 }, { 39, 1 } }, 1e18, 16 },
         { "lattice, within radius 3", Shuffled(Lattice(40), 5), { { 20, 20 }, { 7.25, 30.5 } }, 9.0, 64 },
-        { "from outside the box", Shuffled(Scattered(500, 6), 7), { { -400, 30 }, { 1e6, -1e6 }, { 50, 900 } }, 1e18, 16 },
+        { "from outside the box",
+          Shuffled(Scattered(500, 6), 7),
+          { { -400, 30 }, { 1e6, -1e6 }, { 50, 900 } },
+          1e18,
+          16 },
         { "a line", Shuffled(line, 8), { { 0, 7 }, { 50, 7 }, { 50, 100 } }, 1e18, 40 },
         { "one place", std::vector<QPointF>(100, QPointF(5, 5)), { { 5, 5 }, { 6, 5 } }, 1e18, 16 },
         { "nodes that take no part", gaps, { { 10, 10 }, { 0, 0 } }, 1e18, 16 },
         { "every node", Shuffled(Scattered(300, 9), 10), { { 30, 30 } }, 1e18, 1000 },
-        { "many nodes, few wanted", Shuffled(Scattered(20000, 11), 12), { { 0, 0 }, { 149.9, 74.9 }, { 33.3, -20 } },
-          1e18, 16 },
+        { "many nodes, few wanted",
+          Shuffled(Scattered(20000, 11), 12),
+          { { 0, 0 }, { 149.9, 74.9 }, { 33.3, -20 } },
+          1e18,
+          16 },
         { "many nodes, within radius 2", Shuffled(Scattered(20000, 13), 14), { { 60, 10 }, { -49, 70 } }, 4.0, 16 },
     };
     for (const Case& c : cases)
@@ -178,7 +189,7 @@ TEST(EarlierNodeGrid, EqualDistancesComeByRank)
         ranks.push_back(c.rank);
         return false;
     });
-    EXPECT_EQ(ranks, (std::vector<int>{ 0, 1, 2, 3 }));
+    EXPECT_EQ(ranks, (std::vector<int> { 0, 1, 2, 3 }));
 }
 
 // Nothing comes out of an empty grid, for no earlier rank, a negative or NaN limit, or a place
@@ -197,12 +208,9 @@ TEST(EarlierNodeGrid, AsksThatFindNothing)
         double limit;
     };
     const std::vector<Ask> asks = {
-        { "empty grid", &none, { 1, 1 }, 10, 1e9 },
-        { "rank 0", &some, { 1, 1 }, 0, 1e9 },
-        { "negative limit", &some, { 1, 1 }, 10, -1 },
-        { "NaN limit", &some, { 1, 1 }, 10, nan },
-        { "NaN place", &some, { nan, 1 }, 10, 1e9 },
-        { "beyond the limit", &some, { 100, 100 }, 25, 1.0 },
+        { "empty grid", &none, { 1, 1 }, 10, 1e9 },    { "rank 0", &some, { 1, 1 }, 0, 1e9 },
+        { "negative limit", &some, { 1, 1 }, 10, -1 }, { "NaN limit", &some, { 1, 1 }, 10, nan },
+        { "NaN place", &some, { nan, 1 }, 10, 1e9 },   { "beyond the limit", &some, { 100, 100 }, 25, 1.0 },
     };
     for (const Ask& a : asks) {
         SCOPED_TRACE(a.name);

@@ -56,7 +56,9 @@ QMap<QString, QVector<Structure>> RModels()
         { "nug_sph", { { Type::Nugget, 0.4, 0, 0, 0 }, { Type::Spherical, 1.6, 0, 10, 10 } } },
         { "sph_aniso", { { Type::Spherical, 2, pi / 6, 5, 20 } } },
         { "nug_exp_aniso_gau",
-          { { Type::Nugget, 0.25, 0, 0, 0 }, { Type::Exponential, 1, pi / 4, 4, 16 }, { Type::Gaussian, 0.5, -pi / 3, 6, 9 } } },
+          { { Type::Nugget, 0.25, 0, 0, 0 },
+            { Type::Exponential, 1, pi / 4, 4, 16 },
+            { Type::Gaussian, 0.5, -pi / 3, 6, 9 } } },
         { "pow", { { Type::Power, 0.5, 0, 1.5, 1.5 } } },
         { "pow_aniso", { { Type::Power, 0.5, pi / 3, 0.75, 1.5 } } },
         { "cubic", { { Type::Cubic, 2, 0, 10, 10 } } },
@@ -134,10 +136,10 @@ TEST(KrigingModel, CovariancesEqualGstatsVariogramLineForEveryTypeAndAnisotropy)
         QVector<double> powerSills;
         double nuggets = 0.0;
         for (const Structure& s : structures) {
-            powerSills.append(s.type == Type::Power ? VariogramBasicModel(s.type, s.c, s.azimuth, s.minimumRange,
-                                                                          s.maximumRange)
-                                                          .GetBasicModelValue(diagonal, s.azimuth)
-                                                    : 0.0);
+            powerSills.append(s.type == Type::Power
+                                  ? VariogramBasicModel(s.type, s.c, s.azimuth, s.minimumRange, s.maximumRange)
+                                        .GetBasicModelValue(diagonal, s.azimuth)
+                                  : 0.0);
             if (s.type == Type::Nugget)
                 nuggets += s.c;
         }
@@ -211,13 +213,17 @@ TEST(KrigingModel, CovariancesAreTheStructuresOwnBitForBit)
     };
     const QVector<Case> cases = {
         { "nugget and spherical", { { Type::Nugget, 0.1, 0, 0, 0 }, { Type::Spherical, 0.9, 0, 100, 100 } } },
-        { "two sphericals and a nugget", { { Type::Spherical, 0.5, 0, 10, 10 }, { Type::Nugget, 0.2, 0, 0, 0 },
-                                           { Type::Spherical, 0.3, 0, 80, 80 } } },
+        { "two sphericals and a nugget",
+          { { Type::Spherical, 0.5, 0, 10, 10 },
+            { Type::Nugget, 0.2, 0, 0, 0 },
+            { Type::Spherical, 0.3, 0, 80, 80 } } },
         { "exponential", { { Type::Exponential, 1.5, 0, 12, 12 } } },
         { "gaussian and nugget", { { Type::Gaussian, 2.0, 0, 30, 30 }, { Type::Nugget, 0.25, 0, 0, 0 } } },
         { "cubic", { { Type::Cubic, 0.7, 0, 45, 45 } } },
-        { "three structures", { { Type::Spherical, 0.3, 0, 10, 10 }, { Type::Exponential, 0.2, 0, 50, 50 },
-                                { Type::Cubic, 0.5, 0, 80, 80 } } },
+        { "three structures",
+          { { Type::Spherical, 0.3, 0, 10, 10 },
+            { Type::Exponential, 0.2, 0, 50, 50 },
+            { Type::Cubic, 0.5, 0, 80, 80 } } },
         { "a structure of range 0", { { Type::Spherical, 0.4, 0, 0, 0 }, { Type::Gaussian, 0.6, 0, 7, 7 } } },
         { "anisotropic", { { Type::Spherical, 1.0, 0.3, 20, 60 }, { Type::Nugget, 0.2, 0, 0, 0 } } },
     };
@@ -298,10 +304,10 @@ TEST(KrigingGeometry, TheCellGridAndCellRectanglesFollowTheRasterConventions)
         double distance;
     };
     const Case cases[] = {
-        { { 0, 0, 1, 1 }, { 2, 0, 1, 1 }, 1.0 },  // side by side
-        { { 0, 0, 1, 1 }, { 4, 5, 1, 1 }, 5.0 },  // corner to corner
-        { { 0, 0, 2, 2 }, { 1, 1, 2, 2 }, 0.0 },  // overlapping
-        { { 0, 0, 1, 1 }, { 1, 1, 1, 1 }, 0.0 },  // touching at a corner
+        { { 0, 0, 1, 1 }, { 2, 0, 1, 1 }, 1.0 }, // side by side
+        { { 0, 0, 1, 1 }, { 4, 5, 1, 1 }, 5.0 }, // corner to corner
+        { { 0, 0, 2, 2 }, { 1, 1, 2, 2 }, 0.0 }, // overlapping
+        { { 0, 0, 1, 1 }, { 1, 1, 1, 1 }, 0.0 }, // touching at a corner
         { { 0, 0, 1, 1 }, { 0.5, -3, 1, 1 }, 2.0 },
     };
     for (const Case& c : cases) {
@@ -358,8 +364,8 @@ TEST(KrigingCovarianceCache, RasterCellsKeepTheSignOfTheirOffset)
     EXPECT_EQ(cache.SourceCovariance(5, 0), downRight);
     EXPECT_EQ(cache.SourceCovariance(6, 11), downRight); // the same offset elsewhere
     EXPECT_EQ(cache.CachedCount(), 2u);
-    EXPECT_NEAR(cache.SourceCovariance(3, 3), KrigingCovarianceCache::SupportVariance(oblique.model, oblique.srcCellGrid),
-                1e-15);
+    EXPECT_NEAR(cache.SourceCovariance(3, 3),
+                KrigingCovarianceCache::SupportVariance(oblique.model, oblique.srcCellGrid), 1e-15);
 
     // Along the axes the two diagonals agree.
     const KrigingSettings axis = RasterCells(Model({ { Type::Spherical, 1, 0, 8, 30 } }));
@@ -492,7 +498,8 @@ TEST(CovariancePairs, PairTablesHoldEachPairOnceAndTemplatesTheirShiftedPairs)
     // Points (0, 0) and (1, 0) weighing 3 and 5, whose weights a template ignores.
     const Discretization two { { 0, 0, 3 }, { 1, 0, 5 } };
     const double r2 = std::sqrt(2.0);
-    const struct {
+    const struct
+    {
         bool offsetX, offsetY;
         QPointF offset;
         QVector<PointPair> expected;
@@ -501,10 +508,19 @@ TEST(CovariancePairs, PairTablesHoldEachPairOnceAndTemplatesTheirShiftedPairs)
     } cases[] = {
         { false, false, { 7, 7 }, { { 0, 0, 0.5 }, { 1, 0, 1 }, { 0, 0, 0.5 } }, 0, 0, "compact: n (n + 1) / 2 pairs" },
         { true, false, { 2, 0 }, { { 2, 0, 1 }, { 3, 0, 1 }, { 1, 0, 1 }, { 2, 0, 1 } }, 1, 3, "shifted along x" },
-        { false, true, { 0, 1 },
-          { { 1, M_PI / 2, 1 }, { r2, M_PI / 4, 1 }, { r2, 3 * M_PI / 4, 1 }, { 1, M_PI / 2, 1 } }, 1, r2,
+        { false,
+          true,
+          { 0, 1 },
+          { { 1, M_PI / 2, 1 }, { r2, M_PI / 4, 1 }, { r2, 3 * M_PI / 4, 1 }, { 1, M_PI / 2, 1 } },
+          1,
+          r2,
           "shifted along y" },
-        { true, true, { -1, 0 }, { { 1, M_PI, 1 }, { 0, 0, 1 }, { 2, M_PI, 1 }, { 1, M_PI, 1 } }, 0, 2,
+        { true,
+          true,
+          { -1, 0 },
+          { { 1, M_PI, 1 }, { 0, 0, 1 }, { 2, M_PI, 1 }, { 1, M_PI, 1 } },
+          0,
+          2,
           "shifted back onto the first point" },
     };
     for (const auto& c : cases) {
@@ -555,11 +571,15 @@ TEST(KrigingModel, CovariancesOfManyLagsAreThoseOfEachLagBitForBit)
         { "exponential", { { Type::Exponential, 1.5, 0, 12, 12 } }, {} },
         { "gaussian and nugget", { { Type::Gaussian, 2.0, 0, 30, 30 }, { Type::Nugget, 0.25, 0, 0, 0 } }, {} },
         { "cubic and nugget", { { Type::Cubic, 0.7, 0, 45, 45 }, { Type::Nugget, 0.3, 0, 0, 0 } }, {} },
-        { "three structures", { { Type::Spherical, 0.3, 0, 10, 10 }, { Type::Exponential, 0.2, 0, 50, 50 },
-                                { Type::Cubic, 0.5, 0, 80, 80 } }, {} },
+        { "three structures",
+          { { Type::Spherical, 0.3, 0, 10, 10 },
+            { Type::Exponential, 0.2, 0, 50, 50 },
+            { Type::Cubic, 0.5, 0, 80, 80 } },
+          {} },
         { "a structure of range 0", { { Type::Spherical, 0.4, 0, 0, 0 }, { Type::Gaussian, 0.6, 0, 7, 7 } }, {} },
         { "a negative contribution", { { Type::Spherical, -0.5, 0, 20, 20 }, { Type::Nugget, 1, 0, 0, 0 } }, {} },
-        { "power, computed by the library", { { Type::Nugget, 0.5, 0, 0, 0 }, { Type::Power, 0.5, 0, 1.5, 1.5 } },
+        { "power, computed by the library",
+          { { Type::Nugget, 0.5, 0, 0, 0 }, { Type::Power, 0.5, 0, 1.5, 1.5 } },
           { 0.0, 32.0 } },
     };
     std::mt19937 random(29);
@@ -627,11 +647,18 @@ TEST(NeighborCovariances, FilledSystemsHoldThePairsOneByOne)
     }
 
     const QVector<QVector<int>> lists = {
-        { 0, 1, 2, 3, 4, 5, 6, 7 },  { 1, 2, 3, 4, 5, 6, 7, 8 },    { 8, 7, 6, 5, 4, 3, 2, 1 },
-        { 8, 7, 6, 5, 4, 3, 2, 1 },  { 3, 9, 5, 1, 7, 11, 2, 8 },   { 3, 9, 5, 5, 7, 11, 2 },
-        { 3, 9, 5, 5, 7, 11, 2 },    { 30, 31, 32, 33 },
-        {},                          { 32, 30, 12, 13, 14, 33, 31, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26 },
-        { 39 },                      { 24, 25, 26, 39, 38, 37, 1, 0 },
+        { 0, 1, 2, 3, 4, 5, 6, 7 },
+        { 1, 2, 3, 4, 5, 6, 7, 8 },
+        { 8, 7, 6, 5, 4, 3, 2, 1 },
+        { 8, 7, 6, 5, 4, 3, 2, 1 },
+        { 3, 9, 5, 1, 7, 11, 2, 8 },
+        { 3, 9, 5, 5, 7, 11, 2 },
+        { 3, 9, 5, 5, 7, 11, 2 },
+        { 30, 31, 32, 33 },
+        {},
+        { 32, 30, 12, 13, 14, 33, 31, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26 },
+        { 39 },
+        { 24, 25, 26, 39, 38, 37, 1, 0 },
     };
     struct Case
     {
@@ -639,7 +666,9 @@ TEST(NeighborCovariances, FilledSystemsHoldThePairsOneByOne)
         const KrigingSettings* settings;
     };
     const Case cases[] = {
-        { "points", &isotropic }, { "anisotropic points", &anisotropic }, { "raster cells", &cells },
+        { "points", &isotropic },
+        { "anisotropic points", &anisotropic },
+        { "raster cells", &cells },
         { "blocks", &blocks },
     };
     for (const Case& c : cases) {

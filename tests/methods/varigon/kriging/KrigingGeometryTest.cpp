@@ -34,16 +34,13 @@ TimeStamp Stored(qint64 start, qint64 end, bool startIncluded, bool endIncluded)
 TEST(KrigingGeometry, RotationMatricesTurnPointsAnticlockwise)
 {
     const double h = std::sqrt(3.0) / 2;
-    const struct {
+    const struct
+    {
         double angle;
         QPointF from, to;
     } cases[] = {
-        { 0.0, { 3, -2 }, { 3, -2 } },
-        { M_PI / 2, { 1, 0 }, { 0, 1 } },
-        { M_PI / 2, { 0, 1 }, { -1, 0 } },
-        { M_PI, { 2, 5 }, { -2, -5 } },
-        { -M_PI / 2, { 1, 0 }, { 0, -1 } },
-        { M_PI / 6, { 1, 0 }, { h, 0.5 } },
+        { 0.0, { 3, -2 }, { 3, -2 } },         { M_PI / 2, { 1, 0 }, { 0, 1 } },   { M_PI / 2, { 0, 1 }, { -1, 0 } },
+        { M_PI, { 2, 5 }, { -2, -5 } },        { -M_PI / 2, { 1, 0 }, { 0, -1 } }, { M_PI / 6, { 1, 0 }, { h, 0.5 } },
         { M_PI / 6, { 0, 2 }, { -1, 2 * h } },
     };
     for (const auto& c : cases) {
@@ -55,20 +52,21 @@ TEST(KrigingGeometry, RotationMatricesTurnPointsAnticlockwise)
 
 TEST(KrigingGeometry, MultiplyRotationIsTheMatrixProductWithTheRightFactorFirst)
 {
-    const PT_RotationMatrix squeeze = PT_RotationMatrix{ 0.5, 0, 0, 1 };
+    const PT_RotationMatrix squeeze = PT_RotationMatrix { 0.5, 0, 0, 1 };
     const PT_RotationMatrix quarter = RotationMatrix(M_PI / 2);
-    const struct {
+    const struct
+    {
         PT_RotationMatrix left, right;
         double m11, m12, m21, m22;
         const char* what;
     } cases[] = {
-        { PT_RotationMatrix{ 1, 2, 3, 4 }, PT_RotationMatrix{ 5, 6, 7, 8 }, 19, 22, 43, 50, "integers" },
-        { PT_RotationMatrix{ 5, 6, 7, 8 }, PT_RotationMatrix{ 1, 2, 3, 4 }, 23, 34, 31, 46, "integers swapped" },
+        { PT_RotationMatrix { 1, 2, 3, 4 }, PT_RotationMatrix { 5, 6, 7, 8 }, 19, 22, 43, 50, "integers" },
+        { PT_RotationMatrix { 5, 6, 7, 8 }, PT_RotationMatrix { 1, 2, 3, 4 }, 23, 34, 31, 46, "integers swapped" },
         { squeeze, quarter, 0, -0.5, 1, 0, "squeeze after the turn" },
         { quarter, squeeze, 0, -1, 0.5, 0, "turn after the squeeze" },
         { RotationMatrix(M_PI / 6), RotationMatrix(M_PI / 3), 0, -1, 1, 0, "two turns add up" },
         { RotationMatrix(0.7), RotationMatrix(-0.7), 1, 0, 0, 1, "a turn and its inverse" },
-        { PT_RotationMatrix{ 1, 0, 0, 1 }, PT_RotationMatrix{ 2, -3, 4, 0.25 }, 2, -3, 4, 0.25, "identity" },
+        { PT_RotationMatrix { 1, 0, 0, 1 }, PT_RotationMatrix { 2, -3, 4, 0.25 }, 2, -3, 4, 0.25, "identity" },
     };
     for (const auto& c : cases)
         ExpectMatrix(MultiplyRotation(c.left, c.right), c.m11, c.m12, c.m21, c.m22, c.what);
@@ -82,7 +80,8 @@ TEST(KrigingGeometry, TimeStampContainsCountsAnEndOnlyWhenTheStampIncludesIt)
 {
     const qint64 big = std::numeric_limits<qint64>::max();
     const qint64 small = std::numeric_limits<qint64>::min();
-    const struct {
+    const struct
+    {
         TimeStamp stamp;
         qint64 t;
         bool inside;

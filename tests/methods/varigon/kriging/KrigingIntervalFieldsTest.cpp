@@ -30,7 +30,8 @@ protected:
     // A decimal dataset over [0, 100]; NaN values are missing.
     static VELT_ConstDataContainer Values(int geography, const QString& name, const QVector<double>& values)
     {
-        const int id = VELT_NewVectorDataset(geography, name, MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString());
+        const int id =
+            VELT_NewVectorDataset(geography, name, MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString());
         QSet<int> missing;
         for (int i = 0; i < values.size(); ++i)
             if (std::isnan(values[i]))
@@ -47,7 +48,8 @@ TEST(KrigingInterval, TheDestinationVarianceIsTheSillOfAPointOrTheCellsAverage)
     const VariogramBasicModel nugget(Type::Nugget, 0.4, 0, 0, 0);
     const VariogramBasicModel spherical(Type::Spherical, 1.6, 0, 10, 10);
     const VariogramBasicModel power(Type::Power, 0.5, 0, 1.5, 1.5);
-    const struct {
+    const struct
+    {
         KrigingModel model;
         int destSupport;
         bool components;

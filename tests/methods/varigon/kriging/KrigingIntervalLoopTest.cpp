@@ -83,9 +83,10 @@ TEST_F(KrigingLoop, EachIntervalReadsItsOwnLocationsDataAndModel)
         const unsigned first = unsigned(VELT_CreateNewObjectChain());
         const unsigned second = unsigned(VELT_CreateNewObjectChain());
         const unsigned third = unsigned(VELT_CreateNewObjectChain());
-        return VELT_AddPointToChain(first, { 1, 1 }, Span(0, 50, true, false)) &&
-               VELT_AddPointToChain(first, { 5, 5 }, Span(50, 100)) && VELT_AddPointToChain(second, { 2, 2 }, Span(0, 100)) &&
-               VELT_AddPointToChain(third, { 3, 0 }, Span(0, 100));
+        return VELT_AddPointToChain(first, { 1, 1 }, Span(0, 50, true, false))
+               && VELT_AddPointToChain(first, { 5, 5 }, Span(50, 100))
+               && VELT_AddPointToChain(second, { 2, 2 }, Span(0, 100))
+               && VELT_AddPointToChain(third, { 3, 0 }, Span(0, 100));
     });
     ASSERT_GE(moving, 0);
     const int z = Dataset(moving, { { Span(0, 50, true, false), { 1, 2, NaN } }, { Span(50, 100), { 4, 5, 6 } } });
@@ -94,7 +95,8 @@ TEST_F(KrigingLoop, EachIntervalReadsItsOwnLocationsDataAndModel)
     ASSERT_EQ(loop.Prepare(), KrigingIntervalLoop::Outcome::Ready);
     ASSERT_EQ(loop.Intervals().size(), 2);
 
-    const struct {
+    const struct
+    {
         QPointF first;
         double value, sill;
         bool thirdUsable;
@@ -148,11 +150,13 @@ TEST_F(KrigingLoop, TheTreeIsKeptWhileTheSourceGeometryStaysAndTheEllipseBecomes
 
     // Searches that keep geographic distances reach the one radius they have, whatever the minor
     // radius holds.
-    const struct {
+    const struct
+    {
         int distanceMetric;
         double minor;
         const char* what;
-    } unsqueezed[] = { { 1, 0, "variogram distance" }, { 1, 5, "variogram distance with an ellipse" },
+    } unsqueezed[] = { { 1, 0, "variogram distance" },
+                       { 1, 5, "variogram distance with an ellipse" },
                        { 0, 10, "a circle" } };
     for (const auto& u : unsqueezed) {
         KrigingArguments b = a;
@@ -166,7 +170,8 @@ TEST_F(KrigingLoop, TheTreeIsKeptWhileTheSourceGeometryStaysAndTheEllipseBecomes
     }
     EXPECT_NEAR(s.azimuth, M_PI / 2, 1e-15);
     // The end of the major axis (0, 10) and of the minor axis (5, 0) both lie on the circle of 5.
-    const struct {
+    const struct
+    {
         QPointF at;
         double length;
     } ends[] = { { { 0, 10 }, 5 }, { { 5, 0 }, 5 }, { { 0, -10 }, 5 }, { { 3, 4 }, std::hypot(3.0, 2.0) } };
@@ -205,7 +210,8 @@ TEST_F(KrigingLoop, RatesArePooledByPopulationAndARasterCellAveragesItsGrid)
     // weighed by the spherical covariance 1 - 1.5 h + 0.5 h^3 of range 1.
     const int raster = VELT_CreateNewRasterGeography(QStringLiteral("r"), 2, 2, QRectF(0, 0, 2, 2), Span(0, 100),
                                                      DateOnly, QString(), QString());
-    const int values = VELT_NewRasterDataset(raster, QStringLiteral("v"), DataTypeCode::RasterDecimal, 64, 1, QString());
+    const int values =
+        VELT_NewRasterDataset(raster, QStringLiteral("v"), DataTypeCode::RasterDecimal, 64, 1, QString());
     ASSERT_TRUE(VELT_AddRasterValues(values, 0, Span(0, 100), QVector<double> { 1, 2, 3, 4 }, NaN, false, false));
     const auto C = [](double h) { return 1 - 1.5 * h + 0.5 * h * h * h; };
     const double expected = (4 * C(0) + 8 * C(1.0 / 3) + 4 * C(std::sqrt(2.0) / 3)) / 16;
@@ -231,8 +237,8 @@ TEST_F(KrigingLoop, RatesArePooledByPopulationAndARasterCellAveragesItsGrid)
 TEST_F(KrigingLoop, PolygonSourcesGroupTheirDestinationsAndAPeriodWithoutDataHasNoInterval)
 {
     const int squares = BuildGeography(QRectF(-100, -100, 200, 200), 0, 100, [] {
-        return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 10, 10), Span(0, 100)) &&
-               VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(20, 0, 10, 10), Span(0, 100));
+        return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 10, 10), Span(0, 100))
+               && VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(20, 0, 10, 10), Span(0, 100));
     });
     const int points = PointGeography({ { 1, 1 }, { 50, 50 }, { 21, 1 } });
     const int z = Dataset(squares, { { Span(0, 100), { 1, 2 } } });

@@ -42,8 +42,8 @@ protected:
         file.write("0 0 test id\n" + text);
         file.close();
         QString error;
-        const int set = AddGwtWeightSet(*VectorGeography(geography), path, QStringLiteral("w"), TimeStamp(0, 100, true, true),
-                                        error);
+        const int set = AddGwtWeightSet(*VectorGeography(geography), path, QStringLiteral("w"),
+                                        TimeStamp(0, 100, true, true), error);
         EXPECT_GE(set, 0) << error.toStdString();
         return set;
     }
@@ -71,7 +71,8 @@ TEST_F(KrigingSourcesTest, AWeightSetSearchTakesTheRowInOrderWithoutCountsQuotas
     const WeightsAtT handle = VELT_GetSpatialWeightsHandle(set, 50, false);
     const WeightRowsCache rows(geography, handle, WeightRowsCache::DefaultByteBudget, VELT_MissingData(QSet<int>()));
 
-    const struct {
+    const struct
+    {
         int destination;
         bool excludeSelf;
         QVector<int> rejected;       // by the interval's source data
@@ -154,7 +155,7 @@ TEST_F(KrigingSourcesTest, AnAreaTakesTheWeightRowOfTheSourceThatHoldsIt)
     k.model = KrigingModel(props);
     const int values = VELT_NewVectorDataset(squares, QStringLiteral("z"), MVectorDataset::TimeSlice,
                                              DataTypeCode::Decimal, 1, QString());
-    ASSERT_TRUE(VELT_AddDataValues(values, 0, Span(0, 100), QVector<double>{ 1, 2, 3 }, {}, false, false));
+    ASSERT_TRUE(VELT_AddDataValues(values, 0, Span(0, 100), QVector<double> { 1, 2, 3 }, {}, false, false));
     k.srcData = VELT_ConstDataContainer(values, 50, 0, false);
     k.srcChecker = VELT_MissingValueChecker(k.srcData);
     k.destChecker = VELT_MissingValueChecker(destination);
@@ -167,7 +168,7 @@ TEST_F(KrigingSourcesTest, AnAreaTakesTheWeightRowOfTheSourceThatHoldsIt)
     KrigingResultVectors results(2, 0, 0);
     KrigingDestinationLoop loop(k, s, cache, true, results);
     ASSERT_EQ(int(loop.Run(nullptr)), int(KrigingDestinationLoop::Outcome::Finished));
-    EXPECT_EQ(results.missing, (QVector<char>{ 0, 0 }));
+    EXPECT_EQ(results.missing, (QVector<char> { 0, 0 }));
     EXPECT_DOUBLE_EQ(results.values.estimates[0], 1);
     EXPECT_DOUBLE_EQ(results.values.estimates[1], 3);
 }
@@ -189,7 +190,8 @@ TEST_F(KrigingSourcesTest, ARasterSourceOffersThePixelsOfTheEllipseNearestFirstI
     // Without the matrix: 44 .05, 34 .65, 45 .85, 43 1.25, 35 1.45, 33 1.85, 46 3.65, ...
     PT_RotationMatrix stretchY;
     stretchY.m22 = 3;
-    const struct {
+    const struct
+    {
         QPointF at;
         PT_RotationMatrix rotation;
         int searchType, maxObservations, minObservations;
@@ -199,23 +201,70 @@ TEST_F(KrigingSourcesTest, ARasterSourceOffersThePixelsOfTheEllipseNearestFirstI
         bool verdict;
         const char* what;
     } cases[] = {
-        { { 4.6, 5.7 }, stretchY, SearchSettings::NonStratified, 6, 1, {}, { 44, 45, 43, 46, 42, 34 }, false, true,
+        { { 4.6, 5.7 },
+          stretchY,
+          SearchSettings::NonStratified,
+          6,
+          1,
+          {},
+          { 44, 45, 43, 46, 42, 34 },
+          false,
+          true,
           "keyed through the matrix" },
-        { { 4.6, 5.7 }, {}, SearchSettings::NonStratified, 4, 1, {}, { 44, 34, 45, 43 }, false, true,
+        { { 4.6, 5.7 },
+          {},
+          SearchSettings::NonStratified,
+          4,
+          1,
+          {},
+          { 44, 34, 45, 43 },
+          false,
+          true,
           "isotropic keys" },
-        { { 4.6, 5.7 }, stretchY, SearchSettings::NonStratified, 6, 1, { 45, 43 }, { 44, 46, 42, 34, 35, 33 }, false,
-          true, "missing pixels skipped" },
-        { { 4.6, 5.7 }, stretchY, SearchSettings::NonStratified, 20, 10, {}, { 44, 45, 43, 46, 42, 34, 35, 33, 47 },
-          false, false, "fewer pixels in the ellipse than wanted" },
+        { { 4.6, 5.7 },
+          stretchY,
+          SearchSettings::NonStratified,
+          6,
+          1,
+          { 45, 43 },
+          { 44, 46, 42, 34, 35, 33 },
+          false,
+          true,
+          "missing pixels skipped" },
+        { { 4.6, 5.7 },
+          stretchY,
+          SearchSettings::NonStratified,
+          20,
+          10,
+          {},
+          { 44, 45, 43, 46, 42, 34, 35, 33, 47 },
+          false,
+          false,
+          "fewer pixels in the ellipse than wanted" },
         // Directions from the untransformed offsets: 44 (-.1, -.2) quadrant 2, 45 (.9, -.2) 3,
         // 43 and 42 2 again, 46 3 again, 34 (-.1, .8) 1: the stop count 3 is reached there.
-        { { 4.6, 5.7 }, stretchY, SearchSettings::Quadrant, 1, 3, {}, { 44, 45, 34 }, false, true,
+        { { 4.6, 5.7 },
+          stretchY,
+          SearchSettings::Quadrant,
+          1,
+          3,
+          {},
+          { 44, 45, 34 },
+          false,
+          true,
           "one per quadrant up to the minimum" },
         // On a centre: its own pixel at direction 0 (quadrant 0); the four at distance 1 tie with
         // the one that fills the list, and each but the one in quadrant 0 has room.
-        { { 4.5, 5.5 }, {}, SearchSettings::Quadrant, 1, 2, {}, { 34, 43, 44, 54 }, true, true,
-          "ties after the stop" },
-        { { 4.5, 5.5 }, {}, SearchSettings::NonStratified, 3, 1, {}, { 34, 43, 44, 45, 54 }, true, true,
+        { { 4.5, 5.5 }, {}, SearchSettings::Quadrant, 1, 2, {}, { 34, 43, 44, 54 }, true, true, "ties after the stop" },
+        { { 4.5, 5.5 },
+          {},
+          SearchSettings::NonStratified,
+          3,
+          1,
+          {},
+          { 34, 43, 44, 45, 54 },
+          true,
+          true,
           "all four ties enter" },
     };
     for (const auto& c : cases) {

@@ -269,7 +269,7 @@ TEST(KrigingNeighbors, SectorsOfPointsAndPixelsOnAxesAndDiagonals)
         int quadrant, octant;
     };
     const Case points[] = {
-        { 0, 1, 0, 1 }, { 1, 0, 0, 0 }, { 1, 1, 0, 0 }, { -1, 0, 1, 3 }, { -1, 2, 1, 2 }, { -2, 1, 1, 3 },
+        { 0, 1, 0, 1 },   { 1, 0, 0, 0 },   { 1, 1, 0, 0 },  { -1, 0, 1, 3 }, { -1, 2, 1, 2 }, { -2, 1, 1, 3 },
         { -1, -2, 2, 5 }, { -2, -1, 2, 4 }, { 0, -1, 3, 6 }, { 2, -1, 3, 7 }, { 1, -2, 3, 6 }, { 0, 0, 0, 0 },
     };
     for (const Case& c : points) {

@@ -101,7 +101,8 @@ TEST_F(KrigingSupports, PointsPolygonsAndPixelsLieAtTheirPositionsCentroidsAndCe
     const int squares = Squares({ QRectF(0, 0, 2, 2), QRectF(4, 0, 4, 2) });
     // 3 columns by 2 rows of 2 x 2 cells: index 4 is column 1 of row 1, centred at (3, 1).
     const int raster = Raster(2, 3, QRectF(0, 0, 6, 4));
-    const struct {
+    const struct
+    {
         int geography;
         QVector<QPointF> expected;
         const char* what;
@@ -126,8 +127,9 @@ TEST_F(KrigingSupports, ObjectsAbsentInAnIntervalLieNowhereAndMovedPointsWhereTh
     const int moving = BuildGeography(QRectF(-10, -10, 20, 20), 0, 100, [] {
         const unsigned first = unsigned(VELT_CreateNewObjectChain());
         const unsigned second = unsigned(VELT_CreateNewObjectChain());
-        return VELT_AddPointToChain(first, { 1, 1 }, Span(0, 50, true, false)) &&
-               VELT_AddPointToChain(first, { 5, 5 }, Span(50, 100)) && VELT_AddPointToChain(second, { 2, 2 }, Span(50, 100));
+        return VELT_AddPointToChain(first, { 1, 1 }, Span(0, 50, true, false))
+               && VELT_AddPointToChain(first, { 5, 5 }, Span(50, 100))
+               && VELT_AddPointToChain(second, { 2, 2 }, Span(50, 100));
     });
     ASSERT_GE(moving, 0);
     LocationMap map;
@@ -140,8 +142,8 @@ TEST_F(KrigingSupports, ObjectsAbsentInAnIntervalLieNowhereAndMovedPointsWhereTh
 
 TEST_F(KrigingSupports, WeightedCentroidsAreWeightedMeansOrFallBackToTheObjectsOwnLocation)
 {
-    const int squares = Squares({ QRectF(0, 0, 10, 10), QRectF(20, 0, 10, 10), QRectF(40, 0, 10, 10),
-                                  QRectF(60, 0, 10, 10) });
+    const int squares =
+        Squares({ QRectF(0, 0, 10, 10), QRectF(20, 0, 10, 10), QRectF(40, 0, 10, 10), QRectF(60, 0, 10, 10) });
     const int weights = PointGeography({ { 2, 2 }, { 8, 8 }, { 42, 5 }, { 48, 5 }, { 61, 1 }, { 69, 9 }, { 65, 5 } });
     // Weights 2 and 0 give the first point; 1 and -1 add up to 0; (65, 5) cannot be read.
     const int w = Values(weights, { 2, 0, 1, -1, 1, 3, NaN });
@@ -248,7 +250,8 @@ TEST_F(KrigingSupports, ObjectsAreDiscretizedByThePointsInsideThemOrByFallbacks)
     const int squares = Squares({ QRectF(0, 0, 10, 10), QRectF(20, 0, 10, 10) });
     const int points = PointGeography({ { 1, 1 }, { 2, 2 }, { 3, 3 }, { 15, 15 } });
     const int w = Values(points, { 2, 3, NaN, 1 });
-    const struct {
+    const struct
+    {
         int weights, limit;
         QVector<QPointF> firstPoints;
         QVector<double> firstWeights;
@@ -323,7 +326,8 @@ TEST_F(KrigingSupports, DiscretizationKeepsToTheTimesOfItsGeographyAndRefusesWha
     ASSERT_TRUE(DiscretizeGeography(squares, early, -1, true, { Whole() }, 0, 0, disc, bounds));
     EXPECT_EQ(disc.keys(), QList<TimeStamp> { TimeStamp(0, 50, true, true) });
 
-    const struct {
+    const struct
+    {
         int disc;
         bool byGeography;
         int randomPoints;
@@ -347,8 +351,8 @@ TEST_F(KrigingSupports, DiscretizationKeepsToTheTimesOfItsGeographyAndRefusesWha
 
 TEST_F(KrigingSupports, DestinationsAreGroupedByTheSourceThatHoldsThemAndTheRestStandAlone)
 {
-    const int squares = Squares({ QRectF(0, 0, 10, 10), QRectF(20, 0, 10, 10), QRectF(40, 0, 10, 10),
-                                  QRectF(60, 0, 10, 10) });
+    const int squares =
+        Squares({ QRectF(0, 0, 10, 10), QRectF(20, 0, 10, 10), QRectF(40, 0, 10, 10), QRectF(60, 0, 10, 10) });
     const int points = PointGeography({ { 1, 1 }, { 5, 5 }, { 25, 5 }, { 100, 100 }, { 65, 5 }, { 200, 200 } });
     const GeoProps source = VELT_GetGeographyProperties(squares);
     const GeoProps destination = VELT_GetGeographyProperties(points);
@@ -363,8 +367,11 @@ TEST_F(KrigingSupports, DestinationsAreGroupedByTheSourceThatHoldsThemAndTheRest
     QVector<AreaRecord> records = areas.first();
     for (AreaRecord& r : records)
         std::sort(r.ids.begin(), r.ids.end());
-    const QVector<AreaRecord> expected { { { 0, 1 }, { 5, 5 }, 0 }, { { 2 }, { 25, 5 }, 1 }, { {}, { 45, 5 }, 2 },
-                                         { { 3 }, { 100, 100 }, -1 }, { { 4 }, { 65, 5 }, -1 } };
+    const QVector<AreaRecord> expected { { { 0, 1 }, { 5, 5 }, 0 },
+                                         { { 2 }, { 25, 5 }, 1 },
+                                         { {}, { 45, 5 }, 2 },
+                                         { { 3 }, { 100, 100 }, -1 },
+                                         { { 4 }, { 65, 5 }, -1 } };
     ASSERT_EQ(records.size(), expected.size());
     for (int i = 0; i < records.size(); ++i) {
         EXPECT_EQ(records[i].ids, expected[i].ids) << "record " << i;
@@ -399,7 +406,8 @@ TEST_F(KrigingSupports, GroupingRefusesLinesMissingIntervalsAndStopsOnACancel)
     const LocationMap elsewhere { { TimeStamp(200, 300, true, true), { { 1, 1 } } } };
     AreaRecordMap areas;
     EXPECT_FALSE(GroupDestinationsBySource(source, VELT_GetGeographyProperties(Lines()), { Whole() }, at, at, areas));
-    const struct {
+    const struct
+    {
         const LocationMap& src;
         const LocationMap& dest;
         const char* message;

@@ -28,8 +28,6 @@
 
 namespace {
 
-
-
 // vgm(0.59, "Sph", 897, 0.05).
 KrigingModel MeuseModel()
 {
@@ -154,8 +152,8 @@ TEST_P(KrigingAgainstGstat, EveryMeuseGridCellWithinOneInAHundredMillion)
     const int cells = Points(cellPoints);
     ASSERT_GE(source, 0);
     ASSERT_GE(cells, 0);
-    KrigingSettings k = Settings(c.krigingType, source, sourcePoints, Dataset(source, logZinc), cells, cellPoints,
-                                 MeuseModel());
+    KrigingSettings k =
+        Settings(c.krigingType, source, sourcePoints, Dataset(source, logZinc), cells, cellPoints, MeuseModel());
     k.globalMean = c.globalMean;
     k.trendCoefficients = c.trend;
     if (c.drift) {
@@ -273,8 +271,9 @@ TEST_P(SmallSystems, EstimateAndVarianceAsWorkedByHand)
     if (std::isnan(c.estimate)) {
         EXPECT_FALSE(solved);
         EXPECT_EQ(output.missing, QVector<int>({ 0 }));
-        EXPECT_TRUE(output.report.contains(QLatin1String("Note: This matrix was found to be non-invertible or "
-                                                         "ill-conditioned; estimation was skipped at this location\r\n")));
+        EXPECT_TRUE(
+            output.report.contains(QLatin1String("Note: This matrix was found to be non-invertible or "
+                                                 "ill-conditioned; estimation was skipped at this location\r\n")));
         return;
     }
     ASSERT_TRUE(solved);
@@ -288,20 +287,26 @@ TEST_P(SmallSystems, EstimateAndVarianceAsWorkedByHand)
 // neighbours at one place without nugget: no solution.
 INSTANTIATE_TEST_SUITE_P(
     Hand, SmallSystems,
-    ::testing::Values(SmallCase { "ordinary_one_neighbour", 1, { { 0, 0 } }, { 10 }, { 5, 0 }, 0, 10, 2 * UnitGamma(5) },
-                      SmallCase { "simple_one_neighbour", 0, { { 0, 0 } }, { 10 }, { 5, 0 }, 2,
-                                  0.3125 * 10 + 0.6875 * 2, 1 - 0.3125 * 0.3125 },
-                      SmallCase { "ordinary_coincident", 1, { { 0, 0 }, { 0, 0 }, { 3, 0 } }, { 1, 2, 3 }, { 1, 1 },
-                                  0, NAN, NAN },
-                      SmallCase { "simple_coincident", 0, { { 0, 0 }, { 0, 0 } }, { 1, 2 }, { 1, 1 }, 0, NAN, NAN }),
+    ::testing::Values(
+        SmallCase { "ordinary_one_neighbour", 1, { { 0, 0 } }, { 10 }, { 5, 0 }, 0, 10, 2 * UnitGamma(5) },
+        SmallCase { "simple_one_neighbour",
+                    0,
+                    { { 0, 0 } },
+                    { 10 },
+                    { 5, 0 },
+                    2,
+                    0.3125 * 10 + 0.6875 * 2,
+                    1 - 0.3125 * 0.3125 },
+        SmallCase { "ordinary_coincident", 1, { { 0, 0 }, { 0, 0 }, { 3, 0 } }, { 1, 2, 3 }, { 1, 1 }, 0, NAN, NAN },
+        SmallCase { "simple_coincident", 0, { { 0, 0 }, { 0, 0 } }, { 1, 2 }, { 1, 1 }, 0, NAN, NAN }),
     [](const ::testing::TestParamInfo<SmallCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KrigingSystemFixture, BuildersOfOneNeighbourAndOfANegativeDrift)
 {
     const int sources = Points({ { 0, 0 } });
     const int destinations = Points({ { 5, 0 } });
-    KrigingSettings k = Settings(1, sources, { { 0, 0 } }, Dataset(sources, { 10 }), destinations, { { 5, 0 } },
-                                 UnitSpherical());
+    KrigingSettings k =
+        Settings(1, sources, { { 0, 0 } }, Dataset(sources, { 10 }), destinations, { { 5, 0 } }, UnitSpherical());
     k.srcDriftData = { VELT_ConstDataContainer(Dataset(sources, { 6 }), 50, 0, false) };
     k.destDriftData = { VELT_ConstDataContainer(Dataset(destinations, { -3 }), 50, 0, false) };
     KrigingCovarianceCache cache(k);
@@ -375,8 +380,8 @@ TEST_P(PopulationSystems, ThreeSourcesWeighedByTheirOwnDiagonal)
     const QVector<double> population = { 100, 200, 700 };
     const int sources = Points(at);
     const int destinations = Points({ { 3, 0 }, { 23, 0 } });
-    KrigingSettings k = Settings(0, sources, at, Dataset(sources, rates), destinations, { { 3, 0 }, { 23, 0 } },
-                                 UnitSpherical());
+    KrigingSettings k =
+        Settings(0, sources, at, Dataset(sources, rates), destinations, { { 3, 0 }, { 23, 0 } }, UnitSpherical());
     k.globalMean = 4;
     k.populationAdjustment = c.adjustment;
     k.populationDenominator = 100;
@@ -444,24 +449,25 @@ TEST_F(KrigingSystemFixture, MeansComponentsAndTrendCoefficientsOfMeuseAgainstTh
         KrigingOutput u(1, 3, 0);
         ASSERT_TRUE(KrigeDestinationBlock(universal, universalCache, { cell }, cellPoints[cell], neighbours, u));
         const QVector<double>& r = trend[cell];
-        const bool ok = near(f.estimates[0], ordinary[cell][0], 1e-8) &&
-            near(f.componentEstimates[0][0] + f.componentEstimates[1][0] + f.meanEstimates[0], f.estimates[0], 1e-12) &&
+        const bool ok =
+            near(f.estimates[0], ordinary[cell][0], 1e-8)
+            && near(f.componentEstimates[0][0] + f.componentEstimates[1][0] + f.meanEstimates[0], f.estimates[0], 1e-12)
+            &&
             // Away from the samples the nugget component is 0, with the nugget as its variance.
-            f.componentEstimates[0][0] == 0.0 && near(f.componentVariances[0][0], 0.05, 1e-12) &&
-            near(f.meanEstimates[0], r[0], 1e-8) && near(f.meanVariances[0], r[1], 1e-8) &&
-            near(u.meanEstimates[0], r[2], 1e-8) && near(u.meanVariances[0], r[3], 1e-8) &&
-            near(u.trendEstimates[0][0], r[2], 1e-8) && near(u.trendVariances[0][0], r[3], 1e-8) &&
-            near(u.trendEstimates[1][0], r[4], 1e-8) && near(u.trendEstimates[2][0], r[5], 1e-8) &&
-            near(u.trendVariances[1][0], r[6], 1e-8) && near(u.trendVariances[2][0], r[7], 1e-8);
+            f.componentEstimates[0][0] == 0.0 && near(f.componentVariances[0][0], 0.05, 1e-12)
+            && near(f.meanEstimates[0], r[0], 1e-8) && near(f.meanVariances[0], r[1], 1e-8)
+            && near(u.meanEstimates[0], r[2], 1e-8) && near(u.meanVariances[0], r[3], 1e-8)
+            && near(u.trendEstimates[0][0], r[2], 1e-8) && near(u.trendVariances[0][0], r[3], 1e-8)
+            && near(u.trendEstimates[1][0], r[4], 1e-8) && near(u.trendEstimates[2][0], r[5], 1e-8)
+            && near(u.trendVariances[1][0], r[6], 1e-8) && near(u.trendVariances[2][0], r[7], 1e-8);
         if (!ok && ++wrong <= 3)
             ADD_FAILURE() << "cell " << cell << ": ordinary " << f.estimates[0] << " components "
                           << f.componentEstimates[0][0] << " + " << f.componentEstimates[1][0] << " mean "
-                          << f.meanEstimates[0] << " (" << r[0] << ") variance " << f.meanVariances[0] << " ("
-                          << r[1] << "); universal mean " << u.meanEstimates[0] << " (" << r[2] << ") variance "
-                          << u.meanVariances[0] << " (" << r[3] << ") slopes " << u.trendEstimates[1][0] << " ("
-                          << r[4] << ") " << u.trendEstimates[2][0] << " (" << r[5] << ") variances "
-                          << u.trendVariances[1][0] << " (" << r[6] << ") " << u.trendVariances[2][0] << " (" << r[7]
-                          << ")";
+                          << f.meanEstimates[0] << " (" << r[0] << ") variance " << f.meanVariances[0] << " (" << r[1]
+                          << "); universal mean " << u.meanEstimates[0] << " (" << r[2] << ") variance "
+                          << u.meanVariances[0] << " (" << r[3] << ") slopes " << u.trendEstimates[1][0] << " (" << r[4]
+                          << ") " << u.trendEstimates[2][0] << " (" << r[5] << ") variances " << u.trendVariances[1][0]
+                          << " (" << r[6] << ") " << u.trendVariances[2][0] << " (" << r[7] << ")";
     }
     EXPECT_EQ(wrong, 0);
 
@@ -484,8 +490,7 @@ TEST_F(KrigingSystemFixture, MeansComponentsAndTrendCoefficientsOfMeuseAgainstTh
             if ((!near(q.trendEstimates[t][0], r[1 + t], 1e-8) || !near(q.trendVariances[t][0], r[7 + t], 1e-8))
                 && ++wrong <= 6)
                 ADD_FAILURE() << "cell " << cell << " coefficient of " << terms[t] << ": " << q.trendEstimates[t][0]
-                              << " (" << r[1 + t] << ") variance " << q.trendVariances[t][0] << " (" << r[7 + t]
-                              << ")";
+                              << " (" << r[1 + t] << ") variance " << q.trendVariances[t][0] << " (" << r[7 + t] << ")";
     }
     EXPECT_EQ(wrong, 0);
 }
@@ -520,8 +525,9 @@ TEST_F(KrigingSystemFixture, FactorialPartsUnderATrendAddUpToGstatsUniversalKrig
         const double estimate = out.estimates[0];
         const double parts = out.meanEstimates[0] + out.componentEstimates[0][0] + out.componentEstimates[1][0];
         const bool ok = std::fabs(estimate - universal[cell][0]) <= 1e-8 * std::fabs(universal[cell][0])
-            && std::fabs(parts - estimate) <= 1e-10 * std::fabs(estimate) && out.componentEstimates[0][0] == 0.0
-            && std::fabs(out.componentVariances[0][0] - 0.05) <= 1e-12;
+                        && std::fabs(parts - estimate) <= 1e-10 * std::fabs(estimate)
+                        && out.componentEstimates[0][0] == 0.0
+                        && std::fabs(out.componentVariances[0][0] - 0.05) <= 1e-12;
         if (!ok && ++wrong <= 3)
             ADD_FAILURE() << "cell " << cell << ": estimate " << estimate << " (gstat " << universal[cell][0]
                           << ") trend " << out.meanEstimates[0] << " + parts " << out.componentEstimates[0][0] << " + "
@@ -609,23 +615,24 @@ INSTANTIATE_TEST_SUITE_P(Triangle, SharedNeighbourhoods,
                          ::testing::Values(SharedNeighbourhoodCase { "nugget", 0.1 },
                                            SharedNeighbourhoodCase { "no_nugget", 0.0 }),
                          [](const ::testing::TestParamInfo<SharedNeighbourhoodCase>& info) {
-                             return std::string(info.param.name);
-                         });
+    return std::string(info.param.name);
+});
 
 // The terms of a trend span the same functions about any origin when a square or product term
 // comes with the plain terms of its coordinates; then, with no coefficient written (one of the
 // frame), the system is that of its neighbourhood alone.
 TEST(NeighborhoodTrendFrame, AppliesToTermsClosedUnderAShiftOfOriginWithoutCoefficients)
 {
-    const struct {
+    const struct
+    {
         QVector<int> terms;
         bool coefficients;
         bool applies;
     } cases[] = {
-        { { 0, 1 }, false, true },       { { 0 }, false, true },         { { 0, 2 }, false, true },
-        { { 1, 4 }, false, true },       { { 0, 1, 3 }, false, true },   { { 0, 1, 2, 3, 4 }, false, true },
-        { { 2 }, false, false },         { { 0, 4 }, false, false },     { { 0, 3 }, false, false },
-        { { 1, 3 }, false, false },      { { 0, 1 }, true, false },
+        { { 0, 1 }, false, true },  { { 0 }, false, true },       { { 0, 2 }, false, true },
+        { { 1, 4 }, false, true },  { { 0, 1, 3 }, false, true }, { { 0, 1, 2, 3, 4 }, false, true },
+        { { 2 }, false, false },    { { 0, 4 }, false, false },   { { 0, 3 }, false, false },
+        { { 1, 3 }, false, false }, { { 0, 1 }, true, false },
     };
     for (const auto& c : cases) {
         KrigingSettings k;
@@ -679,15 +686,15 @@ TEST_F(KrigingSystemFixture, TrendKrigingWithEverySampleFactorsOneSystemForTheGr
                 continue;
             double worst = 0.0;
             for (int cell = 0; cell < cells; ++cell)
-                worst = std::max({ worst,
-                                   std::fabs(results.values.estimates[cell] - expected[cell][0]) / expected[cell][0],
-                                   std::fabs(results.values.variances[cell] - expected[cell][1]) / expected[cell][1] });
+                worst =
+                    std::max({ worst, std::fabs(results.values.estimates[cell] - expected[cell][0]) / expected[cell][0],
+                               std::fabs(results.values.variances[cell] - expected[cell][1]) / expected[cell][1] });
             EXPECT_LT(worst, 1e-8) << threads << " threads";
         }
     }
     // Ordinary kriging with every sample, 25 blocks of cells, takes one system too.
-    KrigingSettings ordinary = Settings(OrdinaryKriging, meuse.samplesId, meuse.samples, meuse.logZincId,
-                                        meuse.cellsId, meuse.cells, MeuseModel());
+    KrigingSettings ordinary = Settings(OrdinaryKriging, meuse.samplesId, meuse.samples, meuse.logZincId, meuse.cellsId,
+                                        meuse.cells, MeuseModel());
     search.sourceChecker = ordinary.srcChecker;
     KrigingCovarianceCache cache(ordinary);
     KrigingResultVectors results(cells, 0, 0);

@@ -76,7 +76,8 @@ TEST_F(KrigingTimes, EveryInputThatTakesPartNarrowsTheModelsTimes)
 {
     const QString both = QStringLiteral("[0,10) [10,20)");
     const QString first = QStringLiteral("[0,10)");
-    const struct {
+    const struct
+    {
         std::function<void(KrigingTimeInputs&)> change;
         QString expected;
         const char* what;

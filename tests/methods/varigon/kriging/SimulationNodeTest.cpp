@@ -47,7 +47,7 @@ public:
     KrigingSettings Settings(int type, const QVector<QPointF>& sources, const QVector<double>& values,
                              const QVector<QPointF>& destinations)
     {
-        source = PointsAround(sources.isEmpty() ? QVector<QPointF>{ { 100, 100 } } : sources);
+        source = PointsAround(sources.isEmpty() ? QVector<QPointF> { { 100, 100 } } : sources);
         destination = PointsAround(destinations);
         KrigingSettings k;
         k.krigingType = type;
@@ -432,7 +432,9 @@ TEST(SimulationModel, RescalingToAUnitSillDividesEveryContribution)
     };
     VariogramBasicModelProps power = KrigingStructure(4, 7, 0);
     const Case cases[] = {
-        { "nugget and spherical", { KrigingStructure(0, 0.05, 0), KrigingStructure(1, 0.59, 897) }, true,
+        { "nugget and spherical",
+          { KrigingStructure(0, 0.05, 0), KrigingStructure(1, 0.59, 897) },
+          true,
           { 0.078125, 0.921875 } },
         { "one structure", { KrigingStructure(2, 2.5, 10) }, true, { 1 } },
         { "a power structure", { KrigingStructure(0, 0.5, 0), power }, false, { 0.5, 7 } },

@@ -134,7 +134,7 @@ TEST_F(SharedData, EveryDestinationGetsWhatItsOwnSearchFinds)
         int found = 0, tooFew = 0;
         for (int d = 0; d < k.destPoints.size(); ++d) {
             SCOPED_TRACE(d);
-            QVector<int> own, kept{ -7 };
+            QVector<int> own, kept { -7 };
             const bool takes = SimulationPath::Takes(k, d);
             EXPECT_EQ(takes, d != 5 && d != 6);
             const bool enough = takes && FindKrigingNeighbors(d, k.destPoints[d], k, s, own);
@@ -146,7 +146,7 @@ TEST_F(SharedData, EveryDestinationGetsWhatItsOwnSearchFinds)
         // Both verdicts occur where the case says.
         EXPECT_GT(found, 0);
         EXPECT_EQ(tooFew > 0, c.minObservations > 1 || c.radius < 10);
-        QVector<int> none{ 3 };
+        QVector<int> none { 3 };
         EXPECT_FALSE(shared.Find(k.destPoints.size(), none));
         EXPECT_TRUE(none.isEmpty());
         EXPECT_FALSE(shared.Find(-1, none));
@@ -161,7 +161,7 @@ TEST_F(SharedData, APathPlansTheSameSystemsFromTheSharedLists)
         SCOPED_TRACE(c.name);
         const SearchSettings s = Search(c.searchType, c.maxObservations, c.minObservations, c.radius);
         const SimulationDataNeighbours shared(k, s, [&](int d) { return SimulationPath::Takes(k, d); });
-        const SimulationPath::Settings settings{ true, 6, false };
+        const SimulationPath::Settings settings { true, 6, false };
         for (int r = 0; r < 2; ++r) {
             const QVector<int> order = SimulationStream(9, 0, r).Path(k.destPoints.size());
             SimulationPath searching(k, s, cache, settings, order);
@@ -234,7 +234,7 @@ LaneRun RunLanes(const KrigingSettings& k, const SearchSettings& s, const Simula
         run.values[r] = open[r];
         open.erase(r);
     };
-    const SimulationPath::Settings settings{ true, 6, false };
+    const SimulationPath::Settings settings { true, 6, false };
     run.finished = SimulationLanes::Run(k, s, cache, settings, shared, count, width, 64, hooks);
     return run;
 }
@@ -248,11 +248,12 @@ TEST_F(SharedData, RealizationsSideBySideSimulateWhatTheyDoOneAtATime)
     const SimulationDataNeighbours shared(k, s, [&](int d) { return SimulationPath::Takes(k, d); });
     const LaneRun alone = RunLanes(k, s, nullptr, 5, 1);
     ASSERT_TRUE(alone.finished);
-    ASSERT_EQ(alone.ends, (std::vector<int>{ 0, 1, 2, 3, 4 }));
+    ASSERT_EQ(alone.ends, (std::vector<int> { 0, 1, 2, 3, 4 }));
     EXPECT_FALSE(SameBits(std::vector<double>(alone.values.at(0).cbegin(), alone.values.at(0).cend()),
                           std::vector<double>(alone.values.at(1).cbegin(), alone.values.at(1).cend())));
     for (int width : { 1, 2, 3, 5, 8 }) {
-        for (const SimulationDataNeighbours* lists : { static_cast<const SimulationDataNeighbours*>(nullptr), &shared }) {
+        for (const SimulationDataNeighbours* lists :
+             { static_cast<const SimulationDataNeighbours*>(nullptr), &shared }) {
             SCOPED_TRACE(testing::Message() << width << (lists ? " sharing the data" : " searching"));
             const LaneRun run = RunLanes(k, s, lists, 5, width);
             EXPECT_TRUE(run.finished);
@@ -271,7 +272,7 @@ TEST_F(SharedData, RealizationsSideBySideSimulateWhatTheyDoOneAtATime)
         const LaneRun run = RunLanes(k, s, &shared, 5, width, { 1, 128 });
         EXPECT_FALSE(run.finished);
         EXPECT_EQ(run.stretchesAfterStop, 0);
-        EXPECT_EQ(run.ends, width == 1 ? std::vector<int>{ 0 } : std::vector<int>{});
+        EXPECT_EQ(run.ends, width == 1 ? std::vector<int> { 0 } : std::vector<int> {});
     }
     QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
 }
@@ -289,7 +290,8 @@ std::vector<QVector<double>> OneAfterAnother(const KrigingSettings& k, const QVe
         QVector<double> values(k.destPoints.size(), 0.0);
         for (const SimulationNode& node : nodes)
             if (node.HasValue())
-                values[node.destination] = SimulationNodeEstimate(k, node, order, values) + node.sigma * stream.Normal();
+                values[node.destination] =
+                    SimulationNodeEstimate(k, node, order, values) + node.sigma * stream.Normal();
         all.push_back(values);
     }
     return all;
@@ -307,7 +309,7 @@ SharedRun RunShared(const KrigingSettings& k, const SearchSettings& s, const QVe
                     int stretchSize, int stopAt = -1)
 {
     KrigingCovarianceCache cache(k);
-    const SimulationPath::Settings settings{ true, 6, false };
+    const SimulationPath::Settings settings { true, 6, false };
     SimulationPath path(k, s, cache, settings, order);
     SharedRun run;
     for (int r = 0; r < count; ++r)
@@ -340,9 +342,8 @@ TEST_F(SharedData, RealizationsOfOneOrderShareItsSystemsAndDrawWhatTheyDoAlone)
     SimulationPath whole(k, s, cache, { true, 6, false }, order);
     const QVector<SimulationNode> nodes = whole.Plan(0, n);
     const auto valued = [&](int end) {
-        return int(std::count_if(nodes.cbegin(), nodes.cbegin() + end, [](const SimulationNode& node) {
-            return node.HasValue();
-        }));
+        return int(std::count_if(nodes.cbegin(), nodes.cbegin() + end,
+                                 [](const SimulationNode& node) { return node.HasValue(); }));
     };
     // Most nodes draw a value; some systems cannot be solved.
     const int withValue = valued(n);
@@ -352,8 +353,8 @@ TEST_F(SharedData, RealizationsOfOneOrderShareItsSystemsAndDrawWhatTheyDoAlone)
         for (int count : { 1, 3, 8 }) {
             const std::vector<QVector<double>> alone = OneAfterAnother(k, nodes, order, count);
             for (int stretchSize : { 64, 150, n }) {
-                SCOPED_TRACE(testing::Message() << threads << " threads, " << count << " realizations, stretches of "
-                                                << stretchSize);
+                SCOPED_TRACE(testing::Message()
+                             << threads << " threads, " << count << " realizations, stretches of " << stretchSize);
                 const SharedRun run = RunShared(k, s, order, count, stretchSize);
                 ASSERT_TRUE(run.finished);
                 std::vector<int> starts;
@@ -363,9 +364,9 @@ TEST_F(SharedData, RealizationsOfOneOrderShareItsSystemsAndDrawWhatTheyDoAlone)
                 ASSERT_EQ(run.realizations.size(), size_t(count));
                 for (int r = 0; r < count; ++r) {
                     const SimulationSharedPath::Realization& drawn = run.realizations[size_t(r)];
-                    EXPECT_EQ(std::memcmp(drawn.values.constData(), alone[size_t(r)].constData(),
-                                          sizeof(double) * size_t(n)),
-                              0)
+                    EXPECT_EQ(
+                        std::memcmp(drawn.values.constData(), alone[size_t(r)].constData(), sizeof(double) * size_t(n)),
+                        0)
                         << r;
                     EXPECT_EQ(drawn.missing[5], 1);
                     EXPECT_EQ(drawn.missing[6], 1);
@@ -418,7 +419,7 @@ TEST_F(SharedData, StretchesQueuedAheadPlanWhatTheWholePathPlans)
     const int n = k.destPoints.size();
     const QVector<int> order = SimulationStream(13, 0, 4).Path(n);
     KrigingCovarianceCache cache(k);
-    const SimulationPath::Settings settings{ true, 6, false };
+    const SimulationPath::Settings settings { true, 6, false };
     const QVector<SimulationNode> whole = SimulationPath(k, s, cache, settings, order).Plan(0, n);
     const auto failed = [&](const SimulationNode& node) { return node.outcome == SimulationNode::Outcome::Failed; };
     EXPECT_GT(std::count_if(whole.cbegin(), whole.cend(), failed), 0);
@@ -492,7 +493,8 @@ TEST_F(SharedData, LanesBeginTheNextPathWhileTheLastStretchesAreDrawn)
                 return true;
             };
             hooks.end = [&](int r) { events.push_back({ 'e', r, -1 }); };
-            ASSERT_TRUE(SimulationLanes::Run(*settings, s, cache, { true, 6, false }, nullptr, count, width, 64, hooks));
+            ASSERT_TRUE(
+                SimulationLanes::Run(*settings, s, cache, { true, 6, false }, nullptr, count, width, 64, hooks));
             std::vector<int> ends;
             std::vector<int> begun(count, -1), ended(count, -1);
             std::vector<int> next(count, 0);
@@ -521,7 +523,7 @@ TEST_F(SharedData, LanesBeginTheNextPathWhileTheLastStretchesAreDrawn)
                     --open;
                 }
             }
-            EXPECT_EQ(ends, (std::vector<int>{ 0, 1, 2, 3, 4 }));
+            EXPECT_EQ(ends, (std::vector<int> { 0, 1, 2, 3, 4 }));
             for (int r = width; r < count; ++r)
                 EXPECT_LT(begun[size_t(r)], ended[size_t(r - width)]) << r;
         }

@@ -52,8 +52,10 @@ class SmoothingRun : public InstalledController
 TEST_F(SmoothingRun, TheMethodsReadTheirValuesInDescriptorOrder)
 {
     PoissonSmoothingInputs poisson;
-    const QVector<MethodParameter> values { Integer(5), Integer(6), Integer(qint64(1) << 40), Integer(-(qint64(1) << 41)),
-                                            Integer(3), Integer(1000), Text("Yes"), Text("m") };
+    const QVector<MethodParameter> values {
+        Integer(5),  Integer(6), Integer(qint64(1) << 40), Integer(-(qint64(1) << 41)), Integer(3), Integer(1000),
+        Text("Yes"), Text("m")
+    };
     ASSERT_TRUE(poisson.Read(values));
     EXPECT_EQ(poisson.rateDatasetId, 5);
     EXPECT_EQ(poisson.populationDatasetId, 6);
@@ -91,7 +93,8 @@ TEST(SmoothingMethods, AskTheKrigingRunForTheirFixedSettings)
     poisson.weightSetId = 3;
     poisson.unitsMultiplier = 1000;
     poisson.modelName = QStringLiteral("entered name");
-    const struct {
+    const struct
+    {
         int geoType;
         bool deconvolution;
         int scheme;
@@ -163,7 +166,8 @@ TEST(SmoothingMethods, AskTheKrigingRunForTheirFixedSettings)
 
 TEST(SmoothingMethods, RefuseModelsWithAStructureWithoutContributionOrRange)
 {
-    const struct {
+    const struct
+    {
         QVector<VariogramBasicModelProps> structures;
         bool degenerate;
         const char* what;
@@ -197,7 +201,8 @@ TEST_F(SmoothingRun, APeriodWithoutDataWarnsAndFitsNoModel)
     };
     const int rates = dataset(Span(0, 10));
     const int population = dataset(Span(50, 60));
-    const struct {
+    const struct
+    {
         bool poisson;
         QVector<MethodParameter> values;
         int dataset;
@@ -206,7 +211,8 @@ TEST_F(SmoothingRun, APeriodWithoutDataWarnsAndFitsNoModel)
         { true,
           { Integer(rates), Integer(population), Integer(0), Integer(100), Integer(-1), Integer(100), Text("No"),
             Text("m") },
-          rates, "population without a time of the rates" },
+          rates,
+          "population without a time of the rates" },
         { false, { Integer(rates), Integer(24), Integer(20), Integer(40), Text("m") }, rates, "start after the data" },
     };
     for (const auto& c : cases) {

@@ -8,8 +8,7 @@
 // (tests/data/zodederoz/zodederoz-figures.R, output beside it): prop.test for the rate difference,
 // the Wald error of ln RR by hand, p.adjust for the corrections.
 
-namespace
-{
+namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 // The data library's normal probability agrees with R's pnorm to far better than this.
 const double Tolerance = 1e-9;
@@ -39,7 +38,9 @@ protected:
     void MakeObjects()
     {
         const QVector<double> referenceRates = { 50, 50, 40, 3, 0, 20, 120, 1000, 0, 50, 50, NaN, 50 };
-        const QVector<double> referencePopulations = { 1000, 2000, 500, 10000, 300, 400, 100, 100, 100, 100, 0, 100, 100 };
+        const QVector<double> referencePopulations = {
+            1000, 2000, 500, 10000, 300, 400, 100, 100, 100, 100, 0, 100, 100
+        };
         const QVector<double> targetRates = { 75, 40, 40, 8, 50, 0, 240, 50, 0, 50, 60, 50, 1000 };
         const QVector<double> targetPopulations = { 800, 2500, 400, 5000, 200, 500, 200, 100, 100, 0, 100, 100, 100 };
         MakeObjects(referenceRates, referencePopulations, targetRates, targetPopulations);
@@ -86,20 +87,14 @@ protected:
         return -1;
     }
 
-    QVector<double> Numbers(const char* name) const
-    {
-        return Values(Output(name), 50);
-    }
+    QVector<double> Numbers(const char* name) const { return Values(Output(name), 50); }
 
     QString Description(int datasetId) const
     {
         return VectorGeography(geography)->GetVectorDataSource()->GetShortDescription(datasetId);
     }
 
-    QStringList Labels(const char* name) const
-    {
-        return Texts(Output(name), 50);
-    }
+    QStringList Labels(const char* name) const { return Texts(Output(name), 50); }
 
     static void ExpectNumbers(const QVector<double>& expected, const QVector<double>& actual, const char* what)
     {
@@ -225,13 +220,13 @@ TEST_F(ZodederozTest, TwoTailedStatisticsMatchR)
                   Numbers("RD P values"), "RD P values");
     // R: ln(rT / rR) / sqrt((1 - rT) / (nT rT) + (1 - rR) / (nR rR)), p = 2 pnorm(-|z|). Object 4 has a
     // reference rate of 0 and object 5 a target rate of 0: no ratio for either.
-    ExpectNumbers(WithExcluded({ 2.18559196092412, -1.61461007065729, 0, 4.07150199476075, NaN, NaN,
-                                 2.32126217821624 }),
-                  Numbers("RR statistic"), "RR statistic");
+    ExpectNumbers(
+        WithExcluded({ 2.18559196092412, -1.61461007065729, 0, 4.07150199476075, NaN, NaN, 2.32126217821624 }),
+        Numbers("RR statistic"), "RR statistic");
     ExpectNumbers(WithExcluded({ 1.5, 0.8, 1, 8.0 / 3.0, NaN, NaN, 2 }), Numbers("RR"), "RR");
-    ExpectNumbers(WithExcluded({ 0.0288454712944832, 0.10639516319217, 1, 4.67109622618528e-05, NaN, NaN,
-                                 0.0202726981831177 }),
-                  Numbers("RR P values"), "RR P values");
+    ExpectNumbers(
+        WithExcluded({ 0.0288454712944832, 0.10639516319217, 1, 4.67109622618528e-05, NaN, NaN, 0.0202726981831177 }),
+        Numbers("RR P values"), "RR P values");
 
     const QString above = QStringLiteral("Significant(RD > 0)");
     EXPECT_EQ(WithExcluded({ above, NotSignificant, NotSignificant, above, above, "Significant(RD < 0)", above }),
@@ -239,8 +234,7 @@ TEST_F(ZodederozTest, TwoTailedStatisticsMatchR)
     const QString ratioAbove = QStringLiteral("Significant(RR > 1)");
     EXPECT_EQ(WithExcluded({ ratioAbove, NotSignificant, NotSignificant, ratioAbove, "", "", ratioAbove }),
               Labels("RR significance"));
-    EXPECT_EQ(WithExcluded({ "Matched", "Matched", "Matched", "Matched", "", "", "Matched" }),
-              Labels("RR-RD matches"));
+    EXPECT_EQ(WithExcluded({ "Matched", "Matched", "Matched", "Matched", "", "", "Matched" }), Labels("RR-RD matches"));
     // Object 5's logarithm is reported.
     EXPECT_TRUE(recorder.log.join('\n').contains(QStringLiteral("1 object(s) in the interval")));
     EXPECT_TRUE(recorder.log.join('\n').contains(QStringLiteral("are missing in the RR outputs")));
@@ -256,13 +250,12 @@ TEST_F(ZodederozTest, BothCreatesNineDatasetsReportsEightAndMapsThree)
     for (int i = 0; i < 8; ++i) {
         const DatasetProps properties = VELT_GetDatasetProperties(report.datasetIds[i]);
         EXPECT_EQ(outputs[i], properties.name);
-        EXPECT_EQ(VELT_GetDatasetProperties(targetRate).hierarchyPath + QStringLiteral("/<%1>/Zodederoz").arg(targetRate),
+        EXPECT_EQ(VELT_GetDatasetProperties(targetRate).hierarchyPath
+                      + QStringLiteral("/<%1>/Zodederoz").arg(targetRate),
                   properties.hierarchyPath);
     }
-    EXPECT_EQ(QStringLiteral("Zodederoz statistic using rate differences "),
-              Description(report.datasetIds[0]));
-    EXPECT_EQ(QStringLiteral("RR statistic significance"),
-              Description(report.datasetIds[7]));
+    EXPECT_EQ(QStringLiteral("Zodederoz statistic using rate differences "), Description(report.datasetIds[0]));
+    EXPECT_EQ(QStringLiteral("RR statistic significance"), Description(report.datasetIds[7]));
     EXPECT_GE(Output("RR-RD matches"), 0);
     EXPECT_FALSE(report.datasetIds.contains(Output("RR-RD matches")));
     EXPECT_EQ(QStringLiteral("Matches between the difference and ratio disparity statistics"),
@@ -278,8 +271,12 @@ TEST_F(ZodederozTest, BothCreatesNineDatasetsReportsEightAndMapsThree)
         QRgb color;
     };
     const QVector<QVector<Category>> schemes = {
-        { { "Not significant", 0xffc8c8c8 }, { "Significant(RD > 0)", 0xffe31a1c }, { "Significant(RD < 0)", 0xff1f78b4 } },
-        { { "Not significant", 0xffc8c8c8 }, { "Significant(RR > 1)", 0xffe31a1c }, { "Significant(RR < 1)", 0xff1f78b4 } },
+        { { "Not significant", 0xffc8c8c8 },
+          { "Significant(RD > 0)", 0xffe31a1c },
+          { "Significant(RD < 0)", 0xff1f78b4 } },
+        { { "Not significant", 0xffc8c8c8 },
+          { "Significant(RR > 1)", 0xffe31a1c },
+          { "Significant(RR < 1)", 0xff1f78b4 } },
         { { "Matched", 0xffc8c8c8 }, { "Unmatched", 0xffe31a1c } },
     };
     const QVector<int> labelDatasets = { report.datasetIds[3], report.datasetIds[7], Output("RR-RD matches") };
@@ -341,12 +338,12 @@ TEST_F(ZodederozTest, OneTailedTestsAgainstThresholds)
                                  0.00293638521401307, 0.999952442818439, 0.0128176671097967 }),
                   Numbers("RD P values"), "RD P values");
     // R by hand: (ln RR - ln 1.5) over the Wald error; object 0's ratio is 1.5: z = 0 (to rounding), p = 0.5.
-    ExpectNumbers(WithExcluded({ 0, -4.54845262624943, -1.23379103328951, 2.38838335673157, NaN, NaN,
-                                 0.963410849617431 }),
-                  Numbers("RR statistic"), "RR statistic");
-    ExpectNumbers(WithExcluded({ 0.5, 0.99999729790974, 0.891359609227563, 0.00846133963125328, NaN, NaN,
-                                 0.167670691839781 }),
-                  Numbers("RR P values"), "RR P values");
+    ExpectNumbers(
+        WithExcluded({ 0, -4.54845262624943, -1.23379103328951, 2.38838335673157, NaN, NaN, 0.963410849617431 }),
+        Numbers("RR statistic"), "RR statistic");
+    ExpectNumbers(
+        WithExcluded({ 0.5, 0.99999729790974, 0.891359609227563, 0.00846133963125328, NaN, NaN, 0.167670691839781 }),
+        Numbers("RR P values"), "RR P values");
     EXPECT_EQ(WithExcluded({ NotSignificant, NotSignificant, NotSignificant, NotSignificant, "Significant",
                              NotSignificant, "Significant" }),
               Labels("RD significance"));
@@ -376,8 +373,8 @@ TEST_F(ZodederozTest, OneTailedDifferenceWithoutPositiveVarianceIsMissing)
     EXPECT_NEAR(-0.6 / std::sqrt(0.7 * 0.3 / 100 + 0.1 * 0.9 / 1000), z[1], Tolerance);
     EXPECT_EQ(QStringList({ "", NotSignificant }), Labels("RD significance"));
     EXPECT_EQ(QStringList({ "", "Matched" }), Labels("RR-RD matches"));
-    EXPECT_TRUE(recorder.log.join('\n').contains(QStringLiteral(
-        "are missing in the RD outputs: the variance of the rate difference is not positive")));
+    EXPECT_TRUE(recorder.log.join('\n').contains(
+        QStringLiteral("are missing in the RD outputs: the variance of the rate difference is not positive")));
 }
 
 TEST_F(ZodederozTest, CorrectionsAgreeWithPAdjust)
@@ -465,8 +462,8 @@ TEST_F(ZodederozTest, IntervalsWithoutUsableObjectsAreSkipped)
     // [0, 50): every object has a population of 0; [50, 100]: usable. Only the second interval is
     // stored, and the maps show its start.
     MakeObjects({ 50, 40 }, { 1000, 500 }, { 75, 40 }, { 800, 400 });
-    ASSERT_TRUE(VELT_AddDataValues(targetPopulation, 0, Span(0, 50, true, false), QVector<double>{ 0, 0 },
-                                   QSet<int>(), true, true));
+    ASSERT_TRUE(VELT_AddDataValues(targetPopulation, 0, Span(0, 50, true, false), QVector<double> { 0, 0 }, QSet<int>(),
+                                   true, true));
     ASSERT_TRUE(Run());
     EXPECT_EQ(1, recorder.log.filter(QStringLiteral("Zodederoz method: All data missing in the interval")).size());
     EXPECT_FALSE(VELT_HasDataAtTime(report.datasetIds[0], 25));
@@ -489,8 +486,8 @@ TEST_F(ZodederozTest, ACancelRemovesTheOutputs)
 {
     // The first interval has no usable object; its log line presses Cancel, which the second sees.
     MakeObjects({ 50, 40 }, { 1000, 500 }, { 75, 40 }, { 800, 400 });
-    ASSERT_TRUE(VELT_AddDataValues(targetPopulation, 0, Span(0, 50, true, false), QVector<double>{ 0, 0 },
-                                   QSet<int>(), true, true));
+    ASSERT_TRUE(VELT_AddDataValues(targetPopulation, 0, Span(0, 50, true, false), QVector<double> { 0, 0 }, QSet<int>(),
+                                   true, true));
     recorder.cancelOnLog = QStringLiteral("All data missing");
     EXPECT_FALSE(Run());
     EXPECT_TRUE(recorder.log.contains(QStringLiteral("Zodederoz method canceled")));
