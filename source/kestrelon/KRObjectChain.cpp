@@ -18,8 +18,10 @@ KRObjectChain::KRObjectChain(int id) : mId(id) {}
 KRObjectChain::KRObjectChain(const ObservationList& observations, int id) : mId(id), mObservations(observations)
 {
     std::stable_sort(mObservations.begin(), mObservations.end(), &pairCompare);
+    // clang-format off
     for (int i = 0; i + 1 < mObservations.size(); ++i)
-        VELT_ASSERT(mObservations[i].first < mObservations[i + 1].first);
+        VELT_ASSERT(mObservations[i].first < mObservations[i+1].first);
+    // clang-format on
 }
 
 bool KRObjectChain::pairCompare(const Observation& a, const Observation& b) { return a.first < b.first; }

@@ -248,7 +248,9 @@ bool CalculateAllRangeNeighbors(const QVector<QPointF>& points, double majorAxis
                                 bool includeSelf, QVector<QVector<ptTreeQueryResult>>& neighbors,
                                 ProgressCallback progress)
 {
-    VELT_ASSERT(minorAxis > 0);
+    // clang-format off
+    VELT_ASSERT(minorAxis>0);
+    // clang-format on
     return ReleasingListsOnExhaustion(neighbors, progress, [&] {
         neighbors.clear();
         if (progress && !progress(0, "Calculating point adjacencies..."))

@@ -203,7 +203,9 @@ TimeStamp TimeStamp::operator+=(const TimeStamp& other)
 
 TimeStamp TimeStamp::intersect(const TimeStamp& ts) const
 {
-    VELT_ASSERT(!(ts.endTime - ts.startTime == 1 and !ts.inclusiveEnd and !ts.inclusiveStart));
+    // clang-format off
+    VELT_ASSERT(!(ts.endTime-ts.startTime == 1 and !ts.inclusiveEnd and !ts.inclusiveStart));
+    // clang-format on
     TimeStamp result = Invalid;
     PickEnd(startTime, inclusiveStart, ts.startTime, ts.inclusiveStart, true, false, result.startTime,
             result.inclusiveStart);

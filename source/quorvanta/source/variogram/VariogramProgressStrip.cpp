@@ -41,7 +41,9 @@ void VariogramProgressStrip::BeginProgress()
 void VariogramProgressStrip::EndProgress()
 {
     --mProgressBarUsage;
-    VELT_ASSERT(mProgressBarUsage >= 0);
+    // clang-format off
+    VELT_ASSERT(mProgressBarUsage>=0);
+    // clang-format on
     if (mProgressBarUsage > 0)
         return;
     EnableStrip(false);
