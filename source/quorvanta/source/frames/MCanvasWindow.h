@@ -35,6 +35,8 @@ public:
     // The realization shown by the derived window's layers.
     virtual void SetRealization(int) {}
     virtual void UpdateRealizationCount() {}
+    // Shows a layer that a graph put on the canvas in the window (the graph windows).
+    virtual void AttachGraphLayer(MGeoLayer*) {}
     virtual void ShowAnimationControls(bool) {}
     virtual void SetupToolBarAndMenu() {}
     // Fills the context menu that the canvas shows on a right-button press.

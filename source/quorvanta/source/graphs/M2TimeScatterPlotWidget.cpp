@@ -1,6 +1,6 @@
 #include "graphs/M2TimeScatterPlotWidget.h"
 
-#include "graphs/MGraphWindow.h"
+#include "frames/MCanvasWindow.h"
 #include "graphs/ScatterPointLayer.h"
 #include "graphs/TwoTimePoints.h"
 #include "map/MGeoLayerCanvas.h"
@@ -155,7 +155,7 @@ void M2TimeScatterPlotWidget::SelectionChanged() { GetStatistics(true); }
 
 void M2TimeScatterPlotWidget::toggleAxes()
 {
-    auto* window = qobject_cast<MGraphWindow*>(parentWidget());
+    auto* window = qobject_cast<MCanvasWindow*>(parentWidget());
     VELT_ASSERT_MSG(window, "gw");
     const QList<MGeoLayer*> layers = mCanvas->GetGeoLayers();
     VELT_ASSERT_MSG(!layers.isEmpty(), "layers.size()");

@@ -57,7 +57,7 @@ public:
     // its canvas the window's canvas, wired to the window, and notes the kind.
     void SetGraph(MGraphWidget* graph, int kind);
     // Ties a new graph layer to the window's time format and to the views of its geography.
-    void AttachGraphLayer(MGeoLayer* layer);
+    void AttachGraphLayer(MGeoLayer* layer) override;
     // The "Graph statistics" dock and its checkable action, shown or hidden; a window that has
     // them already keeps them and lets the dock read the present graph, so that a rebuilt graph
     // does not add a second dock.

@@ -54,7 +54,7 @@ public:
     void SetGraph(MGraphWidget* graph, int graphType);
     // Shows the graph's layer in the window: the layer knows the window, is linked with the views
     // of its geography and manages the geography's objects with them.
-    void AttachGraphLayer(MGeoLayer* layer);
+    void AttachGraphLayer(MGeoLayer* layer) override;
     // The toolbar and "&Graph" menu: the canvas tools when asked for, the select commands, the
     // animation export unless told not to, copy, properties, print, and the graph's own entries.
     void SetupToolsAndMenu(bool withToolModes, bool withoutExport);

@@ -3,7 +3,7 @@
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
 #include "base/ProgramServices.h"
-#include "graphs/MAnimatedGraphWindow.h"
+#include "frames/MCanvasWindow.h"
 #include "graphs/MScatterPlotWidget.h"
 #include "graphs/PlotBoundText.h"
 #include "graphs/PlotDialogForm.h"
@@ -431,7 +431,7 @@ void ScatterplotPropertiesDlg::on_applyButton_clicked()
     mProperties.drawSelectedLine = !mNoSelectedPointOutlineColorCheckBox->isChecked();
     mProperties.BuildSchemes();
     layer->SetProperties(mProperties);
-    if (auto* window = qobject_cast<MAnimatedGraphWindow*>(GraphWindow()))
+    if (auto* window = qobject_cast<MCanvasWindow*>(GraphWindow()))
         window->UpdateRealizationCount();
     mSPWidget->SetWorldRect(QRectF(xMin, yMin, xMax - xMin, yMax - yMin));
     mSPWidget->GetLayerCanvas()->ZoomToFit();
