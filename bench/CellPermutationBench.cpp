@@ -10,7 +10,7 @@
 #include "OneCore.h"
 #include "PeerScript.h"
 #include "TestPaths.h"
-#include "graphs/CellPermutationTest.h"
+#include "plots/CellPermutationTest.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,12 +11,12 @@
 #include "TestPaths.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
-#include "graphs/GraphWindowSetup.h"
-#include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MHistogramWidget.h"
-#include "graphs/MStatsView.h"
+#include "graphwindows/GraphWindowSetup.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
+#include "graphwindows/MStatsView.h"
 #include "map/MGeoLayerCanvas.h"
 #include "movie/CanvasFrameSource.h"
+#include "plots/MHistogramWidget.h"
 #include "shell/ViewRecordTypes.h"
 
 #include <QApplication>

@@ -12,10 +12,10 @@
 #include "PointGrid.h"
 #include "TestPaths.h"
 #include "VELT_Progress.h"
-#include "graphs/HistogramSetup.h"
-#include "graphs/MGraphWindow.h"
-#include "graphs/MHistogramWidget.h"
+#include "graphwindows/HistogramSetup.h"
+#include "graphwindows/MGraphWindow.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MHistogramWidget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -13,7 +13,7 @@
 #include "ProjectDataStore.h"
 #include "VELTBuilder.h"
 #include "geography/MGeoVectorData.h"
-#include "graphs/ScatterPlotInputDlg.h"
+#include "graphwindows/ScatterPlotInputDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>

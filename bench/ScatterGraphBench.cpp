@@ -17,11 +17,11 @@
 #include "ProjectDataStore.h"
 #include "VELTBuilder.h"
 #include "geography/MGeoVectorData.h"
-#include "graphs/MBoxPlotWidget.h"
-#include "graphs/MGraphWindow.h"
-#include "graphs/MScatterPlotWidget.h"
+#include "graphwindows/MGraphWindow.h"
 #include "layers/MGeoLayer.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MBoxPlotWidget.h"
+#include "plots/MScatterPlotWidget.h"
 
 #include <QApplication>
 #include <QDataStream>

@@ -18,10 +18,10 @@
 #include "ProjectDataStore.h"
 #include "VELTBuilder.h"
 #include "geography/MGeoVectorData.h"
-#include "graphs/MGraphWindow.h"
-#include "graphs/MTimePlotWidget.h"
-#include "graphs/PolylineLayer.h"
+#include "graphwindows/MGraphWindow.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MTimePlotWidget.h"
+#include "plots/PolylineLayer.h"
 
 #include <QApplication>
 #include <QDataStream>

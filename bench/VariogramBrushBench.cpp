@@ -23,16 +23,16 @@
 #include "frames/GraphRequests.h"
 #include "frames/MAnimatedCanvasWindow.h"
 #include "geography/MGeoVectorData.h"
-#include "graphs/GraphWindowSetup.h"
-#include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MVariogramCloudLayer.h"
-#include "graphs/MVariogramCloudWidget.h"
-#include "graphs/ProgramGraphKinds.h"
+#include "graphwindows/GraphWindowSetup.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
+#include "graphwindows/ProgramGraphKinds.h"
 #include "layers/LayerItemScheduler.h"
 #include "layers/MLayerProperties.h"
 #include "layers/MMapLayer.h"
 #include "map/MGeoLayerCanvas.h"
 #include "map/MMapCanvas.h"
+#include "plots/MVariogramCloudLayer.h"
+#include "plots/MVariogramCloudWidget.h"
 
 #include <QApplication>
 #include <QDataStream>

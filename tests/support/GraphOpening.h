@@ -6,9 +6,9 @@
 #include "MGeoData.h"
 #include "base/ProgramServices.h"
 #include "frames/GraphRequests.h"
-#include "graphs/M2DHistogramWidget.h"
-#include "graphs/M2TimeScatterPlotWidget.h"
-#include "graphs/MVariogramCloudWidget.h"
+#include "plots/M2DHistogramWidget.h"
+#include "plots/M2TimeScatterPlotWidget.h"
+#include "plots/MVariogramCloudWidget.h"
 
 #include <QList>
 #include <QString>

@@ -8,7 +8,7 @@
 
 #include "FirstHourFixture.h"
 
-#include "graphs/MAnimatedGraphWindow.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
 #include "tables/MAbstractTableView.h"
 
 #include <QComboBox>

@@ -10,8 +10,8 @@
 
 #include "MDatum.h"
 #include "MVectorDataSource.h"
-#include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MStatsView.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
+#include "graphwindows/MStatsView.h"
 
 #include <QComboBox>
 #include <QMdiArea>

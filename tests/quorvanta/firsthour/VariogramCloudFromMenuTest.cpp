@@ -10,9 +10,9 @@
 
 #include "dataview/MDataSetItem.h"
 #include "dataview/MDataView.h"
-#include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MVariogramCloudLayer.h"
-#include "graphs/MVariogramCloudWidget.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
+#include "plots/MVariogramCloudLayer.h"
+#include "plots/MVariogramCloudWidget.h"
 
 #include <QComboBox>
 #include <QLineEdit>

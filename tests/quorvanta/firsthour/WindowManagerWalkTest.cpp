@@ -20,7 +20,7 @@
 
 #include "dataview/MDataSetItem.h"
 #include "dataview/MDataView.h"
-#include "graphs/MAnimatedGraphWindow.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
 #include "weightsview/MSpatialWeightsView.h"
 #include "variogram/VariogramMapFrame.h"
 #include "variogram/VariogramMapWidget.h"

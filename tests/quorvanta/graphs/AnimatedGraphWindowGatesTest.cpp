@@ -7,12 +7,12 @@
 #include "../mapcanvas/MapFixture.h"
 
 #include "GraphRecords.h"
-#include "graphs/GraphWindowSetup.h"
-#include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MGraphWidget.h"
-#include "graphs/MStatsView.h"
+#include "graphwindows/GraphWindowSetup.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
+#include "graphwindows/MStatsView.h"
 #include "layers/MMapLayer.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MGraphWidget.h"
 
 #include <QPointer>
 

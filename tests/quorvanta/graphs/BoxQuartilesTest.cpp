@@ -2,8 +2,8 @@
 // R's medians of the halves and boxplot.stats on columbus and meuse, and the lines' "-" rules.
 
 #include "ReferenceRecords.h"
-#include "graphs/BoxPlotStatistics.h"
-#include "graphs/BoxQuartiles.h"
+#include "plots/BoxPlotStatistics.h"
+#include "plots/BoxQuartiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // that hold every value they are made of, palette colours in ascending order, white cells without
 // value.
 
-#include "graphs/CellColourClasses.h"
+#include "plots/CellColourClasses.h"
 
 #include <gtest/gtest.h>
 

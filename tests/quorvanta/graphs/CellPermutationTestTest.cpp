@@ -4,7 +4,7 @@
 
 #include "DataAxis.h"
 #include "ReferenceRecords.h"
-#include "graphs/CellPermutationTest.h"
+#include "plots/CellPermutationTest.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // p.adjust, the uncorrected rule, the joint empirical frequency by hand, and cells without value.
 
 #include "ReferenceRecords.h"
-#include "graphs/CellSignificance.h"
+#include "plots/CellSignificance.h"
 
 #include <gtest/gtest.h>
 

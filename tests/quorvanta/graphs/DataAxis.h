@@ -1,7 +1,7 @@
 #pragma once
 // The axis a two-dimensional histogram takes from its data: the values' range, widened.
 
-#include "graphs/HistogramAxis.h"
+#include "plots/HistogramAxis.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 // A graph's picture once its strips are laid out and its canvas's layers have drawn what it shows.
 
-#include "graphs/MGraphWidget.h"
 #include "map/MGeoLayerCanvas.h"
 #include "movie/CanvasFrameSource.h"
+#include "plots/MGraphWidget.h"
 
 #include <QCoreApplication>
 #include <QImage>

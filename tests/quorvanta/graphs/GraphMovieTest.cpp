@@ -14,8 +14,8 @@
 
 #include "TimeAPI.h"
 #include "base/ProcessValues.h"
-#include "graphs/GraphWindowSetup.h"
-#include "graphs/MAnimatedGraphWindow.h"
+#include "graphwindows/GraphWindowSetup.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
 #include "map/MGeoLayerCanvas.h"
 #include "movie/ExportAnimationDlg.h"
 

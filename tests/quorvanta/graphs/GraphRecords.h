@@ -7,7 +7,7 @@
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
 #include "base/MSerial.h"
-#include "graphs/MGraphWindow.h"
+#include "graphwindows/MGraphWindow.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -8,10 +8,10 @@
 #include "GraphRecords.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
-#include "graphs/MGraphWidget.h"
-#include "graphs/MGraphWindow.h"
+#include "graphwindows/MGraphWindow.h"
 #include "layers/MMapLayer.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MGraphWidget.h"
 
 #include <QBuffer>
 #include <QMenu>

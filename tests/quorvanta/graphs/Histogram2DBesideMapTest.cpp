@@ -7,11 +7,11 @@
 #include "../firsthour/FirstHourFixture.h"
 
 #include "ReferenceRecords.h"
-#include "graphs/HistogramCells.h"
-#include "graphs/M2DHistogramWidget.h"
-#include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MHistogramLayer.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/HistogramCells.h"
+#include "plots/M2DHistogramWidget.h"
+#include "plots/MHistogramLayer.h"
 
 #include <QCheckBox>
 #include <QMenu>

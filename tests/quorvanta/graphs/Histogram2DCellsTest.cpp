@@ -4,8 +4,8 @@
 
 #include "DataAxis.h"
 #include "ReferenceRecords.h"
-#include "graphs/CellGrid.h"
-#include "graphs/CellStatistics.h"
+#include "plots/CellGrid.h"
+#include "plots/CellStatistics.h"
 
 #include <gtest/gtest.h>
 

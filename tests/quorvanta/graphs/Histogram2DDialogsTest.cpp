@@ -7,8 +7,8 @@
 #include "Histogram2DFixture.h"
 
 #include "ModalAnswerer.h"
-#include "graphs/Histogram2DInputDlg.h"
-#include "graphs/Histogram2DPropertiesDlg.h"
+#include "graphproperties/Histogram2DPropertiesDlg.h"
+#include "graphwindows/Histogram2DInputDlg.h"
 #include "schemes/NamedClassPalettes.h"
 #include "velt_error.h"
 

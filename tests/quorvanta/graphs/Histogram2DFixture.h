@@ -7,11 +7,11 @@
 
 #include "ReferenceRecords.h"
 #include "base/ProgramServices.h"
-#include "graphs/GraphWindowSetup.h"
-#include "graphs/HistogramCells.h"
-#include "graphs/M2DHistogramWidget.h"
-#include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MHistogramLayer.h"
+#include "graphwindows/GraphWindowSetup.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
+#include "plots/HistogramCells.h"
+#include "plots/M2DHistogramWidget.h"
+#include "plots/MHistogramLayer.h"
 
 #include <QPointer>
 

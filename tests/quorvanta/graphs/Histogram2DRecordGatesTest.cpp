@@ -6,7 +6,7 @@
 
 #include "LoadingVersionScope.h"
 #include "ShellApplication.h"
-#include "graphs/M2DHistogramWidget.h"
+#include "plots/M2DHistogramWidget.h"
 #include "schemes/MClassPalette.h"
 
 #include <QBuffer>

@@ -13,12 +13,12 @@
 #include "VersionNumbers.h"
 #include "base/ProgramRandom.h"
 #include "base/ProgramServices.h"
-#include "graphs/GraphWindowSetup.h"
-#include "graphs/HistogramCells.h"
-#include "graphs/M2DHistogramWidget.h"
-#include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MHistogramLayer.h"
+#include "graphwindows/GraphWindowSetup.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/HistogramCells.h"
+#include "plots/M2DHistogramWidget.h"
+#include "plots/MHistogramLayer.h"
 
 #include <QBuffer>
 #include <QProgressDialog>

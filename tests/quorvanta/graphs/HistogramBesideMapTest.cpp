@@ -7,12 +7,12 @@
 #include "../firsthour/FirstHourFixture.h"
 
 #include "TestPaths.h"
-#include "graphs/HistogramBars.h"
-#include "graphs/HistogramSetup.h"
-#include "graphs/MGraphWindow.h"
-#include "graphs/MHistogramLayer.h"
-#include "graphs/MHistogramWidget.h"
+#include "graphwindows/HistogramSetup.h"
+#include "graphwindows/MGraphWindow.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/HistogramBars.h"
+#include "plots/MHistogramLayer.h"
+#include "plots/MHistogramWidget.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -13,13 +13,13 @@
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
 #include "base/ProgramServices.h"
-#include "graphs/HistogramBars.h"
-#include "graphs/HistogramBins.h"
-#include "graphs/HistogramSetup.h"
-#include "graphs/MGraphWindow.h"
-#include "graphs/MHistogramLayer.h"
-#include "graphs/MHistogramWidget.h"
+#include "graphwindows/HistogramSetup.h"
+#include "graphwindows/MGraphWindow.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/HistogramBars.h"
+#include "plots/HistogramBins.h"
+#include "plots/MHistogramLayer.h"
+#include "plots/MHistogramWidget.h"
 
 #include <QBuffer>
 #include <QDataStream>

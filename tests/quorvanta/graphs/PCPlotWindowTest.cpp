@@ -10,11 +10,11 @@
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
 #include "base/ProgramServices.h"
-#include "graphs/GraphWindowSetup.h"
-#include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MPCPlotWidget.h"
-#include "graphs/PolylineLayer.h"
+#include "graphwindows/GraphWindowSetup.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MPCPlotWidget.h"
+#include "plots/PolylineLayer.h"
 
 #include <QBuffer>
 #include <QGraphicsLineItem>

@@ -2,7 +2,7 @@
 // of their dataset's range, equal values halfway, and the polylines that missing or unbounded values
 // drop.
 
-#include "graphs/ParallelCoordinates.h"
+#include "plots/ParallelCoordinates.h"
 
 #include <gtest/gtest.h>
 

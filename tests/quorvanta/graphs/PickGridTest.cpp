@@ -1,7 +1,7 @@
 // The pick grid of graph points: nearest point and points inside a rectangle, markers' reach
 // counted, against a plain search over every point.
 
-#include "graphs/PickGrid.h"
+#include "plots/PickGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "../mapcanvas/MapFixture.h"
 
 #include "MAttributes.h"
-#include "graphs/MGraphWidget.h"
-#include "graphs/PolylineLayer.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MGraphWidget.h"
+#include "plots/PolylineLayer.h"
 
 #include <QMenu>
 

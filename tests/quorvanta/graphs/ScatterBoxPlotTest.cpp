@@ -7,12 +7,12 @@
 
 #include "../layers/ProbeLayer.h"
 #include "LoadingVersionScope.h"
-#include "graphs/MBoxPlotWidget.h"
-#include "graphs/MGraphWindow.h"
-#include "graphs/MScatterPlotWidget.h"
-#include "graphs/ScatterPointLayer.h"
+#include "graphwindows/MGraphWindow.h"
 #include "layers/MLayerProperties.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MBoxPlotWidget.h"
+#include "plots/MScatterPlotWidget.h"
+#include "plots/ScatterPointLayer.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -3,7 +3,7 @@
 // is drawn.
 
 #include "ReferenceRecords.h"
-#include "graphs/ScatterStatistics.h"
+#include "plots/ScatterStatistics.h"
 
 #include <gtest/gtest.h>
 

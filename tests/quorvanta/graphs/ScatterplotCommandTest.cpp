@@ -4,11 +4,11 @@
 
 #include "../firsthour/FirstHourFixture.h"
 
-#include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MScatterPlotWidget.h"
-#include "graphs/ScatterPlotInputDlg.h"
-#include "graphs/ScatterPointLayer.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
+#include "graphwindows/ScatterPlotInputDlg.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MScatterPlotWidget.h"
+#include "plots/ScatterPointLayer.h"
 
 #include <QComboBox>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 // The objects counted in each bar a histogram shows at its present time, bin by bin.
 
-#include "graphs/HistogramBars.h"
-#include "graphs/MHistogramLayer.h"
-#include "graphs/MHistogramWidget.h"
+#include "plots/HistogramBars.h"
+#include "plots/MHistogramLayer.h"
+#include "plots/MHistogramWidget.h"
 
 #include <QVector>
 

@@ -6,8 +6,8 @@
 #include "ShellApplication.h"
 
 #include "base/ErrorReporting.h"
-#include "graphs/GraphStatsDock.h"
-#include "graphs/MStatsView.h"
+#include "graphwindows/GraphStatsDock.h"
+#include "graphwindows/MStatsView.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -10,14 +10,14 @@
 
 #include "GraphRecords.h"
 #include "base/ProgramServices.h"
-#include "graphs/GraphWindowSetup.h"
-#include "graphs/M2TimeScatterPlotWidget.h"
-#include "graphs/MGraphWindow.h"
-#include "graphs/MStatsView.h"
-#include "graphs/MTimePlotWidget.h"
-#include "graphs/PolylineLayer.h"
-#include "graphs/ScatterPointLayer.h"
+#include "graphwindows/GraphWindowSetup.h"
+#include "graphwindows/MGraphWindow.h"
+#include "graphwindows/MStatsView.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/M2TimeScatterPlotWidget.h"
+#include "plots/MTimePlotWidget.h"
+#include "plots/PolylineLayer.h"
+#include "plots/ScatterPointLayer.h"
 
 #include <QAction>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // of missing values, the time axis in years of 365 days for dates (seconds since 14 September 1752
 // from Python's datetime) and the labels of axis positions.
 
-#include "graphs/TimePlotLines.h"
+#include "plots/TimePlotLines.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 
 #include "ModalAnswerer.h"
 #include "base/ProgramServices.h"
-#include "graphs/GraphDialogs.h"
-#include "graphs/MGraphWindow.h"
-#include "graphs/MTimePlotWidget.h"
-#include "graphs/PolylineLayer.h"
-#include "graphs/TimePlotPropertiesDlg.h"
+#include "graphproperties/TimePlotPropertiesDlg.h"
+#include "graphwindows/GraphDialogs.h"
+#include "graphwindows/MGraphWindow.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MTimePlotWidget.h"
+#include "plots/PolylineLayer.h"
 
 #include <QAction>
 #include <QCheckBox>

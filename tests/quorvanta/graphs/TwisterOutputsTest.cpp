@@ -1,7 +1,7 @@
 // Outputs of the Mersenne Twister drawn in blocks: the same stream as the standard library's engine
 // one output at a time, from marks and past skips, and the engine left where it would be.
 
-#include "graphs/TwisterOutputs.h"
+#include "plots/TwisterOutputs.h"
 
 #include <gtest/gtest.h>
 

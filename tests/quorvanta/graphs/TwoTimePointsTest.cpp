@@ -2,8 +2,8 @@
 // statistics against R's cor on the complete cases, and no plot when no object is valid at both.
 
 #include "ReferenceRecords.h"
-#include "graphs/ScatterStatistics.h"
-#include "graphs/TwoTimePoints.h"
+#include "plots/ScatterStatistics.h"
+#include "plots/TwoTimePoints.h"
 
 #include <gtest/gtest.h>
 

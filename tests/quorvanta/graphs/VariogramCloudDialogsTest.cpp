@@ -9,12 +9,12 @@
 
 #include "base/ProgramServices.h"
 #include "dialogs/VarioCloudDlg.h"
-#include "graphs/GraphWindowSetup.h"
-#include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MVariogramCloudLayer.h"
-#include "graphs/MVariogramCloudWidget.h"
-#include "graphs/VariogramPropertiesDlg.h"
+#include "graphproperties/VariogramPropertiesDlg.h"
+#include "graphwindows/GraphWindowSetup.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MVariogramCloudLayer.h"
+#include "plots/MVariogramCloudWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,11 +11,11 @@
 
 #include "MVectorDataSource.h"
 #include "geography/MGeoVectorData.h"
-#include "graphs/M2TimeScatterPlotWidget.h"
-#include "graphs/MGraphWindow.h"
-#include "graphs/MStatsView.h"
-#include "graphs/MTimePlotWidget.h"
-#include "graphs/PolylineLayer.h"
+#include "graphwindows/MGraphWindow.h"
+#include "graphwindows/MStatsView.h"
+#include "plots/M2TimeScatterPlotWidget.h"
+#include "plots/MTimePlotWidget.h"
+#include "plots/PolylineLayer.h"
 
 #include <QMdiSubWindow>
 #include <QMessageBox>

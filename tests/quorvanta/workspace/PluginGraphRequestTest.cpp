@@ -13,10 +13,10 @@
 #include "MVectorDataSource.h"
 #include "MVectorDataset.h"
 #include "geography/MGeoVectorData.h"
-#include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MBoxPlotWidget.h"
-#include "graphs/MScatterPlotWidget.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MBoxPlotWidget.h"
+#include "plots/MScatterPlotWidget.h"
 
 #include <QMdiSubWindow>
 

@@ -1,7 +1,7 @@
-#include "graphs/BoxplotPropertiesDlg.h"
+#include "graphproperties/BoxplotPropertiesDlg.h"
 
 #include "base/ErrorReporting.h"
-#include "graphs/MBoxPlotWidget.h"
+#include "plots/MBoxPlotWidget.h"
 
 #include <QCoreApplication>
 #include <QFontDialog>

@@ -1,13 +1,13 @@
-#include "graphs/GraphPropertiesDialogs.h"
+#include "graphproperties/GraphPropertiesDialogs.h"
 
-#include "graphs/BoxplotPropertiesDlg.h"
-#include "graphs/HistogramPropertiesDlg.h"
-#include "graphs/MBoxPlotWidget.h"
-#include "graphs/MHistogramWidget.h"
-#include "graphs/MScatterPlotWidget.h"
-#include "graphs/MTimePlotWidget.h"
-#include "graphs/TimePlotPropertiesDlg.h"
-#include "graphs/TimelessScatterplotPropertiesDlg.h"
+#include "graphproperties/BoxplotPropertiesDlg.h"
+#include "graphproperties/HistogramPropertiesDlg.h"
+#include "graphproperties/TimePlotPropertiesDlg.h"
+#include "graphproperties/TimelessScatterplotPropertiesDlg.h"
+#include "plots/MBoxPlotWidget.h"
+#include "plots/MHistogramWidget.h"
+#include "plots/MScatterPlotWidget.h"
+#include "plots/MTimePlotWidget.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "graphs/Histogram2DPropertiesDlg.h"
+#include "graphproperties/Histogram2DPropertiesDlg.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
@@ -6,9 +6,9 @@
 #include "MGeoData.h"
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
-#include "graphs/M2DHistogramWidget.h"
-#include "graphs/MHistogramLayer.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/M2DHistogramWidget.h"
+#include "plots/MHistogramLayer.h"
 #include "schemes/MColorBarWidget.h"
 #include "schemes/NamedClassPalettes.h"
 #include "variogram/strictlyPositiveValidator.h"

@@ -1,11 +1,11 @@
-#include "graphs/HistogramPropertiesDlg.h"
+#include "graphproperties/HistogramPropertiesDlg.h"
 
 #include "VELT_Progress.h"
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
-#include "graphs/MHistogramLayer.h"
-#include "graphs/MHistogramWidget.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MHistogramLayer.h"
+#include "plots/MHistogramWidget.h"
 #include "velt_error.h"
 
 #include <QCheckBox>

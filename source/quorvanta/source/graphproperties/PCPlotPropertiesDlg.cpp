@@ -1,8 +1,8 @@
-#include "graphs/PCPlotPropertiesDlg.h"
+#include "graphproperties/PCPlotPropertiesDlg.h"
 
 #include "base/ErrorReporting.h"
-#include "graphs/MGraphWidget.h"
-#include "graphs/PlotDialogForm.h"
+#include "graphproperties/PlotDialogForm.h"
+#include "plots/MGraphWidget.h"
 
 #include <QFontDialog>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "graphs/PlotBoundText.h"
+#include "graphproperties/PlotBoundText.h"
 
 #include "base/ProgramServices.h"
 

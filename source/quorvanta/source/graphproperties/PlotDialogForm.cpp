@@ -1,4 +1,4 @@
-#include "graphs/PlotDialogForm.h"
+#include "graphproperties/PlotDialogForm.h"
 
 #include "decimalValidator.h"
 

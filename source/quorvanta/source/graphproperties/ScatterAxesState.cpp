@@ -1,7 +1,7 @@
-#include "graphs/ScatterAxesState.h"
+#include "graphproperties/ScatterAxesState.h"
 
-#include "graphs/MScatterPlotWidget.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MScatterPlotWidget.h"
 
 ScatterAxesState ScatterAxesState::Read(const MScatterPlotWidget& plot)
 {

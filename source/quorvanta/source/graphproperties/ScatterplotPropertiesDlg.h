@@ -5,7 +5,7 @@
 // applies everything, OK checks, applies and closes, and Cancel or closing puts back the plot as
 // it was when the dialog opened.
 
-#include "graphs/ScatterAxesState.h"
+#include "graphproperties/ScatterAxesState.h"
 #include "layerproperties/BuiltInPalettes.h"
 #include "layers/MLayerProperties.h"
 

@@ -1,13 +1,13 @@
-#include "graphs/TimePlotPropertiesDlg.h"
+#include "graphproperties/TimePlotPropertiesDlg.h"
 
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
 #include "base/ProgramServices.h"
-#include "graphs/MTimePlotWidget.h"
-#include "graphs/PlotBoundText.h"
-#include "graphs/PlotDialogForm.h"
-#include "graphs/PolylineLayer.h"
+#include "graphproperties/PlotBoundText.h"
+#include "graphproperties/PlotDialogForm.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MTimePlotWidget.h"
+#include "plots/PolylineLayer.h"
 #include "schemes/MSingleSizeScheme.h"
 
 #include "MGeoData.h"

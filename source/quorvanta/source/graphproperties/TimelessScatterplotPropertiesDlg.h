@@ -5,7 +5,7 @@
 // for all of them. Preview applies everything, OK checks, applies and closes, Cancel or closing
 // puts back the plot as it was at opening.
 
-#include "graphs/ScatterAxesState.h"
+#include "graphproperties/ScatterAxesState.h"
 
 #include <QColor>
 #include <QDialog>

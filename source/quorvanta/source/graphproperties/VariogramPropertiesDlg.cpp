@@ -1,7 +1,7 @@
-#include "graphs/VariogramPropertiesDlg.h"
+#include "graphproperties/VariogramPropertiesDlg.h"
 
-#include "graphs/MVariogramCloudLayer.h"
-#include "graphs/MVariogramCloudWidget.h"
+#include "plots/MVariogramCloudLayer.h"
+#include "plots/MVariogramCloudWidget.h"
 #include "layers/MPoint.h"
 #include "map/MGeoLayerCanvas.h"
 #include "base/ErrorReporting.h"

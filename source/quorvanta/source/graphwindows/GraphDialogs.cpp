@@ -1,11 +1,11 @@
-#include "graphs/GraphDialogs.h"
+#include "graphwindows/GraphDialogs.h"
 
 #include "base/ProgramServices.h"
-#include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MScatterPlotWidget.h"
-#include "graphs/PCPlotPropertiesDlg.h"
-#include "graphs/ScatterPlotInputDlg.h"
-#include "graphs/ScatterplotPropertiesDlg.h"
+#include "graphproperties/PCPlotPropertiesDlg.h"
+#include "graphproperties/ScatterplotPropertiesDlg.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
+#include "graphwindows/ScatterPlotInputDlg.h"
+#include "plots/MScatterPlotWidget.h"
 
 #include "velt_error.h"
 

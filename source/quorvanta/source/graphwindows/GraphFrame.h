@@ -6,9 +6,9 @@
 
 #include "VELT_Progress.h"
 #include "base/ProgressSection.h"
-#include "graphs/MGraphWidget.h"
 #include "layers/MGeoLayer.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MGraphWidget.h"
 #include "velt_error.h"
 
 #include <QDataStream>

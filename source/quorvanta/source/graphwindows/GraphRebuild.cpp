@@ -1,9 +1,9 @@
-#include "graphs/GraphRebuild.h"
+#include "graphwindows/GraphRebuild.h"
 
-#include "graphs/MGraphWidget.h"
 #include "layers/MGeoLayer.h"
 #include "layers/MLayerProperties.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MGraphWidget.h"
 
 #include "MAttributes.h"
 #include "MGeoData.h"

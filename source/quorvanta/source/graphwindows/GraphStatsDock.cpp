@@ -1,4 +1,4 @@
-#include "graphs/GraphStatsDock.h"
+#include "graphwindows/GraphStatsDock.h"
 
 #include "frames/MDockWidget.h"
 

@@ -5,7 +5,7 @@
 // lines. Each graph window keeps one for as long as it lives; a graph rebuilt in the window keeps
 // its dock and action.
 
-#include "graphs/MStatsView.h"
+#include "graphwindows/MStatsView.h"
 
 #include <QObject>
 #include <QPointer>

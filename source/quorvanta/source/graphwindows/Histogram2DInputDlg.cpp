@@ -1,4 +1,4 @@
-#include "graphs/Histogram2DInputDlg.h"
+#include "graphwindows/Histogram2DInputDlg.h"
 
 #include "MDataSource.h"
 #include "MGeoData.h"

@@ -1,14 +1,14 @@
-#include "graphs/HistogramSetup.h"
+#include "graphwindows/HistogramSetup.h"
 
 #include "MDataSource.h"
 #include "MGeoData.h"
 #include "VELT_Progress.h"
 #include "base/ErrorReporting.h"
 #include "base/ProgramServices.h"
-#include "graphs/HistogramBars.h"
-#include "graphs/MGraphWindow.h"
-#include "graphs/MHistogramLayer.h"
-#include "graphs/MHistogramWidget.h"
+#include "graphwindows/MGraphWindow.h"
+#include "plots/HistogramBars.h"
+#include "plots/MHistogramLayer.h"
+#include "plots/MHistogramWidget.h"
 
 #include <QCoreApplication>
 

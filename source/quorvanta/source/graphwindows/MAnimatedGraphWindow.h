@@ -7,8 +7,8 @@
 // kind; GraphWindowSetup fills a window with a graph of a kind.
 
 #include "frames/MAnimatedCanvasWindow.h"
-#include "graphs/GraphFrame.h"
-#include "graphs/GraphStatsDock.h"
+#include "graphwindows/GraphFrame.h"
+#include "graphwindows/GraphStatsDock.h"
 
 #include "TimeStamp.h"
 

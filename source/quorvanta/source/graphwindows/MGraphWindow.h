@@ -6,8 +6,8 @@
 // reads itself under the view tag "tmgw".
 
 #include "frames/MCanvasWindow.h"
-#include "graphs/GraphFrame.h"
-#include "graphs/GraphStatsDock.h"
+#include "graphwindows/GraphFrame.h"
+#include "graphwindows/GraphStatsDock.h"
 
 #include "DataId.h"
 

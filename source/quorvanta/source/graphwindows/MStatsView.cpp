@@ -1,4 +1,4 @@
-#include "graphs/MStatsView.h"
+#include "graphwindows/MStatsView.h"
 
 #include "base/ErrorReporting.h"
 #include "velt_error.h"

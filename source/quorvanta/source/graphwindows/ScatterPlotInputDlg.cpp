@@ -1,9 +1,9 @@
-#include "graphs/ScatterPlotInputDlg.h"
+#include "graphwindows/ScatterPlotInputDlg.h"
 
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
 #include "base/ProgramServices.h"
-#include "graphs/ScatterPointSchemes.h"
+#include "plots/ScatterPointSchemes.h"
 
 #include "ApplicationNames.h"
 #include "MDataSource.h"

@@ -1,11 +1,11 @@
-#include "graphs/VariogramCloudCommand.h"
+#include "graphwindows/VariogramCloudCommand.h"
 
 #include "MDataSource.h"
 #include "MGeoData.h"
 #include "base/ErrorReporting.h"
 #include "base/ProgramServices.h"
 #include "frames/GraphRequests.h"
-#include "graphs/MVariogramCloudWidget.h"
+#include "plots/MVariogramCloudWidget.h"
 #include "velt_error.h"
 
 #include <QObject>

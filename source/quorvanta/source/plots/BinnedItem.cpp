@@ -1,4 +1,4 @@
-#include "graphs/BinnedItem.h"
+#include "plots/BinnedItem.h"
 
 #include <QMutexLocker>
 

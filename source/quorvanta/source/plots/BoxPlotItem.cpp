@@ -1,6 +1,6 @@
-#include "graphs/BoxPlotItem.h"
+#include "plots/BoxPlotItem.h"
 
-#include "graphs/BoxPlotLayer.h"
+#include "plots/BoxPlotLayer.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // The item that paints a box plot layer's stamp at its time: the slices that fill the box, and
 // the points of the values outside it; selected objects in the selection colours, on top.
 
-#include "graphs/GraphLayerItem.h"
+#include "plots/GraphLayerItem.h"
 
 class BoxPlotLayer;
 

@@ -1,7 +1,7 @@
-#include "graphs/BoxPlotLayer.h"
+#include "plots/BoxPlotLayer.h"
 
-#include "graphs/BoxPlotItem.h"
-#include "graphs/GraphLayerItem.h"
+#include "plots/BoxPlotItem.h"
+#include "plots/GraphLayerItem.h"
 
 #include <algorithm>
 

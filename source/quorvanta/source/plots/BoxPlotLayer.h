@@ -4,8 +4,8 @@
 // inside the box are drawn as slices that together fill it, the others as points on its axis.
 // One item paints the stamp at the layer's time; picking searches the sorted values.
 
-#include "graphs/BoxQuartiles.h"
-#include "graphs/GraphItemLayer.h"
+#include "plots/BoxQuartiles.h"
+#include "plots/GraphItemLayer.h"
 
 #include <QColor>
 

@@ -1,4 +1,4 @@
-#include "graphs/BoxPlotStatistics.h"
+#include "plots/BoxPlotStatistics.h"
 
 #include <MDatum.h>
 

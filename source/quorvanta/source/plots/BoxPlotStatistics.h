@@ -3,7 +3,7 @@
 // quartiles of the drawn box, so that the lines and the box never disagree. Values that are not
 // finite are left out.
 
-#include "graphs/BoxQuartiles.h"
+#include "plots/BoxQuartiles.h"
 
 #include <QStringList>
 

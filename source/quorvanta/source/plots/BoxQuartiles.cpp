@@ -1,4 +1,4 @@
-#include "graphs/BoxQuartiles.h"
+#include "plots/BoxQuartiles.h"
 
 namespace {
 

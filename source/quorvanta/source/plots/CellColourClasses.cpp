@@ -1,4 +1,4 @@
-#include "graphs/CellColourClasses.h"
+#include "plots/CellColourClasses.h"
 
 #include "quantiles.h"
 

@@ -1,6 +1,6 @@
-#include "graphs/CellColourLegend.h"
+#include "plots/CellColourLegend.h"
 
-#include "graphs/MGraphWidget.h"
+#include "plots/MGraphWidget.h"
 #include "base/TickLabelSpacing.h"
 
 #include <QFontMetrics>

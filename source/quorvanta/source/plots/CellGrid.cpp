@@ -1,4 +1,4 @@
-#include "graphs/CellGrid.h"
+#include "plots/CellGrid.h"
 
 #include <algorithm>
 #include <new>

@@ -5,7 +5,7 @@
 // their axis (finite and within the bounds); samples are numbered by their position in the value
 // lists, which are the objects of the geography.
 
-#include "graphs/HistogramAxis.h"
+#include "plots/HistogramAxis.h"
 
 #include <functional>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "graphs/CellPermutationTest.h"
+#include "plots/CellPermutationTest.h"
 
-#include "graphs/TwisterOutputs.h"
+#include "plots/TwisterOutputs.h"
 
 #include <QThread>
 

@@ -8,7 +8,7 @@
 // The shuffles are drawn in order on the calling thread, so a seeded generator gives the same P
 // values whatever the number of threads that rearrange the values and average the cells.
 
-#include "graphs/CellStatistics.h"
+#include "plots/CellStatistics.h"
 
 #include <QVector>
 

@@ -1,4 +1,4 @@
-#include "graphs/CellSignificance.h"
+#include "plots/CellSignificance.h"
 
 #include "StatisticsAPI.h"
 #include "VELT_MissingData.h"

@@ -1,4 +1,4 @@
-#include "graphs/CellStatistics.h"
+#include "plots/CellStatistics.h"
 
 #include <cmath>
 #include <limits>

@@ -4,7 +4,7 @@
 // the row and column values shown beside them. A cell without a value (no objects, or none with a
 // value of the third dataset) is NaN.
 
-#include "graphs/CellGrid.h"
+#include "plots/CellGrid.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "graphs/GraphItemLayer.h"
+#include "plots/GraphItemLayer.h"
 
-#include "graphs/GraphLayerItem.h"
+#include "plots/GraphLayerItem.h"
 
 #include "layers/LayerCanvasHost.h"
 #include "map/MGeoLayerCanvas.h"

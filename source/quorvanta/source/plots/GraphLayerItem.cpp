@@ -1,4 +1,4 @@
-#include "graphs/GraphLayerItem.h"
+#include "plots/GraphLayerItem.h"
 
 #include "MAttributes.h"
 #include "MRasterAttributes.h"

@@ -1,6 +1,6 @@
-#include "graphs/GraphStrips.h"
+#include "plots/GraphStrips.h"
 
-#include "graphs/MGraphWidget.h"
+#include "plots/MGraphWidget.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "graphs/HistogramAxis.h"
+#include "plots/HistogramAxis.h"
 
 #include "velt_error.h"
 

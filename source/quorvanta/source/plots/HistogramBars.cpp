@@ -1,4 +1,4 @@
-#include "graphs/HistogramBars.h"
+#include "plots/HistogramBars.h"
 
 #include "layers/MLayer.h"
 

@@ -4,8 +4,8 @@
 // bar stands on the bin from height 0 up to its count, with its foot reaching below the plot; its
 // selected share fills its lower part in the layer's selection colour.
 
-#include "graphs/BinnedItem.h"
-#include "graphs/HistogramBins.h"
+#include "plots/BinnedItem.h"
+#include "plots/HistogramBins.h"
 
 #include <QColor>
 #include <QVector>

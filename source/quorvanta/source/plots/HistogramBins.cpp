@@ -1,4 +1,4 @@
-#include "graphs/HistogramBins.h"
+#include "plots/HistogramBins.h"
 
 #include "MDatum.h"
 

@@ -1,4 +1,4 @@
-#include "graphs/HistogramCells.h"
+#include "plots/HistogramCells.h"
 
 #include "layers/MLayer.h"
 

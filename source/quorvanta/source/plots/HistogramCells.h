@@ -6,7 +6,7 @@
 // its mark as a frame three pixels wide; the selected share of a cell's objects fills the lower
 // part of the cell (inside the frame) in the layer's selection colour.
 
-#include "graphs/BinnedItem.h"
+#include "plots/BinnedItem.h"
 
 #include <QColor>
 #include <QVector>

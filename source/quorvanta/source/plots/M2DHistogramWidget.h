@@ -8,8 +8,8 @@
 // their objects in every linked view. The graph shows a cell's figures under the mouse, keeps the
 // statistics of its two datasets for the statistics dock and stores itself under "h2wd".
 
-#include "graphs/CellColourLegend.h"
-#include "graphs/MGraphWidget.h"
+#include "plots/CellColourLegend.h"
+#include "plots/MGraphWidget.h"
 #include "schemes/MClassPalette.h"
 
 #include "quantiles.h"

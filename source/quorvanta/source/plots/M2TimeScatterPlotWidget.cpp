@@ -1,9 +1,9 @@
-#include "graphs/M2TimeScatterPlotWidget.h"
+#include "plots/M2TimeScatterPlotWidget.h"
 
 #include "frames/MCanvasWindow.h"
-#include "graphs/ScatterPointLayer.h"
-#include "graphs/TwoTimePoints.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/ScatterPointLayer.h"
+#include "plots/TwoTimePoints.h"
 
 #include "DatasetLoader.h"
 #include "MDataSource.h"

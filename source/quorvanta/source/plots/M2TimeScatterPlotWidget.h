@@ -5,7 +5,7 @@
 // time stamps: one set of points, whose statistics always describe the two times, and "Reverse
 // axes" exchanges the times. It sits in a plain graph window, which has no animation.
 
-#include "graphs/MScatterPlotWidget.h"
+#include "plots/MScatterPlotWidget.h"
 
 class M2TimeScatterPlotWidget : public MScatterPlotWidget
 {

@@ -1,9 +1,9 @@
-#include "graphs/MBoxPlotWidget.h"
+#include "plots/MBoxPlotWidget.h"
 
-#include "graphs/BoxPlotLayer.h"
-#include "graphs/BuildProgress.h"
-#include "graphs/GraphLayerItem.h"
-#include "graphs/ValueAxisPainter.h"
+#include "plots/BoxPlotLayer.h"
+#include "plots/BuildProgress.h"
+#include "plots/GraphLayerItem.h"
+#include "plots/ValueAxisPainter.h"
 #include "frames/MCanvasWindow.h"
 #include "map/MGeoLayerCanvas.h"
 

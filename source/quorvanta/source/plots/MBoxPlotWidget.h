@@ -5,8 +5,8 @@
 // beside it, selectable and linked with every view of the geography. Below the plot the
 // dataset's name.
 
-#include "graphs/BoxPlotStatistics.h"
-#include "graphs/MGraphWidget.h"
+#include "plots/BoxPlotStatistics.h"
+#include "plots/MGraphWidget.h"
 
 #include <QHash>
 

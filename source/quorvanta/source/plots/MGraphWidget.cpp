@@ -1,10 +1,10 @@
-#include "graphs/MGraphWidget.h"
+#include "plots/MGraphWidget.h"
 
 #include "frames/MCanvasWindow.h"
-#include "graphs/GraphStrips.h"
-#include "graphs/ValueAxisPainter.h"
 #include "layers/MGeoLayer.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/GraphStrips.h"
+#include "plots/ValueAxisPainter.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"

@@ -1,8 +1,8 @@
-#include "graphs/MHistogramLayer.h"
+#include "plots/MHistogramLayer.h"
 
-#include "graphs/HistogramBars.h"
-#include "graphs/HistogramCells.h"
 #include "layers/LayerCanvasHost.h"
+#include "plots/HistogramBars.h"
+#include "plots/HistogramCells.h"
 #include "schemes/MLayerColorScheme.h"
 #include "schemes/MSingleColorScheme.h"
 

@@ -7,8 +7,8 @@
 // one grid per time stamp of its two datasets, whose cells are its bins.
 
 #include "DataId.h"
-#include "graphs/HistogramBins.h"
 #include "layers/MGeoLayer.h"
+#include "plots/HistogramBins.h"
 
 #include <QVector>
 

@@ -5,7 +5,7 @@
 // all values and of the selected objects' values at the shown time; it follows time and
 // realization, and stores its settings in the project under "hswd" (earlier "hsvw").
 
-#include "graphs/MGraphWidget.h"
+#include "plots/MGraphWidget.h"
 
 class MHistogramLayer;
 

@@ -1,9 +1,9 @@
-#include "graphs/MPCPlotWidget.h"
+#include "plots/MPCPlotWidget.h"
 
-#include "graphs/GraphItemLayer.h"
-#include "graphs/ParallelCoordinates.h"
-#include "graphs/PolylineLayer.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/GraphItemLayer.h"
+#include "plots/ParallelCoordinates.h"
+#include "plots/PolylineLayer.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"

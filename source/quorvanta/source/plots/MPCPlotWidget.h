@@ -6,7 +6,7 @@
 // datasets have values, shown while the window's time lies in it; the polylines are a layer of the
 // geography, so a rubber band across them selects the objects in every linked view.
 
-#include "graphs/MGraphWidget.h"
+#include "plots/MGraphWidget.h"
 
 #include <QRect>
 #include <QStringList>

@@ -1,11 +1,11 @@
-#include "graphs/MScatterPlotWidget.h"
+#include "plots/MScatterPlotWidget.h"
 
-#include "graphs/BuildProgress.h"
-#include "graphs/GraphLayerItem.h"
-#include "graphs/ScatterPointLayer.h"
-#include "graphs/ValueAxisPainter.h"
 #include "layers/LayerWeightSetChoice.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/BuildProgress.h"
+#include "plots/GraphLayerItem.h"
+#include "plots/ScatterPointLayer.h"
+#include "plots/ValueAxisPainter.h"
 
 #include "AdjacencySet.h"
 #include "DatasetLoader.h"

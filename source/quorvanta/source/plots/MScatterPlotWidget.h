@@ -5,9 +5,9 @@
 // points, and the correlation statistics of both. Its points are a layer of the geography, so a
 // click or a rubber band selects objects in every linked map and table.
 
-#include "graphs/MGraphWidget.h"
-#include "graphs/ScatterStatistics.h"
-#include "graphs/ValueAxisPainter.h"
+#include "plots/MGraphWidget.h"
+#include "plots/ScatterStatistics.h"
+#include "plots/ValueAxisPainter.h"
 
 #include <QHash>
 

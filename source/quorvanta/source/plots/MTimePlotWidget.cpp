@@ -1,9 +1,9 @@
-#include "graphs/MTimePlotWidget.h"
+#include "plots/MTimePlotWidget.h"
 
 #include "base/ProgramServices.h"
-#include "graphs/PolylineLayer.h"
-#include "graphs/TimePlotLines.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/PolylineLayer.h"
+#include "plots/TimePlotLines.h"
 
 #include "DatasetLoader.h"
 #include "MDatum.h"

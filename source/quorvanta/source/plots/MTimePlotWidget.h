@@ -5,8 +5,8 @@
 // rubber band selects objects in every linked view, and selected objects are drawn thicker on top.
 // Times run across in plot units (years of 365 days for dates), values up.
 
-#include "graphs/MGraphWidget.h"
-#include "graphs/ValueAxisPainter.h"
+#include "plots/MGraphWidget.h"
+#include "plots/ValueAxisPainter.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
-#include "graphs/MVariogramCloudLayer.h"
+#include "plots/MVariogramCloudLayer.h"
 
-#include "graphs/VariogramCloudItem.h"
+#include "plots/VariogramCloudItem.h"
 #include "layers/LayerCanvasHost.h"
 #include "layers/MMapLayer.h"
 #include "schemes/MSingleColorScheme.h"

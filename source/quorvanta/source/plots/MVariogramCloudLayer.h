@@ -7,7 +7,7 @@
 // pairs can be drawn as lines in the linked maps.
 
 #include "layers/MGeoLayer.h"
-#include "graphs/PickGrid.h"
+#include "plots/PickGrid.h"
 #include "variogram/VariogramCloudPairs.h"
 
 #include <memory>

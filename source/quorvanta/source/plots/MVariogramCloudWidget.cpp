@@ -1,7 +1,7 @@
-#include "graphs/MVariogramCloudWidget.h"
+#include "plots/MVariogramCloudWidget.h"
 
-#include "graphs/MVariogramCloudLayer.h"
 #include "map/MGeoLayerCanvas.h"
+#include "plots/MVariogramCloudLayer.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"

@@ -4,8 +4,8 @@
 // numeric axes, the "2D histogram" and "Divisions: " controls of its window's tool bar and its
 // record under vcwd. Its one layer selects and follows selections in the geography's linked views.
 
-#include "graphs/MGraphWidget.h"
-#include "graphs/ValueAxisPainter.h"
+#include "plots/MGraphWidget.h"
+#include "plots/ValueAxisPainter.h"
 
 class MVariogramCloudLayer;
 class QCheckBox;

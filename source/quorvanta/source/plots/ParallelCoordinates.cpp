@@ -1,4 +1,4 @@
-#include "graphs/ParallelCoordinates.h"
+#include "plots/ParallelCoordinates.h"
 
 #include "velt_error.h"
 

@@ -1,4 +1,4 @@
-#include "graphs/PickGrid.h"
+#include "plots/PickGrid.h"
 
 #include <algorithm>
 #include <cmath>

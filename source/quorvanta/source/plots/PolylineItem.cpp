@@ -1,6 +1,6 @@
-#include "graphs/PolylineItem.h"
+#include "plots/PolylineItem.h"
 
-#include "graphs/PolylineLayer.h"
+#include "plots/PolylineLayer.h"
 
 #include <QPainter>
 #include <QThread>

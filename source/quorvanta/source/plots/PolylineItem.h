@@ -5,7 +5,7 @@
 // of them cover the plot many times over: such runs are counted into running sums per row and
 // column instead of being drawn pixel by pixel, and only slanted segments are stepped through.
 
-#include "graphs/GraphLayerItem.h"
+#include "plots/GraphLayerItem.h"
 
 class PolylineLayer;
 

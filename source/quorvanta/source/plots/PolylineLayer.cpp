@@ -1,6 +1,6 @@
-#include "graphs/PolylineLayer.h"
+#include "plots/PolylineLayer.h"
 
-#include "graphs/PolylineItem.h"
+#include "plots/PolylineItem.h"
 
 #include "schemes/MSingleColorScheme.h"
 #include "schemes/MSingleSizeScheme.h"

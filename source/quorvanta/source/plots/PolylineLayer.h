@@ -4,7 +4,7 @@
 // polyline whose range holds it, painted by one item; a click takes the object whose polyline
 // passes nearest within a few pixels, and a rubber band the objects whose polylines it meets.
 
-#include "graphs/GraphItemLayer.h"
+#include "plots/GraphItemLayer.h"
 
 #include <QColor>
 #include <QPointF>

@@ -1,6 +1,6 @@
-#include "graphs/ScatterPointItem.h"
+#include "plots/ScatterPointItem.h"
 
-#include "graphs/ScatterPointLayer.h"
+#include "plots/ScatterPointLayer.h"
 
 #include <QPainter>
 

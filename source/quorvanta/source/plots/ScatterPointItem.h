@@ -2,8 +2,8 @@
 // The item that paints a scatterplot layer's points of the shown stamp: the layer's symbol per
 // point, the selected objects' markers larger, outlined in the selection colour and on top.
 
-#include "graphs/GraphLayerItem.h"
-#include "graphs/SymbolSprites.h"
+#include "plots/GraphLayerItem.h"
+#include "plots/SymbolSprites.h"
 
 class ScatterPointLayer;
 

@@ -1,10 +1,10 @@
-#include "graphs/ScatterPointLayer.h"
+#include "plots/ScatterPointLayer.h"
 
 #include <QDataStream>
 
-#include "graphs/GraphLayerItem.h"
-#include "graphs/ScatterPointItem.h"
-#include "graphs/ScatterPointSchemes.h"
+#include "plots/GraphLayerItem.h"
+#include "plots/ScatterPointItem.h"
+#include "plots/ScatterPointSchemes.h"
 
 #include "layers/MLayerProperties.h"
 #include "schemes/MSingleColorScheme.h"

@@ -3,8 +3,8 @@
 // datasets have values, the objects with their x and y in arrays, painted at the layer's time by
 // one item and picked through one grid per stamp.
 
-#include "graphs/GraphItemLayer.h"
-#include "graphs/PickGrid.h"
+#include "plots/GraphItemLayer.h"
+#include "plots/PickGrid.h"
 
 #include <QColor>
 

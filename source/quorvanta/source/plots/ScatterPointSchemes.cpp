@@ -1,4 +1,4 @@
-#include "graphs/ScatterPointSchemes.h"
+#include "plots/ScatterPointSchemes.h"
 
 #include "schemes/AttributeClass.h"
 #include "schemes/MClassifiedSizeScheme.h"

@@ -1,4 +1,4 @@
-#include "graphs/ScatterStatistics.h"
+#include "plots/ScatterStatistics.h"
 
 #include <MDatum.h>
 

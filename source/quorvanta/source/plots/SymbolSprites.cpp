@@ -1,4 +1,4 @@
-#include "graphs/SymbolSprites.h"
+#include "plots/SymbolSprites.h"
 
 #include "schemes/PointSymbols.h"
 

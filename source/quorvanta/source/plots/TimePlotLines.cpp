@@ -1,4 +1,4 @@
-#include "graphs/TimePlotLines.h"
+#include "plots/TimePlotLines.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "graphs/TwisterOutputs.h"
+#include "plots/TwisterOutputs.h"
 
 #include "velt_error.h"
 

@@ -1,4 +1,4 @@
-#include "graphs/TwoTimePoints.h"
+#include "plots/TwoTimePoints.h"
 
 #include <QCoreApplication>
 

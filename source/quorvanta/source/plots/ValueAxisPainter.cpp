@@ -1,6 +1,6 @@
-#include "graphs/ValueAxisPainter.h"
+#include "plots/ValueAxisPainter.h"
 
-#include "graphs/MGraphWidget.h"
+#include "plots/MGraphWidget.h"
 #include "base/TickLabelSpacing.h"
 #include "map/MGeoLayerCanvas.h"
 

@@ -1,6 +1,6 @@
-#include "graphs/VariogramCloudItem.h"
+#include "plots/VariogramCloudItem.h"
 
-#include "graphs/MVariogramCloudLayer.h"
+#include "plots/MVariogramCloudLayer.h"
 
 #include <QPainter>
 

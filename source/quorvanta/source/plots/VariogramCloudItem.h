@@ -3,7 +3,7 @@
 // selected pairs on top in the selection colour; or, in histogram mode, the grid of cells in greys
 // by their pair counts, the cells that hold a selected pair in the selection colour.
 
-#include "graphs/GraphLayerItem.h"
+#include "plots/GraphLayerItem.h"
 
 class MVariogramCloudLayer;
 

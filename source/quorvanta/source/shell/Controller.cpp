@@ -25,7 +25,7 @@
 #include "base/HelpPages.h"
 #include "dialogs/ImportFileDlg.h"
 #include "dialogs/ImportGALDlg.h"
-#include "graphs/GraphDialogs.h"
+#include "graphwindows/GraphDialogs.h"
 #include "shell/ExportDialogs.h"
 #include "shell/GraphWindowMaker.h"
 #include "shell/InstanceLock.h"

@@ -2,10 +2,10 @@
 
 #include "dialogs/VarioCloudDlg.h"
 #include "frames/GraphKindRegistry.h"
-#include "graphs/GraphWindowSetup.h"
-#include "graphs/Histogram2DInputDlg.h"
-#include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MGraphWindow.h"
+#include "graphwindows/GraphWindowSetup.h"
+#include "graphwindows/Histogram2DInputDlg.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
+#include "graphwindows/MGraphWindow.h"
 #include "shell/Controller.h"
 
 #include "MGeoData.h"

@@ -2,9 +2,9 @@
 
 #include "frames/MLayerCanvas.h"
 #include "frames/ViewKindRegistry.h"
-#include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MGraphWindow.h"
-#include "graphs/ProgramGraphKinds.h"
+#include "graphwindows/MAnimatedGraphWindow.h"
+#include "graphwindows/MGraphWindow.h"
+#include "graphwindows/ProgramGraphKinds.h"
 #include "layers/MMapLayer.h"
 #include "map/MMapStackWindow.h"
 #include "map/MMapWindow.h"
