@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 #include "frames/MDockWidget.h"
 #include "frames/MLogView.h"
+#include "graphwindows/ProgramGraphKinds.h"
 #include "methods/MethodsInterface.h"
 #include "shell/ActionAvailability.h"
 #include "shell/RegistryFacts.h"
@@ -202,6 +203,8 @@ QStringList Texts(const QMenu* menu)
 
 TEST(ActionRules, WithoutAProjectOnlyTheWindowEntriesAreUsable)
 {
+    // The Graphics menu's commands take their rules from the kinds of graph, registered at start-up.
+    ProgramGraphKinds::Register();
     const RegistryFacts facts = RegistryFacts::Gather({}, 0, false, false);
     const std::set<std::string> expected = { "New",
                                              "Open project",

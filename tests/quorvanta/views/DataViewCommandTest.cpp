@@ -21,7 +21,10 @@
 #include "frames/ViewKindRegistry.h"
 #include "layers/MGeoLayer.h"
 #include "map/MMapWindow.h"
+#include "graphwindows/GraphWindowSetup.h"
+#include "shell/ActionAvailability.h"
 #include "shell/GraphWindowMaker.h"
+#include "shell/RegistryFacts.h"
 #include "schemes/MSingleColorScheme.h"
 #include "schemes/MSingleSizeScheme.h"
 #include "velt_error.h"
@@ -534,7 +537,23 @@ TEST_F(DataViewCommand, AGraphKindRegisteredAloneOffersItsCommandAndAnswersItsRe
         answered << request;
         controller->AddView(new RidgePlot);
     };
+    // Its Graphics menu command wants points or polygons; the graph windows take its properties
+    // dialog and rebuild from it.
+    ridges.menuText = QStringLiteral("Ridge plot");
+    ridges.menuNeeds.pointsOrPolygons = true;
+    int dialogsInstalled = 0, rebuildsInstalled = 0;
+    ridges.installPropertiesDialog = [&] { ++dialogsInstalled; };
+    ridges.installRebuild = [&] { ++rebuildsInstalled; };
     GraphKindRegistry::Register(ridges);
+    GraphWindowSetup::InstallPropertiesDialogs();
+    GraphWindowSetup::InstallRebuilds();
+    EXPECT_EQ(dialogsInstalled, 1);
+    EXPECT_EQ(rebuildsInstalled, 1);
+    // The points of "wells" make the command usable; an empty project or none leaves it disabled.
+    EXPECT_TRUE(ActionAvailability::Enabled(QStringLiteral("Ridge plot"),
+                                            RegistryFacts::Gather(controller->GetGeoData(), 0, true, false)));
+    EXPECT_FALSE(ActionAvailability::Enabled(QStringLiteral("Ridge plot"), RegistryFacts::Gather({}, 0, true, false)));
+    EXPECT_FALSE(ActionAvailability::Enabled(QStringLiteral("Ridge plot"), RegistryFacts::Gather({}, 0, false, false)));
     Select({ a });
     ASSERT_TRUE(Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create ridge plot")));
     ASSERT_TRUE(Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create boxplot")));

@@ -1,7 +1,8 @@
 #pragma once
 // The kinds of graph, one description each: the name and record tag of its plot, the datasets a
 // request for it takes, the code plug-ins ask for it by, its commands in the Graphics menu and
-// the Data view, and how its window is made and filled. Requests and project records name a kind by its plot's record tag.
+// the Data view, when the Graphics menu's command is enabled, and how its window is made, filled,
+// rebuilt and given its properties dialog. Requests and project records name a kind by its plot's record tag.
 // The program's kinds are registered at start-up (ProgramGraphKinds); a new kind of graph is its
 // own classes and one registration.
 
@@ -24,7 +25,8 @@ public:
     // What the animated graph window shows for a kind: its frame's icon, whether it shows the
     // pointer's position, the prefix of a title the user gives, the progress dialog's title and
     // text, the warnings when nothing could be drawn or memory ran out, the task that error
-    // reports name, the statistics dock (and whether it opens shown) and the graph's tool modes.
+    // reports name, the statistics dock (and whether it opens shown, when made and when restored),
+    // the graph's tool modes and whether the view toolbar takes a row of its own below them.
     struct WindowTexts
     {
         const char* icon = "";
@@ -38,6 +40,21 @@ public:
         bool statistics = false;
         bool statisticsShown = false;
         bool modeTools = false;
+        bool statisticsShownOnRestore = false;
+        bool ownToolRow = false;
+    };
+
+    // What the project must hold, besides being open, for the Graphics menu's command to be
+    // enabled: values (a vector geography, or a raster dataset that is not an image), objects (a
+    // vector geography), a vector geography that is not static, a displayable geography, and
+    // points or polygons.
+    struct Needs
+    {
+        bool values = false;
+        bool objects = false;
+        bool timeDependent = false;
+        bool displayable = false;
+        bool pointsOrPolygons = false;
     };
 
     struct Kind
@@ -72,6 +89,7 @@ public:
         QString menuIcon;
         int menuRank = 0;
         std::function<void(ProgramServices& services, const QList<DataId>& selected)> command;
+        Needs menuNeeds;
 
         // The Data view's "Create graph" entry for a dataset: its text and icon, the datasets that
         // offer it, and what it does with the dataset (its dialogs over the parent). No text: none.
@@ -96,6 +114,10 @@ public:
         std::function<MGeoLayer*(QWidget& window, const GraphRequests::Request& request)> setUp;
         // A kind that opens a window of its own for a request, instead of the window maker.
         GraphRequests::WindowMaker open;
+        // Give the graph windows the kind's properties dialog, and its rebuild after its datasets
+        // changed; null for a kind without.
+        std::function<void()> installPropertiesDialog;
+        std::function<void()> installRebuild;
 
         // Whether a request for the kind may name that many datasets.
         bool TakesDatasets(int count) const

@@ -69,12 +69,6 @@ int RealizationCount(MDataSource* source, const DataId& id)
     return data ? data->GetRealizationCount() : 1;
 }
 
-MGeoData* GeographyOfFirstLayer(MGraphWidget& graph)
-{
-    const QList<MGeoLayer*> layers = graph.GetLayerCanvas()->GetGeoLayers();
-    return layers.isEmpty() ? nullptr : layers.first()->GetGeoData();
-}
-
 } // namespace
 
 std::function<QString(const QString&)> GraphWindowSetup::uniqueViewTitle;
@@ -179,25 +173,9 @@ MGeoLayer* GraphWindowSetup::Setup2DHistogram(const DataId& x, int xBins, MAnima
 
 void GraphWindowSetup::InstallPropertiesDialogs()
 {
-    MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::Histogram2DKind,
-                                              [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
-        auto* histogram = dynamic_cast<M2DHistogramWidget*>(&graph);
-        VELT_ASSERT_MSG(histogram, "hview");
-        Histogram2DPropertiesDlg dialog(histogram, &window);
-        dialog.exec();
-    });
-    // The histogram's and the box plot's dialogs, as the plain graph window opens them too.
-    for (const int kind : { MAnimatedGraphWindow::HistogramKind, MAnimatedGraphWindow::BoxPlotKind })
-        MAnimatedGraphWindow::SetPropertiesDialog(kind, [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
-            VELT_ASSERT_MSG(GraphPropertiesDialogs::Show(graph, &window), "Invalid graph type");
-        });
-    MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::VariogramCloudKind,
-                                              [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
-        auto* cloud = dynamic_cast<MVariogramCloudWidget*>(&graph);
-        VELT_ASSERT_MSG(cloud, "vcwidget");
-        VariogramPropertiesDlg dialog(cloud, &window);
-        dialog.exec();
-    });
+    for (const GraphKindRegistry::Kind& kind : GraphKindRegistry::Kinds())
+        if (kind.installPropertiesDialog)
+            kind.installPropertiesDialog();
 }
 
 MGeoLayer* GraphWindowSetup::SetupScatterPlot(const DataId& x, const DataId& y, MAnimatedGraphWindow& window,
@@ -282,66 +260,9 @@ MGeoLayer* GraphWindowSetup::SetupVariogramCloud(MAnimatedGraphWindow& window, c
 
 void GraphWindowSetup::InstallRebuilds()
 {
-    // The plain graph window's plots are set up again over their dataset and times.
-    MGraphWindow::SetRebuild(
-        MGraphWindow::TwoTimeScatterplotGraph, [](MGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
-            auto* scatter = dynamic_cast<M2TimeScatterPlotWidget*>(&old);
-            VELT_ASSERT_MSG(scatter, "spview");
-            const QPointF point = scatter->GetReferencePoint();
-            return MGraphWindow::SetupScatterPlot(scatter->GetFirstTime(), scatter->GetSecondTime(), &window,
-                                                  GeographyOfFirstLayer(old), scatter->GetVariable(),
-                                                  scatter->GetShowReferenceLines() ? &point : nullptr, QString());
-        });
-    MGraphWindow::SetRebuild(MGraphWindow::TimePlotGraph, [](MGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
-        auto* timePlot = dynamic_cast<MTimePlotWidget*>(&old);
-        VELT_ASSERT_MSG(timePlot, "tpview");
-        return MGraphWindow::SetupTimePlot(timePlot->GetVariable(), QString(), &window, GeographyOfFirstLayer(old));
-    });
-    // A changed dataset gives the two-dimensional histogram its cells anew, with all its settings.
-    MAnimatedGraphWindow::SetRebuild(MAnimatedGraphWindow::Histogram2DKind,
-                                     [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
-                                         auto* histogram = dynamic_cast<M2DHistogramWidget*>(&old);
-                                         VELT_ASSERT_MSG(histogram, "hview");
-                                         return Rebuild2DHistogram(window, *histogram);
-                                     });
-    MAnimatedGraphWindow::SetRebuild(
-        MAnimatedGraphWindow::ScatterplotKind, [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
-            auto* scatter = dynamic_cast<MScatterPlotWidget*>(&old);
-            VELT_ASSERT_MSG(scatter, "spview");
-            MGeoData* geography = GeographyOfFirstLayer(old);
-            const QPointF point = scatter->GetReferencePoint();
-            return SetupScatterPlot(scatter->GetXVariable(), scatter->GetYVariable(), window, geography,
-                                    scatter->GetShowReferenceLines() ? &point : nullptr, QString());
-        });
-    MGraphWindow::SetRebuild(HistogramSetup::kGraphKind, [](MGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
-        auto* histogram = dynamic_cast<MHistogramWidget*>(&old);
-        VELT_ASSERT_MSG(histogram, "hview");
-        return HistogramSetup::Open(&window, GeographyOfFirstLayer(old), histogram->GetDataId(),
-                                    histogram->GetBinCount(), QString());
-    });
-    MAnimatedGraphWindow::SetRebuild(
-        MAnimatedGraphWindow::BoxPlotKind, [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
-            auto* box = dynamic_cast<MBoxPlotWidget*>(&old);
-            VELT_ASSERT_MSG(box, "bpview");
-            return SetupBoxPlot(box->GetDataset(), QString(), window, GeographyOfFirstLayer(old));
-        });
-    MAnimatedGraphWindow::SetRebuild(MAnimatedGraphWindow::PCPlotKind,
-                                     [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
-                                         auto* plot = dynamic_cast<MPCPlotWidget*>(&old);
-                                         VELT_ASSERT_MSG(plot, "pcpview");
-                                         MGeoLayer* layer = plot->GetPCPlotLayer();
-                                         MGeoData* geography = layer ? layer->GetGeoData() : nullptr;
-                                         VELT_ASSERT_MSG(qobject_cast<MVectorData*>(geography), "gvd");
-                                         return SetupPCPlot(QString(), window, geography, plot->GetDatasets());
-                                     });
-    MAnimatedGraphWindow::SetRebuild(
-        MAnimatedGraphWindow::HistogramKind, [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
-            auto* histogram = dynamic_cast<MHistogramWidget*>(&old);
-            VELT_ASSERT_MSG(histogram, "hview");
-            MGeoLayer* layer = histogram->GetHistogramLayer();
-            MGeoData* geography = layer ? layer->GetGeoData() : nullptr;
-            return SetupHistogram(histogram->GetBinCount(), histogram->GetDataId(), window, geography, QString());
-        });
+    for (const GraphKindRegistry::Kind& kind : GraphKindRegistry::Kinds())
+        if (kind.installRebuild)
+            kind.installRebuild();
 }
 
 TimeStamp GraphWindowSetup::SharedSpan(MGeoData* geography, DataId first, DataId second)
@@ -450,7 +371,7 @@ MGeoLayer* GraphWindowSetup::Run(MAnimatedGraphWindow& window, int kind, const Q
         if (texts->statistics)
             window.MakeStatsDock(texts->statisticsShown);
         window.SetupGraphTools(texts->modeTools, false);
-        if (kind == MAnimatedGraphWindow::VariogramCloudKind) {
+        if (texts->ownToolRow) {
             window.addToolBarBreak(Qt::TopToolBarArea);
             if (QToolBar* toolbar = window.GetViewToolBar())
                 window.addToolBar(Qt::TopToolBarArea, toolbar);

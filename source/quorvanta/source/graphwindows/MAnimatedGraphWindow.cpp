@@ -418,7 +418,7 @@ void MAnimatedGraphWindow::Restore(QDataStream& stream)
     }
     SetGraph(graph, kind);
     if (HasStatistics(kind))
-        MakeStatsDock(kind == ScatterplotKind);
+        MakeStatsDock(GraphWindowSetup::Texts(kind)->statisticsShownOnRestore);
     SetupGraphTools(HasModeTools(kind), false);
     if (HasModeTools(kind)) {
         addToolBarBreak(Qt::TopToolBarArea);

@@ -3,6 +3,7 @@
 #include "frames/GraphKindRegistry.h"
 #include "graphwindows/GraphCommands.h"
 #include "graphwindows/GraphWindowSetup.h"
+#include "graphwindows/HistogramSetup.h"
 #include "graphwindows/MAnimatedGraphWindow.h"
 #include "graphwindows/MGraphWindow.h"
 #include "plots/M2DHistogramWidget.h"
@@ -13,9 +14,18 @@
 #include "plots/MScatterPlotWidget.h"
 #include "plots/MTimePlotWidget.h"
 #include "plots/MVariogramCloudWidget.h"
+#include "graphproperties/GraphPropertiesDialogs.h"
+#include "graphproperties/Histogram2DPropertiesDlg.h"
+#include "graphproperties/VariogramPropertiesDlg.h"
+#include "layers/MGeoLayer.h"
+#include "map/MGeoLayerCanvas.h"
+#include "plots/MHistogramLayer.h"
+#include "plots/PolylineLayer.h"
 #include "plots/ScatterPointLayer.h"
 
 #include "GraphTypes.h"
+#include "MVectorData.h"
+#include "velt_error.h"
 
 namespace {
 
@@ -80,6 +90,140 @@ MGeoLayer* BoxPlot(MAnimatedGraphWindow& window, const Request& request)
     return GraphWindowSetup::SetupBoxPlot(request.datasets.first(), request.title, window, request.geography);
 }
 
+MGeoData* GeographyOfFirstLayer(MGraphWidget& graph)
+{
+    const QList<MGeoLayer*> layers = graph.GetLayerCanvas()->GetGeoLayers();
+    return layers.isEmpty() ? nullptr : layers.first()->GetGeoData();
+}
+
+// The histogram's and the box plot's dialogs, as the plain graph window opens them too.
+void ShowSharedPropertiesDialog(MAnimatedGraphWindow& window, MGraphWidget& graph)
+{
+    VELT_ASSERT_MSG(GraphPropertiesDialogs::Show(graph, &window), "Invalid graph type");
+}
+
+void InstallScatterplotRebuild()
+{
+    MAnimatedGraphWindow::SetRebuild(
+        MAnimatedGraphWindow::ScatterplotKind, [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+            auto* scatter = dynamic_cast<MScatterPlotWidget*>(&old);
+            VELT_ASSERT_MSG(scatter, "spview");
+            MGeoData* geography = GeographyOfFirstLayer(old);
+            const QPointF point = scatter->GetReferencePoint();
+            return GraphWindowSetup::SetupScatterPlot(scatter->GetXVariable(), scatter->GetYVariable(), window,
+                                                      geography, scatter->GetShowReferenceLines() ? &point : nullptr,
+                                                      QString());
+        });
+}
+
+// The plain graph window's plots are set up again over their dataset and times.
+void InstallTwoTimeScatterplotRebuild()
+{
+    MGraphWindow::SetRebuild(
+        MGraphWindow::TwoTimeScatterplotGraph, [](MGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+            auto* scatter = dynamic_cast<M2TimeScatterPlotWidget*>(&old);
+            VELT_ASSERT_MSG(scatter, "spview");
+            const QPointF point = scatter->GetReferencePoint();
+            return MGraphWindow::SetupScatterPlot(scatter->GetFirstTime(), scatter->GetSecondTime(), &window,
+                                                  GeographyOfFirstLayer(old), scatter->GetVariable(),
+                                                  scatter->GetShowReferenceLines() ? &point : nullptr, QString());
+        });
+}
+
+void InstallHistogramRebuild()
+{
+    MGraphWindow::SetRebuild(HistogramSetup::kGraphKind, [](MGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+        auto* histogram = dynamic_cast<MHistogramWidget*>(&old);
+        VELT_ASSERT_MSG(histogram, "hview");
+        return HistogramSetup::Open(&window, GeographyOfFirstLayer(old), histogram->GetDataId(),
+                                    histogram->GetBinCount(), QString());
+    });
+    MAnimatedGraphWindow::SetRebuild(
+        MAnimatedGraphWindow::HistogramKind, [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+            auto* histogram = dynamic_cast<MHistogramWidget*>(&old);
+            VELT_ASSERT_MSG(histogram, "hview");
+            MGeoLayer* layer = histogram->GetHistogramLayer();
+            MGeoData* geography = layer ? layer->GetGeoData() : nullptr;
+            return GraphWindowSetup::SetupHistogram(histogram->GetBinCount(), histogram->GetDataId(), window, geography,
+                                                    QString());
+        });
+}
+
+void InstallHistogramPropertiesDialog()
+{
+    MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::HistogramKind, &ShowSharedPropertiesDialog);
+}
+
+// A changed dataset gives the two-dimensional histogram its cells anew, with all its settings.
+void InstallHistogram2DRebuild()
+{
+    MAnimatedGraphWindow::SetRebuild(MAnimatedGraphWindow::Histogram2DKind,
+                                     [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+                                         auto* histogram = dynamic_cast<M2DHistogramWidget*>(&old);
+                                         VELT_ASSERT_MSG(histogram, "hview");
+                                         return GraphWindowSetup::Rebuild2DHistogram(window, *histogram);
+                                     });
+}
+
+void InstallHistogram2DPropertiesDialog()
+{
+    MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::Histogram2DKind,
+                                              [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
+        auto* histogram = dynamic_cast<M2DHistogramWidget*>(&graph);
+        VELT_ASSERT_MSG(histogram, "hview");
+        Histogram2DPropertiesDlg dialog(histogram, &window);
+        dialog.exec();
+    });
+}
+
+void InstallBoxPlotRebuild()
+{
+    MAnimatedGraphWindow::SetRebuild(
+        MAnimatedGraphWindow::BoxPlotKind, [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+            auto* box = dynamic_cast<MBoxPlotWidget*>(&old);
+            VELT_ASSERT_MSG(box, "bpview");
+            return GraphWindowSetup::SetupBoxPlot(box->GetDataset(), QString(), window, GeographyOfFirstLayer(old));
+        });
+}
+
+void InstallBoxPlotPropertiesDialog()
+{
+    MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::BoxPlotKind, &ShowSharedPropertiesDialog);
+}
+
+void InstallTimePlotRebuild()
+{
+    MGraphWindow::SetRebuild(MGraphWindow::TimePlotGraph, [](MGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+        auto* timePlot = dynamic_cast<MTimePlotWidget*>(&old);
+        VELT_ASSERT_MSG(timePlot, "tpview");
+        return MGraphWindow::SetupTimePlot(timePlot->GetVariable(), QString(), &window, GeographyOfFirstLayer(old));
+    });
+}
+
+void InstallPCPlotRebuild()
+{
+    MAnimatedGraphWindow::SetRebuild(
+        MAnimatedGraphWindow::PCPlotKind, [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+            auto* plot = dynamic_cast<MPCPlotWidget*>(&old);
+            VELT_ASSERT_MSG(plot, "pcpview");
+            MGeoLayer* layer = plot->GetPCPlotLayer();
+            MGeoData* geography = layer ? layer->GetGeoData() : nullptr;
+            VELT_ASSERT_MSG(qobject_cast<MVectorData*>(geography), "gvd");
+            return GraphWindowSetup::SetupPCPlot(QString(), window, geography, plot->GetDatasets());
+        });
+}
+
+void InstallVariogramCloudPropertiesDialog()
+{
+    MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::VariogramCloudKind,
+                                              [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
+        auto* cloud = dynamic_cast<MVariogramCloudWidget*>(&graph);
+        VELT_ASSERT_MSG(cloud, "vcwidget");
+        VariogramPropertiesDlg dialog(cloud, &window);
+        dialog.exec();
+    });
+}
+
 Kind Scatterplots()
 {
     Kind kind;
@@ -93,10 +237,12 @@ Kind Scatterplots()
     kind.pluginCode = ScatterPlotGraph;
     kind.pointSchemes = true;
     kind.setUp = In(&Scatterplot);
+    kind.installRebuild = &InstallScatterplotRebuild;
     kind.menuText = QObject::tr("Scatterplot");
     kind.menuIcon = QStringLiteral(":/visualization images/scatterplot.png");
     kind.menuRank = 1;
     kind.command = &GraphCommands::Scatterplot;
+    kind.menuNeeds.values = true;
     kind.datasetMenuText = QObject::tr("Create scatterplot");
     kind.datasetMenuIcon = QStringLiteral(":/visualization images/scatterplot.png");
     kind.datasetCommand = &GraphCommands::DatasetScatterplot;
@@ -114,6 +260,7 @@ Kind Scatterplots()
                     true,
                     true,
                     true };
+    kind.window.statisticsShownOnRestore = true;
     return kind;
 }
 
@@ -127,6 +274,7 @@ Kind TwoTimeScatterplots()
     kind.noteName = "two-time scatterplot";
     kind.animated = false;
     kind.setUp = In(&TwoTimeScatterplot);
+    kind.installRebuild = &InstallTwoTimeScatterplotRebuild;
     return kind;
 }
 
@@ -141,10 +289,13 @@ Kind Histograms()
     kind.pluginCode = HistogramGraph;
     kind.frameSize = QSize(440, 440);
     kind.setUp = In(&Histogram);
+    kind.installPropertiesDialog = &InstallHistogramPropertiesDialog;
+    kind.installRebuild = &InstallHistogramRebuild;
     kind.menuText = QObject::tr("Histogram");
     kind.menuIcon = QStringLiteral(":/visualization images/histogram_trans.png");
     kind.menuRank = 2;
     kind.command = &GraphCommands::Histogram;
+    kind.menuNeeds.values = true;
     kind.datasetMenuText = QObject::tr("Create histogram");
     kind.datasetMenuIcon = QStringLiteral(":/visualization images/histogram.png");
     kind.datasetCommand = &GraphCommands::DatasetHistogram;
@@ -175,10 +326,13 @@ Kind Histograms2D()
     kind.datasetsText = "three datasets (horizontal axis, vertical axis and cells)";
     kind.frameSize = QSize(440, 440);
     kind.setUp = In(&Histogram2D);
+    kind.installPropertiesDialog = &InstallHistogram2DPropertiesDialog;
+    kind.installRebuild = &InstallHistogram2DRebuild;
     kind.menuText = QObject::tr("2D Histogram");
     kind.menuIcon = QStringLiteral(":/visualization images/2Dhistogram_trans.png");
     kind.menuRank = 3;
     kind.command = &GraphCommands::Histogram2D;
+    kind.menuNeeds.values = true;
     kind.datasetMenuText = QObject::tr("Create 2D histogram");
     kind.datasetMenuIcon = QStringLiteral(":/visualization images/2Dhistogram.png");
     kind.datasetCommand = &GraphCommands::DatasetHistogram2D;
@@ -208,10 +362,13 @@ Kind BoxPlots()
     kind.pluginCode = BoxPlotGraph;
     kind.frameSize = QSize(400, 440);
     kind.setUp = In(&BoxPlot);
+    kind.installPropertiesDialog = &InstallBoxPlotPropertiesDialog;
+    kind.installRebuild = &InstallBoxPlotRebuild;
     kind.menuText = QObject::tr("Box plot");
     kind.menuIcon = QStringLiteral(":/visualization images/boxplot_trans.png");
     kind.menuRank = 4;
     kind.command = &GraphCommands::BoxPlot;
+    kind.menuNeeds.values = true;
     kind.datasetMenuText = QObject::tr("Create boxplot");
     kind.datasetMenuIcon = QStringLiteral(":/visualization images/boxplot.png");
     kind.datasetCommand = &GraphCommands::DatasetBoxPlot;
@@ -242,10 +399,12 @@ Kind TimePlots()
     kind.pluginCode = TimePlotGraph;
     kind.animated = false;
     kind.setUp = In(&TimePlot);
+    kind.installRebuild = &InstallTimePlotRebuild;
     kind.menuText = QObject::tr("Time plot");
     kind.menuIcon = QStringLiteral(":/visualization images/time_trans.png");
     kind.menuRank = 5;
     kind.command = &GraphCommands::TimePlot;
+    kind.menuNeeds.timeDependent = true;
     kind.datasetMenuText = QObject::tr("Create time plot");
     kind.datasetMenuIcon = QStringLiteral(":/visualization images/time.png");
     kind.offeredOn = Kind::OfferedOnObjects;
@@ -268,10 +427,12 @@ Kind PCPlots()
     kind.pluginCode = ParallelCoordinatePlotGraph;
     kind.frameSize = QSize(350, 350);
     kind.setUp = In(&PCPlot);
+    kind.installRebuild = &InstallPCPlotRebuild;
     kind.menuText = QObject::tr("PC plot");
     kind.menuIcon = QStringLiteral(":/visualization images/pcp_trans.png");
     kind.menuRank = 6;
     kind.command = &GraphCommands::PCPlot;
+    kind.menuNeeds.objects = true;
     kind.datasetMenuText = QObject::tr("Create PC plot");
     kind.datasetMenuIcon = QStringLiteral(":/visualization images/pcp.png");
     kind.offeredOn = Kind::OfferedOnObjects;
@@ -301,10 +462,13 @@ Kind VariogramClouds()
     kind.noteName = "variogram cloud plot";
     kind.frameSize = QSize(500, 350);
     kind.setUp = In(&GraphWindowSetup::SetupVariogramCloud);
+    kind.installPropertiesDialog = &InstallVariogramCloudPropertiesDialog;
     kind.menuText = QObject::tr("Variogram cloud");
     kind.menuIcon = QStringLiteral(":/visualization images/variogram.png");
     kind.menuRank = 7;
     kind.command = &GraphCommands::VariogramCloud;
+    kind.menuNeeds.displayable = true;
+    kind.menuNeeds.pointsOrPolygons = true;
     kind.datasetMenuText = QObject::tr("Create variogram cloud graph");
     kind.datasetMenuIcon = QStringLiteral(":/visualization images/variogram.png");
     kind.offeredOn = Kind::OfferedOnPoints;
@@ -321,6 +485,7 @@ Kind VariogramClouds()
                     false,
                     false,
                     true };
+    kind.window.ownToolRow = true;
     return kind;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/ActionAvailability.h"
 
+#include "frames/GraphKindRegistry.h"
+
 #include <QHash>
 
 #include <functional>
@@ -15,9 +17,6 @@ const QHash<QString, Rule>& Rules()
         const Rule notBusy = [](const RegistryFacts& f) { return !f.busy; };
         const Rule open = [](const RegistryFacts& f) { return f.projectOpen; };
         const Rule openWithVector = [](const RegistryFacts& f) { return f.projectOpen && f.vector; };
-        const Rule openWithValues = [](const RegistryFacts& f) {
-            return f.projectOpen && (f.vector || f.rasterNonImage);
-        };
         for (const char* text :
              { "New", "Open project", "Use tabbed workspace", "Data view", "Log view",
                "Spatial weights and variogram model view", "Task manager view", "Time-synchronize views", "Reset" })
@@ -26,16 +25,11 @@ const QHash<QString, Rule>& Rules()
             r.insert(QString::fromLatin1(text), open);
         r.insert(QStringLiteral("Spatial weight set"),
                  [](const RegistryFacts& f) { return f.projectOpen && (f.points || f.polygons); });
-        for (const char* text : { "Geography", "Datasets", "PC plot", "Table" })
+        for (const char* text : { "Geography", "Datasets", "Table" })
             r.insert(QString::fromLatin1(text), openWithVector);
         for (const char* text : { "Close all", "Tile", "Cascade" })
             r.insert(QString::fromLatin1(text), [](const RegistryFacts& f) { return !f.busy && f.views; });
         r.insert(QStringLiteral("Map"), [](const RegistryFacts& f) { return f.projectOpen && f.displayable; });
-        for (const char* text : { "Scatterplot", "Histogram", "2D Histogram", "Box plot" })
-            r.insert(QString::fromLatin1(text), openWithValues);
-        r.insert(QStringLiteral("Time plot"), [](const RegistryFacts& f) { return f.projectOpen && f.timeDependent; });
-        r.insert(QStringLiteral("Variogram cloud"),
-                 [](const RegistryFacts& f) { return f.projectOpen && f.displayable && (f.points || f.polygons); });
         for (const char* text : { "Derive new dataset", "Create matching grid" })
             r.insert(QString::fromLatin1(text),
                      [](const RegistryFacts& f) { return f.projectOpen && (f.rasterData || f.vector); });
@@ -51,10 +45,24 @@ const QHash<QString, Rule>& Rules()
     return rules;
 }
 
+// Whether the project holds what a graph kind's command needs.
+bool Holds(const GraphKindRegistry::Needs& needs, const RegistryFacts& f)
+{
+    return f.projectOpen && (!needs.values || f.vector || f.rasterNonImage) && (!needs.objects || f.vector)
+           && (!needs.timeDependent || f.timeDependent) && (!needs.displayable || f.displayable)
+           && (!needs.pointsOrPolygons || f.points || f.polygons);
+}
+
 } // namespace
 
 bool ActionAvailability::Enabled(const QString& text, const RegistryFacts& facts)
 {
     const auto rule = Rules().constFind(text);
-    return rule == Rules().constEnd() || (*rule)(facts);
+    if (rule != Rules().constEnd())
+        return (*rule)(facts);
+    // The Graphics menu's commands follow what their kind of graph needs.
+    for (const GraphKindRegistry::Kind& kind : GraphKindRegistry::Kinds())
+        if (!kind.menuText.isEmpty() && kind.menuText == text)
+            return Holds(kind.menuNeeds, facts);
+    return true;
 }
