@@ -12,6 +12,7 @@
 #include "RasterAPI.h"
 #include "base/ProgramServices.h"
 #include "graphwindows/GraphDialogs.h"
+#include "graphwindows/ProgramGraphKinds.h"
 #include "graphwindows/MGraphWindow.h"
 #include "graphwindows/GraphWindowSetup.h"
 #include "plots/MScatterPlotWidget.h"
@@ -60,6 +61,8 @@ protected:
             warnings << title + ": " + text;
         };
         GraphDialogs::Install();
+        ProgramGraphKinds::Register();
+        GraphWindowSetup::InstallPropertiesDialogs();
     }
     void TearDown() override
     {

@@ -15,6 +15,8 @@
 #include "graphproperties/ScatterplotPropertiesDlg.h"
 #include "graphproperties/TimelessScatterplotPropertiesDlg.h"
 #include "graphwindows/GraphDialogs.h"
+#include "graphwindows/GraphWindowSetup.h"
+#include "graphwindows/ProgramGraphKinds.h"
 #include "graphwindows/MAnimatedGraphWindow.h"
 #include "graphwindows/MGraphWindow.h"
 #include "graphwindows/ScatterPlotInputDlg.h"
@@ -85,6 +87,8 @@ protected:
             warnings << title + ": " + text;
         };
         GraphDialogs::Install();
+        ProgramGraphKinds::Register();
+        GraphWindowSetup::InstallPropertiesDialogs();
         // Four points at x 0, 10, 20 and 30, alive from 1 January 2000 to 2 January 2001.
         VELTBuilder builder(RectInT(Rect2D { 0, 30, 0, 1 }, timeRange(kJan2000, kJan2001 + 86400, true, true)), nullptr,
                             nullptr);

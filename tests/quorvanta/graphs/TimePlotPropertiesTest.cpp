@@ -11,6 +11,8 @@
 #include "base/ProgramServices.h"
 #include "graphproperties/TimePlotPropertiesDlg.h"
 #include "graphwindows/GraphDialogs.h"
+#include "graphwindows/GraphWindowSetup.h"
+#include "graphwindows/ProgramGraphKinds.h"
 #include "graphwindows/MGraphWindow.h"
 #include "map/MGeoLayerCanvas.h"
 #include "plots/MTimePlotWidget.h"
@@ -54,6 +56,8 @@ protected:
             warnings << title + ": " + text;
         };
         GraphDialogs::Install();
+        ProgramGraphKinds::Register();
+        GraphWindowSetup::InstallPropertiesDialogs();
         // Four points alive through 2001, with a value each day from 1 January to 9 March.
         const timeRange life(kJan2001, kJan2001 + 364 * kDay, true, true);
         VELTBuilder builder(RectInT(Rect2D { 0, 30, 0, 1 }, life), nullptr, nullptr);

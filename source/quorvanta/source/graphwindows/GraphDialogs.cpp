@@ -1,30 +1,9 @@
 #include "graphwindows/GraphDialogs.h"
 
 #include "base/ProgramServices.h"
-#include "graphproperties/PCPlotPropertiesDlg.h"
-#include "graphproperties/ScatterplotPropertiesDlg.h"
-#include "graphwindows/MAnimatedGraphWindow.h"
 #include "graphwindows/ScatterPlotInputDlg.h"
-#include "plots/MScatterPlotWidget.h"
 
-#include "velt_error.h"
-
-void GraphDialogs::Install()
-{
-    GraphRequests::scatterplotDialog = &GraphDialogs::RunScatterplotDialog;
-    MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::ScatterplotKind,
-                                              [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
-        auto* plot = dynamic_cast<MScatterPlotWidget*>(&graph);
-        VELT_ASSERT_MSG(plot, "spview");
-        ScatterplotPropertiesDlg dialog(plot, &window);
-        dialog.exec();
-    });
-    MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::PCPlotKind,
-                                              [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
-        PCPlotPropertiesDlg dialog(&window, &graph);
-        dialog.exec();
-    });
-}
+void GraphDialogs::Install() { GraphRequests::scatterplotDialog = &GraphDialogs::RunScatterplotDialog; }
 
 void GraphDialogs::Uninstall() { GraphRequests::scatterplotDialog = nullptr; }
 

@@ -1,7 +1,6 @@
 #pragma once
-// The dialogs of the graphs that the program's commands and graph windows run: the scatterplot
-// input dialog behind the graph requests, and each graph kind's properties dialog behind its
-// window's properties command.
+// The scatterplot input dialog behind the graph requests; each graph kind's properties dialog is
+// installed by its kind's registration.
 
 #include "frames/GraphRequests.h"
 

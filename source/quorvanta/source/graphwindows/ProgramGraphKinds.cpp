@@ -15,6 +15,8 @@
 #include "plots/MTimePlotWidget.h"
 #include "plots/MVariogramCloudWidget.h"
 #include "graphproperties/GraphPropertiesDialogs.h"
+#include "graphproperties/PCPlotPropertiesDlg.h"
+#include "graphproperties/ScatterplotPropertiesDlg.h"
 #include "graphproperties/Histogram2DPropertiesDlg.h"
 #include "graphproperties/VariogramPropertiesDlg.h"
 #include "layers/MGeoLayer.h"
@@ -149,6 +151,26 @@ void InstallHistogramRebuild()
         });
 }
 
+void InstallScatterplotPropertiesDialog()
+{
+    MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::ScatterplotKind,
+                                              [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
+        auto* plot = dynamic_cast<MScatterPlotWidget*>(&graph);
+        VELT_ASSERT_MSG(plot, "spview");
+        ScatterplotPropertiesDlg dialog(plot, &window);
+        dialog.exec();
+    });
+}
+
+void InstallPCPlotPropertiesDialog()
+{
+    MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::PCPlotKind,
+                                              [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
+        PCPlotPropertiesDlg dialog(&window, &graph);
+        dialog.exec();
+    });
+}
+
 void InstallHistogramPropertiesDialog()
 {
     MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::HistogramKind, &ShowSharedPropertiesDialog);
@@ -237,6 +259,7 @@ Kind Scatterplots()
     kind.pluginCode = ScatterPlotGraph;
     kind.pointSchemes = true;
     kind.setUp = In(&Scatterplot);
+    kind.installPropertiesDialog = &InstallScatterplotPropertiesDialog;
     kind.installRebuild = &InstallScatterplotRebuild;
     kind.menuText = QObject::tr("Scatterplot");
     kind.menuIcon = QStringLiteral(":/visualization images/scatterplot.png");
@@ -427,6 +450,7 @@ Kind PCPlots()
     kind.pluginCode = ParallelCoordinatePlotGraph;
     kind.frameSize = QSize(350, 350);
     kind.setUp = In(&PCPlot);
+    kind.installPropertiesDialog = &InstallPCPlotPropertiesDialog;
     kind.installRebuild = &InstallPCPlotRebuild;
     kind.menuText = QObject::tr("PC plot");
     kind.menuIcon = QStringLiteral(":/visualization images/pcp_trans.png");
