@@ -9,7 +9,7 @@
 #include "OneCore.h"
 #include "PeerScript.h"
 #include "TestPaths.h"
-#include "variogram/VariogramRegularization.h"
+#include "VariogramRegularization.h"
 
 #include <QDir>
 #include <QFile>

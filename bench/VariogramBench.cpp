@@ -7,8 +7,8 @@
 
 #include "OneCore.h"
 #include "PeerScript.h"
-#include "variogram/EmpiricalVariogramCalculation.h"
-#include "variogram/VariogramRasterWindow.h"
+#include "EmpiricalVariogramCalculation.h"
+#include "VariogramRasterWindow.h"
 
 #include <QTemporaryDir>
 #include <QThreadPool>

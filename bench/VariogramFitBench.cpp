@@ -7,8 +7,8 @@
 
 #include "PeerScript.h"
 #include "TestPaths.h"
-#include "variogram/VariogramFunctions.h"
-#include "variogram/VariogramWorkers.h"
+#include "VariogramFunctions.h"
+#include "VariogramWorkers.h"
 
 #include <QAtomicInt>
 #include <QFile>

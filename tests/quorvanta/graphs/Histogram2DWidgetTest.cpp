@@ -11,7 +11,7 @@
 #include "ReferenceRecords.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
-#include "base/ProgramRandom.h"
+#include "ProgramRandom.h"
 #include "base/ProgramServices.h"
 #include "graphwindows/GraphWindowSetup.h"
 #include "graphwindows/MAnimatedGraphWindow.h"

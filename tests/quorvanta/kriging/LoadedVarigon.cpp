@@ -1,7 +1,7 @@
 #include "LoadedVarigon.h"
 
 // Apart from the header: the program's variogram types share names with the plug-in's engine.
-#include "variogram/AdHocVariogramGeneration.h"
+#include "AdHocVariogramGeneration.h"
 
 bool LoadedVarigon::LogController::GenerateVariogramModel(VariogramModel& model, const DataId& datasetId,
                                                           const Interval& interval,

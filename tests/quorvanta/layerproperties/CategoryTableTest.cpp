@@ -7,7 +7,7 @@
 
 #include "AssertionText.h"
 #include "ModalAnswerer.h"
-#include "base/ProgramRandom.h"
+#include "ProgramRandom.h"
 #include "layerproperties/MCategoryTable.h"
 #include "layerproperties/SplitCategoryDlg.h"
 #include "schemes/MPalette.h"

@@ -4,7 +4,7 @@
 #include "LoadingVersionScope.h"
 #include "StreamBytes.h"
 #include "TestPaths.h"
-#include "base/ProgramRandom.h"
+#include "ProgramRandom.h"
 #include "schemes/MClassPalette.h"
 #include "schemes/NamedClassPalettes.h"
 #include "velt_error.h"

@@ -8,7 +8,7 @@
 #include "VariogramModel.h"
 #include "geography/MGeoRasterData.h"
 #include "geography/MGeoVectorData.h"
-#include "variogram/AdHocVariogramSettings.h"
+#include "AdHocVariogramSettings.h"
 
 #include <limits>
 

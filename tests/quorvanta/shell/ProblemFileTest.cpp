@@ -7,7 +7,7 @@
 #include "MMetaData.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
-#include "base/ProgramRandom.h"
+#include "ProgramRandom.h"
 #include "frames/MLogView.h"
 #include "geography/MGeoVectorData.h"
 #include "importers/ProblemFile.h"

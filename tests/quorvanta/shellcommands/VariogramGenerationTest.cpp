@@ -17,8 +17,8 @@
 #include "pluginapi/RandomAPI.h"
 #include "pluginapi/RasterAPI.h"
 #include "pluginapi/VariogramAPI.h"
-#include "variogram/AdHocVariogramGeneration.h"
-#include "variogram/VariogramRegularization.h"
+#include "AdHocVariogramGeneration.h"
+#include "VariogramRegularization.h"
 #include "PoolSizes.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "VariogramReference.h"
 #include "variogram/VariogramCloudScan.h"
-#include "variogram/VariogramRasterWindow.h"
+#include "VariogramRasterWindow.h"
 
 #include <gtest/gtest.h>
 

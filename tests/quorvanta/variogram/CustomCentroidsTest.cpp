@@ -10,7 +10,7 @@
 #include "SquareGeographies.h"
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
-#include "variogram/VariogramDiscretizationPoints.h"
+#include "VariogramDiscretizationPoints.h"
 #include "variogram/WeightedCentroidsExport.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "pluginapi/DatasetAccessAPI.h"
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
-#include "variogram/DatasetVariogram.h"
-#include "variogram/VariogramRasterWindow.h"
+#include "DatasetVariogram.h"
+#include "VariogramRasterWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
 #include "variogram/ModelFittingSpecsDlg.h"
-#include "variogram/VariogramDeconvolution.h"
+#include "VariogramDeconvolution.h"
 #include "variogram/VariogramDeconvolutionTabWidget.h"
 #include "variogram/VariogramModelDlg.h"
 #include "variogram/VariogramModelParametersWidget.h"

@@ -3,8 +3,8 @@
 // areal model that is not valid
 // comes back as it is, and a cancel keeps the best model so far.
 
-#include "variogram/VariogramDeconvolution.h"
-#include "variogram/VariogramFunctions.h"
+#include "VariogramDeconvolution.h"
+#include "VariogramFunctions.h"
 
 #include "VariogramReference.h"
 

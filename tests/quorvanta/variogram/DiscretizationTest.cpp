@@ -1,7 +1,7 @@
 // The geography-free pieces of a discretization: pixel grids of the stated shapes, thinning that
 // leaves the very points erasing one at a time leaves, and weighted centroids with their fallbacks.
 
-#include "variogram/VariogramDiscretization.h"
+#include "VariogramDiscretization.h"
 
 #include <gtest/gtest.h>
 

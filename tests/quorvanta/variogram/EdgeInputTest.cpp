@@ -4,7 +4,7 @@
 // the raster window's closed forms.
 
 #include "VariogramReference.h"
-#include "variogram/VariogramRasterWindow.h"
+#include "VariogramRasterWindow.h"
 
 #include <gtest/gtest.h>
 

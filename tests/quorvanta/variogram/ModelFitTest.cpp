@@ -4,7 +4,7 @@
 // their own exact values, and the refusals and guards of the search.
 
 #include "VariogramReference.h"
-#include "variogram/VariogramFunctions.h"
+#include "VariogramFunctions.h"
 
 #include <gtest/gtest.h>
 

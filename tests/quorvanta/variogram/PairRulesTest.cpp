@@ -2,8 +2,8 @@
 // points whose distances, directions and sums are worked by hand.
 
 #include "VariogramReference.h"
-#include "base/ProgramRandom.h"
-#include "variogram/VariogramRasterWindow.h"
+#include "ProgramRandom.h"
+#include "VariogramRasterWindow.h"
 
 #include <gtest/gtest.h>
 

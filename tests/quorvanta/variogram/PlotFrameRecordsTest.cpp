@@ -16,7 +16,7 @@
 #include "variogram/VariogramPlotHost.h"
 #include "variogram/VariogramPlotLabelFrame.h"
 #include "variogram/VariogramPlotWidget.h"
-#include "variogram/VariogramRasterWindow.h"
+#include "VariogramRasterWindow.h"
 #include "variogram/VariogramSeries.h"
 #include "velt_error.h"
 

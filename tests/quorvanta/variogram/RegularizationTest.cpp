@@ -5,7 +5,7 @@
 // distance and arctangent within their stated tolerances, the cell lookup at class boundaries,
 // results identical for any thread count, cancellation, and the raster pixel pattern.
 
-#include "variogram/VariogramRegularization.h"
+#include "VariogramRegularization.h"
 
 #include "VariogramReference.h"
 

@@ -3,7 +3,7 @@
 // small builders the empirical variogram tests share.
 
 #include "TestPaths.h"
-#include "variogram/EmpiricalVariogramCalculation.h"
+#include "EmpiricalVariogramCalculation.h"
 
 #include <QFile>
 #include <QStringList>

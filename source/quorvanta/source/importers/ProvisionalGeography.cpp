@@ -4,7 +4,7 @@
 #include "KRPoint.h"
 #include "geography/MGeoVectorData.h"
 #include "MMetaData.h"
-#include "base/ProgramRandom.h"
+#include "ProgramRandom.h"
 #include "VELTBuilder.h"
 #include "velt_error.h"
 

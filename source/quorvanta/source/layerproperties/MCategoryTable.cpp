@@ -2,7 +2,7 @@
 
 #include "base/ErrorReporting.h"
 #include "MDataSource.h"
-#include "base/ProgramRandom.h"
+#include "ProgramRandom.h"
 #include "layerproperties/CategoryBuilding.h"
 #include "layerproperties/FlagScope.h"
 #include "layerproperties/LayerPropertiesHelpers.h"

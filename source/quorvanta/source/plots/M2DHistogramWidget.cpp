@@ -13,7 +13,7 @@
 #include "VersionNumbers.h"
 #include "WaitCursor.h"
 #include "base/ErrorReporting.h"
-#include "base/ProgramRandom.h"
+#include "ProgramRandom.h"
 #include "base/ProgramServices.h"
 #include "map/MGeoLayerCanvas.h"
 #include "plots/CellColourClasses.h"

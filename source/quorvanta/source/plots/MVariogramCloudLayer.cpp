@@ -8,8 +8,8 @@
 #include "schemes/MSingleSymbolScheme.h"
 #include "base/ProcessValues.h"
 #include "base/ProgramServices.h"
-#include "variogram/DatasetVariogram.h"
-#include "variogram/EmpiricalVariogramCalculation.h"
+#include "DatasetVariogram.h"
+#include "EmpiricalVariogramCalculation.h"
 
 #include "HilbertTreeRecord.h"
 #include "HilbertTreeRecordLoader.h"

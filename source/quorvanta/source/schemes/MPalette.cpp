@@ -1,6 +1,6 @@
 #include "schemes/MPalette.h"
 
-#include "base/ProgramRandom.h"
+#include "ProgramRandom.h"
 #include "schemes/SchemeRecords.h"
 #include "velt_error.h"
 

@@ -6,7 +6,7 @@
 #include "dialogs/NewRasterDlg.h"
 #include "weightsview/MSpatialWeightsView.h"
 #include "shell/ActionAvailability.h"
-#include "variogram/AdHocVariogramGeneration.h"
+#include "AdHocVariogramGeneration.h"
 #include "dialogs/AnimationStepDlg.h"
 #include "ApplicationNames.h"
 #include "shell/ControllerEvents.h"

@@ -5,7 +5,7 @@
 #include "base/DesktopOpener.h"
 #include "base/ErrorReporting.h"
 #include "base/ProcessValues.h"
-#include "base/ProgramRandom.h"
+#include "ProgramRandom.h"
 #include "shell/CloseSignals.h"
 #include "shell/Controller.h"
 #include "shell/ControllerEvents.h"

@@ -3,7 +3,7 @@
 #include "GeoProps.h"
 #include "pluginapi/DatasetAccessAPI.h"
 #include "pluginapi/GeographyAccessAPI.h"
-#include "variogram/DatasetVariogram.h"
+#include "DatasetVariogram.h"
 
 #include <algorithm>
 

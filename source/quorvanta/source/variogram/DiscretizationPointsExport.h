@@ -4,7 +4,7 @@
 // intervals in which it exists, with datasets of its coordinates and of the object it belongs to.
 
 #include "TimeStamp.h"
-#include "variogram/VariogramDiscretizationPoints.h"
+#include "VariogramDiscretizationPoints.h"
 
 #include <QList>
 

@@ -6,7 +6,7 @@
 #include "base/ProcessValues.h"
 #include "pluginapi/DatasetAccessAPI.h"
 #include "pluginapi/GeographyAccessAPI.h"
-#include "variogram/DatasetVariogram.h"
+#include "DatasetVariogram.h"
 #include "variogram/VariogramCloudScan.h"
 #include "variogram/VariogramCloudWidget.h"
 #include "variogram/VariogramPlotHost.h"

@@ -9,7 +9,7 @@
 // hidden and while the dialog's progress bar is in use.
 
 #include "DataId.h"
-#include "variogram/EmpiricalVariogram.h"
+#include "EmpiricalVariogram.h"
 
 #include <QEvent>
 #include <QGraphicsItem>

@@ -1,7 +1,7 @@
 #include "variogram/VariogramCloudPairs.h"
 
-#include "variogram/EmpiricalVariogramCalculation.h"
-#include "variogram/VariogramWorkers.h"
+#include "EmpiricalVariogramCalculation.h"
+#include "VariogramWorkers.h"
 
 #include "KR_PointTree.h"
 

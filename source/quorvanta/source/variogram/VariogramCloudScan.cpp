@@ -1,7 +1,7 @@
 #include "variogram/VariogramCloudScan.h"
 
-#include "base/ProgramRandom.h"
-#include "variogram/EmpiricalVariogramCalculation.h"
+#include "ProgramRandom.h"
+#include "EmpiricalVariogramCalculation.h"
 
 #include <algorithm>
 

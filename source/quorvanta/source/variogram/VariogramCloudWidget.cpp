@@ -3,12 +3,12 @@
 #include "GeoProps.h"
 #include "MDatum.h"
 #include "MGeoData.h"
-#include "variogram/DatasetVariogram.h"
+#include "DatasetVariogram.h"
 #include "variogram/DegreeValidator.h"
 #include "variogram/VariogramCloudFrame.h"
 #include "variogram/VariogramPlotHost.h"
 #include "variogram/VariogramPlotLabelFrame.h"
-#include "variogram/VariogramRasterWindow.h"
+#include "VariogramRasterWindow.h"
 #include "variogram/strictlyPositiveValidator.h"
 
 #include <QCheckBox>

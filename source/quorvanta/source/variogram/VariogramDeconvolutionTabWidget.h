@@ -12,7 +12,7 @@
 #include "TimeStamp.h"
 #include "VariogramModel.h"
 #include "variogram/ModelFittingSpecsDlg.h"
-#include "variogram/VariogramDiscretizationPoints.h"
+#include "VariogramDiscretizationPoints.h"
 
 #include <QList>
 #include <QMap>

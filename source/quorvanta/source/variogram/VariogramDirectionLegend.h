@@ -5,7 +5,7 @@
 // one, or the first of upper left, lower right and lower left that covers fewer of the plotted
 // marks (points and curve samples), so that the key hides no data where a corner is free.
 
-#include "variogram/EmpiricalVariogram.h"
+#include "EmpiricalVariogram.h"
 
 #include <QFont>
 #include <QPoint>

@@ -2,7 +2,7 @@
 // Tells the user what a search for the best variogram model came to: the refusal of a lag weight,
 // and one "Model estimation" warning for every search in which a candidate did not converge.
 
-#include "variogram/VariogramFunctions.h"
+#include "VariogramFunctions.h"
 
 class QWidget;
 

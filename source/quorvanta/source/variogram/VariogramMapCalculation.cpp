@@ -1,7 +1,7 @@
 #include "variogram/VariogramMapCalculation.h"
 
-#include "base/ProgramRandom.h"
-#include "variogram/VariogramRasterWindow.h"
+#include "ProgramRandom.h"
+#include "VariogramRasterWindow.h"
 
 #include "velt_error.h"
 

@@ -5,8 +5,8 @@
 // cell, weighed by one of the five estimators; each cell then holds the estimator's value over its
 // pairs. A pair whose lag is nearest to no cell of the grid enters neither cell.
 
-#include "variogram/EmpiricalVariogram.h"
-#include "variogram/EmpiricalVariogramCalculation.h"
+#include "EmpiricalVariogram.h"
+#include "EmpiricalVariogramCalculation.h"
 
 #include <QPointF>
 #include <QVector>

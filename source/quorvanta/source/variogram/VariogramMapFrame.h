@@ -8,7 +8,7 @@
 // the mouse it reports the lag's distance, direction and the pair count of the cell.
 
 #include "DataId.h"
-#include "variogram/EmpiricalVariogram.h"
+#include "EmpiricalVariogram.h"
 
 #include <QColor>
 #include <QEvent>

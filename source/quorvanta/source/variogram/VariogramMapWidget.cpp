@@ -9,7 +9,7 @@
 #include "variogram/VariogramPlotHost.h"
 #include "variogram/TextWidth.h"
 #include "variogram/VariogramPlotLabelFrame.h"
-#include "variogram/VariogramRasterWindow.h"
+#include "VariogramRasterWindow.h"
 #include "variogram/notJustAnotherIntValidator.h"
 
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 
 #include "DataId.h"
 #include "GeoProps.h"
-#include "variogram/EmpiricalVariogram.h"
+#include "EmpiricalVariogram.h"
 
 #include <QVector>
 #include <QWidget>

@@ -9,7 +9,7 @@
 #include "GeoProps.h"
 #include "TimeStamp.h"
 #include "VariogramModel.h"
-#include "variogram/EmpiricalVariogram.h"
+#include "EmpiricalVariogram.h"
 
 #include <QDialog>
 #include <QMap>

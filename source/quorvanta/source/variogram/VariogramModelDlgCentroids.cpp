@@ -12,7 +12,7 @@
 #include "variogram/VariogramCloudFrame.h"
 #include "variogram/VariogramCloudWidget.h"
 #include "variogram/VariogramDeconvolutionTabWidget.h"
-#include "variogram/VariogramDiscretizationPoints.h"
+#include "VariogramDiscretizationPoints.h"
 #include "variogram/VariogramMapFrame.h"
 #include "variogram/VariogramMapWidget.h"
 #include "variogram/VariogramModelIntervals.h"

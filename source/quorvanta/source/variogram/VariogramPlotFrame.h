@@ -8,7 +8,7 @@
 
 #include "DataId.h"
 #include "VariogramModelAtT.h"
-#include "variogram/EmpiricalVariogram.h"
+#include "EmpiricalVariogram.h"
 #include "variogram/VariogramDirectionLegend.h"
 
 #include <QEvent>

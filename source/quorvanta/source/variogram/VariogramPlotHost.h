@@ -5,7 +5,7 @@
 
 #include "TimeStamp.h"
 #include "VariogramModelAtT.h"
-#include "variogram/EmpiricalVariogram.h"
+#include "EmpiricalVariogram.h"
 
 #include <QMap>
 #include <QObject>

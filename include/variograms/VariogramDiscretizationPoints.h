@@ -9,7 +9,7 @@
 #include "DataId.h"
 #include "GeoProps.h"
 #include "TimeStamp.h"
-#include "variogram/VariogramRegularization.h"
+#include "VariogramRegularization.h"
 
 #include <QList>
 #include <QMap>

@@ -1,11 +1,11 @@
-#include "variogram/DatasetVariogram.h"
+#include "DatasetVariogram.h"
 
 #include "GeoProps.h"
 #include "VELT_ConstDataContainer.h"
 #include "VELT_Progress.h"
 #include "pluginapi/DatasetAccessAPI.h"
 #include "pluginapi/GeographyAccessAPI.h"
-#include "variogram/VariogramRasterWindow.h"
+#include "VariogramRasterWindow.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // worker threads; each row keeps its own sums and the rows are added in row order, so the result is
 // the same for any number of threads.
 
-#include "variogram/EmpiricalVariogram.h"
+#include "EmpiricalVariogram.h"
 
 #include "VariogramModelAtT.h"
 

@@ -5,7 +5,7 @@
 // and only when that service shows a progress dialog.
 
 #include "DataId.h"
-#include "variogram/EmpiricalVariogramCalculation.h"
+#include "EmpiricalVariogramCalculation.h"
 
 struct VariogramRequest
 {

@@ -5,7 +5,7 @@
 // corrects a set of point values at the cells' lags and refits a point model to them. No widgets;
 // the caller's progress callback may stop the search and gets to show each better model.
 
-#include "variogram/VariogramRegularization.h"
+#include "VariogramRegularization.h"
 
 #include <QVector>
 

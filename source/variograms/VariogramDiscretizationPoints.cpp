@@ -1,4 +1,4 @@
-#include "variogram/VariogramDiscretizationPoints.h"
+#include "VariogramDiscretizationPoints.h"
 
 #include "GeoProps.h"
 #include "MersenneTwister.h"
@@ -8,7 +8,7 @@
 #include "pluginapi/ObjectGeometryAPI.h"
 #include "pluginapi/PointTreeAPI.h"
 #include "pluginapi/RasterAPI.h"
-#include "variogram/VariogramDiscretization.h"
+#include "VariogramDiscretization.h"
 
 #include <QSet>
 

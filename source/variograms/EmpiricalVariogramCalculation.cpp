@@ -1,8 +1,8 @@
-#include "variogram/EmpiricalVariogramCalculation.h"
+#include "EmpiricalVariogramCalculation.h"
 
 #include "KR_PointTree.h"
-#include "base/ProgramRandom.h"
-#include "variogram/VariogramWorkers.h"
+#include "ProgramRandom.h"
+#include "VariogramWorkers.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,7 +5,7 @@
 // callers show the report's messages. Every call keeps its working state to itself, so fits of
 // different empirical variograms may run on several threads at once.
 
-#include "variogram/EmpiricalVariogram.h"
+#include "EmpiricalVariogram.h"
 
 #include "VariogramModelAtT.h"
 

@@ -1,6 +1,6 @@
-#include "variogram/VariogramRegularization.h"
+#include "VariogramRegularization.h"
 
-#include "variogram/VariogramWorkers.h"
+#include "VariogramWorkers.h"
 
 #include <QThread>
 

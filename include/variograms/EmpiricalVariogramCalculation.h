@@ -8,7 +8,7 @@
 // the blocks are added in their order, so that the figures do not depend on the number of threads.
 // Thinning draws from the program's random generator in the order of a single pass, on the caller.
 
-#include "variogram/EmpiricalVariogram.h"
+#include "EmpiricalVariogram.h"
 
 #include <QPointF>
 #include <QString>

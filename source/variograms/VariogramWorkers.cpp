@@ -1,4 +1,4 @@
-#include "variogram/VariogramWorkers.h"
+#include "VariogramWorkers.h"
 
 #include <QSemaphore>
 #include <QThreadPool>

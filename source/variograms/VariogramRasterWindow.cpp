@@ -1,6 +1,6 @@
-#include "variogram/VariogramRasterWindow.h"
+#include "VariogramRasterWindow.h"
 
-#include "variogram/VariogramWorkers.h"
+#include "VariogramWorkers.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "variogram/VariogramDiscretization.h"
+#include "VariogramDiscretization.h"
 
 #include <cmath>
 #include <limits>

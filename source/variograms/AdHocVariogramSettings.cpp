@@ -1,4 +1,4 @@
-#include "variogram/AdHocVariogramSettings.h"
+#include "AdHocVariogramSettings.h"
 
 #include "Kestrels.h"
 #include "MRasterData.h"

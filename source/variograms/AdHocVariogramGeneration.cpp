@@ -1,4 +1,4 @@
-#include "variogram/AdHocVariogramGeneration.h"
+#include "AdHocVariogramGeneration.h"
 
 #include "MGeoData.h"
 #include "TimeStamp.h"
@@ -8,13 +8,13 @@
 #include "pluginapi/GeographyAccessAPI.h"
 #include "pluginapi/IntervalAPI.h"
 #include "pluginapi/ObjectGeometryAPI.h"
-#include "variogram/AdHocVariogramSettings.h"
-#include "variogram/DatasetVariogram.h"
-#include "variogram/VariogramDeconvolution.h"
-#include "variogram/VariogramDiscretizationPoints.h"
-#include "variogram/VariogramFunctions.h"
-#include "variogram/VariogramRasterWindow.h"
-#include "variogram/VariogramWorkers.h"
+#include "AdHocVariogramSettings.h"
+#include "DatasetVariogram.h"
+#include "VariogramDeconvolution.h"
+#include "VariogramDiscretizationPoints.h"
+#include "VariogramFunctions.h"
+#include "VariogramRasterWindow.h"
+#include "VariogramWorkers.h"
 
 #include <QAtomicInt>
 #include <QMap>

@@ -1,6 +1,6 @@
-#include "variogram/VariogramDeconvolution.h"
+#include "VariogramDeconvolution.h"
 
-#include "variogram/VariogramFunctions.h"
+#include "VariogramFunctions.h"
 
 #include <algorithm>
 #include <cmath>

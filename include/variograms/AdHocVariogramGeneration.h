@@ -15,7 +15,7 @@
 #include "Interval.h"
 #include "VELT_MissingData.h"
 #include "VariogramModel.h"
-#include "variogram/VariogramRegularization.h"
+#include "VariogramRegularization.h"
 
 #include <QPair>
 #include <QPointF>

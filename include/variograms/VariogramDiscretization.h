@@ -3,7 +3,7 @@
 // regular grid of points inside a pixel, the random thinning of too many weighted points, and the
 // centroid of weighted points with its fallbacks.
 
-#include "variogram/VariogramRegularization.h"
+#include "VariogramRegularization.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -1,4 +1,4 @@
-#include "base/ProgramRandom.h"
+#include "ProgramRandom.h"
 
 std::mt19937& ProgramRandom::Generator()
 {

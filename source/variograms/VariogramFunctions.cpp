@@ -1,4 +1,4 @@
-#include "variogram/VariogramFunctions.h"
+#include "VariogramFunctions.h"
 
 #include "VariogramStructureShape.h"
 
