@@ -3,11 +3,8 @@
 // with a home folder of its own, so that settings, data and cache folders are the test's alone.
 
 #include "ApplicationNames.h"
+#include "OwnTestHome.h"
 #include "shell/QvApplication.h"
-
-#include <QDir>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,11 +13,7 @@ class ShellApplication : public ::testing::Environment
 public:
     void SetUp() override
     {
-        static QTemporaryDir* home = new QTemporaryDir;
-        qputenv("HOME", QFile::encodeName(home->path()));
-        for (const char* name : { "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS" })
-            qunsetenv(name);
-        QStandardPaths::setTestModeEnabled(true);
+        UseOwnTestHome();
         static int argc = 1;
         static char name[] = "quorvanta";
         static char* argv[] = { name, nullptr };

@@ -10,7 +10,7 @@
 #include "DatasetParameter.h"
 #include "PluginAPI.h"
 #include "../../methods/varigon/kriging/KrigingTestData.h"
-#include "LoadedVarigon.h"
+#include "HostedVarigon.h"
 #include "ModalAnswerer.h"
 #include "ParameterList.h"
 #include "ShellApplication.h"
@@ -36,12 +36,12 @@ namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
-class PFieldTab : public LoadedVarigon
+class PFieldTab : public HostedVarigon
 {
 protected:
     void SetUp() override
     {
-        LoadedVarigon::SetUp();
+        HostedVarigon::SetUp();
         places = NumberedPoints(QStringLiteral("wells"), 3);
         elsewhere = NumberedPoints(QStringLiteral("springs"), 3);
         estimate = Realizations(places, "kriged", { { 10, 1, 5 } });
@@ -60,7 +60,7 @@ protected:
     void TearDown() override
     {
         manager.reset();
-        LoadedVarigon::TearDown();
+        HostedVarigon::TearDown();
     }
 
     // Points whose times are plain numbers, each over [0, 100].

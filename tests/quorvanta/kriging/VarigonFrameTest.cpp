@@ -15,7 +15,7 @@
 #include "ControllerInterface.h"
 #include "DatasetCreationAPI.h"
 #include "DatasetValuesAPI.h"
-#include "LoadedVarigon.h"
+#include "HostedVarigon.h"
 #include "MVectorDataset.h"
 #include "PluginGeographies.h"
 #include "ShellApplication.h"
@@ -40,13 +40,13 @@ namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
-class VarigonHost : public LoadedVarigon
+class VarigonHost : public HostedVarigon
 {
 protected:
     void TearDown() override
     {
         manager.reset();
-        LoadedVarigon::TearDown();
+        HostedVarigon::TearDown();
     }
     MTaskManagerView& Manager()
     {

@@ -7,7 +7,7 @@
 // a matrix file which is already there asks before the file is written.
 
 #include "../../methods/varigon/kriging/KrigingTestData.h"
-#include "../kriging/SimulationEnsembles.h"
+#include "../../methods/varigon/runs/SimulationEnsembles.h"
 #include "../parameters/ChooseItem.h"
 
 #include "ApplicationAPI.h"

@@ -9,7 +9,7 @@
 #include "FreshBlockStore.h"
 #include "PluginGeographies.h"
 #include "RasterAPI.h"
-#include "ShellApplication.h"
+#include "OwnHomeWidgetApplication.h"
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPolygonItem>
@@ -22,7 +22,7 @@
 
 namespace {
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new OwnHomeWidgetApplication);
 
 class SearchView : public FreshBlockStore
 {

@@ -5,6 +5,7 @@
 // needs, and that a large geography opens at once, each dataset's distinct values read once.
 
 #include "DialogProject.h"
+#include "OwnHomeWidgetApplication.h"
 #include "DiscrimTermsDlg.h"
 #include "MListBox.h"
 #include "MixedTermsDlg.h"
@@ -28,6 +29,8 @@
 #include <memory>
 
 namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new OwnHomeWidgetApplication);
 
 template <class Widget>
 Widget* Child(QWidget* dialog, const char* name)
@@ -604,8 +607,9 @@ TEST_F(DefinitionDialogs, AGroupVariableOfAHundredValuesIsTakenAndOfAHundredAndO
         EXPECT_EQ(boxes, c.accepted ? QStringList()
                                     : QStringList({ "Invalid group variable: The group variable can't contain more "
                                                     "than 100 unique values" }));
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(dialog->GroupVariable(), group);
+        }
     }
 }
 

@@ -11,12 +11,11 @@
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "FreshBlockStore.h"
-#include "../../methods/varigon/kriging/KrigingTestData.h"
+#include "../kriging/KrigingTestData.h"
 #include "ModalAnswerer.h"
-#include "ShellApplication.h"
+#include "OwnHomeWidgetApplication.h"
 #include "TestPaths.h"
 #include "VELT_Progress.h"
-#include "methods/MethodsInterface.h"
 #include "PoolSizes.h"
 
 #include <QFile>
@@ -35,7 +34,7 @@
 
 namespace {
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new OwnHomeWidgetApplication);
 
 class RunLogController : public ControllerBase
 {
@@ -76,7 +75,9 @@ protected:
         // A parallel map's engine, whose code lies in the plug-in, is deleted on a pool thread
         // after its future finishes: the pool comes to rest before the plug-in goes.
         QThreadPool::globalInstance()->waitForDone();
-        host.reset();
+        if (plugin)
+            plugin->unload();
+        plugin.reset();
         InitializeCInterface(nullptr);
         FreshBlockStore::TearDown();
     }
@@ -177,23 +178,22 @@ protected:
         return a;
     }
 
-    // The plug-in's own UniKriging, as the host loads it.
+    // The plug-in's own UniKriging, loaded from Methods/ as the host loads it.
     bool Exported(const KrigingArguments& a, MethodReport& report)
     {
-        if (!host) {
-            host = std::make_unique<MethodsInterface>(&controller);
-            host->ScanPlugins(TestPaths::MethodsFolder());
+        if (!plugin) {
+            plugin = std::make_unique<QLibrary>(TestPaths::MethodsFolder() + QStringLiteral("/Varigon.so"));
+            plugin->setLoadHints(QLibrary::ResolveAllSymbolsHint);
+            EXPECT_TRUE(plugin->load()) << plugin->errorString().toStdString();
         }
-        QLibrary* library = host->GetStatsModules().value(QStringLiteral("Varigon"));
-        EXPECT_NE(library, nullptr);
         using Function = bool (*)(const KrigingArguments&, const VariogramModelProps*, MethodReport*);
-        auto uniKriging = reinterpret_cast<Function>(library ? library->resolve("UniKriging") : nullptr);
+        auto uniKriging = reinterpret_cast<Function>(plugin->resolve("UniKriging"));
         EXPECT_NE(uniKriging, nullptr);
         return uniKriging && uniKriging(a, &model, &report);
     }
 
     RunLogController controller;
-    std::unique_ptr<MethodsInterface> host;
+    std::unique_ptr<QLibrary> plugin;
     QVector<QPointF> samples;
     int source = -1;
     int grid = -1;

@@ -8,6 +8,7 @@
 #include "DatasetParameter.h"
 #include "DecimalParameter.h"
 #include "DialogProject.h"
+#include "OwnHomeWidgetApplication.h"
 #include "DefinitionDialogs.h"
 #include "DiscrimDlg.h"
 #include "EditableListParameter.h"
@@ -37,6 +38,8 @@
 #include <new>
 
 namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new OwnHomeWidgetApplication);
 
 struct Recorder
 {

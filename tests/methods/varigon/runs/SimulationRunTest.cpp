@@ -9,10 +9,10 @@
 #include "SimulationPath.h"
 #include "SimulationRun.h"
 
-#include "../../methods/varigon/kriging/KrigingTestData.h"
+#include "../kriging/KrigingTestData.h"
 #include "SimulationEnsembles.h"
 #include "LoadedVarigon.h"
-#include "ShellApplication.h"
+#include "OwnHomeWidgetApplication.h"
 #include "TestPaths.h"
 #include "VELT_Progress.h"
 #include "ProgressTexts.h"
@@ -35,7 +35,7 @@
 
 namespace {
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new OwnHomeWidgetApplication);
 
 // One realization at the time 50, NaN where missing.
 QVector<double> Realization(int datasetId, int realization, qint64 t = 50)

@@ -23,7 +23,7 @@
 #include "MVectorDataset.h"
 #include "PluginGeographies.h"
 #include "RasterAPI.h"
-#include "ShellApplication.h"
+#include "OwnHomeWidgetApplication.h"
 #include "TimeParameter.h"
 #include "VariogramModelParameter.h"
 
@@ -49,7 +49,7 @@
 
 namespace {
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new OwnHomeWidgetApplication);
 
 int Dataset(int geography, const QVector<double>& values)
 {

@@ -7,10 +7,10 @@
 #include "NoiseFilterOutput.h"
 #include "SmoothingMethods.h"
 
-#include "../../methods/varigon/kriging/KrigingTestData.h"
+#include "../kriging/KrigingTestData.h"
 #include "LoadedVarigon.h"
-#include "../../methods/varigon/kriging/MethodValues.h"
-#include "ShellApplication.h"
+#include "../kriging/MethodValues.h"
+#include "OwnHomeWidgetApplication.h"
 #include "VariogramAPI.h"
 #include "WarningBoxes.h"
 #include "WeightSetAPI.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new OwnHomeWidgetApplication);
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 

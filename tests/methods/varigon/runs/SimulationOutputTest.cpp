@@ -5,7 +5,7 @@
 #include "SimulationDescription.h"
 #include "SimulationRun.h"
 
-#include "../../methods/varigon/kriging/KrigingTestData.h"
+#include "../kriging/KrigingTestData.h"
 #include "LoadedVarigon.h"
 #include "PluginGeographies.h"
 #include "WarningBoxes.h"

@@ -3,7 +3,7 @@
 // kept and damaged settings refused, and Run's refusals and failures with what they show and log.
 
 #include "varigon/KrigingArguments.h"
-#include "../../methods/varigon/kriging/KrigingTestData.h"
+#include "../kriging/KrigingTestData.h"
 #include "SearchRadius.h"
 #include "UnivariateKrigingDlg.h"
 
@@ -21,7 +21,7 @@
 #include "GeographyAccessAPI.h"
 #include "IntegerParameter.h"
 #include "ModalAnswerer.h"
-#include "ShellApplication.h"
+#include "OwnHomeWidgetApplication.h"
 #include "TimeParameter.h"
 #include "VariogramModelParameter.h"
 
@@ -46,7 +46,7 @@
 
 namespace {
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new OwnHomeWidgetApplication);
 
 // A decimal dataset with its value statistics, as an imported one has them: the tab offers only
 // datasets with values.

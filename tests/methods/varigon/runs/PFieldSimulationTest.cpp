@@ -6,10 +6,10 @@
 #include "PFieldSimulation.h"
 
 #include "AnalysisIntervals.h"
-#include "../../methods/varigon/kriging/KrigingTestData.h"
+#include "../kriging/KrigingTestData.h"
 #include "LoadedVarigon.h"
 #include "RasterAPI.h"
-#include "ShellApplication.h"
+#include "OwnHomeWidgetApplication.h"
 #include "VELT_Progress.h"
 #include "WarningBoxes.h"
 #include "varigon/VarigonEntryPoints.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new OwnHomeWidgetApplication);
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
