@@ -6,7 +6,7 @@
 // control, the record read back; and the inputs that give no cloud or no window.
 
 #include "../mapcanvas/MapFixture.h"
-#include "../variogram/VariogramReference.h"
+#include "../../variograms/computations/VariogramReference.h"
 
 #include "LoadingVersionScope.h"
 #include "base/ProgramServices.h"

@@ -3,7 +3,7 @@
 // gstat's gamma), the direction window of both forms on hand-worked angles, and a raster's pixel
 // pairs by offsets with their ego rule worked out on a 3 x 2 grid.
 
-#include "VariogramReference.h"
+#include "../../variograms/computations/VariogramReference.h"
 #include "variogram/VariogramCloudScan.h"
 #include "VariogramRasterWindow.h"
 

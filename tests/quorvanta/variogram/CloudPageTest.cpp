@@ -16,7 +16,7 @@
 #include "ShellApplication.h"
 #include "UserKeys.h"
 #include "RasterAPI.h"
-#include "VariogramReference.h"
+#include "../../variograms/computations/VariogramReference.h"
 #include "variogram/ModelFittingSpecsDlg.h"
 #include "variogram/VariogramCloudFrame.h"
 #include "variogram/VariogramCloudWidget.h"

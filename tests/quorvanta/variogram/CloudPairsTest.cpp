@@ -2,7 +2,7 @@
 // (tests/data/variogram/variogram_cloud.R), hand-worked fixtures for the range, the direction window
 // on both sides of the axis and the band, the thinning ranks, and the outcomes that leave no pairs.
 
-#include "VariogramReference.h"
+#include "../../variograms/computations/VariogramReference.h"
 #include "variogram/VariogramCloudPairs.h"
 
 #include <gtest/gtest.h>

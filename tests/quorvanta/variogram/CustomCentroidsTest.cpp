@@ -7,7 +7,7 @@
 #include "InstalledController.h"
 #include "PluginGeographies.h"
 #include "RasterAPI.h"
-#include "SquareGeographies.h"
+#include "../../variograms/computations/SquareGeographies.h"
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
 #include "VariogramDiscretizationPoints.h"

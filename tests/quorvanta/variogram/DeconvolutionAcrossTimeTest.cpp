@@ -9,7 +9,7 @@
 #include "MersenneTwister.h"
 #include "PluginGeographies.h"
 #include "ShellApplication.h"
-#include "SquareGeographies.h"
+#include "../../variograms/computations/SquareGeographies.h"
 #include "UserKeys.h"
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"

@@ -13,7 +13,7 @@
 #include "ShellApplication.h"
 #include "TabDrag.h"
 #include "UserKeys.h"
-#include "VariogramReference.h"
+#include "../../variograms/computations/VariogramReference.h"
 #include "variogram/VariogramMapColorBar.h"
 #include "variogram/VariogramModelParametersWidget.h"
 #include "variogram/VariogramMapFrame.h"

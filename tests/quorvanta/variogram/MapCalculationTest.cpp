@@ -3,7 +3,7 @@
 // cells, and the raster path through the search extents against the pair path over the pixels'
 // centres, with and without a second dataset.
 
-#include "VariogramReference.h"
+#include "../../variograms/computations/VariogramReference.h"
 #include "variogram/VariogramMapCalculation.h"
 #include "VariogramRasterWindow.h"
 

@@ -5,7 +5,7 @@
 // the plot is 1.1 x 4.5.
 
 #include "InstalledController.h"
-#include "VariogramReference.h"
+#include "../../variograms/computations/VariogramReference.h"
 #include "MDatum.h"
 #include "PluginGeographies.h"
 #include "ShellApplication.h"

@@ -5,7 +5,7 @@
 #include "InstalledController.h"
 #include "PluginGeographies.h"
 #include "ShellApplication.h"
-#include "SquareGeographies.h"
+#include "../../variograms/computations/SquareGeographies.h"
 #include "UserKeys.h"
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
