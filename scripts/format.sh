@@ -81,13 +81,11 @@ fi
 targets=()
 base="${QV_FORMAT_BASE:-}"
 if [ -n "$base" ] && git rev-parse -q --verify "$base^{commit}" >/dev/null 2>&1; then
-  declare -A wanted=()
-  for f in "${files[@]}"; do wanted["$f"]=1; done
   # Hunk heads of a diff without context: "@@ -a,b +start,count @@"; count 0 is a deletion.
   current=""
   ranges=""
   flush() {
-    if [ -n "$current" ] && [ -n "$ranges" ] && [ -n "${wanted[$current]:-}" ]; then
+    if [ -n "$current" ] && [ -n "$ranges" ]; then
       targets+=("$current$ranges")
     fi
   }

@@ -17,7 +17,7 @@ public:
                      const DataId& secondDataset, int option, bool discretize);
 
     // Rows of the 20-column variogram map for a box of the width and height: the whole part of
-    // The whole part of 20 x height / width: 0 for a flat box and for a single point, the largest int
-    // where the ratio has no bound.
+    // 20 x height / width; 0 for a flat box and for a single point, the largest int where the ratio
+    // has no bound.
     static int MapRows(double width, double height);
 };

@@ -73,9 +73,6 @@ inline int AddGwtWeightSet(MGeoData& geography, const QString& path, const QStri
     for (int id : geography.GetSpatialWeightsIds())
         if (geography.GetSpatialWeightSet(id)->GetName() == name)
             geography.RemoveSpatialWeightSet(id);
-    geography.AddSpatialWeightSet(set.release());
-    for (int id : geography.GetSpatialWeightsIds())
-        if (geography.GetSpatialWeightSet(id)->GetName() == name)
-            return id;
-    return -1;
+    const int id = set->GetId();
+    return geography.AddSpatialWeightSet(set.release()) ? id : -1;
 }

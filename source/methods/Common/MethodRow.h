@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <utility>
 #include <vector>
 
 template <typename Dialog>
@@ -25,19 +24,15 @@ struct MethodRow
     std::unique_ptr<Dialog> (*dialog)();
 };
 
-namespace MethodRowsDetail {
-template <typename Dialog, std::size_t Count, std::size_t... Index>
-std::vector<StatsMethodInfo> Records(const MethodRow<Dialog> (&rows)[Count], std::index_sequence<Index...>)
-{
-    return { rows[Index].record()... };
-}
-} // namespace MethodRowsDetail
-
 // The records of the rows, in their order.
 template <typename Dialog, std::size_t Count>
 std::vector<StatsMethodInfo> MethodRecords(const MethodRow<Dialog> (&rows)[Count])
 {
-    return MethodRowsDetail::Records(rows, std::make_index_sequence<Count>());
+    std::vector<StatsMethodInfo> records;
+    records.reserve(Count);
+    for (const MethodRow<Dialog>& row : rows)
+        records.push_back(row.record());
+    return records;
 }
 
 // A new dialog of the row whose record has the method id; null for an id of no row with a dialog.

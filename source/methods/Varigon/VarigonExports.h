@@ -1,8 +1,8 @@
 #pragma once
 // What the geostatistics plug-in exports to the host: its method list, the method entry points,
 // the tab entry points of its dialogs and the data-change notifications that its open dialogs hear,
-// each declared with the type the host calls it through; and the runs that the program and the
-// plug-in's dialogs call directly, with the types the program calls them through.
+// each declared with the type the host calls it through; and the runs that the program calls
+// directly, with the types it calls them through.
 
 #include "PluginAPI.h"
 #include "PluginEntryPoints.h"

@@ -1,5 +1,5 @@
 # Ordinary kriging with a cubic model whose range lies a hair beyond the sampling step, written
-# for tests/quorvanta/kriging. Run from this folder: Rscript cubic_lattice.R > cubic_lattice.Rout
+# for tests/methods/varigon/runs. Run from this folder: Rscript cubic_lattice.R > cubic_lattice.Rout
 #
 # 16 samples on the integer lattice 0..3 x 0..3, z = sin(x) + 0.3 y rounded to thousandths. Model:
 # nugget 0.2 and a cubic structure of contribution 1 and range 1.00001, so samples one step apart

@@ -1,5 +1,6 @@
 # Kriging estimates and variances of log(zinc) on meuse.grid from gstat, written for
-# tests/methods/varigon/kriging and tests/quorvanta/kriging. Run from this folder: Rscript kriging.R
+# tests/methods/varigon/kriging, methods/varigon/runs and quorvanta/krigingtabs. Run from this folder:
+# Rscript kriging.R
 #
 # One fixed model, nugget 0.05 and a spherical structure of contribution 0.59 and range 897, for
 # every case: ordinary, simple (mean 5.9), universal (~ x + y), external drift (~ sqrt(dist)) with

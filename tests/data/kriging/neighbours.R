@@ -1,5 +1,5 @@
 # The 16 nearest meuse samples of every meuse.grid cell, from FNN::get.knnx, written for
-# tests/methods/varigon/kriging and tests/quorvanta/kriging. Run from this folder: Rscript neighbours.R
+# tests/methods/varigon/kriging. Run from this folder: Rscript neighbours.R
 # Cells whose 16th and 17th nearest samples lie at the same distance (within 1e-9) have no unique
 # set of 16 and are listed in knn16_ties.csv instead.
 suppressPackageStartupMessages({ library(sp); library(FNN) })

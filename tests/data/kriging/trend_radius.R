@@ -1,4 +1,4 @@
-# Trend kriging (~ x + y) of a small scattered sample, written for tests/quorvanta/kriging. Run
+# Trend kriging (~ x + y) of a small scattered sample, written for tests/methods/varigon/runs. Run
 # from this folder: Rscript trend_radius.R > trend_radius.Rout
 #
 # 30 samples at random places of a 6 x 6 square whose corner lies at (100, 200), rounded to

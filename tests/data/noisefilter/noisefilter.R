@@ -1,4 +1,4 @@
-# Noise-filtered log(zinc) of the meuse samples from gstat, written for tests/quorvanta/kriging.
+# Noise-filtered log(zinc) of the meuse samples from gstat, written for tests/methods/varigon/runs.
 # Run from this folder: Rscript noisefilter.R
 #
 # The model of the kriging fixtures, nugget 0.05 and a spherical structure of contribution 0.59 and

@@ -1,5 +1,6 @@
 # Ensembles of sequential Gaussian simulations from gstat on meuse.grid, written for the simulation
-# tests in tests/methods/varigon/kriging and tests/quorvanta/kriging. Run from this folder: Rscript simulation.R
+# tests in tests/methods/varigon/kriging, methods/varigon/runs and quorvanta/krigingtabs. Run from this
+# folder: Rscript simulation.R
 #
 # The data are normal scores of log(zinc) (log(zinc) less its mean, divided by its standard
 # deviation), the model the kriging fixtures' nugget 0.05 and spherical 0.59, range 897, divided by

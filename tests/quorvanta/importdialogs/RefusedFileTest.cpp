@@ -149,3 +149,32 @@ TEST_F(RefusedFile, TheNameProposedFromAClosedFileGoesWithIt)
     EXPECT_EQ(typedAfterRefusal, QStringLiteral("Deep wells"));
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 }
+
+// A refusal gives back the name the user had before the closed file's proposal, never one the user
+// has since cleared.
+TEST_F(RefusedFile, ANameTheUserClearedIsNotGivenBack)
+{
+    const QString wells = Write(QStringLiteral("wells.txt"), "wells\n2\nx\ny\n1 2\n3 4\n");
+    const QString broken = Write(QStringLiteral("broken.txt"), "broken\n1\nx\n1\n2\n");
+    QString firstRefusal, secondRefusal;
+    RunImportCommand([&](QWidget* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("geographyNameLineEdit"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Mine"));
+        TypeAndReturn(dialog, wells);
+        TypeAndReturn(dialog, broken);
+        firstRefusal = name->text();
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
+        TypeAndReturn(dialog, wells);
+        TypeAndReturn(dialog, broken);
+        secondRefusal = name->text();
+        Press(dialog, "cancelButton");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10000));
+    ASSERT_EQ(script.boxes.size(), 2) << script.boxes.join("\n").toStdString();
+    EXPECT_EQ(firstRefusal, QStringLiteral("Mine"));
+    EXPECT_EQ(secondRefusal, QString());
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+}

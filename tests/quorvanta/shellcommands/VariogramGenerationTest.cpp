@@ -154,8 +154,6 @@ protected:
         return DataId(id);
     }
 
-    static QString ProgressText() { return VELT_Progress::Dialog()->labelText(); }
-
     // The bar shows a value as given only while no section of the operation is left pushed.
     static int ShownFor(int percent)
     {
@@ -268,7 +266,7 @@ TEST_F(VariogramGeneration, AnsweredWithSettingsAndTheProgressServiceAsFound)
     for (const VariogramModelAtT& fitted : model.centroidModel)
         EXPECT_EQ(fitted, VariogramModelAtT());
     EXPECT_EQ(model.deconvolutionModel, model.centroidModel);
-    EXPECT_EQ(ProgressText(), QString::fromLatin1(AdHocVariogramGeneration::calculatingText));
+    EXPECT_EQ(VELT_Progress::ProgressText(), QString::fromLatin1(AdHocVariogramGeneration::calculatingText));
     EXPECT_EQ(ShownFor(40), 40);
 }
 
@@ -279,7 +277,7 @@ TEST_F(VariogramGeneration, NoCommonIntervalIsFalseWithoutProgress)
     VariogramModel model;
     EXPECT_FALSE(Generate(model, depth, Closed(500, 600)));
     EXPECT_NE(model.name, QStringLiteral("Ad hoc model"));
-    EXPECT_EQ(ProgressText(), QStringLiteral("Working"));
+    EXPECT_EQ(VELT_Progress::ProgressText(), QStringLiteral("Working"));
     EXPECT_EQ(ShownFor(40), 40);
 }
 
@@ -291,7 +289,7 @@ TEST_F(VariogramGeneration, CancelAtTheFirstTextEnds)
     VariogramModel model;
     EXPECT_FALSE(Generate(model, depth, Closed(0, 100)));
     EXPECT_NE(model.name, QStringLiteral("Ad hoc model"));
-    EXPECT_EQ(ProgressText(), QString::fromLatin1(AdHocVariogramGeneration::creatingText));
+    EXPECT_EQ(VELT_Progress::ProgressText(), QString::fromLatin1(AdHocVariogramGeneration::creatingText));
 }
 
 TEST_F(VariogramGeneration, PolygonsArePlacedAtTheirCentroidsAndDiscretizedInside)

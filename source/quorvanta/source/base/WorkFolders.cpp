@@ -6,12 +6,17 @@
 #include <QDir>
 #include <QFileInfo>
 
-bool WorkFolders::IsProgramFolder(const QString& folder)
+namespace {
+
+// Whether the folder is the program's install folder or lies inside it.
+bool IsProgramFolder(const QString& folder)
 {
     const QString program = QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
     const QString path = QFileInfo(folder).canonicalFilePath();
     return !program.isEmpty() && !path.isEmpty() && (path == program || path.startsWith(program + QLatin1Char('/')));
 }
+
+} // namespace
 
 QString WorkFolders::ForSaving(const QString& projectPath)
 {

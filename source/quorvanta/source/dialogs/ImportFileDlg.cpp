@@ -508,6 +508,7 @@ void ImportFileDlg::ShowEmptyState()
     if (geographyNameLineEdit->text() == mProposedName)
         geographyNameLineEdit->setText(mNameBeforeProposal);
     mProposedName.clear();
+    mNameBeforeProposal.clear();
     // No file is open: the refused one is not held against the next path the user types.
     mFileName.clear();
     filenameLineEdit->clear();
@@ -911,14 +912,19 @@ void ImportFileDlg::accept()
         QDialog::accept();
 }
 
+QComboBox* ImportFileDlg::IdFieldCombo() const
+{
+    if (TimeSeries() && !Merging())
+        return objectIdCombo;
+    return geographyStack->currentIndex() == MergeGeometry ? mFileIDComboBox : mFileIDComboBox_2;
+}
+
 bool ImportFileDlg::TimeFieldsApartFromIds()
 {
     if (!TimeSeries())
         return true;
     // Start and end may share a field (each row an instant); the ids and a time may not.
-    QComboBox* ids = !Merging()                                        ? objectIdCombo
-                     : geographyStack->currentIndex() == MergeGeometry ? mFileIDComboBox
-                                                                       : mFileIDComboBox_2;
+    QComboBox* ids = IdFieldCombo();
     const bool dates = mTimeFormat == DateOnly || mTimeFormat == DateAndTime;
     const bool times = mTimeFormat != DateOnly;
     const std::pair<QComboBox*, QString> fields[] = { { dates ? startDateFieldCombo : nullptr, tr("start dates") },
@@ -967,10 +973,7 @@ bool ImportFileDlg::RunImport()
     options.existingGeo = Merging() ? mGeoData : nullptr;
     options.useDatasetGroups = true;
     options.geographyTimeStamp = mGeographyTimeStamp;
-    if (TimeSeries() && !Merging())
-        options.idColumn = ItemData(objectIdCombo);
-    else
-        options.idColumn = ItemData(page == MergeGeometry ? mFileIDComboBox : mFileIDComboBox_2);
+    options.idColumn = ItemData(IdFieldCombo());
     if (Merging()) {
         Require(mGeoData, "mGeoData", __LINE__);
         QComboBox* idList = page == MergeGeometry ? mExistingIDComboBox : mExistingIDComboBox_2;

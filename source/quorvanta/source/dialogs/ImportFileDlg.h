@@ -99,6 +99,9 @@ private:
     bool RunImport();
     // Warns, and answers false, when a time series would read its object ids from a time field.
     bool TimeFieldsApartFromIds();
+    // The list of the file's fields the object ids are read from: a new time series' id field, else the
+    // shown merge page's.
+    QComboBox* IdFieldCombo() const;
     bool Merging() const;
     bool TimeSeries() const;
     bool Static() const;

@@ -1,13 +1,12 @@
 #include "dialogs/NewRasterDlg.h"
 
 #include "ControllerBase.h"
+#include "base/LogTime.h"
 #include "base/ProgramServices.h"
 #include "geography/GridLattice.h"
 #include "geography/MGeoRasterData.h"
 
-#include <QDateTime>
 #include <QLineEdit>
-#include <QLocale>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -84,7 +83,7 @@ bool NewRasterDlg::Create()
         return false;
     }
     raster->SetStatic(parent->IsStatic());
-    const QString when = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss"));
+    const QString when = LogTimeNow();
     QString history = QStringLiteral("Raster created on %1 from %2 geography.\n").arg(when, parent->GetName());
     if (byWidth)
         history += QStringLiteral("Pixel width = ") + widthLineEdit->text();

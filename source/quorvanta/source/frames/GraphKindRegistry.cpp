@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace {
 
 QList<GraphKindRegistry::Kind>& Registered()
@@ -41,7 +43,7 @@ void GraphKindRegistry::Unregister(int tag)
 
 const GraphKindRegistry::Kind* GraphKindRegistry::Find(int tag)
 {
-    for (const Kind& kind : Registered())
+    for (const Kind& kind : std::as_const(Registered()))
         if (kind.tag == tag)
             return &kind;
     return nullptr;
@@ -49,7 +51,7 @@ const GraphKindRegistry::Kind* GraphKindRegistry::Find(int tag)
 
 const GraphKindRegistry::Kind* GraphKindRegistry::ForPluginCode(int code)
 {
-    for (const Kind& kind : Registered())
+    for (const Kind& kind : std::as_const(Registered()))
         if (code >= 0 && kind.pluginCode == code)
             return &kind;
     return nullptr;
@@ -57,13 +59,13 @@ const GraphKindRegistry::Kind* GraphKindRegistry::ForPluginCode(int code)
 
 const GraphKindRegistry::Kind* GraphKindRegistry::ForWindowKind(int windowKind)
 {
-    for (const Kind& kind : Registered())
+    for (const Kind& kind : std::as_const(Registered()))
         if (windowKind >= 0 && kind.windowKind == windowKind)
             return &kind;
     return nullptr;
 }
 
-QList<GraphKindRegistry::Kind> GraphKindRegistry::Kinds() { return Registered(); }
+const QList<GraphKindRegistry::Kind>& GraphKindRegistry::Kinds() { return Registered(); }
 
 QString GraphKindRegistry::DatasetFault(const Kind& kind, const GraphRequests::Request& request)
 {

@@ -139,7 +139,7 @@ public:
     // The kind that the animated graph window's records keep under the code; null when none.
     static const Kind* ForWindowKind(int windowKind);
     // The kinds in the order of registration.
-    static QList<Kind> Kinds();
+    static const QList<Kind>& Kinds();
 
     // What keeps the request from making its graph, as the end of a sentence; empty when nothing.
     static QString DatasetFault(const Kind& kind, const GraphRequests::Request& request);

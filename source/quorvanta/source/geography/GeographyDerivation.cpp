@@ -1,6 +1,7 @@
 #include "geography/GeographyDerivation.h"
 
 #include "ApplicationNames.h"
+#include "base/LogTime.h"
 #include "base/ProgramServices.h"
 #include "HilbertTreeRecordLoader.h"
 #include "KRObjectChain.h"
@@ -15,9 +16,7 @@
 #include "WaitCursor.h"
 #include "velt_error.h"
 
-#include <QDateTime>
 #include <QFile>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +25,6 @@
 namespace {
 
 using Series = QVector<QPair<TimeStamp, double>>;
-
-QString Now() { return QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss")); }
 
 // The centroid of a simple polygon; false for one that has none.
 bool CentroidOf(const KRPolygon& polygon, double& x, double& y)
@@ -160,7 +157,7 @@ void GeographyDerivation::BuildCentroids(MGeoVectorData& source, const QString& 
                                                    "polygons contained self-intersections.  See the log for details."));
         controller->AddToLog(MissingCentroidsText(missing), true);
     }
-    const QString history = QStringLiteral("Centroids derived from %1 on %2\n").arg(source.GetName(), Now())
+    const QString history = QStringLiteral("Centroids derived from %1 on %2\n").arg(source.GetName(), LogTimeNow())
                             + source.GetMetaData()[QStringLiteral("History")].toString();
     const int id = controller->AddNewVectorGeography(file.Path(), name, history, source.GetTheTimeFormat(),
                                                      source.GetId(), &parentObjectIds);
@@ -222,7 +219,7 @@ MGeoVectorData* GeographyDerivation::BuildSubset(MGeoVectorData& source, const Q
     subset->SetStatic(source.IsStatic());
     MMetaData metaData = source.GetMetaData();
     metaData.addTextToTag(QStringLiteral("History"),
-                          QStringLiteral("Subsetted on %1 from %2\n").arg(Now(), source.GetName()));
+                          QStringLiteral("Subsetted on %1 from %2\n").arg(LogTimeNow(), source.GetName()));
     subset->SetMetaData(metaData);
     return subset.release();
 }

@@ -10,13 +10,12 @@
 #include "VELTBuilder.h"
 #include "VELT_Progress.h"
 #include "WaitCursor.h"
+#include "base/LogTime.h"
 #include "base/ProgramServices.h"
 #include "geography/GridLattice.h"
 #include "geography/MGeoVectorData.h"
 #include "velt_error.h"
 
-#include <QDateTime>
-#include <QLocale>
 #include <QThread>
 
 #include <algorithm>
@@ -246,7 +245,7 @@ public:
         std::unique_ptr<Kestrels> store = builder.FinishGeography(&CheckForCancelNowAndThen);
         if (!store)
             return -1;
-        const QString when = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss"));
+        const QString when = LogTimeNow();
         ProgramServices& services = ProgramServices::Required();
         const int id = services.AddBuiltVectorGeography(
             std::move(store), mChoice.name,

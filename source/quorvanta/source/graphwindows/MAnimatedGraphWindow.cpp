@@ -49,7 +49,8 @@ QMap<int, MAnimatedGraphWindow::Rebuild>& Rebuilds()
     return rebuilds;
 }
 
-// The kinds the window has, with what each shows beside its graph (GraphWindowSetup's table).
+// The kinds the window has, with what each shows beside its graph (the window texts each kind of
+// graph registers).
 bool IsKnownKind(int kind) { return GraphWindowSetup::Texts(kind) != nullptr; }
 
 bool HasStatistics(int kind)

@@ -15,6 +15,7 @@
 #include "shell/DockContentWidth.h"
 #include "variogram/MVariogramModelsView.h"
 #include "layers/DrawableObjectTypes.h"
+#include "base/LogTime.h"
 #include "base/DialogOwner.h"
 #include "base/ErrorReporting.h"
 #include "exporters/ExportCommands.h"
@@ -76,14 +77,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDataStream>
-#include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMdiArea>
 #include <QLayout>
 #include <QMdiSubWindow>
@@ -1457,10 +1456,7 @@ void Controller::commandNew()
         mProjectOpen = true;
         mProjectPath.clear();
         setWindowTitle(QStringLiteral("[*]"));
-        AddToLog(QStringLiteral("New project created on ")
-                     + QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss"))
-                     + QLatin1Char('\n'),
-                 true);
+        AddToLog(QStringLiteral("New project created on ") + LogTimeNow() + QLatin1Char('\n'), true);
         MarkProjectClean();
         for (QWidget* content : { mDataView, static_cast<QWidget*>(mLogView), static_cast<QWidget*>(mWeightsTabs) })
             content->parentWidget()->show();
@@ -1564,10 +1560,9 @@ bool Controller::LoadProjectFile(const QString& path, QIODevice& file, bool quie
     mProjectPath = path;
     // A project opened again after a failed open has its own line.
     if (!quiet)
-        AddToLog(QStringLiteral("Project %1 opened on %2\n")
-                     .arg(QFileInfo(path).fileName().toHtmlEscaped(),
-                          QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss"))),
-                 true);
+        AddToLog(
+            QStringLiteral("Project %1 opened on %2\n").arg(QFileInfo(path).fileName().toHtmlEscaped(), LogTimeNow()),
+            true);
     MarkProjectClean();
     UpdateActions();
     AddRecentProject(path);

@@ -200,7 +200,6 @@ public slots:
     void commandImportProblemFile();
     // The New map dialog and the map or layer it describes.
     void commandMap();
-    // The variogram cloud's parameters dialog, preset with the first dataset selected in the data view.
 
     // Export a vector geography with datasets, or datasets alone; the geography given is the one
     // the dialog selects first.

@@ -91,9 +91,8 @@ int GraphWindowMaker::OpenView(Controller& controller, const GraphRequests::Requ
     // With every view linked, a new graph opens at the time the first animated view shows.
     const qint64 linkedTime = controller.AreAllViewsLinked() ? controller.GetFirstAnimatedViewTime() : -1;
     QPointer<MAnimatedGraphWindow> window = new MAnimatedGraphWindow(request.geography->GetTheTimeFormat());
-    const int viewId = controller.AddView(window);
+    const int viewId = Place(controller, window, kind->frameSize);
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    controller.SizeNewView(window, kind->frameSize);
     if (kind->setUp(*window, request)) {
         window->FitIntoWorkspace();
         if (linkedTime >= 0)

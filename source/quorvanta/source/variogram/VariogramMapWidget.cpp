@@ -93,7 +93,8 @@ VariogramMapWidget::VariogramMapWidget(QWidget* parent)
     mMapAngleLabel->setLineWidth(0);
     mMapObservationsLabel = new QLabel(QStringLiteral("0.0"), panel);
     // Fields and read-outs are as wide as the longest text they are given (two-digit bin counts, a
-    // bin size of six significant digits, read-outs of eight characters), and each longer label
+    // bin size of six significant digits, distances of eight characters, angles of three digits and
+    // pair counts of up to ten, the most an int has), and each longer label
     // stands above its text, so that the panel takes no more width than they need and the map the
     // rest of the page.
     TextWidth::Fit(mXBinCountLineEdit, QStringLiteral("888"));
@@ -101,7 +102,7 @@ VariogramMapWidget::VariogramMapWidget(QWidget* parent)
     TextWidth::Fit(mBinSizeEdit, QStringLiteral("1.23457e+06"));
     TextWidth::Fit(mMapDistanceLabel, QStringLiteral("88888888"));
     TextWidth::Fit(mMapAngleLabel, QStringLiteral("888"));
-    TextWidth::Fit(mMapObservationsLabel, QStringLiteral("88888888"));
+    TextWidth::Fit(mMapObservationsLabel, QStringLiteral("8888888888"));
     auto* panelRows = new QVBoxLayout(panel);
     panelRows->setContentsMargins(6, 6, 6, 6);
     auto* counts = new QGridLayout;

@@ -10,13 +10,13 @@
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
-#include "FreshBlockStore.h"
 #include "../kriging/KrigingTestData.h"
 #include "ModalAnswerer.h"
 #include "OwnHomeWidgetApplication.h"
 #include "TestPaths.h"
 #include "VELT_Progress.h"
 #include "PoolSizes.h"
+#include "VarigonProject.h"
 
 #include <QFile>
 #include <QLibrary>
@@ -36,13 +36,6 @@ namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new OwnHomeWidgetApplication);
 
-class RunLogController : public ControllerBase
-{
-public:
-    void AddToLog(const QString& text, bool) override { log.append(QString(text.constData(), text.size())); }
-    QStringList log;
-};
-
 QVector<double> Values(int datasetId)
 {
     const VELT_ConstDataContainer data(datasetId, 50, 0, false);
@@ -57,29 +50,15 @@ bool SameBits(const QVector<double>& a, const QVector<double>& b)
     return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), sizeof(double) * size_t(a.size())) == 0;
 }
 
-class KrigingRun : public FreshBlockStore
+// The runs call the engine linked in; only the test of the export loads the plug-in.
+class KrigingRun : public VarigonProject
 {
 protected:
-    void SetUp() override
-    {
-        FreshBlockStore::SetUp();
-        InitializeCInterface(&controller);
-    }
     void TearDown() override
     {
         KrigingDestinationLoop::SetBlockHook(nullptr);
         QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
-        // The plug-in's texts live in its library: its datasets go before it is unloaded.
-        qDeleteAll(controller.GetGeoData());
-        controller.GetGeoData().clear();
-        // A parallel map's engine, whose code lies in the plug-in, is deleted on a pool thread
-        // after its future finishes: the pool comes to rest before the plug-in goes.
-        QThreadPool::globalInstance()->waitForDone();
-        if (plugin)
-            plugin->unload();
-        plugin.reset();
-        InitializeCInterface(nullptr);
-        FreshBlockStore::TearDown();
+        VarigonProject::TearDown();
     }
 
     int Points(const QVector<QPointF>& points) { return PointsAround(points); }
@@ -181,19 +160,13 @@ protected:
     // The plug-in's own UniKriging, loaded from Methods/ as the host loads it.
     bool Exported(const KrigingArguments& a, MethodReport& report)
     {
-        if (!plugin) {
-            plugin = std::make_unique<QLibrary>(TestPaths::MethodsFolder() + QStringLiteral("/Varigon.so"));
-            plugin->setLoadHints(QLibrary::ResolveAllSymbolsHint);
-            EXPECT_TRUE(plugin->load()) << plugin->errorString().toStdString();
-        }
-        using Function = bool (*)(const KrigingArguments&, const VariogramModelProps*, MethodReport*);
-        auto uniKriging = reinterpret_cast<Function>(plugin->resolve("UniKriging"));
-        EXPECT_NE(uniKriging, nullptr);
+        if (!library && !LoadPlugin())
+            return false;
+        auto uniKriging =
+            Export<bool (*)(const KrigingArguments&, const VariogramModelProps*, MethodReport*)>("UniKriging");
         return uniKriging && uniKriging(a, &model, &report);
     }
 
-    RunLogController controller;
-    std::unique_ptr<QLibrary> plugin;
     QVector<QPointF> samples;
     int source = -1;
     int grid = -1;
