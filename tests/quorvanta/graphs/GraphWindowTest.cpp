@@ -1,6 +1,7 @@
 // The plain graph window with a small graph of the squares geography: the graph's canvas between
 // its four strips in the grabbed image, a click on the graph selecting a square for the whole
-// geography, the window's record read back through its tag, the window closing when its
+// geography, the window's record read back through its tag, the tools, dock and properties dialog
+// that a kind of graph registered in the test alone gives the window, the window closing when its
 // geography or dataset goes; and the base's text, tick-label and page-fitting helpers.
 
 #include "../mapcanvas/MapFixture.h"
@@ -8,6 +9,8 @@
 #include "GraphRecords.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
+#include "WindowCommand.h"
+#include "frames/GraphKindRegistry.h"
 #include "graphwindows/MGraphWindow.h"
 #include "layers/MMapLayer.h"
 #include "map/MGeoLayerCanvas.h"
@@ -272,6 +275,62 @@ TEST_F(GraphWindowTest, RecordReadsBackUnderItsTagAndItsOlderTag)
         EXPECT_EQ(restored->GetLayerCanvas()->GetGeoLayers().first()->GetGeoData(), squares);
         EXPECT_EQ(read->GetCanvas(), restored->GetLayerCanvas());
     }
+}
+
+// A kind of graph registered here alone tells the plain window what to show for the code its
+// records keep: the canvas tools when its animation controls change and when its record is read
+// back, the statistics dock when read back, and the properties dialog that the window's Properties
+// command runs over the window for a graph of the kind's tag. Before the registration and after
+// it has left, the window shows none of them for the code.
+TEST_F(GraphWindowTest, AKindRegisteredAloneGivesThePlainWindowItsToolsDockAndDialog)
+{
+    constexpr int kSquaresCode = 9;
+    const auto toolsShown = [](MGraphWindow& shown) {
+        for (QAction* action : shown.GetViewToolBar()->actions())
+            if (action->text() == QLatin1String("&Select"))
+                return true;
+        return false;
+    };
+    QList<QPair<MGraphWidget*, QWidget*>> dialogs;
+    const auto check = [&](bool registered) {
+        dialogs.clear();
+        window->ShowAnimationControls(false);
+        EXPECT_EQ(toolsShown(*window), registered);
+        TriggerWindowCommand(window, QStringLiteral("Properties"));
+        EXPECT_EQ(dialogs.size(), registered ? 1 : 0);
+        if (registered && dialogs.size() == 1) {
+            EXPECT_EQ(dialogs[0].first, graph);
+            EXPECT_EQ(dialogs[0].second, window.data());
+        }
+        bool atEnd = false;
+        std::unique_ptr<MGraphWindow> read = ReadWindowRecord(SavedRecord(*window), atEnd);
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(atEnd);
+        EXPECT_EQ(read->GetGraphType(), kSquaresCode);
+        EXPECT_EQ(read->GetStatsView() != nullptr, registered);
+        EXPECT_EQ(toolsShown(*read), registered);
+    };
+    window->SetGraph(graph, kSquaresCode);
+    check(false);
+
+    GraphKindRegistry::Kind squaresGraphs;
+    squaresGraphs.name = QStringLiteral("squares graph");
+    squaresGraphs.tag = kTestGraphTag;
+    squaresGraphs.create = &SquaresGraph::Create;
+    squaresGraphs.animated = false;
+    squaresGraphs.plainWindowKind = kSquaresCode;
+    squaresGraphs.plainModeTools = true;
+    squaresGraphs.plainStatistics = true;
+    squaresGraphs.plainPropertiesDialog = [&dialogs](MGraphWidget& shown, QWidget* over) {
+        dialogs << qMakePair(&shown, over);
+    };
+    GraphKindRegistry::Register(squaresGraphs);
+    check(true);
+
+    // Leaving the registry takes the graph's creator with it; the fixture's own stays for the reader.
+    GraphKindRegistry::Unregister(kTestGraphTag);
+    serialCreators().insert(kTestGraphTag, &SquaresGraph::Create);
+    check(false);
 }
 
 TEST_F(GraphWindowTest, RecordWhoseGraphHasNoLayerIsRefused)

@@ -20,8 +20,10 @@
 #include "frames/MLogView.h"
 #include "frames/ViewKindRegistry.h"
 #include "layers/MGeoLayer.h"
+#include "layers/MMapLayer.h"
 #include "map/MMapWindow.h"
 #include "graphwindows/GraphWindowSetup.h"
+#include "graphwindows/MGraphWindow.h"
 #include "shell/ActionAvailability.h"
 #include "shell/GraphWindowMaker.h"
 #include "shell/RegistryFacts.h"
@@ -31,6 +33,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -544,11 +547,39 @@ TEST_F(DataViewCommand, AGraphKindRegisteredAloneOffersItsCommandAndAnswersItsRe
     int dialogsInstalled = 0, rebuildsInstalled = 0;
     ridges.installPropertiesDialog = [&] { ++dialogsInstalled; };
     ridges.installRebuild = [&] { ++rebuildsInstalled; };
+    // The plain graph window runs the dialog it gives for a graph of its tag, over the window.
+    class RidgeGraph : public MGraphWidget
+    {
+    public:
+        explicit RidgeGraph(MVectorData* geography)
+        {
+            mCanvas->AddGeoLayer(new MMapLayer(MLayer::Points, geography), 0);
+        }
+        int GetSerialId() const override { return MSerial::Tag("rdgp"); }
+        void ShowContextMenu(QMenu*) override {}
+    };
+    QList<QPair<MGraphWidget*, QWidget*>> plainDialogs;
+    ridges.plainPropertiesDialog = [&](MGraphWidget& graph, QWidget* window) {
+        plainDialogs << qMakePair(&graph, window);
+    };
     GraphKindRegistry::Register(ridges);
     GraphWindowSetup::InstallPropertiesDialogs();
     GraphWindowSetup::InstallRebuilds();
     EXPECT_EQ(dialogsInstalled, 1);
     EXPECT_EQ(rebuildsInstalled, 1);
+    {
+        MGraphWindow plain;
+        plain.InitializeWindow();
+        auto* ridgeGraph = new RidgeGraph(qobject_cast<MVectorData*>(controller->GetGeography(wells)));
+        plain.SetGraph(ridgeGraph, -1);
+        plain.SetupToolsAndMenu(false, true);
+        for (QAction* action : plain.GetGraphMenu()->actions())
+            if (action->text() == QLatin1String("Properties"))
+                action->trigger();
+        ASSERT_EQ(plainDialogs.size(), 1);
+        EXPECT_EQ(plainDialogs[0].first, ridgeGraph);
+        EXPECT_EQ(plainDialogs[0].second, &plain);
+    }
     // The points of "wells" make the command usable; an empty project or none leaves it disabled.
     EXPECT_TRUE(ActionAvailability::Enabled(QStringLiteral("Ridge plot"),
                                             RegistryFacts::Gather(controller->GetGeoData(), 0, true, false)));

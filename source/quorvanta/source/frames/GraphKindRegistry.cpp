@@ -18,6 +18,15 @@ QList<GraphKindRegistry::Kind>& Registered()
 
 QList<int> TagsOf(const GraphKindRegistry::Kind& kind) { return QList<int> { kind.tag } + kind.olderTags; }
 
+// The kind whose code in the field is the code; null when none, and for a negative code.
+const GraphKindRegistry::Kind* WithCode(int GraphKindRegistry::Kind::*field, int code)
+{
+    for (const GraphKindRegistry::Kind& kind : std::as_const(Registered()))
+        if (code >= 0 && kind.*field == code)
+            return &kind;
+    return nullptr;
+}
+
 } // namespace
 
 void GraphKindRegistry::Register(const Kind& kind)
@@ -49,20 +58,16 @@ const GraphKindRegistry::Kind* GraphKindRegistry::Find(int tag)
     return nullptr;
 }
 
-const GraphKindRegistry::Kind* GraphKindRegistry::ForPluginCode(int code)
-{
-    for (const Kind& kind : std::as_const(Registered()))
-        if (code >= 0 && kind.pluginCode == code)
-            return &kind;
-    return nullptr;
-}
+const GraphKindRegistry::Kind* GraphKindRegistry::ForPluginCode(int code) { return WithCode(&Kind::pluginCode, code); }
 
 const GraphKindRegistry::Kind* GraphKindRegistry::ForWindowKind(int windowKind)
 {
-    for (const Kind& kind : std::as_const(Registered()))
-        if (windowKind >= 0 && kind.windowKind == windowKind)
-            return &kind;
-    return nullptr;
+    return WithCode(&Kind::windowKind, windowKind);
+}
+
+const GraphKindRegistry::Kind* GraphKindRegistry::ForPlainWindowKind(int plainWindowKind)
+{
+    return WithCode(&Kind::plainWindowKind, plainWindowKind);
 }
 
 const QList<GraphKindRegistry::Kind>& GraphKindRegistry::Kinds() { return Registered(); }

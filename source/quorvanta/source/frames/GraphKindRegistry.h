@@ -2,7 +2,8 @@
 // The kinds of graph, one description each: the name and record tag of its plot, the datasets a
 // request for it takes, the code plug-ins ask for it by, its commands in the Graphics menu and
 // the Data view, when the Graphics menu's command is enabled, and how its window is made, filled,
-// rebuilt and given its properties dialog. Requests and project records name a kind by its plot's record tag.
+// rebuilt and given its properties dialog, in the animated or the plain graph window. Requests and
+// project records name a kind by its plot's record tag.
 // The program's kinds are registered at start-up (ProgramGraphKinds); a new kind of graph is its
 // own classes and one registration.
 
@@ -17,6 +18,7 @@
 
 class DataId;
 class MGeoLayer;
+class MGraphWidget;
 class QWidget;
 
 class GraphKindRegistry
@@ -114,6 +116,16 @@ public:
         std::function<MGeoLayer*(QWidget& window, const GraphRequests::Request& request)> setUp;
         // A kind that opens a window of its own for a request, instead of the window maker.
         GraphRequests::WindowMaker open;
+        // In the plain graph window: the code the window's records keep for the kind (-1 for
+        // none), whether the window gives the graph the canvas tools when read back under the code
+        // and when its animation controls change, and whether it makes the statistics dock when
+        // read back.
+        int plainWindowKind = -1;
+        bool plainModeTools = false;
+        bool plainStatistics = false;
+        // The properties dialog that the plain graph window runs, modally over the window, for a
+        // graph whose record tag is the kind's; null for a kind without.
+        std::function<void(MGraphWidget& graph, QWidget* window)> plainPropertiesDialog;
         // Give the graph windows the kind's properties dialog, and its rebuild after its datasets
         // changed; null for a kind without.
         std::function<void()> installPropertiesDialog;
@@ -138,6 +150,8 @@ public:
     static const Kind* ForPluginCode(int code);
     // The kind that the animated graph window's records keep under the code; null when none.
     static const Kind* ForWindowKind(int windowKind);
+    // The kind that the plain graph window's records keep under the code; null when none.
+    static const Kind* ForPlainWindowKind(int plainWindowKind);
     // The kinds in the order of registration.
     static const QList<Kind>& Kinds();
 

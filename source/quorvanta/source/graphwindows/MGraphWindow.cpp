@@ -4,7 +4,7 @@
 #include "base/ProgramServices.h"
 #include "base/ProgressSection.h"
 #include "frames/DockLayoutCheck.h"
-#include "graphproperties/GraphPropertiesDialogs.h"
+#include "frames/GraphKindRegistry.h"
 #include "graphwindows/GraphRebuild.h"
 #include "graphwindows/GraphWindowSetup.h"
 #include "plots/M2TimeScatterPlotWidget.h"
@@ -45,6 +45,20 @@ QMap<int, MGraphWindow::Rebuild>& Rebuilds()
 {
     static QMap<int, MGraphWindow::Rebuild> rebuilds;
     return rebuilds;
+}
+
+// What the window shows beside the graph of the kind its records keep under the code: the canvas
+// tools, and the statistics dock when read back.
+bool HasModeTools(int graphType)
+{
+    const GraphKindRegistry::Kind* kind = GraphKindRegistry::ForPlainWindowKind(graphType);
+    return kind && kind->plainModeTools;
+}
+
+bool HasStatistics(int graphType)
+{
+    const GraphKindRegistry::Kind* kind = GraphKindRegistry::ForPlainWindowKind(graphType);
+    return kind && kind->plainStatistics;
 }
 
 void Warn(const char* title, const QString& text)
@@ -198,12 +212,15 @@ void MGraphWindow::SetRealization(int realization)
 
 int MGraphWindow::GetRealizationCount() const { return mGraph ? mGraph->GetRealizationCount() : 1; }
 
-void MGraphWindow::ShowAnimationControls(bool show) { SetupToolsAndMenu(mGraphType == TwoTimeScatterplotGraph, show); }
+void MGraphWindow::ShowAnimationControls(bool show) { SetupToolsAndMenu(HasModeTools(mGraphType), show); }
 
 void MGraphWindow::ShowLayerProperties(MLayer*)
 {
-    if (mGraph)
-        GraphPropertiesDialogs::Show(*mGraph, this);
+    if (!mGraph)
+        return;
+    const GraphKindRegistry::Kind* kind = GraphKindRegistry::Find(mGraph->GetSerialId());
+    if (kind && kind->plainPropertiesDialog)
+        kind->plainPropertiesDialog(*mGraph, this);
 }
 
 void MGraphWindow::SetRebuild(int graphType, const Rebuild& rebuild) { Rebuilds().insert(graphType, rebuild); }
@@ -372,9 +389,9 @@ void MGraphWindow::Restore(QDataStream& stream)
         return;
     }
     SetGraph(graph, type);
-    if (type == TwoTimeScatterplotGraph)
+    if (HasStatistics(type))
         MakeStatsDock();
-    SetupToolsAndMenu(type == TwoTimeScatterplotGraph, true);
+    SetupToolsAndMenu(HasModeTools(type), true);
     MGeoLayer* layer = layers.first();
     AttachGraphLayer(layer);
     layer->UpdateTime(0);

@@ -28,6 +28,8 @@ class MGraphWindow : public GraphFrame<MCanvasWindow>
     Q_OBJECT
 
 public:
+    // The codes its records keep for the graph's kind (a histogram's is HistogramSetup's); what the
+    // window shows for each, and its graph's properties dialog, the kinds of graph register.
     enum GraphType { TwoTimeScatterplotGraph = 0, TimePlotGraph = 3 };
 
     MGraphWindow();

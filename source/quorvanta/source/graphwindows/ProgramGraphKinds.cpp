@@ -14,10 +14,13 @@
 #include "plots/MScatterPlotWidget.h"
 #include "plots/MTimePlotWidget.h"
 #include "plots/MVariogramCloudWidget.h"
-#include "graphproperties/GraphPropertiesDialogs.h"
+#include "graphproperties/BoxplotPropertiesDlg.h"
+#include "graphproperties/HistogramPropertiesDlg.h"
 #include "graphproperties/PCPlotPropertiesDlg.h"
 #include "graphproperties/ScatterplotPropertiesDlg.h"
 #include "graphproperties/Histogram2DPropertiesDlg.h"
+#include "graphproperties/TimePlotPropertiesDlg.h"
+#include "graphproperties/TimelessScatterplotPropertiesDlg.h"
 #include "graphproperties/VariogramPropertiesDlg.h"
 #include "layers/MGeoLayer.h"
 #include "map/MGeoLayerCanvas.h"
@@ -98,10 +101,23 @@ MGeoData* GeographyOfFirstLayer(MGraphWidget& graph)
     return layers.isEmpty() ? nullptr : layers.first()->GetGeoData();
 }
 
-// The histogram's and the box plot's dialogs, as the plain graph window opens them too.
+// The plain graph window's dialog of a plot, run over the window.
+template <class Plot, class Dialog>
+void RunPlainPropertiesDialog(MGraphWidget& graph, QWidget* window)
+{
+    auto* plot = dynamic_cast<Plot*>(&graph);
+    VELT_ASSERT_MSG(plot, "Invalid graph type");
+    Dialog dialog(plot, window);
+    dialog.exec();
+}
+
+// The histogram's and the box plot's dialogs, as the plain graph window opens them: the dialog of
+// the kind of the graph's record tag.
 void ShowSharedPropertiesDialog(MAnimatedGraphWindow& window, MGraphWidget& graph)
 {
-    VELT_ASSERT_MSG(GraphPropertiesDialogs::Show(graph, &window), "Invalid graph type");
+    const Kind* kind = GraphKindRegistry::Find(graph.GetSerialId());
+    VELT_ASSERT_MSG(kind && kind->plainPropertiesDialog, "Invalid graph type");
+    kind->plainPropertiesDialog(graph, &window);
 }
 
 void InstallScatterplotRebuild()
@@ -259,6 +275,8 @@ Kind Scatterplots()
     kind.pluginCode = ScatterPlotGraph;
     kind.pointSchemes = true;
     kind.setUp = In(&Scatterplot);
+    // In the plain window, where its points have one look.
+    kind.plainPropertiesDialog = &RunPlainPropertiesDialog<MScatterPlotWidget, TimelessScatterplotPropertiesDlg>;
     kind.installPropertiesDialog = &InstallScatterplotPropertiesDialog;
     kind.installRebuild = &InstallScatterplotRebuild;
     kind.menuText = QObject::tr("Scatterplot");
@@ -297,6 +315,10 @@ Kind TwoTimeScatterplots()
     kind.noteName = "two-time scatterplot";
     kind.animated = false;
     kind.setUp = In(&TwoTimeScatterplot);
+    kind.plainWindowKind = MGraphWindow::TwoTimeScatterplotGraph;
+    kind.plainModeTools = true;
+    kind.plainStatistics = true;
+    kind.plainPropertiesDialog = &RunPlainPropertiesDialog<MScatterPlotWidget, TimelessScatterplotPropertiesDlg>;
     kind.installRebuild = &InstallTwoTimeScatterplotRebuild;
     return kind;
 }
@@ -312,6 +334,8 @@ Kind Histograms()
     kind.pluginCode = HistogramGraph;
     kind.frameSize = QSize(440, 440);
     kind.setUp = In(&Histogram);
+    kind.plainWindowKind = HistogramSetup::kGraphKind;
+    kind.plainPropertiesDialog = &RunPlainPropertiesDialog<MHistogramWidget, HistogramPropertiesDlg>;
     kind.installPropertiesDialog = &InstallHistogramPropertiesDialog;
     kind.installRebuild = &InstallHistogramRebuild;
     kind.menuText = QObject::tr("Histogram");
@@ -385,6 +409,7 @@ Kind BoxPlots()
     kind.pluginCode = BoxPlotGraph;
     kind.frameSize = QSize(400, 440);
     kind.setUp = In(&BoxPlot);
+    kind.plainPropertiesDialog = &RunPlainPropertiesDialog<MBoxPlotWidget, BoxplotPropertiesDlg>;
     kind.installPropertiesDialog = &InstallBoxPlotPropertiesDialog;
     kind.installRebuild = &InstallBoxPlotRebuild;
     kind.menuText = QObject::tr("Box plot");
@@ -422,6 +447,8 @@ Kind TimePlots()
     kind.pluginCode = TimePlotGraph;
     kind.animated = false;
     kind.setUp = In(&TimePlot);
+    kind.plainWindowKind = MGraphWindow::TimePlotGraph;
+    kind.plainPropertiesDialog = &RunPlainPropertiesDialog<MTimePlotWidget, TimePlotPropertiesDlg>;
     kind.installRebuild = &InstallTimePlotRebuild;
     kind.menuText = QObject::tr("Time plot");
     kind.menuIcon = QStringLiteral(":/visualization images/time_trans.png");
