@@ -93,8 +93,8 @@ TEST_F(FileKeys, ControlOAndControlNWorkRightAfterTheWelcomeDialog)
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 }
 
-// The keys the Parts give stay; Save As and Exit take the desktop's keys, and where the desktop has
-// one, pressing it runs the command.
+// New, Open and Save keep Ctrl+N, Ctrl+O and Ctrl+S; Save As and Exit take the desktop's keys, and
+// where the desktop has one, pressing it runs the command.
 TEST_F(FileKeys, TheFileCommandsCarryTheDesktopsKeys)
 {
     StartAfterWelcome();

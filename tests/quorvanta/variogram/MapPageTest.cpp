@@ -118,7 +118,7 @@ QColor CellColour(const VariogramMapFrame& frame, int column, int row)
     return const_cast<VariogramMapFrame&>(frame).grab().toImage().pixelColor(CellCentre(frame, column, row));
 }
 
-// Within one unit per channel: the spec's colours truncate their channels.
+// Within one unit per channel: the map's colours truncate their channels.
 bool Near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1
@@ -243,7 +243,7 @@ TEST_F(MapPage, DefaultGridFromTheExtent)
         EXPECT_EQ(page.mXAxisMapLabelFrame->title, QStringLiteral("h(x)")) << c.name;
         EXPECT_EQ(page.mYAxisMapLabelFrame->title, QStringLiteral("h(y)")) << c.name;
     }
-    // 100 by 50 is the spec's example grid of 41 by 21 cells.
+    // 100 by 50 makes a grid of 41 by 21 cells: 20 and 10 bins on each side of the centre cell.
     VariogramMapWidget page;
     page.Initialize(Box(100, 50), &mHost);
     EXPECT_EQ(page.mMapFrame->mXBins, 41);
