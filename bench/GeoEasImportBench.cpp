@@ -3,7 +3,7 @@
 // main window: opening (which reads and types the whole file) and the import. Then GDAL's
 // `ogr2ogr -f GPKG` on the same rows written as CSV, building points from the x and y columns, timed
 // the same way in the same run, with the ratio of the two times and the peak memory of this process
-// and of ogr2ogr's.
+// and of ogr2ogr's. The same for 100,000 rows all at one place.
 
 #include "GeoEasRows.h"
 #include "HarnessServices.h"
@@ -20,12 +20,16 @@
 #include <chrono>
 #include <string>
 
-static void BM_ImportGeoEas(benchmark::State& state)
+namespace {
+
+using WriteRows = void (*)(const QString& geoEas, const QString& csv, int rows);
+
+void ImportGeoEas(benchmark::State& state, WriteRows write)
 {
     QTemporaryDir dir;
     const QString geoEas = dir.filePath(QStringLiteral("rows.dat"));
     const QString csv = dir.filePath(QStringLiteral("rows.csv"));
-    WriteGeoEasRows(geoEas, csv, int(state.range(0)));
+    write(geoEas, csv, int(state.range(0)));
     WindowlessServices& services = HarnessServices();
     double seconds = 0;
     for (auto _ : state) {
@@ -53,6 +57,14 @@ static void BM_ImportGeoEas(benchmark::State& state)
     state.counters["peak_MiB"] = PeakMiB();
     ReportOgr2OgrPeer(state, seconds / double(state.iterations()), RunPeer(command, dir.path()));
 }
+
+} // namespace
+
+static void BM_ImportGeoEas(benchmark::State& state) { ImportGeoEas(state, &WriteGeoEasRows); }
 BENCHMARK(BM_ImportGeoEas)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every point at one place: all have one Hilbert key, which the tree makes unique.
+static void BM_ImportGeoEasAtOnePlace(benchmark::State& state) { ImportGeoEas(state, &WriteGeoEasRowsAtOnePlace); }
+BENCHMARK(BM_ImportGeoEasAtOnePlace)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

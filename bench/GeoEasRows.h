@@ -1,6 +1,7 @@
 #pragma once
-// The rows of the GEO-EAS import benchmarks: x, y, an id, integers, decimals and a name, written as
-// a GEO-EAS text file and as CSV with a header line, so that ogr2ogr reads the same rows.
+// The rows of the GEO-EAS import benchmarks: x, y, an id, integers, decimals and a name, or rows all
+// at one place, written as a GEO-EAS text file and as CSV with a header line, so that ogr2ogr reads
+// the same rows.
 
 #include <QByteArray>
 #include <QFile>
@@ -33,6 +34,22 @@ inline void WriteGeoEasRows(const QString& geoEas, const QString& csv, int rows)
                                     (i % 97) / 7.0, (i % 13) * 1.25, 1990 + i % 30, i % 5, i % 211);
         text.write(line, n);
         table.write(line, n);
+    }
+}
+
+// Rows geocoded to one address: every row at (5, 5), with its number as a value.
+inline void WriteGeoEasRowsAtOnePlace(const QString& geoEas, const QString& csv, int rows)
+{
+    QFile text(geoEas);
+    QFile table(csv);
+    if (!text.open(QIODevice::WriteOnly) || !table.open(QIODevice::WriteOnly))
+        std::abort();
+    text.write("Rows at one place\n3\nx\ny\nv\n");
+    table.write("x,y,v\n");
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray line = "5,5," + QByteArray::number(i) + "\n";
+        text.write(line);
+        table.write(line);
     }
 }
 

@@ -17,6 +17,7 @@ class TestTree : public HilbertTree
 {
 public:
     using HilbertTree::AddRecord;
+    using HilbertTree::CorrectDuplicateIndices;
     using HilbertTree::DeleteRecord;
     using HilbertTree::Root;
     using HilbertTree::SetBounds;

@@ -695,37 +695,43 @@ bool HilbertTree::CorrectDuplicateIndices(coreHilbertRecord* records, int, QMap<
     return CorrectKeys(records, corrected, progress);
 }
 
-// Records are anything with a key mIndex and an id mRecordId, sorted by key.
+// Records are anything with a key mIndex and an id mRecordId, sorted by key. Going up, each key
+// becomes the larger of its own and the one before plus one; a run that reaches the largest key is
+// then pushed down from the top, each key the smaller of its own and the one after less one. Keys
+// ascend, so one pass each way gives what moving every run of equal keys up or down by one at a
+// time would, in linear time.
 template <typename Record>
 bool HilbertTree::CorrectKeys(Record* records, QMap<int, quint64>& corrected, ProgressCallback progress)
 {
     const int n = mSize;
-    bool wrapped = false;
+    const auto set = [&](Record& record, quint64 key) {
+        record.mIndex = key;
+        corrected[record.mRecordId] = key;
+    };
+    int top = n;
     for (int i = 1; i < n; ++i) {
-        if (records[i].mIndex == records[i - 1].mIndex) {
-            const quint64 key = records[i - 1].mIndex;
-            if (key == ~quint64(0)) {
-                wrapped = true;
+        const quint64 previous = records[i - 1].mIndex;
+        if (records[i].mIndex <= previous) {
+            if (previous == ~quint64(0)) {
+                top = i;
                 break;
             }
-            for (int j = i; j < n && records[j].mIndex == key; ++j) {
-                ++records[j].mIndex;
-                corrected[records[j].mRecordId] = records[j].mIndex;
-            }
+            set(records[i], previous + 1);
         }
         if (progress && !progress(99, nullptr))
             return false;
     }
-    if (!wrapped)
+    if (top == n)
         return true;
+    // The records from the first that met the largest key all stand at it.
+    for (int i = top; i < n; ++i)
+        if (records[i].mIndex != ~quint64(0))
+            set(records[i], ~quint64(0));
     for (int j = n - 2; j >= 0; --j) {
-        if (records[j].mIndex == records[j + 1].mIndex) {
-            const quint64 key = records[j + 1].mIndex;
-            VELT_ASSERT_MSG(key != 0, "Null Hilbert index");
-            for (int k = j; k >= 0 && records[k].mIndex == key; --k) {
-                --records[k].mIndex;
-                corrected[records[k].mRecordId] = records[k].mIndex;
-            }
+        const quint64 next = records[j + 1].mIndex;
+        if (records[j].mIndex >= next) {
+            VELT_ASSERT_MSG(next != 0, "Null Hilbert index");
+            set(records[j], next - 1);
         }
         if (progress && !progress(99, nullptr))
             return false;

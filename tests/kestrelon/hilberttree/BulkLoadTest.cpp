@@ -2,10 +2,14 @@
 #include "TestTree.h"
 #include "velt_error.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
 #include <set>
 
 namespace {
@@ -38,6 +42,43 @@ bool CancelAtOnce(int percent, const char*)
 {
     progressSeen.push_back(percent);
     return false;
+}
+
+constexpr quint64 kTop = ~quint64(0);
+
+// Unique keys as the bulk loader defines them, step by step: going up, a key equal to the one before
+// moves up by one with every equal key after it; a run that reaches the largest key ends that, and
+// then, going down, a key equal to the one after moves down by one with every equal key before it.
+struct MovedKeys
+{
+    std::vector<quint64> keys;
+    QMap<int, quint64> changed;
+    int progressCalls = 0;
+};
+MovedKeys MoveRunByRun(std::vector<quint64> keys, const std::vector<int>& ids)
+{
+    MovedKeys moved;
+    const int n = int(keys.size());
+    bool reachedTop = false;
+    for (int i = 1; i < n && !reachedTop; ++i) {
+        if (keys[size_t(i)] == keys[size_t(i - 1)]) {
+            const quint64 key = keys[size_t(i - 1)];
+            reachedTop = key == kTop;
+            for (int j = i; !reachedTop && j < n && keys[size_t(j)] == key; ++j)
+                moved.changed[ids[size_t(j)]] = ++keys[size_t(j)];
+        }
+        moved.progressCalls += reachedTop ? 0 : 1;
+    }
+    for (int j = n - 2; reachedTop && j >= 0; --j) {
+        if (keys[size_t(j)] == keys[size_t(j + 1)]) {
+            const quint64 key = keys[size_t(j + 1)];
+            for (int k = j; k >= 0 && keys[size_t(k)] == key; --k)
+                moved.changed[ids[size_t(k)]] = --keys[size_t(k)];
+        }
+        ++moved.progressCalls;
+    }
+    moved.keys = keys;
+    return moved;
 }
 
 class BulkLoad : public ::testing::Test
@@ -126,6 +167,85 @@ TEST_F(BulkLoad, DuplicateKeysBecomeUnique)
         EXPECT_EQ(size_t(n), all.size());
         EXPECT_EQ("", tree.CheckStructure());
     }
+}
+
+// The correction gives every record the key, and the map the entries, that moving the runs of equal
+// keys one step at a time gives, up from the bottom and down from the largest key, on runs that
+// push later keys up in turn and runs that meet the largest key; and it asks the callback as often.
+TEST_F(BulkLoad, KeyCorrectionMatchesMovingRunsOneByOne)
+{
+    std::vector<std::vector<quint64>> cases = {
+        { 7 },
+        { 3, 3 },
+        { 5, 5, 5, 6 },
+        { 5, 5, 7 },
+        { 1, 1, 1, 1, 2, 2, 3, 10, 10, 11, 11, 11 },
+        { 0, 0, 0 },
+        { kTop, kTop, kTop },
+        { kTop - 1, kTop - 1, kTop },
+        { kTop - 2, kTop - 2, kTop - 1, kTop, kTop },
+        { 1, 1, kTop - 4, kTop - 1, kTop - 1, kTop - 1 },
+        { 4, kTop - 3, kTop - 3, kTop - 3, kTop - 3, kTop - 3, kTop - 3 },
+    };
+    // Sorted keys drawn near 0, near 1000 and just below the largest key, so that runs of equal keys
+    // meet, overlap and reach the top.
+    std::mt19937 rng(29);
+    for (int k = 0; k < 300; ++k) {
+        std::vector<quint64> keys(size_t(1 + rng() % 60));
+        const unsigned spread = 1 + rng() % 40;
+        for (quint64& key : keys)
+            key = k % 3 == 2 ? kTop - rng() % spread : quint64(k % 3 == 1 ? 1000 : 0) + rng() % spread;
+        std::sort(keys.begin(), keys.end());
+        cases.push_back(keys);
+    }
+    for (const std::vector<quint64>& keys : cases) {
+        const int n = int(keys.size());
+        std::vector<int> ids(keys.size());
+        std::iota(ids.begin(), ids.end(), 0);
+        std::shuffle(ids.begin(), ids.end(), rng);
+        const MovedKeys expected = MoveRunByRun(keys, ids);
+
+        TestTree tree;
+        ASSERT_TRUE(tree.BuildFromFile(kBounds, n, Write(Ascending(n)), nullptr));
+        std::vector<coreHilbertRecord> records;
+        for (int i = 0; i < n; ++i)
+            records.emplace_back(ids[size_t(i)], 0, RectInT(Rect2D { 0, 0, 0, 0 }, timeRange(0, 0, true, true)),
+                                 keys[size_t(i)]);
+        QMap<int, quint64> changed;
+        progressSeen.clear();
+        ASSERT_TRUE(tree.CorrectDuplicateIndices(records.data(), n, changed, &Record));
+        std::vector<quint64> corrected;
+        for (const coreHilbertRecord& record : records)
+            corrected.push_back(record.mIndex);
+        SCOPED_TRACE(::testing::PrintToString(keys));
+        EXPECT_EQ(expected.keys, corrected);
+        EXPECT_EQ(expected.changed, changed);
+        EXPECT_EQ(std::vector<int>(size_t(expected.progressCalls), 99), progressSeen);
+    }
+}
+
+// Many records at one place have one key: they get it and the keys after it in turn, in about the
+// time of a build of as many distinct keys, where moving the run one step at a time took minutes.
+TEST_F(BulkLoad, ManyEqualKeysBecomeConsecutiveInLinearTime)
+{
+    constexpr int n = 100000;
+    constexpr quint64 key = 123456789;
+    const QString name = Write(std::vector<quint64>(size_t(n), key));
+    TestTree tree;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(tree.BuildFromFile(kBounds, n, name, nullptr));
+    // A generous bound for a sanitizer build on a loaded machine; a release build takes well under
+    // a second.
+    EXPECT_LT(clock.elapsed(), 20000);
+    std::vector<quint64> keys;
+    for (int id = 0; id < n; ++id)
+        keys.push_back(tree.KeyOf(id));
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
+    EXPECT_EQ(keys.front(), key);
+    EXPECT_EQ(keys.back(), key + n - 1);
+    EXPECT_EQ("", tree.CheckStructure());
 }
 
 TEST_F(BulkLoad, ProgressAndCancel)

@@ -3,10 +3,15 @@
 #include "importers/GeoEasImporter.h"
 
 #include "AdjacencySet.h"
+#include "HilbertTree.h"
+#include "Kestrels.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 // Expected objects and values come from the rows written in each test.
 
@@ -45,6 +50,38 @@ TEST_F(GeoEasImportTest, NewStaticPointGeography)
         QStringLiteral("Imported text file: wells.txt.\nx-coordinate dataset: x\ny-coordinate dataset: y")))
         << log.toStdString();
     EXPECT_TRUE(warnings.isEmpty());
+}
+
+// Rows geocoded to one address make points of one key: 100,000 of them import, their tree built with
+// the keys that follow that key one by one, in seconds, where making the keys unique took minutes.
+TEST_F(GeoEasImportTest, ManyPointsAtOnePlaceImportInSeconds)
+{
+    constexpr int n = 100000;
+    QByteArray rows = "One place\n3\nx\ny\nv\n";
+    for (int i = 0; i < n; ++i)
+        rows += "5,5," + QByteArray::number(i) + "\n";
+    GeoEasImporter importer(Write("place.txt", rows));
+    QString message;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(Run(importer, NewPoints(0, 1), message)) << message.toStdString();
+    const qint64 elapsed = clock.elapsed();
+    ASSERT_EQ(created->GetObjectCount(), unsigned(n));
+    // Under 2 s in a release build; the bound leaves room for the sanitizers and a loaded machine.
+    EXPECT_LT(elapsed, 30000);
+
+    const HilbertTree* tree = created->GetKestrels()->GetRTree();
+    std::vector<quint64> keys;
+    for (int id : tree->GetAllRecordIds()) {
+        coreHilbertRecord core;
+        ASSERT_TRUE(tree->GetCoreRecord(id, core, nullptr));
+        keys.push_back(core.mIndex);
+    }
+    ASSERT_EQ(keys.size(), size_t(n));
+    std::sort(keys.begin(), keys.end());
+    // Distinct, and as far apart as the first and the last of n consecutive keys.
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
+    EXPECT_EQ(keys.back() - keys.front(), quint64(n - 1));
 }
 
 TEST_F(GeoEasImportTest, AColumnFeedsEveryDatasetThatNamesItAndATextCodeIsMissing)
