@@ -12,6 +12,7 @@
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
 #include "ProgramRandom.h"
+#include "../variogram/CloudGestures.h"
 #include "base/ProgramServices.h"
 #include "graphwindows/GraphWindowSetup.h"
 #include "graphwindows/MAnimatedGraphWindow.h"
@@ -24,6 +25,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -242,6 +244,38 @@ TEST_F(Histogram2DTest, AClickOnACellSelectsItsObjectsAndTheCellShowsTheirShare)
         EXPECT_EQ(Shown(graph)->CellAt(QPointF(records.values["HOVAL"][id], records.values["INC"][id])), 5) << id;
     ASSERT_TRUE(layer->SelectAtPoint(Centre(graph, 0), true));
     EXPECT_EQ(layer->GetSelectedCount(), 21);
+}
+
+// Values that nearly tie make cells 1.5e-12 a side: the canvas's first brush also asks which cells
+// its starting rectangle, (0, 0) to (1, 1), meets, an edge some 10^11 bins past them, and a brush
+// over the first cell selects its two objects; a rectangle far past the cells on every side meets
+// them all. Bins [0, 3e-12] / 2 on both axes, worked by hand: objects 0 and 1 in the first cell,
+// 2 and 3 in the last.
+TEST_F(Histogram2DTest, BrushesFarOutOfNarrowBinsMeetTheRightCells)
+{
+    MGeoVectorData* near = Objects(4, QStringLiteral("near"));
+    const std::vector<double> ties { 0, 1e-12, 2e-12, 3e-12 };
+    M2DHistogramWidget* graph = Open(near, Values(near, "x", ties), 2, Values(near, "y", ties), 2);
+    ASSERT_TRUE(graph);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const HistogramCells* cells = Shown(graph);
+    ASSERT_TRUE(cells);
+    ASSERT_EQ(cells->Count(0), 2);
+    ASSERT_EQ(cells->Count(3), 2);
+    auto selected = [near] {
+        QVector<unsigned> ids = near->GetAttributes(0)->GetIdsByState(1, true);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const QRectF first = cells->GetGeometry().CellRect(0);
+    const QPointF quarter(first.width() / 4, first.height() / 4);
+    const MLayerCanvas* canvas = graph->GetLayerCanvas();
+    CloudGestures::Drag(canvas->viewport(), canvas->mapFromScene(first.center() - quarter),
+                        canvas->mapFromScene(first.center() + quarter));
+    EXPECT_EQ(selected(), (QVector<unsigned> { 0, 1 }));
+    ASSERT_TRUE(graph->GetHistogramLayer()->SelectInRects(QRectF(QPointF(-1, -1), QPointF(1, 1)), QRectF(), false));
+    EXPECT_EQ(selected(), (QVector<unsigned> { 0, 1, 2, 3 }));
 }
 
 TEST_F(Histogram2DTest, BadInputGivesItsMessageAndNoGraph)

@@ -16,11 +16,15 @@
 #include "graphwindows/MStatsView.h"
 #include "map/MGeoLayerCanvas.h"
 #include "ShownBarCounts.h"
+#include "../variogram/CloudGestures.h"
+#include "plots/HistogramBars.h"
+#include "plots/MHistogramLayer.h"
 
 #include <QBuffer>
 #include <QMdiArea>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 #include "QtWaitsFailTests.h"
@@ -93,6 +97,34 @@ TEST_F(HistogramWindowTest, TheWindowIsTitledByTheDatasetAndItsDockShowsTheGraph
     ASSERT_TRUE(GraphWindowSetup::SetupHistogram(4, values, *titled, four, QStringLiteral("Values")));
     EXPECT_EQ(titled->windowTitle(), QStringLiteral("Histogram: Values"));
     delete titled;
+}
+
+// Values that nearly tie make bars 7.5e-13 wide: the canvas's first brush also asks which bars its
+// starting rectangle, (0, 0) to (1, 1), meets, an edge some 10^12 bins past them, and a brush from
+// the second bar to the third selects their objects; a rectangle far past the bars on both sides
+// meets all four. The bins [0, 3e-12] / 4 hold one value each, worked by hand.
+TEST_F(HistogramWindowTest, BrushesFarOutOfNarrowBinsMeetTheRightBars)
+{
+    values = Values({ 0, 1e-12, 2e-12, 3e-12 });
+    ASSERT_TRUE(GraphWindowSetup::SetupHistogram(4, values, *window, four, QString()));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    MHistogramWidget* graph = Graph();
+    ASSERT_TRUE(graph);
+    ASSERT_EQ(ShownBarCounts(graph), (QVector<int> { 1, 1, 1, 1 }));
+    MHistogramLayer* layer = graph->GetHistogramLayer();
+    const HistogramBars* bars = layer->ShownBars();
+    auto selected = [this] {
+        QVector<unsigned> ids = four->GetAttributes(0)->GetIdsByState(1, true);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const MLayerCanvas* canvas = graph->GetLayerCanvas();
+    CloudGestures::Drag(canvas->viewport(), canvas->mapFromScene(QPointF(bars->BarRect(1).center().x(), 0.25)),
+                        canvas->mapFromScene(QPointF(bars->BarRect(2).center().x(), 0.75)));
+    EXPECT_EQ(selected(), (QVector<unsigned> { 1, 2 }));
+    ASSERT_TRUE(layer->SelectInRects(QRectF(QPointF(-1e6, 0.25), QPointF(1e6, 0.75)), QRectF(), false));
+    EXPECT_EQ(selected(), (QVector<unsigned> { 0, 1, 2, 3 }));
 }
 
 TEST_F(HistogramWindowTest, TheDockFollowsASelectionMadeForTheGeography)

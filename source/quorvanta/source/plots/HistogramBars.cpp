@@ -42,11 +42,14 @@ QVector<int> HistogramBars::BinsMeeting(const QRectF& rect) const
 {
     QVector<int> bins;
     const QRectF r = rect.normalized();
-    if (mBins.width <= 0)
+    if (!(mBins.width > 0) || std::isnan(r.left()) || std::isnan(r.right()))
         return bins;
-    // The bins whose columns the rectangle's x span reaches, then those whose bar it meets.
-    const int first = std::max(0, int(std::floor((r.left() - mBins.lower) / mBins.width)));
-    const int last = std::min(mBins.count - 1, int(std::floor((r.right() - mBins.lower) / mBins.width)));
+    // The bins whose columns the rectangle's x span reaches, then those whose bar it meets; clamped
+    // before they become ints, since an edge far out of a narrow range lies more bins away than an
+    // int counts.
+    const double lastBin = mBins.count - 1;
+    const int first = int(std::clamp(std::floor((r.left() - mBins.lower) / mBins.width), 0.0, lastBin));
+    const int last = int(std::clamp(std::floor((r.right() - mBins.lower) / mBins.width), 0.0, lastBin));
     for (int b = first; b <= last; ++b) {
         const QRectF bar = BarRect(b);
         // Closed on both sides, as Qt's intersection of bounding rectangles.

@@ -26,9 +26,11 @@ bool SpansMeeting(double minimum, double width, int n, double from, double to, i
         last = n - 1;
         return true;
     }
-    // A bound on the border of two bins meets both.
-    first = std::clamp(int(std::ceil((from - minimum) / width)) - 1, 0, n - 1);
-    last = std::clamp(int(std::floor((to - minimum) / width)), 0, n - 1);
+    // A bound on the border of two bins meets both. Clamped before it becomes an int: a bound far out
+    // of a narrow range lies more bins away than an int counts.
+    const double lastSpan = n - 1;
+    first = int(std::clamp(std::ceil((from - minimum) / width) - 1, 0.0, lastSpan));
+    last = int(std::clamp(std::floor((to - minimum) / width), 0.0, lastSpan));
     return first <= last;
 }
 
