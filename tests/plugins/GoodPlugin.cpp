@@ -107,8 +107,10 @@ QV_PLUGIN_EXPORT std::vector<StatsMethodInfo> GetStatsMethods()
 {
     StatsMethodInfo fixed = Method(650, "Fixed", "Fixed method");
     fixed.parameters.append(MethodParameterInfo("Size", ParType_Integer));
+    StatsMethodInfo userOne = Method(MethodInfo::UserMethodId, "UserOne", "First user method");
+    userOne.description = QStringLiteral("<p>Counts the <b>wells</b> of a geography.</p>");
     return { fixed,
-             Method(MethodInfo::UserMethodId, "UserOne", "First user method"),
+             userOne,
              Method(MethodInfo::DisabledMethodId, "Fixed", "Never registered"),
              Method(MethodInfo::UserMethodId, "UserTwo", "Second user method"),
              Method(651, "Failing", "Failing method"),

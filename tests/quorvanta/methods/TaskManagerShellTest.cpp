@@ -5,6 +5,7 @@
 #include "MVectorDataSource.h"
 #include "geography/MGeoVectorData.h"
 #include "methods/MTaskManagerView.h"
+#include "methods/MethodInfoDlg.h"
 #include "methods/MethodWidget.h"
 #include "methods/MethodsInterface.h"
 #include "ModalAnswerer.h"
@@ -16,8 +17,11 @@
 #include "TestParameter.h"
 #include "TestPaths.h"
 
+#include <QClipboard>
 #include <QLibrary>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 
 namespace {
 
@@ -148,4 +152,57 @@ TEST_F(TaskManagerShell, ADatasetNoticeNamingAnUnknownDatasetPassesOnTheKnownOne
     EXPECT_EQ(*PluginCalls(good),
               QStringList {
                   QStringLiteral("VELTDatasetsChanged %1 [%2] 1").arg(geography).arg(QString::number(dataset, 16)) });
+}
+
+// What a method without a page of its own says of itself, shown by the task manager's Help button:
+// clicked into, a typed key, Backspace, Enter, a paste and a cut leave it as it was; Ctrl+A and
+// Ctrl+C copy it; Escape closes the dialog.
+TEST_F(TaskManagerShell, AMethodsInformationIsSelectedAndCopiedButNeverTypedIntoAndEscapeClosesIt)
+{
+    StartWithPlugins();
+    QAction* action = MenuAction(QStringLiteral("First user method"));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    MTaskManagerView* manager = controller->GetTaskManager();
+    ASSERT_EQ(manager->tabWidget()->count(), 1);
+
+    const QString description = QStringLiteral("Counts the wells of a geography.");
+    QString heading, typedInto, copied;
+    QWidget* owner = nullptr;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<MethodInfoDlg*>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "unexpected window " << modal->metaObject()->className() << " \""
+                          << modal->windowTitle().toStdString() << "\"";
+            modal->close();
+            return;
+        }
+        heading = dialog->mInfoLabel->text();
+        owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        QTextEdit* text = dialog->mInfoTextEdit;
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+        QTest::keyClicks(text, QStringLiteral("xY"));
+        for (const auto& [key, modifiers] :
+             { std::pair { Qt::Key_Backspace, Qt::NoModifier }, std::pair { Qt::Key_Delete, Qt::NoModifier },
+               std::pair { Qt::Key_Return, Qt::NoModifier }, std::pair { Qt::Key_V, Qt::ControlModifier },
+               std::pair { Qt::Key_X, Qt::ControlModifier } })
+            QTest::keyClick(text, key, modifiers);
+        typedInto = text->toPlainText();
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+        copied = QApplication::clipboard()->text();
+        QTest::keyClick(text, Qt::Key_Escape);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "Escape left the dialog open";
+            dialog->reject();
+        }
+    });
+    QTest::mouseClick(manager->helpButton(), Qt::LeftButton);
+    EXPECT_EQ(answerer.Count(), 1);
+    EXPECT_EQ(heading.toStdString(), "Information on method UserOne:");
+    EXPECT_EQ(owner, controller.get());
+    EXPECT_EQ(typedInto.toStdString(), description.toStdString());
+    EXPECT_EQ(copied.toStdString(), description.toStdString());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -213,7 +213,7 @@ void MTaskManagerView::Help()
         return;
     const StatsMethodInfo& record = tab->methodInfo();
     if (record.id == MethodInfo::UserMethodId || record.id == MethodInfo::DisabledMethodId) {
-        MethodInfoDlg dialog(record.key, record.description);
+        MethodInfoDlg dialog(record.key, record.description, this);
         dialog.exec();
         return;
     }

@@ -19,6 +19,9 @@ MethodInfoDlg::MethodInfoDlg(const QString& key, const QString& description, QWi
     mInfoTextEdit = new QTextEdit(this);
     mInfoTextEdit->setObjectName(QStringLiteral("mInfoTextEdit"));
     mInfoTextEdit->setHtml(description);
+    // What the method says of itself: selected and copied, never typed into.
+    mInfoTextEdit->setReadOnly(true);
+    mInfoTextEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(mInfoLabel);
     layout->addWidget(mInfoTextEdit);
     auto* row = new QHBoxLayout;
