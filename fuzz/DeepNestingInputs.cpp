@@ -7,6 +7,7 @@
 #include "geography/MGeoVectorData.h"
 #include "base/MSerial.h"
 #include "frames/MLogView.h"
+#include "frames/RichTextCost.h"
 #include "layers/MMapLayer.h"
 #include "map/MMapWindow.h"
 #include "methods/MTaskManagerView.h"
@@ -229,14 +230,72 @@ QByteArray DeepNestingInputs::NestedMap(int levels) const
 // The log's record is its HTML: the body holds the nested elements instead of the log's lines.
 QByteArray DeepNestingInputs::NestedLog(Section section, int levels) const
 {
+    const bool tables = section == LogTables;
+    const QString open = tables ? QStringLiteral("<table><tr><td>") : QStringLiteral("<div>");
+    const QString close = tables ? QStringLiteral("</td></tr></table>") : QStringLiteral("</div>");
+    return WithLog(QStringLiteral("<html><body>") + open.repeated(levels) + QStringLiteral("deep")
+                   + close.repeated(levels) + QStringLiteral("</body></html>"));
+}
+
+QByteArray DeepNestingInputs::WithLog(const QString& html) const
+{
     const QByteArray kept = StreamText(mLog);
     const int at = UniqueIndex(mBase, kept);
     if (at < 0)
         return {};
-    const bool tables = section == LogTables;
-    const QString open = tables ? QStringLiteral("<table><tr><td>") : QStringLiteral("<div>");
-    const QString close = tables ? QStringLiteral("</td></tr></table>") : QStringLiteral("</div>");
-    const QString html = QStringLiteral("<html><body>") + open.repeated(levels) + QStringLiteral("deep")
-                         + close.repeated(levels) + QStringLiteral("</body></html>");
     return mBase.left(at) + StreamText(html) + mBase.mid(at + kept.size());
+}
+
+QList<DeepNestingInputs::Log> DeepNestingInputs::HiddenLogs()
+{
+    const int past = RichTextCost::kDeepestTables + 1;
+    const QString table = QStringLiteral("<table><tr><td>");
+    const QString tableEnd = QStringLiteral("</td></tr></table>");
+    const auto body = [](const QString& html) {
+        return QStringLiteral("<html><body>") + html + QStringLiteral("</body></html>");
+    };
+    const auto tables = [&body, &tableEnd](const char* open, int levels) {
+        return body(QString::fromLatin1(open).repeated(levels) + QStringLiteral("deep") + tableEnd.repeated(levels));
+    };
+    const auto cells = [&body](const char* cell) {
+        return body(QStringLiteral("<table><tr>") + QString::fromLatin1(cell).repeated(1000)
+                    + QStringLiteral("</tr></table>"));
+    };
+    const auto styleRules = [&body](int rules) {
+        return body(QStringLiteral("<st&#121;le>") + QStringLiteral("p { color: red }").repeated(rules)
+                    + QStringLiteral("</style><p>x</p>"));
+    };
+    return {
+        { "log-tables-one-past-the-limit-in-decimal-references", tables("<t&#97;ble><t&#114;><t&#100;>", past) },
+        { "log-tables-one-past-the-limit-in-hexadecimal-references", tables("<t&#x61;ble><t&#X72;><t&#x64;>", past) },
+        // Four tables, a value that single quotes take on past the end tags of three, two more tables.
+        { "log-end-tags-in-a-value-that-single-quotes-go-on-past",
+          body(table.repeated(4) + QStringLiteral("<b title='\\'>") + tableEnd.repeated(3) + QStringLiteral("'>")
+               + table.repeated(2) + QStringLiteral("deep")) },
+        { "log-style-sheet-one-rule-past-the-limit-in-a-reference", styleRules(RichTextCost::kStyleRules + 1) },
+        // As a file held it, without html and body: 63 elements of names that Qt alone reads as tables.
+        { "log-tables-21-deep-in-decimal-references", QStringLiteral("<t&#97;ble><t&#114;><t&#100;>").repeated(21)
+                                                          + QStringLiteral("deep") + tableEnd.repeated(21) },
+        { "log-1000-cells-of-20480-places-the-attribute-name-in-a-reference", cells("<td c&#111;lspan=20480>x</td>") },
+        { "log-1000-rows-of-such-a-cell",
+          body(QStringLiteral("<table>") + QStringLiteral("<tr><td c&#111;lspan=20480>x</td></tr>").repeated(1000)
+               + QStringLiteral("</table>")) },
+        { "log-1000-cells-whose-number-is-a-reference", cells("<td colspan=&#50;0480>x</td>") },
+        { "log-1000-cells-whose-number-follows-a-named-space", cells("<td colspan=\"&nbsp;20480\">x</td>") },
+        { "log-style-sheet-of-20000-rules-in-a-reference", styleRules(20000) },
+        { "log-tables-6000-deep-in-hexadecimal-references", tables("<t&#x61;ble><t&#x72;><t&#x64;>", 6000) },
+    };
+}
+
+QList<DeepNestingInputs::Log> DeepNestingInputs::LogsWrittenBackPastTheLimits()
+{
+    return {
+        { "log-3000-cells-in-a-tables-cell",
+          QStringLiteral("<table><tr><td><table>")
+              + (QStringLiteral("<tr>") + QStringLiteral("<td>x").repeated(10)).repeated(300)
+              + QStringLiteral("</table></td></tr></table>") },
+        { "log-lists-31-deep-without-html-and-body",
+          QStringLiteral("<ul><li>a").repeated(RichTextCost::kDeepestElements / 2 - 1)
+              + QStringLiteral("<a href=\"x\">y") },
+    };
 }

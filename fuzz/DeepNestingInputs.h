@@ -6,6 +6,7 @@
 // are large.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class Controller;
@@ -38,6 +39,23 @@ public:
     // The base with the section nested levels deep (the section's outermost element or entry is
     // level 1); empty when the base does not hold the section as the rewriting expects.
     QByteArray Nested(Section section, int levels) const;
+    // The base with the given HTML as its log.
+    QByteArray WithLog(const QString& html) const;
+
+    // Logs whose nesting or size hides in character references or in single quotes, which Qt's
+    // parser reads (tables, spans of 20,480 places, a style sheet): at the measure's limits, then
+    // as large as the logs that kept the view half a minute or took gigabytes, the least costly to
+    // show first. The file name of each, without its extension, and its HTML.
+    struct Log
+    {
+        const char* name;
+        QString html;
+    };
+    static QList<Log> HiddenLogs();
+    // Logs the view shows at once but writes back past the measure's limits: 3,000 cells in a
+    // table's cell, each written back with a paragraph and a line of its own, and lists 31 deep,
+    // written back within html and body with a span of its own for the link at their end.
+    static QList<Log> LogsWrittenBackPastTheLimits();
 
 private:
     QByteArray NestedVariogramTree(int levels) const;

@@ -37,8 +37,9 @@ int ReplayVaried(const QByteArray& bytes)
     return inputs;
 }
 
-// Each section as deep as the input that found it, and one level past the reader's limit; -1 when
-// the project to nest them in could not be made.
+// Each section as deep as the input that found it, and one level past the reader's limit, and the
+// logs whose nesting hides in character references or in what the view writes back; -1 when the
+// project to nest them in could not be made.
 int ReplayDeepNesting()
 {
     DeepNestingInputs deep;
@@ -57,15 +58,18 @@ int ReplayDeepNesting()
         { DeepNestingInputs::LogTables, 100000 },      { DeepNestingInputs::LogDivs, 6000 },
         { DeepNestingInputs::LogDivs, 100000 },
     };
-    int replayed = 0;
-    for (const auto& input : inputs) {
-        const QByteArray bytes = deep.Nested(input.section, input.levels);
+    QList<QByteArray> projects;
+    for (const auto& input : inputs)
+        projects.append(deep.Nested(input.section, input.levels));
+    for (const DeepNestingInputs::Log& log :
+         DeepNestingInputs::HiddenLogs() + DeepNestingInputs::LogsWrittenBackPastTheLimits())
+        projects.append(deep.WithLog(log.html));
+    for (const QByteArray& bytes : projects) {
         if (bytes.isEmpty())
             return -1;
         Replay(bytes);
-        ++replayed;
     }
-    return replayed;
+    return int(projects.size());
 }
 
 } // namespace

@@ -301,6 +301,14 @@ void DeepNestingSeeds(Controller& controller)
     for (const auto& input : inputs)
         Seed("projectfile", QStringLiteral("%1.qzp").arg(QString::fromLatin1(input.name)),
              deep.Nested(input.section, input.levels));
+    // And the logs whose nesting hides in character references or in what the view writes back, as
+    // projects and as the log's HTML.
+    for (const DeepNestingInputs::Log& log :
+         DeepNestingInputs::HiddenLogs() + DeepNestingInputs::LogsWrittenBackPastTheLimits()) {
+        const QString name = QString::fromLatin1(log.name);
+        Seed("projectfile", name + QStringLiteral(".qzp"), deep.WithLog(log.html));
+        Seed("loghtml", name + QStringLiteral(".html"), log.html.toUtf8());
+    }
 }
 } // namespace
 

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -114,12 +115,18 @@ int FuzzLogHtml(const uint8_t* data, size_t size)
 {
     FuzzController();
     const QString html = QString::fromUtf8(Bytes(data, size));
-    if (!RichTextCost::ShowsQuickly(html))
+    if (!MLogView::MayShow(html))
         return 0;
     MLogView view(nullptr);
     view.resize(600, 400);
     view.SetLogHtml(html);
     view.document()->documentLayout()->documentSize();
+    // What the view writes of it into a save, an open shows again.
+    if (!MLogView::MayShow(view.toHtml())) {
+        std::fprintf(stderr, "The log the view writes is refused (%d):\n%s\n",
+                     int(RichTextCost::Measure(view.toHtml())), qPrintable(view.toHtml()));
+        std::abort();
+    }
     return 0;
 }
 

@@ -938,6 +938,79 @@ protected:
         ASSERT_TRUE(deep.SaveBase(*controller));
     }
 
+    // The user's project that a refused file must leave as it was: untitled, three polygons with a
+    // dataset, a map, and a dataset not saved.
+    struct ChangedProject
+    {
+        int geographyId = -1;
+        int unsavedId = -1;
+        QString title;
+        QString log;
+        QList<int> viewIds;
+    };
+
+    void HoldChangedProject(ChangedProject& held)
+    {
+        AddProjectContents();
+        AddStandIn<StandInMap>(QStringLiteral("Map: parcels"), 86400);
+        held.geographyId = controller->GetGeoData().firstKey();
+        held.unsavedId = AddUnsavedDataset(held.geographyId);
+        held.title = controller->windowTitle();
+        held.log = controller->GetLogView()->toPlainText();
+        held.viewIds = StandIns<StandInMap>().keys();
+        ASSERT_EQ(held.viewIds.size(), 1);
+    }
+
+    // Opens the file through the open command, the save question going through the program's
+    // prompt hook (answered No) and no box of the program's own allowed: the file is refused as
+    // damaged, the question asked only when the check before the close let the file through, and
+    // the changed project stays, its datasets, views, title, log and modified mark with it. The
+    // milliseconds the open took.
+    qint64 OpenRefusedKeeping(const QString& path, bool refusedByTheCheck, const ChangedProject& held)
+    {
+        QStringList questions;
+        const Controller::QuestionBox programQuestion = Controller::questionBox;
+        Controller::questionBox =
+            [&questions](const QString& title, const QString& text, QMessageBox::StandardButtons) {
+            questions.append(title + QStringLiteral(": ") + text);
+            return QMessageBox::No;
+        };
+        struct QuestionBack
+        {
+            Controller::QuestionBox box;
+            ~QuestionBack() { Controller::questionBox = box; }
+        } questionBack { programQuestion };
+        QStringList boxes;
+        const auto answerer = AnswerSaveQuestionNo(boxes);
+        warnings.clear();
+        chosen = path;
+        QElapsedTimer open;
+        open.start();
+        Trigger("Open project");
+        QCoreApplication::processEvents();
+        const qint64 took = open.elapsed();
+
+        EXPECT_EQ(boxes, QStringList());
+        EXPECT_EQ(questions,
+                  refusedByTheCheck ? QStringList() : QStringList { QStringLiteral("Quorvanta: Save project?") });
+        EXPECT_EQ(warnings, QStringList { Refusal(corrupted, path) });
+        EXPECT_EQ(controller->GetGeoData().keys(), QList<int> { held.geographyId });
+        if (controller->GetGeoData().keys() == QList<int> { held.geographyId }) {
+            ExpectProjectContents(held.geographyId);
+            ExpectUnsavedDataset(held.geographyId, held.unsavedId);
+        }
+        EXPECT_TRUE(controller->IsProjectDirty());
+        EXPECT_TRUE(controller->isWindowModified());
+        EXPECT_EQ(controller->GetProjectPath(), QString());
+        EXPECT_EQ(controller->windowTitle(), held.title);
+        EXPECT_EQ(StandIns<StandInMap>().keys(), held.viewIds);
+        if (StandIns<StandInMap>().keys() == held.viewIds) {
+            EXPECT_EQ(StandIns<StandInMap>().first()->time, 86400);
+        }
+        EXPECT_EQ(controller->GetLogView()->toPlainText(), held.log);
+        return took;
+    }
+
     StandInViewKinds kinds;
     DeepNestingInputs deep;
 };
@@ -1513,10 +1586,9 @@ TEST_F(ProjectViews, ALoadThatFailsAfterTheCheckBringsTheOpenProjectBackAsItWas)
 // Sections nested far deeper than the program writes them, as the hand-made inputs that overflowed
 // the readers' stacks (the variogram-model tree, a task tab's parameter XML, a dataset's colour
 // scheme) or made each map window's layer a whole map window: each is refused through the open
-// command as a damaged file, and the changed project that was open stays as it was, its datasets,
-// views, title, log and modified mark with it. The first three the check refuses before anything is
-// asked; the map's record only the views can read, so the project set aside comes back. The save
-// question goes through the program's prompt hook.
+// command as a damaged file, and the changed project that was open stays as it was. The first three
+// the check refuses before anything is asked; the map's record only the views can read, so the
+// project set aside comes back.
 TEST_F(ProjectViews, SectionsNestedFarDeeperThanTheProgramWritesAreRefusedAndTheChangedProjectStays)
 {
     StartWithDeepNestingBase();
@@ -1529,73 +1601,97 @@ TEST_F(ProjectViews, SectionsNestedFarDeeperThanTheProgramWritesAreRefusedAndThe
         { "task tab parameter XML one element past the limit", DeepNestingInputs::TaskTabXml, 17, true },
         { "dataset colour scheme one element past the limit", DeepNestingInputs::ColorSchemeXml, 17, true },
         { "a map window as a map window's layer", DeepNestingInputs::MapInMap, 2, false },
-        { "log tables 20 deep", DeepNestingInputs::LogTables, 20, true },
-        { "log tables 6,000 deep", DeepNestingInputs::LogTables, 6000, true },
-        { "log tables 100,000 deep", DeepNestingInputs::LogTables, 100000, true },
-        { "log divisions 6,000 deep", DeepNestingInputs::LogDivs, 6000, true },
-        { "log divisions 100,000 deep", DeepNestingInputs::LogDivs, 100000, true },
-        { "log tables one past the limit", DeepNestingInputs::LogTables, RichTextCost::kDeepestTables + 1, true },
     };
-
-    // The user's project: untitled, three polygons with a dataset, a map, and a dataset not saved.
-    AddProjectContents();
-    AddStandIn<StandInMap>(QStringLiteral("Map: parcels"), 86400);
-    const int geographyId = controller->GetGeoData().firstKey();
-    const int unsavedId = AddUnsavedDataset(geographyId);
-    const QString title = controller->windowTitle();
-    const QString log = controller->GetLogView()->toPlainText();
-    const QList<int> viewIds = StandIns<StandInMap>().keys();
-    ASSERT_EQ(viewIds.size(), 1);
-
-    QStringList questions;
-    const Controller::QuestionBox programQuestion = Controller::questionBox;
-    Controller::questionBox = [&questions](const QString& title, const QString& text, QMessageBox::StandardButtons) {
-        questions.append(title + QStringLiteral(": ") + text);
-        return QMessageBox::No;
-    };
-    struct QuestionBack
-    {
-        Controller::QuestionBox box;
-        ~QuestionBack() { Controller::questionBox = box; }
-    } questionBack { programQuestion };
-    // No box of its own may open: the hooks answer everything.
-    QStringList boxes;
-    const auto answerer = AnswerSaveQuestionNo(boxes);
-
+    ChangedProject held;
+    ASSERT_NO_FATAL_FAILURE(HoldChangedProject(held));
     for (const auto& c : cases) {
-        [&] {
-            SCOPED_TRACE(c.what);
-            const QByteArray bytes = deep.Nested(c.section, c.levels);
-            ASSERT_FALSE(bytes.isEmpty());
-            const QString path = folder.filePath(QStringLiteral("deep.qzp"));
-            Write(path, bytes);
-            questions.clear();
-            warnings.clear();
-            boxes.clear();
-            chosen = path;
-            QElapsedTimer refusal;
-            refusal.start();
-            Trigger("Open project");
-            QCoreApplication::processEvents();
-            // The log's nesting is refused as soon as it is read, long before the view would show it.
-            if (c.section == DeepNestingInputs::LogTables || c.section == DeepNestingInputs::LogDivs)
-                EXPECT_LT(refusal.elapsed(), 1000);
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = deep.Nested(c.section, c.levels);
+        ASSERT_FALSE(bytes.isEmpty());
+        const QString path = folder.filePath(QStringLiteral("deep.qzp"));
+        Write(path, bytes);
+        OpenRefusedKeeping(path, c.refusedByTheCheck, held);
+    }
+}
 
-            EXPECT_EQ(boxes, QStringList());
-            EXPECT_EQ(questions,
-                      c.refusedByTheCheck ? QStringList() : QStringList { QStringLiteral("Quorvanta: Save project?") });
-            EXPECT_EQ(warnings, QStringList { Refusal(corrupted, path) });
-            ASSERT_EQ(controller->GetGeoData().keys(), QList<int> { geographyId });
-            ExpectProjectContents(geographyId);
-            ExpectUnsavedDataset(geographyId, unsavedId);
-            EXPECT_TRUE(controller->IsProjectDirty());
-            EXPECT_TRUE(controller->isWindowModified());
-            EXPECT_EQ(controller->GetProjectPath(), QString());
-            EXPECT_EQ(controller->windowTitle(), title);
-            ASSERT_EQ(StandIns<StandInMap>().keys(), viewIds);
-            EXPECT_EQ(StandIns<StandInMap>().first()->time, 86400);
-            EXPECT_EQ(controller->GetLogView()->toPlainText(), log);
-            }();
+// Logs that the view could not show at once are refused through the open command within a second,
+// before the changed project that was open is closed: tables and divisions one past the measure's
+// limits, the logs whose nesting or size hides in character references or single quotes, each
+// form Qt reads, then the plain ones 20 to 100,000 deep. A log the check let through would be
+// shown, and the later ones take the view's time or its whole stack: the cases run from the
+// cheapest to show on and stop at the first that is not refused, so that with the check gone the
+// test fails here, by name, in about a second.
+TEST_F(ProjectViews, LogsTheViewCouldNotShowAtOnceAreRefusedBeforeTheOpenProjectIsClosed)
+{
+    StartWithDeepNestingBase();
+    struct Case
+    {
+        QString what;
+        QByteArray bytes;
+    };
+    QList<Case> cases;
+    const auto plain = [this, &cases](const char* what, DeepNestingInputs::Section section, int levels) {
+        cases.append({ QString::fromLatin1(what), deep.Nested(section, levels) });
+    };
+    plain("tables one past the limit", DeepNestingInputs::LogTables, RichTextCost::kDeepestTables + 1);
+    plain("divisions one past the limit", DeepNestingInputs::LogDivs, RichTextCost::kDeepestElements - 1);
+    for (const DeepNestingInputs::Log& log : DeepNestingInputs::HiddenLogs())
+        cases.append({ QString::fromLatin1(log.name), deep.WithLog(log.html) });
+    plain("tables 20 deep", DeepNestingInputs::LogTables, 20);
+    plain("tables 6,000 deep", DeepNestingInputs::LogTables, 6000);
+    plain("tables 100,000 deep", DeepNestingInputs::LogTables, 100000);
+    plain("divisions 6,000 deep", DeepNestingInputs::LogDivs, 6000);
+    plain("divisions 100,000 deep", DeepNestingInputs::LogDivs, 100000);
+
+    ChangedProject held;
+    ASSERT_NO_FATAL_FAILURE(HoldChangedProject(held));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.what));
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const QString path = folder.filePath(QStringLiteral("log.qzp"));
+        Write(path, c.bytes);
+        EXPECT_LT(OpenRefusedKeeping(path, true, held), 1000);
+        if (HasFailure())
+            break;
+    }
+}
+
+// A log that shows at once but that the view would write back past the measure's limits is refused
+// as the others are, since the project saved with it would not open again (3,000 cells in a
+// table's cell: the measure's 18,000 units of the 20,000 allowed, each cell written back as its
+// tag, a paragraph and a line, 27,000 and more). What opens, saves, and the saved file opens again
+// with the same log.
+TEST_F(ProjectViews, ALogTheViewWouldWriteBackPastTheLimitsIsRefusedAndWhatOpensSavesAndOpensAgain)
+{
+    StartWithDeepNestingBase();
+    ChangedProject held;
+    ASSERT_NO_FATAL_FAILURE(HoldChangedProject(held));
+    for (const DeepNestingInputs::Log& log : DeepNestingInputs::LogsWrittenBackPastTheLimits()) {
+        SCOPED_TRACE(log.name);
+        ASSERT_EQ(RichTextCost::Measure(log.html), RichTextCost::Quick);
+        const QString path = folder.filePath(QStringLiteral("log.qzp"));
+        Write(path, deep.WithLog(log.html));
+        OpenRefusedKeeping(path, true, held);
+    }
+
+    const QString opened[] = {
+        QStringLiteral("<table><tr><td><table>") + QStringLiteral("<tr><td>x</td></tr>").repeated(500)
+            + QStringLiteral("</table></td></tr></table>"),
+        QStringLiteral("<ul><li>a").repeated(20) + QStringLiteral("<a href=\"x\">y"),
+    };
+    for (const QString& html : opened) {
+        SCOPED_TRACE(qPrintable(html.left(60)));
+        const QString path = folder.filePath(QStringLiteral("log.qzp"));
+        Write(path, deep.WithLog(html));
+        controller->MarkProjectClean();
+        ASSERT_TRUE(controller->OpenProjectFile(path)) << qPrintable(warnings.join('\n'));
+        const QString log = controller->GetLogView()->toPlainText();
+        chosen = folder.filePath(QStringLiteral("saved.qzp"));
+        Trigger("Save as");
+        warnings.clear();
+        Reopen();
+        EXPECT_EQ(warnings, QStringList());
+        EXPECT_TRUE(controller->GetLogView()->toPlainText().startsWith(log));
     }
 }
 

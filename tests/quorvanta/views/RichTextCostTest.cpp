@@ -3,10 +3,14 @@
 // the text hides its nesting from a reader that only counts tags.
 
 #include "ShellApplication.h"
+#include "frames/MLogView.h"
 #include "frames/RichTextCost.h"
 
 #include <QElapsedTimer>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,36 @@ QString Nested(const QString& open, const QString& close, int levels)
 
 const QString kTable = QStringLiteral("<table><tr><td>");
 const QString kTableEnd = QStringLiteral("</td></tr></table>");
+
+// What Qt's own reading of a text makes of its tables (the document alone, never laid out): how
+// deep they nest, and the most places of one table's grid.
+struct QtTables
+{
+    int deepest = 0;
+    qint64 largestGrid = 0;
+};
+
+void AddTables(QTextFrame* frame, int level, QtTables& tables)
+{
+    for (QTextFrame* child : frame->childFrames()) {
+        int childLevel = level;
+        if (auto* table = qobject_cast<QTextTable*>(child)) {
+            childLevel = level + 1;
+            tables.deepest = std::max(tables.deepest, childLevel);
+            tables.largestGrid = std::max(tables.largestGrid, qint64(table->rows()) * table->columns());
+        }
+        AddTables(child, childLevel, tables);
+    }
+}
+
+QtTables ReadByQt(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    QtTables tables;
+    AddTables(document.rootFrame(), 0, tables);
+    return tables;
+}
 
 } // namespace
 
@@ -141,4 +175,135 @@ TEST(RichTextCost, TheLimitsAndWhatQtClosesItselfPass)
     };
     for (const QString& html : cases)
         EXPECT_EQ(RichTextCost::Measure(html), RichTextCost::Quick) << qPrintable(html.left(80));
+}
+
+// Names, attribute names and values written with character references in each form Qt's parser
+// reads (decimal, hexadecimal with either x, named, with a sign or leading zeros, at the text's
+// end without the semicolon), and what it leaves as written (a reference of more than eight
+// characters, any within single quotes, where a quote after a backslash does not end the value):
+// the measure reads each as Qt does. Qt's own document of the text, read beside it, shows the
+// tables nested and the grids as large as the verdict says.
+TEST(RichTextCost, CharacterReferencesAreReadAsQtReadsThem)
+{
+    const int past = RichTextCost::kDeepestTables + 1;
+    // Four tables deep, a bold element whose value holds the end tags of three of them, then two more.
+    const QString escapedQuote = kTable.repeated(4) + QStringLiteral("<b title='\\'>") + kTableEnd.repeated(3)
+                                 + QStringLiteral("'>") + kTable.repeated(2) + QStringLiteral("x");
+    // A cell of 40,000 places and three rows of one cell below it; Qt gives a cell 20,480 places at
+    // most, a grid of 4 x 20,480 = 81,920 places, 4 of them cells.
+    const QString threeRows = QStringLiteral("<tr><td>y</td></tr>").repeated(3);
+    const auto spans = [&threeRows](const QString& cell) {
+        return QStringLiteral("<table><tr><td ") + cell + QStringLiteral(">x</td></tr>") + threeRows
+               + QStringLiteral("</table>");
+    };
+    const struct
+    {
+        const char* what;
+        QString html;
+        RichTextCost::Verdict verdict;
+        int qtDeepest;        // -1: no table's nesting asked
+        qint64 qtLargestGrid; // -1: no grid asked
+    } cases[] = {
+        { "decimal references in the names",
+          Nested(QStringLiteral("<t&#97;ble><t&#114;><t&#100;>"), QStringLiteral("</td></tr></table>"), past),
+          RichTextCost::TablesTooDeep, past, -1 },
+        { "hexadecimal references",
+          Nested(QStringLiteral("<t&#x61;ble><t&#X72;><&#x74;d>"), QStringLiteral("</td></tr></table>"), past),
+          RichTextCost::TablesTooDeep, past, -1 },
+        { "capitals by reference, a sign, leading zeros and a 0x",
+          Nested(QStringLiteral("<&#84;ABLE><T&#+82;><t&#x0x44;>"), QStringLiteral("</td></tr></table>"), past),
+          RichTextCost::TablesTooDeep, past, -1 },
+        { "an end tag by reference closes its table",
+          QStringLiteral("<table><tr><td>x</td></tr></t&#97;ble>").repeated(past), RichTextCost::Quick, 1, -1 },
+        { "a name of a named reference is closed by its decimal spelling",
+          (QStringLiteral("<x&amp;y>") + kTable + QStringLiteral("a</x&#38;y>")).repeated(past), RichTextCost::Quick, 1,
+          -1 },
+        { "a quote after a backslash in single quotes", escapedQuote, RichTextCost::TablesTooDeep, 6, -1 },
+        { "an attribute name by reference", spans(QStringLiteral("c&#111;lspan=40000")), RichTextCost::SpansTooLarge,
+          -1, 81920 },
+        { "a value by reference", spans(QStringLiteral("colspan=&#52;0000")), RichTextCost::SpansTooLarge, -1, 81920 },
+        { "a value after a named space", spans(QStringLiteral("colspan=\"&nbsp;40000\"")), RichTextCost::SpansTooLarge,
+          -1, 81920 },
+        // The three rows, then a row of a cell and one of 20,480 places: 4 x 20,481.
+        { "a value whose reference ends the text",
+          QStringLiteral("<table>") + threeRows + QStringLiteral("<tr><td>x<td colspan=9999&#57"),
+          RichTextCost::SpansTooLarge, -1, 81924 },
+        { "a value in single quotes keeps its reference", spans(QStringLiteral("colspan='&#52;0000'")),
+          RichTextCost::Quick, -1, 4 },
+        { "a reference of nine characters is none", spans(QStringLiteral("colspan=&#00000052;0000")),
+          RichTextCost::Quick, -1, 4 },
+        { "a style sheet by reference",
+          QStringLiteral("<st&#121;le>") + QStringLiteral("p { color: red }").repeated(RichTextCost::kStyleRules + 1)
+              + QStringLiteral("</style><p>x</p>"),
+          RichTextCost::TooManyStyleRules, -1, -1 },
+        { "a style making spans blocks by reference",
+          QStringLiteral("<span style=\"d&#105;splay: block\"><p>x</p></span>"), RichTextCost::NotFollowed, -1, -1 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RichTextCost::Measure(c.html), c.verdict) << c.what;
+        const QtTables qt = ReadByQt(c.html);
+        if (c.qtDeepest >= 0) {
+            EXPECT_EQ(qt.deepest, c.qtDeepest) << c.what;
+        }
+        if (c.qtLargestGrid >= 0) {
+            EXPECT_EQ(qt.largestGrid, c.qtLargestGrid) << c.what;
+        }
+    }
+}
+
+// A log text from a file is shown only when what the view then writes of it into a save passes
+// too: Qt writes each cell with a paragraph and a line break of its own and every place of a grid
+// as a cell, so a text within the limits can come back past them. Whatever the check lets the
+// view show, the view writes back so that the check lets it through again.
+TEST(RichTextCost, WhatTheViewWritesOfALogItMayShowItMayShowAgain)
+{
+    // 3,000 cells at the second table level, each a tag and a letter: 6 units at a weight of 3,
+    // 18,000 of the 20,000 allowed; written back, each cell is at least its tag, a paragraph and
+    // the letter, 27,000.
+    const QString innerCells = QStringLiteral("<table><tr><td><table>")
+                               + (QStringLiteral("<tr>") + QStringLiteral("<td>x").repeated(10)).repeated(300)
+                               + QStringLiteral("</table></td></tr></table>");
+    // A row of 100 cells and 100 rows of one at the second level: 199 cells, 10,000 written back.
+    const QString raggedRows = QStringLiteral("<table><tr><td><table><tr>") + QStringLiteral("<td>").repeated(100)
+                               + QStringLiteral("</tr>") + QStringLiteral("<tr><td>x</tr>").repeated(100)
+                               + QStringLiteral("</table></td></tr></table>");
+    ASSERT_EQ(RichTextCost::Measure(innerCells), RichTextCost::Quick);
+    ASSERT_EQ(RichTextCost::Measure(raggedRows), RichTextCost::Quick);
+    EXPECT_FALSE(MLogView::MayShow(innerCells));
+    EXPECT_FALSE(MLogView::MayShow(raggedRows));
+
+    QTextEdit log;
+    for (int run = 0; run < 50; ++run)
+        log.append(QStringLiteral("<b>Run %1</b><table border=\"1\"><tr><td>Time</td><td>I</td></tr>"
+                                  "<tr><td>0</td><td>0.5</td></tr></table>")
+                       .arg(run));
+    const struct
+    {
+        const char* what;
+        QString html;
+        bool shown;
+    } cases[] = {
+        { "the view's own log", log.toHtml(), true },
+        { "tables as deep as the measure takes them", Nested(kTable, kTableEnd, RichTextCost::kDeepestTables), true },
+        { "500 rows at the second table level",
+          QStringLiteral("<table><tr><td><table>") + QStringLiteral("<tr><td>x</td></tr>").repeated(500)
+              + QStringLiteral("</table></td></tr></table>"),
+          true },
+        // 62 elements and a link: written back within html and body, the link with a span of its own.
+        { "lists and a link as deep as the measure takes them, without html and body",
+          QStringLiteral("<ul><li>a").repeated(RichTextCost::kDeepestElements / 2 - 1)
+              + QStringLiteral("<a href=\"x\">y"),
+          false },
+        // The face comes back as a style.
+        { "a font face that would be a style's display and escape",
+          QStringLiteral("<font face=\"display\\x\">x</font>"), false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MLogView::MayShow(c.html), c.shown) << c.what;
+        if (!c.shown)
+            continue;
+        MLogView view(nullptr);
+        view.SetLogHtml(c.html);
+        EXPECT_TRUE(MLogView::MayShow(view.toHtml())) << c.what;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
+#include "frames/RichTextCost.h"
 
 #include <QDataStream>
 #include <QEvent>
@@ -24,6 +25,31 @@ QString UnescapedHtml(QString text)
     text.replace(QLatin1String("&amp;"), QLatin1String("&"));
     return text;
 }
+
+// The log's images: only the program's own; any other is a blank pixel, since an empty answer
+// would let the document read local files itself.
+bool OwnImage(const QUrl& name)
+{
+    return name.scheme() == QLatin1String("qrc")
+           || (name.scheme().isEmpty() && name.path().startsWith(QLatin1Char(':')));
+}
+
+QImage BlankPixel()
+{
+    QImage blank(1, 1, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    return blank;
+}
+
+// A document that reads a log as the view does, without laying it out.
+class LogDocument : public QTextDocument
+{
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        return OwnImage(name) ? QTextDocument::loadResource(type, name) : QVariant(BlankPixel());
+    }
+};
 } // namespace
 
 MLogView::MLogView(QWidget* parent) : QTextEdit(parent)
@@ -78,6 +104,15 @@ void MLogView::SetLogHtml(const QString& html)
         AppendText(fragment);
 }
 
+bool MLogView::MayShow(const QString& html)
+{
+    if (!RichTextCost::ShowsQuickly(html))
+        return false;
+    LogDocument document;
+    document.setHtml(html);
+    return RichTextCost::ShowsQuickly(document.toHtml());
+}
+
 bool MLogView::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -95,12 +130,7 @@ bool MLogView::eventFilter(QObject* watched, QEvent* event)
 
 QVariant MLogView::loadResource(int type, const QUrl& name)
 {
-    if (name.scheme() == QLatin1String("qrc") || (name.scheme().isEmpty() && name.path().startsWith(QLatin1Char(':'))))
-        return QTextEdit::loadResource(type, name);
-    // An empty answer would let the document read local files itself: answer with a blank pixel.
-    QImage blank(1, 1, QImage::Format_ARGB32);
-    blank.fill(Qt::transparent);
-    return blank;
+    return OwnImage(name) ? QTextEdit::loadResource(type, name) : QVariant(BlankPixel());
 }
 
 void MLogView::ScrollToEnd()

@@ -20,6 +20,9 @@ public:
     void SetLogText(QDataStream& stream);
     // The same with the record's text already read.
     void SetLogHtml(const QString& html);
+    // Whether a log text from a file may be shown: the view shows it at once, and so does what the
+    // view writes of it into the next save, in which each cell and line gains elements of its own.
+    static bool MayShow(const QString& html);
 
     // Moving, resizing, showing or hiding the watched dock marks the project modified.
     bool eventFilter(QObject* watched, QEvent* event) override;

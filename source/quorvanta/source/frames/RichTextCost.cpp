@@ -77,6 +77,87 @@ const QHash<QString, ElementKind>& KnownElements()
     return known;
 }
 
+// The named character references Qt's parser knows, with the character each stands for.
+const QHash<QString, QChar>& NamedReferences()
+{
+    static const QHash<QString, QChar> named = [] {
+        const struct
+        {
+            const char* name;
+            ushort code;
+        } references[] = { { "AElig", 0x00c6 },   { "AMP", 0x0026 },     { "Aacute", 0x00c1 },  { "Acirc", 0x00c2 },
+                           { "Agrave", 0x00c0 },  { "Alpha", 0x0391 },   { "Aring", 0x00c5 },   { "Atilde", 0x00c3 },
+                           { "Auml", 0x00c4 },    { "Beta", 0x0392 },    { "Ccedil", 0x00c7 },  { "Chi", 0x03a7 },
+                           { "Dagger", 0x2021 },  { "Delta", 0x0394 },   { "ETH", 0x00d0 },     { "Eacute", 0x00c9 },
+                           { "Ecirc", 0x00ca },   { "Egrave", 0x00c8 },  { "Epsilon", 0x0395 }, { "Eta", 0x0397 },
+                           { "Euml", 0x00cb },    { "GT", 0x003e },      { "Gamma", 0x0393 },   { "Iacute", 0x00cd },
+                           { "Icirc", 0x00ce },   { "Igrave", 0x00cc },  { "Iota", 0x0399 },    { "Iuml", 0x00cf },
+                           { "Kappa", 0x039a },   { "LT", 0x003c },      { "Lambda", 0x039b },  { "Mu", 0x039c },
+                           { "Ntilde", 0x00d1 },  { "Nu", 0x039d },      { "OElig", 0x0152 },   { "Oacute", 0x00d3 },
+                           { "Ocirc", 0x00d4 },   { "Ograve", 0x00d2 },  { "Omega", 0x03a9 },   { "Omicron", 0x039f },
+                           { "Oslash", 0x00d8 },  { "Otilde", 0x00d5 },  { "Ouml", 0x00d6 },    { "Phi", 0x03a6 },
+                           { "Pi", 0x03a0 },      { "Prime", 0x2033 },   { "Psi", 0x03a8 },     { "QUOT", 0x0022 },
+                           { "Rho", 0x03a1 },     { "Scaron", 0x0160 },  { "Sigma", 0x03a3 },   { "THORN", 0x00de },
+                           { "Tau", 0x03a4 },     { "Theta", 0x0398 },   { "Uacute", 0x00da },  { "Ucirc", 0x00db },
+                           { "Ugrave", 0x00d9 },  { "Upsilon", 0x03a5 }, { "Uuml", 0x00dc },    { "Xi", 0x039e },
+                           { "Yacute", 0x00dd },  { "Yuml", 0x0178 },    { "Zeta", 0x0396 },    { "aacute", 0x00e1 },
+                           { "acirc", 0x00e2 },   { "acute", 0x00b4 },   { "aelig", 0x00e6 },   { "agrave", 0x00e0 },
+                           { "alefsym", 0x2135 }, { "alpha", 0x03b1 },   { "amp", 0x0026 },     { "and", 0x22a5 },
+                           { "ang", 0x2220 },     { "apos", 0x0027 },    { "aring", 0x00e5 },   { "asymp", 0x2248 },
+                           { "atilde", 0x00e3 },  { "auml", 0x00e4 },    { "bdquo", 0x201e },   { "beta", 0x03b2 },
+                           { "brvbar", 0x00a6 },  { "bull", 0x2022 },    { "cap", 0x2229 },     { "ccedil", 0x00e7 },
+                           { "cedil", 0x00b8 },   { "cent", 0x00a2 },    { "chi", 0x03c7 },     { "circ", 0x02c6 },
+                           { "clubs", 0x2663 },   { "cong", 0x2245 },    { "copy", 0x00a9 },    { "crarr", 0x21b5 },
+                           { "cup", 0x222a },     { "curren", 0x00a4 },  { "dArr", 0x21d3 },    { "dagger", 0x2020 },
+                           { "darr", 0x2193 },    { "deg", 0x00b0 },     { "delta", 0x03b4 },   { "diams", 0x2666 },
+                           { "divide", 0x00f7 },  { "eacute", 0x00e9 },  { "ecirc", 0x00ea },   { "egrave", 0x00e8 },
+                           { "empty", 0x2205 },   { "emsp", 0x2003 },    { "ensp", 0x2002 },    { "epsilon", 0x03b5 },
+                           { "equiv", 0x2261 },   { "eta", 0x03b7 },     { "eth", 0x00f0 },     { "euml", 0x00eb },
+                           { "euro", 0x20ac },    { "exist", 0x2203 },   { "fnof", 0x0192 },    { "forall", 0x2200 },
+                           { "frac12", 0x00bd },  { "frac14", 0x00bc },  { "frac34", 0x00be },  { "frasl", 0x2044 },
+                           { "gamma", 0x03b3 },   { "ge", 0x2265 },      { "gt", 0x003e },      { "hArr", 0x21d4 },
+                           { "harr", 0x2194 },    { "hearts", 0x2665 },  { "hellip", 0x2026 },  { "iacute", 0x00ed },
+                           { "icirc", 0x00ee },   { "iexcl", 0x00a1 },   { "igrave", 0x00ec },  { "image", 0x2111 },
+                           { "infin", 0x221e },   { "int", 0x222b },     { "iota", 0x03b9 },    { "iquest", 0x00bf },
+                           { "isin", 0x2208 },    { "iuml", 0x00ef },    { "kappa", 0x03ba },   { "lArr", 0x21d0 },
+                           { "lambda", 0x03bb },  { "lang", 0x2329 },    { "laquo", 0x00ab },   { "larr", 0x2190 },
+                           { "lceil", 0x2308 },   { "ldquo", 0x201c },   { "le", 0x2264 },      { "lfloor", 0x230a },
+                           { "lowast", 0x2217 },  { "loz", 0x25ca },     { "lrm", 0x200e },     { "lsaquo", 0x2039 },
+                           { "lsquo", 0x2018 },   { "lt", 0x003c },      { "macr", 0x00af },    { "mdash", 0x2014 },
+                           { "micro", 0x00b5 },   { "middot", 0x00b7 },  { "minus", 0x2212 },   { "mu", 0x03bc },
+                           { "nabla", 0x2207 },   { "nbsp", 0x00a0 },    { "ndash", 0x2013 },   { "ne", 0x2260 },
+                           { "ni", 0x220b },      { "not", 0x00ac },     { "notin", 0x2209 },   { "nsub", 0x2284 },
+                           { "ntilde", 0x00f1 },  { "nu", 0x03bd },      { "oacute", 0x00f3 },  { "ocirc", 0x00f4 },
+                           { "oelig", 0x0153 },   { "ograve", 0x00f2 },  { "oline", 0x203e },   { "omega", 0x03c9 },
+                           { "omicron", 0x03bf }, { "oplus", 0x2295 },   { "or", 0x22a6 },      { "ordf", 0x00aa },
+                           { "ordm", 0x00ba },    { "oslash", 0x00f8 },  { "otilde", 0x00f5 },  { "otimes", 0x2297 },
+                           { "ouml", 0x00f6 },    { "para", 0x00b6 },    { "part", 0x2202 },    { "percnt", 0x0025 },
+                           { "permil", 0x2030 },  { "perp", 0x22a5 },    { "phi", 0x03c6 },     { "pi", 0x03c0 },
+                           { "piv", 0x03d6 },     { "plusmn", 0x00b1 },  { "pound", 0x00a3 },   { "prime", 0x2032 },
+                           { "prod", 0x220f },    { "prop", 0x221d },    { "psi", 0x03c8 },     { "quot", 0x0022 },
+                           { "rArr", 0x21d2 },    { "radic", 0x221a },   { "rang", 0x232a },    { "raquo", 0x00bb },
+                           { "rarr", 0x2192 },    { "rceil", 0x2309 },   { "rdquo", 0x201d },   { "real", 0x211c },
+                           { "reg", 0x00ae },     { "rfloor", 0x230b },  { "rho", 0x03c1 },     { "rlm", 0x200f },
+                           { "rsaquo", 0x203a },  { "rsquo", 0x2019 },   { "sbquo", 0x201a },   { "scaron", 0x0161 },
+                           { "sdot", 0x22c5 },    { "sect", 0x00a7 },    { "shy", 0x00ad },     { "sigma", 0x03c3 },
+                           { "sigmaf", 0x03c2 },  { "sim", 0x223c },     { "spades", 0x2660 },  { "sub", 0x2282 },
+                           { "sube", 0x2286 },    { "sum", 0x2211 },     { "sup", 0x2283 },     { "sup1", 0x00b9 },
+                           { "sup2", 0x00b2 },    { "sup3", 0x00b3 },    { "supe", 0x2287 },    { "szlig", 0x00df },
+                           { "tau", 0x03c4 },     { "there4", 0x2234 },  { "theta", 0x03b8 },   { "thetasym", 0x03d1 },
+                           { "thinsp", 0x2009 },  { "thorn", 0x00fe },   { "tilde", 0x02dc },   { "times", 0x00d7 },
+                           { "trade", 0x2122 },   { "uArr", 0x21d1 },    { "uacute", 0x00fa },  { "uarr", 0x2191 },
+                           { "ucirc", 0x00fb },   { "ugrave", 0x00f9 },  { "uml", 0x00a8 },     { "upsih", 0x03d2 },
+                           { "upsilon", 0x03c5 }, { "uuml", 0x00fc },    { "weierp", 0x2118 },  { "xi", 0x03be },
+                           { "yacute", 0x00fd },  { "yen", 0x00a5 },     { "yuml", 0x00ff },    { "zeta", 0x03b6 },
+                           { "zwj", 0x200d },     { "zwnj", 0x200c } };
+        QHash<QString, QChar> table;
+        for (const auto& reference : references)
+            table.insert(QLatin1String(reference.name), QChar(reference.code));
+        return table;
+    }();
+    return named;
+}
+
 bool IsTableKind(Kind kind) { return kind == Kind::Table; }
 
 struct Element
@@ -144,17 +225,75 @@ private:
             ++mPos;
     }
 
-    // A word as Qt's parser takes it: quoted, or up to '>', a '/' before '>', '<', '=' or white
-    // space. Character references are left as they stand (none can hold a character that ends a word).
-    QString Word()
+    // A character reference after '&' as Qt's parser reads it: up to a ';' among the next nine
+    // characters, or to the end of the text, without white space; a name it knows, or '#' and a
+    // decimal or (after 'x') hexadecimal number. Anything else is the '&' itself, and the reading
+    // goes on after it. Code points 0x80 to 0x9f Qt takes as Windows-1252, none of whose characters
+    // is ASCII, as none of those code points is: they are left as they are.
+    QString Reference()
     {
         const int start = mPos;
-        if (HasPrefix(QLatin1Char('"')) || HasPrefix(QLatin1Char('\''))) {
-            const QChar quote = At(mPos++);
-            const int end = mText.indexOf(quote, mPos);
-            const int stop = end < 0 ? mLength : end;
-            mPos = end < 0 ? mLength : end + 1;
-            return mText.mid(start + 1, stop - start - 1);
+        while (mPos < mLength) {
+            const QChar c = At(mPos++);
+            if (c.isSpace() || mPos - start > 9) {
+                mPos = start;
+                return QStringLiteral("&");
+            }
+            if (c == QLatin1Char(';'))
+                break;
+        }
+        QString reference = mText.mid(start, mPos - start);
+        if (reference.endsWith(QLatin1Char(';')))
+            reference.chop(1);
+        const QChar named = NamedReferences().value(reference);
+        if (!named.isNull())
+            return QString(named);
+        if (reference.size() > 1 && reference.at(0) == QLatin1Char('#')) {
+            reference.remove(0, 1);
+            int base = 10;
+            if (reference.at(0).toLower() == QLatin1Char('x')) {
+                reference.remove(0, 1);
+                base = 16;
+            }
+            bool ok = false;
+            const uint code = reference.toUInt(&ok, base);
+            if (ok) {
+                // Qt's own arithmetic, also for numbers past the last code point.
+                if (QChar::requiresSurrogates(code))
+                    return QString(QChar(QChar::highSurrogate(code))) + QChar(QChar::lowSurrogate(code));
+                return QString(QChar(ushort(code)));
+            }
+        }
+        mPos = start;
+        return QStringLiteral("&");
+    }
+
+    // A word as Qt's parser takes it, its character references read: quoted, or up to '>', a '/'
+    // before '>', '<', '=' or white space. A reference never holds a character that ends a word,
+    // and within single quotes references stay as written and a quote after a backslash does not end
+    // the word.
+    QString Word()
+    {
+        QString word;
+        if (HasPrefix(QLatin1Char('"'))) {
+            ++mPos;
+            while (mPos < mLength) {
+                const QChar c = At(mPos++);
+                if (c == QLatin1Char('"'))
+                    break;
+                word += c == QLatin1Char('&') ? Reference() : QString(c);
+            }
+            return word;
+        }
+        if (HasPrefix(QLatin1Char('\''))) {
+            ++mPos;
+            while (mPos < mLength) {
+                const QChar c = At(mPos++);
+                if (c == QLatin1Char('\'') && At(mPos - 2) != QLatin1Char('\\'))
+                    break;
+                word += c;
+            }
+            return word;
         }
         while (mPos < mLength) {
             const QChar c = At(mPos++);
@@ -166,8 +305,9 @@ private:
                 --mPos;
                 break;
             }
+            word += c == QLatin1Char('&') ? Reference() : QString(c);
         }
-        return mText.mid(start, mPos - start);
+        return word;
     }
 
     int Level() const { return mOpen.empty() ? 0 : mOpen.back().tables; }
@@ -249,9 +389,6 @@ private:
 
     static qint64 Span(const QString& value)
     {
-        // A character reference could make any number: taken as the largest.
-        if (value.contains(QLatin1Char('&')))
-            return qint64(1) << 30;
         bool ok = false;
         const int span = value.toInt(&ok);
         return ok ? std::max(1, span) : 1;
@@ -281,7 +418,7 @@ private:
                 rowspan = Span(value);
             else if (key == QLatin1String("style")
                      && (value.contains(QLatin1String("display"), Qt::CaseInsensitive)
-                         || value.contains(QLatin1Char('\\')) || value.contains(QLatin1Char('&'))))
+                         || value.contains(QLatin1Char('\\'))))
                 Refuse(RichTextCost::NotFollowed);
         }
     }

@@ -6,8 +6,11 @@
 // took half a minute to show, thousands overflowed the stack, and a few hundred bytes of spans or
 // style rules took seconds. The text is measured without Qt: one pass over its tags that opens and
 // closes elements by the rules of Qt's own parser (elements closed by a later one, rows and tables
-// made for a stray cell), stopping at the first limit passed. What QTextEdit::toHtml writes, however
-// long, stays within; a text whose nesting the pass cannot follow exactly is refused.
+// made for a stray cell), its names, attributes and values read with their character references
+// as Qt reads them, stopping at the first limit passed. What QTextEdit::toHtml writes of the log the
+// program builds, however long, stays within; a text whose nesting the pass cannot follow exactly
+// is refused. What it writes of a text from a file can pass a limit the text kept: MLogView::MayShow
+// measures both.
 
 #include <QString>
 #include <QtGlobal>

@@ -11,7 +11,6 @@
 #include "geography/MGeoRasterData.h"
 #include "geography/MGeoVectorData.h"
 #include "frames/MLogView.h"
-#include "frames/RichTextCost.h"
 #include "weightsview/MSpatialWeightsView.h"
 #include "base/MSerial.h"
 #include "methods/MTaskManagerView.h"
@@ -382,7 +381,7 @@ public:
     // record its length: number, tag, flags, length. Older records only the views themselves can read.
     bool Finish(QDataStream& in, int v, const QString& log, qint32, const QByteArray&, bool) override
     {
-        if (!RichTextCost::ShowsQuickly(log))
+        if (!MLogView::MayShow(log))
             return false;
         if (v < MSerial::kLengthFieldVersion)
             return true;
