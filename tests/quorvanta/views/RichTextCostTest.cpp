@@ -79,6 +79,8 @@ TEST(RichTextCost, WhatTheLogWritesPassesHoweverLong)
     timer.start();
     EXPECT_EQ(RichTextCost::Measure(html), RichTextCost::Quick);
     EXPECT_LT(timer.elapsed(), 2000);
+    // And so does what a view showing it would write back.
+    EXPECT_TRUE(MLogView::MayShow(html));
     // Read back and written again, it passes again.
     QTextEdit again;
     again.setHtml(html);
