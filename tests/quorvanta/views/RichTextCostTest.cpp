@@ -220,6 +220,10 @@ TEST(RichTextCost, CharacterReferencesAreReadAsQtReadsThem)
         { "a name of a named reference is closed by its decimal spelling",
           (QStringLiteral("<x&amp;y>") + kTable + QStringLiteral("a</x&#38;y>")).repeated(past), RichTextCost::Quick, 1,
           -1 },
+        // 0x80 is the euro sign of Windows-1252.
+        { "a name of a Windows-1252 code point is closed by its character",
+          (QStringLiteral("<x&#x80;>") + kTable + QStringLiteral("a</x&#x20ac;>")).repeated(past), RichTextCost::Quick,
+          1, -1 },
         { "a quote after a backslash in single quotes", escapedQuote, RichTextCost::TablesTooDeep, 6, -1 },
         { "an attribute name by reference", spans(QStringLiteral("c&#111;lspan=40000")), RichTextCost::SpansTooLarge,
           -1, 81920 },

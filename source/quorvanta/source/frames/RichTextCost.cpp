@@ -227,9 +227,8 @@ private:
 
     // A character reference after '&' as Qt's parser reads it: up to a ';' among the next nine
     // characters, or to the end of the text, without white space; a name it knows, or '#' and a
-    // decimal or (after 'x') hexadecimal number. Anything else is the '&' itself, and the reading
-    // goes on after it. Code points 0x80 to 0x9f Qt takes as Windows-1252, none of whose characters
-    // is ASCII, as none of those code points is: they are left as they are.
+    // decimal or (after 'x') hexadecimal number, 0x80 to 0x9f taken as Windows-1252. Anything else
+    // is the '&' itself, and the reading goes on after it.
     QString Reference()
     {
         const int start = mPos;
@@ -256,8 +255,15 @@ private:
                 base = 16;
             }
             bool ok = false;
-            const uint code = reference.toUInt(&ok, base);
+            uint code = reference.toUInt(&ok, base);
             if (ok) {
+                static const ushort windows1252[0x20] = { 0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020,
+                                                          0x2021, 0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008d,
+                                                          0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d,
+                                                          0x2022, 0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a,
+                                                          0x0153, 0x009d, 0x017e, 0x0178 };
+                if (code >= 0x80 && code < 0xa0)
+                    code = windows1252[code - 0x80];
                 // Qt's own arithmetic, also for numbers past the last code point.
                 if (QChar::requiresSurrogates(code))
                     return QString(QChar(QChar::highSurrogate(code))) + QChar(QChar::lowSurrogate(code));
