@@ -567,9 +567,9 @@ TEST_F(ScatterplotPropertiesTest, TheDialogOpensWithThePlotsSettings)
     EXPECT_EQ(dialog->mTitleLineEdit->text(), QStringLiteral("Scatterplot: X vs. Y (four)"));
     EXPECT_EQ(dialog->mXLabelLineEdit->text(), QStringLiteral("X"));
     EXPECT_EQ(dialog->mYLabelLineEdit->font().key(), graph->GetTitleFont().key());
-    const QRectF visible = Canvas()->GetVisibleRect();
-    EXPECT_EQ(dialog->mXMinLineEdit->text(), FormatNumberToWidth(visible.x(), visible.x() < 0 ? 10 : 9));
-    EXPECT_EQ(dialog->mYMaxLineEdit->text(), FormatNumberToWidth(visible.bottom(), 9));
+    // The fitted plot's axes label the data's ranges, x from 1 and y up to 8.
+    EXPECT_EQ(dialog->mXMinLineEdit->text(), QStringLiteral("1.0"));
+    EXPECT_EQ(dialog->mYMaxLineEdit->text(), QStringLiteral("8.0"));
     EXPECT_TRUE(dialog->mShowAxesCheckBox->isChecked());
     EXPECT_EQ(dialog->mXOriginLineEdit->text(), QStringLiteral("2.5"));
     EXPECT_EQ(dialog->mYOriginLineEdit->text(), QStringLiteral("3.25"));
@@ -982,4 +982,34 @@ TEST_F(ScatterplotDialogsTest, TheTwoTimeChoiceShowsTheFirstTimeAcross)
         QTRY_VERIFY_WITH_TIMEOUT(Near(beside(), Qt::white), 5000);
     }
     delete plain.data();
+}
+
+// The bound fields show the ranges the axes label, the data's own: x from 1 to 5 and y from 2 to 8,
+// the datasets' least and greatest values. OK with nothing changed leaves them so however often it
+// is pressed, and a bound typed with more digits than the fields show stays whole through an OK
+// that leaves its field as it was.
+TEST_F(ScatterplotPropertiesTest, OKWithNothingChangedKeepsTheBounds)
+{
+    const QRectF data(QPointF(1, 2), QPointF(5, 8));
+    ASSERT_EQ(Canvas()->GetWorldRect(), data);
+    for (int round = 0; round < 3; ++round) {
+        auto dialog = Open();
+        const QStringList shown { dialog->mXMinLineEdit->text(), dialog->mXMaxLineEdit->text(),
+                                  dialog->mYMinLineEdit->text(), dialog->mYMaxLineEdit->text() };
+        EXPECT_EQ(shown, (QStringList { "1.0", "5.0", "2.0", "8.0" })) << "round " << round;
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(Canvas()->GetWorldRect(), data) << "round " << round;
+        EXPECT_EQ(graph->ShownRange(), data) << "round " << round;
+    }
+    const double typed = 0.123456789012;
+    auto dialog = Open();
+    Type(dialog->mXMinLineEdit, QStringLiteral("0.123456789012"));
+    QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    ASSERT_EQ(Canvas()->GetWorldRect().left(), typed);
+    auto reopened = Open();
+    // Nine characters: the number rounded to seven decimals.
+    EXPECT_EQ(reopened->mXMinLineEdit->text(), QStringLiteral("0.1234568"));
+    QTest::mouseClick(reopened->OKButton, Qt::LeftButton);
+    EXPECT_EQ(Canvas()->GetWorldRect(), QRectF(QPointF(typed, 2), QPointF(5, 8)));
 }

@@ -66,6 +66,7 @@ ScatterplotPropertiesDlg::ScatterplotPropertiesDlg(MScatterPlotWidget* plot, QWi
     mSaved = ScatterAxesState::Read(*mSPWidget);
     mSavedVisibleRect = mSPWidget->GetLayerCanvas()->GetVisibleRect();
     mSavedZoomedToFit = mSPWidget->GetLayerCanvas()->IsZoomedToFit();
+    mShownBounds = mSPWidget->ShownRange();
     FillLayerPages();
     Fill();
     Connect();
@@ -258,11 +259,13 @@ void ScatterplotPropertiesDlg::Fill()
     mYLabelLineEdit->setFont(mAxisTitleFont);
     mXLabelLineEdit->setText(mSaved.xAxisTitle);
     mYLabelLineEdit->setText(mSaved.yAxisTitle);
-    const QRectF& visible = mSavedVisibleRect;
-    mXMinLineEdit->setText(BoundText(visible.x()));
-    mXMaxLineEdit->setText(BoundText(visible.x() + visible.width()));
-    mYMinLineEdit->setText(BoundText(visible.y()));
-    mYMaxLineEdit->setText(BoundText(visible.y() + visible.height()));
+    const QRectF& shown = mShownBounds;
+    const double bounds[4] = { shown.left(), shown.right(), shown.top(), shown.bottom() };
+    QLineEdit* const edits[4] = { mXMinLineEdit, mXMaxLineEdit, mYMinLineEdit, mYMaxLineEdit };
+    for (int i = 0; i < 4; ++i) {
+        mShownBoundTexts[i] = BoundText(bounds[i]);
+        edits[i]->setText(mShownBoundTexts[i]);
+    }
     mXTicksSpinBox->setValue(mSaved.xTickCount);
     mYTicksSpinBox->setValue(mSaved.yTickCount);
     mShowAxesCheckBox->setChecked(mSaved.showAxes);
@@ -397,6 +400,17 @@ bool ScatterplotPropertiesDlg::BoundsAreAscending() const
                                                 mShowAxesCheckBox->isChecked(), mXOriginLineEdit, mYOriginLineEdit);
 }
 
+QRectF ScatterplotPropertiesDlg::BoundsOfFields() const
+{
+    const QLineEdit* const edits[4] = { mXMinLineEdit, mXMaxLineEdit, mYMinLineEdit, mYMaxLineEdit };
+    double bounds[4] = { mShownBounds.left(), mShownBounds.right(), mShownBounds.top(), mShownBounds.bottom() };
+    // The fields show fewer digits than a bound may have: only a changed one is read.
+    for (int i = 0; i < 4; ++i)
+        if (edits[i]->text() != mShownBoundTexts[i])
+            PlotBoundText::Read(edits[i], bounds[i]);
+    return QRectF(QPointF(bounds[0], bounds[2]), QPointF(bounds[1], bounds[3]));
+}
+
 void ScatterplotPropertiesDlg::on_applyButton_clicked()
 {
     VELT_ASSERT_MSG(mSPWidget->GetLayerCanvas()->GetLayers().size() == 1,
@@ -404,9 +418,7 @@ void ScatterplotPropertiesDlg::on_applyButton_clicked()
     MGeoLayer* layer = Layer();
     if (!BoundsAreAscending())
         return;
-    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-    PlotBoundText::ReadAscending(mXMinLineEdit, mXMaxLineEdit, xMin, xMax);
-    PlotBoundText::ReadAscending(mYMinLineEdit, mYMaxLineEdit, yMin, yMax);
+    const QRectF bounds = BoundsOfFields();
     if (QWidget* window = GraphWindow())
         window->setWindowTitle(mTitleLineEdit->text());
     mSPWidget->SetXAxisTitle(mXLabelLineEdit->text());
@@ -433,7 +445,7 @@ void ScatterplotPropertiesDlg::on_applyButton_clicked()
     layer->SetProperties(mProperties);
     if (auto* window = qobject_cast<MCanvasWindow*>(GraphWindow()))
         window->UpdateRealizationCount();
-    mSPWidget->SetWorldRect(QRectF(xMin, yMin, xMax - xMin, yMax - yMin));
+    mSPWidget->SetWorldRect(bounds);
     mSPWidget->GetLayerCanvas()->ZoomToFit();
     layer->RefreshItems();
     mSPWidget->update();

@@ -69,6 +69,8 @@ private:
     // The colour dialog from the colour; a colour chosen replaces it and shows in the bar.
     static void ChooseColor(QColor& color, MColorBarWidget* bar);
     static void WarnUnlessAscending(const QLineEdit* minimum, const QLineEdit* maximum, QLabel* warning);
+    // The plot's bounds as the four fields give them, minimum x, maximum x, minimum y, maximum y.
+    QRectF BoundsOfFields() const;
 
 public:
     QLineEdit* mTitleLineEdit;
@@ -114,7 +116,11 @@ private:
     MLayerProperties mProperties;
     BuiltInPalettes mPalettes;
     ScatterAxesState mSaved;
-    // What the plot showed at opening, which the bound fields start from.
+    // What the canvas showed at opening, which Cancel shows again.
     QRectF mSavedVisibleRect;
     bool mSavedZoomedToFit = true;
+    // The ranges the axes labelled at opening, which the bound fields start from, and the texts
+    // they were shown as: a bound whose text is left as it was keeps its exact value.
+    QRectF mShownBounds;
+    QString mShownBoundTexts[4];
 };

@@ -42,6 +42,9 @@ public:
     // the ticks give its reference line.
     QVector<ValueAxisPainter::TickLabel> LeftAxisLabels(QPaintDevice* device, const QRectF& rect) const;
     QVector<ValueAxisPainter::TickLabel> BottomAxisLabels(QPaintDevice* device, const QRectF& rect) const;
+    // The ranges the axes label: the world rectangle while the view is fitted to it (its margin
+    // shows no more of the plot), else the rectangle the viewport shows.
+    QRectF ShownRange() const;
 
     // Builds the points of the datasets over the geography and puts them on the canvas; null when a
     // dataset has no values. A reference point given is marked on the axes with its lines shown.
@@ -113,7 +116,6 @@ private:
     void SummarizeEveryStamp();
     // Saves the painter, fills the strip white and takes a black pen; the range the canvas shows.
     QRectF BeginAxis(QPainter* painter, const QRectF& rect) const;
-    QRectF ShownRange() const;
     void PlaceRegressionLine(QGraphicsLineItem* line, const LeastSquaresLine& fit);
     void PlaceReferenceLines(const QRectF& world);
 
