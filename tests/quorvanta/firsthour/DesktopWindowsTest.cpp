@@ -4,11 +4,15 @@
 // opens maximized, filling the workspace, and over a framed one framed inside it; with a map
 // active the keyboard reaches the main window's Methods menu, whose letter no view's own menu
 // takes; and a main window made smaller with nine method tabs open gives the workspace its 600
-// pixels back from the docks, a new map opening inside what the workspace shows.
+// pixels back from the docks, a new map opening inside what the workspace shows; restored from
+// maximized with five method tabs, it takes those pixels from the trees before the task manager,
+// which gets its fields' width back when maximized again.
 
 #include "FirstHourFixture.h"
+#include "WindowManagerChecks.h"
 
 #include "graphwindows/MAnimatedGraphWindow.h"
+#include "shell/DockContentWidth.h"
 #include "tables/MAbstractTableView.h"
 
 #include <QComboBox>
@@ -102,6 +106,34 @@ protected:
         EXPECT_TRUE(shown.contains(frame->geometry()))
             << what << " at " << frame->x() << "," << frame->y() << " " << frame->width() << " x " << frame->height()
             << " in a workspace of " << shown.width() << " x " << shown.height();
+    }
+
+    // The first tabs of the Methods menu's entries, each opened from its entry and every page of
+    // its panel looked at.
+    void OpenMethodTabs(int count) const
+    {
+        QList<QAction*> entries;
+        std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+            for (QAction* action : menu->actions()) {
+                if (action->menu())
+                    collect(action->menu());
+                else if (action->data().isValid() && action->isEnabled())
+                    entries << action;
+            }
+        };
+        for (QAction* action : controller->menuBar()->actions())
+            if (action->menu() && action->text().remove(QLatin1Char('&')) == QStringLiteral("Methods"))
+                collect(action->menu());
+        ASSERT_GE(entries.size(), count);
+        QTabWidget* tabs = TaskManager()->tabWidget();
+        for (int i = 0; i < count; ++i) {
+            const int before = tabs->count();
+            entries[i]->trigger();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->count() == before + 1; }, 10000))
+                << entries[i]->text().toStdString();
+            VisitEveryPage();
+            QCoreApplication::processEvents();
+        }
     }
 
     MGeoVectorData* columbus = nullptr;
@@ -267,28 +299,7 @@ TEST_P(DesktopWindows, AMainWindowMadeSmallerGivesTheWorkspaceItsWidthBack)
     controller->resize(1600, 1000);
     QTRY_COMPARE_WITH_TIMEOUT(controller->size(), QSize(1600, 1000), 5000);
     // Nine method tabs, each opened from the Methods menu's entries.
-    QList<QAction*> entries;
-    std::function<void(QMenu*)> collect = [&](QMenu* menu) {
-        for (QAction* action : menu->actions()) {
-            if (action->menu())
-                collect(action->menu());
-            else if (action->data().isValid() && action->isEnabled())
-                entries << action;
-        }
-    };
-    for (QAction* action : controller->menuBar()->actions())
-        if (action->menu() && action->text().remove(QLatin1Char('&')) == QStringLiteral("Methods"))
-            collect(action->menu());
-    ASSERT_GE(entries.size(), 9);
-    QTabWidget* tabs = TaskManager()->tabWidget();
-    for (int i = 0; i < 9; ++i) {
-        const int before = tabs->count();
-        entries[i]->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->count() == before + 1; }, 10000))
-            << entries[i]->text().toStdString();
-        VisitEveryPage();
-        QCoreApplication::processEvents();
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenMethodTabs(9));
     KeepScreenshot(controller->grab().toImage(), QStringLiteral("nine-tabs-wide"));
 
     controller->resize(1024, 768);
@@ -306,6 +317,62 @@ TEST_P(DesktopWindows, AMainWindowMadeSmallerGivesTheWorkspaceItsWidthBack)
     MMapWindow* map = OpenMap();
     ASSERT_TRUE(map);
     ExpectInsideWorkspace(Frame(map), "the new map");
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+}
+
+// Maximized with five method tabs, then restored to the size the window had: the workspace keeps
+// its 600 pixels, and the docks beside it give them, those whose pages would then be cut (the task
+// manager's) last: while the task manager's fields lack width, every dock across from it is at its
+// least width. Maximized again, the task manager shows its fields whole. Under a window manager,
+// which maximizes and restores the window.
+TEST_P(DesktopWindows, ARestoredWindowTakesTheWorkspacesWidthFromTheTreesBeforeTheTaskManager)
+{
+    if (!WindowManagerChecks::WindowManagerRuns())
+        GTEST_SKIP() << "no window manager on this display";
+    QDockWidget* taskDock = qobject_cast<QDockWidget*>(TaskManager()->parentWidget());
+    ASSERT_TRUE(taskDock);
+    const auto lacking = [taskDock] { return DockContentWidth::Lacking(*taskDock->widget()); };
+    // Whether the visible docks across the workspace from the task manager, which share their
+    // side's width, are at the least width of that side.
+    const auto othersAtLeast = [this, taskDock](std::string& widths) {
+        QList<QDockWidget*> others;
+        int floor = 0;
+        for (QDockWidget* dock : controller->findChildren<QDockWidget*>()) {
+            const Qt::DockWidgetArea area = controller->dockWidgetArea(dock);
+            if (dock == taskDock || !dock->isVisible() || dock->isFloating()
+                || area == controller->dockWidgetArea(taskDock) || area == Qt::BottomDockWidgetArea)
+                continue;
+            others << dock;
+            floor = std::max(floor, std::max(dock->minimumSizeHint().width(), dock->minimumWidth()));
+        }
+        bool least = true;
+        widths = " docks of least width " + std::to_string(floor) + ":";
+        for (QDockWidget* dock : others) {
+            widths += " " + dock->windowTitle().toStdString() + " " + std::to_string(dock->width());
+            least = least && dock->width() <= floor;
+        }
+        return least;
+    };
+    controller->showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(controller->isMaximized() && controller->size() != GetParam(), 10000);
+    ASSERT_NO_FATAL_FAILURE(OpenMethodTabs(5));
+    QTRY_COMPARE_WITH_TIMEOUT(lacking(), 0, 5000);
+
+    controller->showNormal();
+    QTRY_COMPARE_WITH_TIMEOUT(controller->size(), GetParam(), 10000);
+    std::string widths;
+    const bool shared =
+        QTest::qWaitFor([&] { return Workspace()->width() >= 600 && (lacking() == 0 || othersAtLeast(widths)); }, 5000);
+    othersAtLeast(widths);
+    EXPECT_TRUE(shared) << "restored: the workspace is " << Workspace()->width() << " wide, the task manager "
+                        << taskDock->width() << " lacking " << lacking() << " beside" << widths;
+    KeepScreenshot(controller->grab().toImage(), QStringLiteral("five-tabs-restored"));
+
+    controller->showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(controller->isMaximized() && controller->size() != GetParam(), 10000);
+    const bool whole = QTest::qWaitFor([&] { return lacking() == 0; }, 5000);
+    EXPECT_TRUE(whole) << "maximized again, the task manager is " << taskDock->width() << " wide, lacking "
+                       << lacking();
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 }
 

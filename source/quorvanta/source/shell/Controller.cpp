@@ -229,9 +229,16 @@ bool Controller::event(QEvent* event)
         return true;
     }
     if (event->type() == QEvent::Resize && mInitialized)
-        // Once the docks have their share of the new size.
+        // Once the docks have their share of the new size: a smaller window takes its width from
+        // the docks, a larger one gives the task manager back the width of its fields.
         QMetaObject::invokeMethod(
-            this, [this] { DockContentWidth::GiveBack(*this, 600); }, Qt::QueuedConnection);
+            this,
+            [this] {
+            DockContentWidth::GiveBack(*this, 600);
+            if (auto* dock = qobject_cast<QDockWidget*>(mTaskManagerView->parentWidget()))
+                DockContentWidth::Widen(*this, *dock, 600);
+            },
+            Qt::QueuedConnection);
     if (event->type() == ImportGDBEvent::type) {
         // A request that arrives while a long operation shows its progress is dropped.
         if (!VELT_Progress::UsingProgressBar()) {

@@ -9,9 +9,12 @@
 #include <QList>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
-int DockContentWidth::Lacking(const QWidget& content)
+int DockContentWidth::Lacking(const QWidget& content) { return std::max(0, -Spare(content)); }
+
+int DockContentWidth::Spare(const QWidget& content)
 {
     // Pages that are not shown (the other sections of a tool box, other tabs) have not been laid
     // out: they take the width of the page that is.
@@ -29,7 +32,7 @@ int DockContentWidth::Lacking(const QWidget& content)
             shownWidth =
                 std::max(shownWidth, area->viewport()->width() + (area->verticalScrollBar()->isVisible() ? bar : 0));
     }
-    return shownWidth < 0 ? 0 : std::max(0, needed - shownWidth);
+    return shownWidth < 0 ? std::numeric_limits<int>::max() : shownWidth - needed;
 }
 
 void DockContentWidth::Widen(QMainWindow& window, QDockWidget& dock, int workspaceKept)
@@ -55,6 +58,9 @@ void DockContentWidth::GiveBack(QMainWindow& window, int workspaceKept)
         QList<QDockWidget*> docks;
         int width = 0;
         int least = 0;
+        // What the side gives before the pages of a dock on it no longer show whole.
+        int spare = std::numeric_limits<int>::max();
+        int given = 0;
     };
     std::vector<Side> sides(2);
     for (QDockWidget* dock : window.findChildren<QDockWidget*>()) {
@@ -67,18 +73,27 @@ void DockContentWidth::GiveBack(QMainWindow& window, int workspaceKept)
         side.docks.append(dock);
         side.width = std::max(side.width, dock->width());
         side.least = std::max(side.least, std::max(dock->minimumSizeHint().width(), dock->minimumWidth()));
+        if (dock->widget())
+            side.spare = std::min(side.spare, std::max(0, Spare(*dock->widget())));
     }
     std::sort(sides.begin(), sides.end(), [](const Side& a, const Side& b) { return a.width > b.width; });
+    // First what the docks can give with their pages still whole, the widest side first; then, if
+    // the workspace still lacks width, what is left down to their least widths.
+    for (const bool keepPages : { true, false })
+        for (Side& side : sides) {
+            const int room = std::max(0, side.width - side.given - side.least);
+            const int give = std::min(lacking, keepPages ? std::min(room, std::max(0, side.spare - side.given)) : room);
+            side.given += give;
+            lacking -= give;
+        }
     QList<QDockWidget*> docks;
     QList<int> widths;
     for (const Side& side : sides) {
-        const int given = std::min(lacking, std::max(0, side.width - side.least));
-        if (side.docks.isEmpty() || given == 0)
+        if (side.given == 0)
             continue;
-        lacking -= given;
         for (QDockWidget* dock : side.docks) {
             docks.append(dock);
-            widths.append(side.width - given);
+            widths.append(side.width - side.given);
         }
     }
     if (!docks.isEmpty())

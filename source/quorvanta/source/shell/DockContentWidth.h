@@ -13,11 +13,16 @@ class DockContentWidth
 {
 public:
     static void Widen(QMainWindow& window, QDockWidget& dock, int workspaceKept);
-    // Narrows the docks beside the workspace, the widest side first and none below its least
-    // width, until the workspace is `workspaceKept` wide again or the docks can give no more: a
-    // window made smaller takes its width from the docks before the views.
+    // Narrows the docks beside the workspace until the workspace is `workspaceKept` wide again or
+    // the docks can give no more: a window made smaller takes its width from the docks before the
+    // views. The docks give first what their pages can spare, the widest side first, and only then
+    // what is left down to their least widths, so that the task manager keeps its fields while a
+    // tree beside it can give.
     static void GiveBack(QMainWindow& window, int workspaceKept);
 
     // The pixels the widest scrolling page of the widget lacks; 0 when every page fits.
     static int Lacking(const QWidget& content);
+    // The pixels the widget could lose with its widest scrolling page still whole; negative when it
+    // lacks them, the largest int when it has no scrolling page shown.
+    static int Spare(const QWidget& content);
 };
