@@ -483,9 +483,10 @@ TEST_F(KrigingTabs, CreateNewDefinesTheModelTheTabThenUses)
 {
     const DialogRequests::VariogramModelDialog installed = DialogRequests::variogramModelDialog;
     QList<int> asked;
-    DialogRequests::variogramModelDialog = [&](const QMap<int, MGeoData*>&, MGeoData&, const VariogramModel* preset,
-                                               const DialogRequests::VariogramOptions&,
+    DialogRequests::variogramModelDialog = [&](const QMap<int, MGeoData*>&, MGeoData&,
+                                               const DialogRequests::VariogramStart& start,
                                                QWidget*) -> std::optional<VariogramModel> {
+        const VariogramModel* preset = start.preset;
         EXPECT_NE(preset, nullptr);
         if (!preset)
             return std::nullopt;

@@ -37,7 +37,7 @@ struct VariogramRun
     int geographyId;
     bool preset;
     DataId presetDataset;
-    DialogRequests::VariogramOptions options;
+    std::optional<DialogRequests::VariogramOptions> options;
 };
 
 class DialogRequestsTest : public ShellFixture
@@ -53,11 +53,12 @@ protected:
             return std::unique_ptr<AdjacencySet>(accept ? MGeoData::CreateDefaultAdjacencySet(&geography, includeEgo)
                                                         : nullptr);
         };
-        DialogRequests::variogramModelDialog =
-            [this](const QMap<int, MGeoData*>&, MGeoData& geography, const VariogramModel* preset,
-                   const DialogRequests::VariogramOptions& options, QWidget*) -> std::optional<VariogramModel> {
+        DialogRequests::variogramModelDialog = [this](const QMap<int, MGeoData*>&, MGeoData& geography,
+                                                      const DialogRequests::VariogramStart& start,
+                                                      QWidget*) -> std::optional<VariogramModel> {
+            const VariogramModel* preset = start.preset;
             variogramRuns.append(
-                { geography.GetId(), preset != nullptr, preset ? preset->datasetId : DataId(), options });
+                { geography.GetId(), preset != nullptr, preset ? preset->datasetId : DataId(), start.options });
             if (failure)
                 VELT_ASSERT(!failure);
             if (!accept)
@@ -199,12 +200,13 @@ TEST_F(DialogRequestsTest, ToolsMenuOpensTheDialogsForTheChosenGeography)
     EXPECT_TRUE(weightSetRuns[0].egoChoice);
     EXPECT_EQ(controller->GetGeography(parcels)->GetSpatialWeightsIds().size(), 1);
 
-    // From the menu the model dialog opens without a preset, and no dataset is checked.
+    // From the menu the model dialog opens without a preset and unnarrowed, and no dataset is checked.
     madeFor = Dataset(parcels, 3, true);
     ChooseInToolsMenu("Create variogram model", QStringLiteral("parcels"));
     ASSERT_EQ(variogramRuns.size(), 1);
     EXPECT_EQ(variogramRuns[0].geographyId, parcels);
     EXPECT_FALSE(variogramRuns[0].preset);
+    EXPECT_FALSE(variogramRuns[0].options);
     EXPECT_EQ(ModelCount(parcels, madeFor), 1);
 }
 
@@ -221,9 +223,10 @@ TEST_F(DialogRequestsTest, AVariogramModelNeedsThreeObjects)
     EXPECT_EQ(variogramRuns[0].geographyId, three);
     EXPECT_TRUE(variogramRuns[0].preset);
     EXPECT_EQ(variogramRuns[0].presetDataset, ofThree);
-    EXPECT_FALSE(variogramRuns[0].options.datasetChoice);
-    EXPECT_EQ(variogramRuns[0].options.estimatorFlags, 3);
-    EXPECT_TRUE(variogramRuns[0].options.tabFlag);
+    ASSERT_TRUE(variogramRuns[0].options);
+    EXPECT_FALSE(variogramRuns[0].options->datasetChoice);
+    EXPECT_EQ(variogramRuns[0].options->estimatorFlags, 3);
+    EXPECT_TRUE(variogramRuns[0].options->tabFlag);
     EXPECT_EQ(ModelCount(three, ofThree), 1);
     EXPECT_TRUE(warnings.isEmpty());
 

@@ -248,11 +248,12 @@ TEST_F(ModelsViewTest, DefiningAModelNeedsThreeObjectsAndStoresWhatTheDialogMade
 {
     int asked = 0;
     view.SetModelDialog([&]() -> MVariogramModelsView::ModelDialog {
-        return [&](MGeoData& geography, const VariogramModel* preset, QWidget*) -> std::optional<VariogramModel> {
+        return [&](MGeoData& geography, const VariogramModel* preset, const DataId& dataset,
+                   QWidget*) -> std::optional<VariogramModel> {
             ++asked;
             VariogramModel made;
             made.name = QStringLiteral("Made for ") + geography.GetName();
-            made.datasetId = preset && preset->datasetId.isValid() ? preset->datasetId : copper;
+            made.datasetId = preset ? preset->datasetId : dataset.isValid() ? dataset : copper;
             return made;
         };
     });

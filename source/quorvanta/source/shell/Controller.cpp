@@ -537,9 +537,11 @@ void Controller::CreateDockWindows()
     mVariogramModelsView->SetModelDialog([this]() -> MVariogramModelsView::ModelDialog {
         if (!DialogRequests::variogramModelDialog)
             return {};
-        return [this](MGeoData& geography, const VariogramModel* preset, QWidget* parent) {
-            return DialogRequests::variogramModelDialog(GetGeoData(), geography, preset,
-                                                        DialogRequests::VariogramOptions(), parent);
+        return [this](MGeoData& geography, const VariogramModel* preset, const DataId& dataset, QWidget* parent) {
+            DialogRequests::VariogramStart start;
+            start.preset = preset;
+            start.dataset = dataset;
+            return DialogRequests::variogramModelDialog(GetGeoData(), geography, start, parent);
         };
     });
     mWeightsTabs->addTab(mWeightsView, tr("Weight sets"));

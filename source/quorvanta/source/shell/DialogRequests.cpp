@@ -33,10 +33,10 @@ std::unique_ptr<AdjacencySet> RunWeightSetDialog(MGeoData& geography, bool inclu
 }
 
 // The variogram model dialog of a point or raster geography; a geography it cannot model is refused
-// with its reason. A preset is loaded once the dialog is shown, as its views need their sizes.
+// with its reason. A preset is loaded, and a dataset picked, once the dialog is shown, as its views
+// need their sizes.
 std::optional<VariogramModel> RunVariogramModelDialog(const QMap<int, MGeoData*>& geographies, MGeoData& geography,
-                                                      const VariogramModel* preset,
-                                                      const DialogRequests::VariogramOptions& options, QWidget* parent)
+                                                      const DialogRequests::VariogramStart& start, QWidget* parent)
 {
     const QString refusal = VariogramModelDlg::Refusal(geography);
     if (!refusal.isEmpty()) {
@@ -46,16 +46,20 @@ std::optional<VariogramModel> RunVariogramModelDialog(const QMap<int, MGeoData*>
     VariogramModelDlg dialog(geographies, &geography, parent);
     if (dialog.IsInitializationCancelled())
         return std::nullopt;
-    VariogramModel loaded;
-    if (preset) {
-        dialog.SetDatasetChangeAllowed(options.datasetChoice);
-        dialog.FillEstimatorCombo(options.estimatorFlags);
-        dialog.SetPowerModelAllowed(options.tabFlag);
-        loaded = *preset;
+    if (const std::optional<DialogRequests::VariogramOptions>& options = start.options) {
+        dialog.SetDatasetChangeAllowed(options->datasetChoice);
+        dialog.FillEstimatorCombo(options->estimatorFlags);
+        dialog.SetPowerModelAllowed(options->tabFlag);
     }
     dialog.show();
-    if (preset && !dialog.SetVariogramModel(loaded))
-        return std::nullopt;
+    if (start.preset) {
+        VariogramModel loaded = *start.preset;
+        if (!dialog.SetVariogramModel(loaded))
+            return std::nullopt;
+    } else if (start.dataset.isValid()) {
+        // A dataset the dialog does not list leaves the pick to the user.
+        dialog.SelectDataset(start.dataset);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.GetVariogramModel();
@@ -143,7 +147,10 @@ void DialogRequests::ShowVariogramModelDialog(ControllerBase& controller, Variog
         }
         if (!variogramModelDialog)
             return;
-        if (std::optional<VariogramModel> made = variogramModelDialog(geographies, *geography, &model, options, parent))
+        VariogramStart start;
+        start.preset = &model;
+        start.options = options;
+        if (std::optional<VariogramModel> made = variogramModelDialog(geographies, *geography, start, parent))
             AddModelToDataset(*geography, *made);
     });
 }
@@ -156,7 +163,7 @@ void DialogRequests::ShowVariogramModelDialog(ControllerBase& controller, int ge
         if (!geography || !variogramModelDialog)
             return;
         if (std::optional<VariogramModel> made =
-                variogramModelDialog(geographies, *geography, nullptr, VariogramOptions(), parent))
+                variogramModelDialog(geographies, *geography, VariogramStart(), parent))
             AddModelToDataset(*geography, *made);
     });
 }

@@ -32,14 +32,23 @@ public:
         bool tabFlag = false;
     };
 
+    // Where the variogram model dialog starts: loaded with a preset once it shows (a stored model
+    // to view, the model a plug-in prepared), or afresh, on the dataset named as if the user had
+    // picked it, or on none. Only a plug-in's request narrows the dialog with options: every other
+    // request opens it with its dataset list and all its estimators.
+    struct VariogramStart
+    {
+        const VariogramModel* preset = nullptr;
+        DataId dataset;
+        std::optional<VariogramOptions> options;
+    };
+
     // Each dialog runs modally and answers what the user made, nothing when cancelled (or, for
     // the variogram model dialog, when it could not be set up or loaded with the preset).
     using WeightSetDialog = std::function<std::unique_ptr<AdjacencySet>(MGeoData& geography, bool includeEgo,
                                                                         bool egoChoice, QWidget* parent)>;
-    // The preset is null when the menu asks, without a model to start from.
     using VariogramModelDialog = std::function<std::optional<VariogramModel>(
-        const QMap<int, MGeoData*>& geographies, MGeoData& geography, const VariogramModel* preset,
-        const VariogramOptions& options, QWidget* parent)>;
+        const QMap<int, MGeoData*>& geographies, MGeoData& geography, const VariogramStart& start, QWidget* parent)>;
     using GeneralVariogramModelDialog = std::function<std::optional<VariogramModel>(
         const QMap<int, MGeoData*>& geographies, const VariogramModel& model, QWidget* parent)>;
     // Makes the realizations itself.

@@ -22,10 +22,11 @@ class MVariogramModelsView : public QTreeWidget
     Q_OBJECT
 
 public:
-    // The variogram model dialog, over the project's geographies for one of them, starting from a
-    // model or from nothing: the model the user confirmed, or nothing.
+    // The variogram model dialog, over the project's geographies for one of them, with all its
+    // estimators, loaded with a stored model or, without one, on the dataset named as if the user
+    // had picked it (or on none): the model the user confirmed, or nothing.
     using ModelDialog = std::function<std::optional<VariogramModel>(MGeoData& geography, const VariogramModel* preset,
-                                                                    QWidget* parent)>;
+                                                                    const DataId& dataset, QWidget* parent)>;
 
     MVariogramModelsView();
     ~MVariogramModelsView() override;

@@ -247,9 +247,7 @@ void VariogramModelItem::AddModel()
         const MVariogramModelsView::ModelDialog dialog = view->GetModelDialog();
         if (!dialog)
             return;
-        VariogramModel preset;
-        preset.datasetId = mDataId;
-        std::optional<VariogramModel> made = dialog(*mGeoData, mKind == Dataset ? &preset : nullptr, view);
+        std::optional<VariogramModel> made = dialog(*mGeoData, nullptr, mKind == Dataset ? mDataId : DataId(), view);
         if (made)
             mGeoData->GetDataSource()->AddVariogramModel(made->datasetId, *made);
     });
@@ -265,7 +263,7 @@ void VariogramModelItem::EditModel()
         VariogramModel model;
         if (!dialog || !mGeoData->GetDataSource()->GetVariogramModel(mDataId, mModelId, model))
             return;
-        std::optional<VariogramModel> made = dialog(*mGeoData, &model, view);
+        std::optional<VariogramModel> made = dialog(*mGeoData, &model, DataId(), view);
         if (!made)
             return;
         made->id = mModelId;
