@@ -217,13 +217,15 @@ bool ProblemImportRun::ImportDataSet(const QString& dataFile, const QString& nam
         const int id = VELT_NewVectorDataset(geography.GetId(), data.FieldNames().value(f), VectorStorage::TimeSlice,
                                              column.type, 1, QString());
         VELT_ASSERT(id >= 0);
+        // The values are counted in, as every importer's are: the counts tell the views and graphs
+        // that the dataset holds values.
         bool stored = false;
         if (column.type == DataTypeCode::Text)
-            stored = VELT_AddDataValues(id, 0, interval, column.texts, column.missing, true, false);
+            stored = VELT_AddDataValues(id, 0, interval, column.texts, column.missing, true, true);
         else if (column.type == DataTypeCode::Integer)
-            stored = VELT_AddDataValues(id, 0, interval, column.integers, column.missing, true, false);
+            stored = VELT_AddDataValues(id, 0, interval, column.integers, column.missing, true, true);
         else
-            stored = VELT_AddDataValues(id, 0, interval, column.decimals, column.missing, true, false);
+            stored = VELT_AddDataValues(id, 0, interval, column.decimals, column.missing, true, true);
         VELT_ASSERT(stored);
         created.append(id);
         mDatasets.append(DataId(id));
