@@ -4,7 +4,8 @@
 // Map, each showing the file's numbers, and the Data view picturing the datasets as holding values
 // and offering their maps and graphs. The data set is written here from R's reading of spData's
 // columbus.dbf (tests/data/graphs/histogram.out), and R's figures for it are the expected ones
-// (histogram.out, boxplot.out).
+// (histogram.out, boxplot.out). Importing the same file again names the second geography as the
+// program names every duplicate, and a refused problem leaves its warning in the log.
 
 #include "FirstHourFixture.h"
 #include "../graphs/ShownBarCounts.h"
@@ -364,6 +365,37 @@ TEST_P(ProblemFileGraphs, InAProvisionalGeographyItsDataAreGraphed)
     EXPECT_EQ(QApplication::keyboardModifiers(), Qt::NoModifier);
     // A provisional geography is not for maps.
     ASSERT_NO_FATAL_FAILURE(CheckValuesViewAndGraphs(crimes, false));
+}
+
+// The file imported a second time, now from File > Import > Quorvanta 1.x file: the second
+// geography is "columbus 2", as every duplicate name is made unique; a problem that names a
+// variable the data set lacks is refused with a warning that the log keeps.
+TEST_P(ProblemFileGraphs, ASecondImportIsNamedAsDuplicatesAreAndRefusalsAreLogged)
+{
+    ASSERT_TRUE(ImportFromWelcome(false, QStringLiteral("columbus")));
+    AnswerProblemFileDialog(false);
+    ChooseFromSubmenu(QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Quorvanta 1.x file"));
+    QTRY_VERIFY_WITH_TIMEOUT(Geography(QStringLiteral("columbus 2")), 30000);
+    QStringList names;
+    for (MGeoVectorData* geography : controller->GetVectorGeographies())
+        names << geography->GetName();
+    EXPECT_EQ(names, (QStringList { "columbus", "columbus 2" }));
+    EXPECT_GE(Dataset(Geography(QStringLiteral("columbus 2")), QStringLiteral("CRIME")), 0);
+
+    problemFile = Write(QStringLiteral("crimes.txt"), "1\n0 0 0 1 1 0 1 0 0 0 0 0 0 0\ncrimes CRIME HOUSES\n");
+    QStringList warnings;
+    const Controller::WarningBox saved = Controller::warningBox;
+    Controller::warningBox = [&warnings](const QString& title, const QString& text) {
+        warnings << title + QStringLiteral(": ") + text;
+    };
+    AnswerProblemFileDialog(false);
+    ChooseFromSubmenu(QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Quorvanta 1.x file"));
+    Controller::warningBox = saved;
+    EXPECT_EQ(warnings, QStringList { "Quorvanta: The explanatory variable, HOUSES, does not exist" });
+    EXPECT_TRUE(Geography(QStringLiteral("columbus 3")));
+    EXPECT_TRUE(controller->GetLogView()->toPlainText().contains(
+        QStringLiteral("Import of crimes.txt failed: The explanatory variable, HOUSES, does not exist")))
+        << qPrintable(controller->GetLogView()->toPlainText());
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSize, ProblemFileGraphs, ::testing::Values(QSize(1024, 768)),

@@ -276,6 +276,19 @@ TEST_F(ProvisionalGeographies, RandomPointsInTheSquareExistingDuringTheStamp)
         QDir(ControllerBase::GetVELTDataPath()).entryList({ QStringLiteral("provisional*") }, QDir::Files).isEmpty());
 }
 
+// A name that a geography holds already gets the next free number, as every duplicate does.
+TEST_F(ProvisionalGeographies, ANameTakenGetsTheNextFreeNumber)
+{
+    Start();
+    const TimeStamp stamp(0, 10, true, false);
+    QStringList names;
+    for (int i = 0; i < 3; ++i)
+        names << ProvisionalGeography::Create(QStringLiteral("crimes"), DateOnly, *controller, stamp, 3)->GetName();
+    EXPECT_EQ(names, (QStringList { "crimes", "crimes 2", "crimes 3" }));
+    EXPECT_TRUE(controller->GetLogView()->toPlainText().contains(
+        QStringLiteral("A provisional geography, crimes 3, was created to hold problem file data.")));
+}
+
 TEST_F(ProvisionalGeographies, NoObjectsIsAnInternalError)
 {
     Start();

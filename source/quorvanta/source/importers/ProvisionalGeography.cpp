@@ -29,8 +29,9 @@ MGeoVectorData* ProvisionalGeography::Create(const QString& name, TimeFormat for
     VELT_ASSERT(file.open());
     file.close();
     VELT_ASSERT(builder.Finish(QFile::encodeName(file.fileName()).constData(), nullptr));
+    const QString unique = controller.GetUniqueGeographyName(name);
     const int id = controller.AddNewVectorGeography(
-        file.fileName(), name,
+        file.fileName(), unique,
         QStringLiteral("Please note: this is a provisional geography created to hold problem-file datasets.  It should "
                        "not be used for mapping or in analyses which calculate the spatial relationships between the "
                        "objects.\n"),
@@ -41,7 +42,7 @@ MGeoVectorData* ProvisionalGeography::Create(const QString& name, TimeFormat for
     controller.AddToLog(
         QStringLiteral("A provisional geography, %1, was created to hold problem file data.\nSee the help "
                        "(under Troubleshooting) for information about using these geographies.")
-            .arg(name),
+            .arg(unique),
         true);
     return geography;
 }

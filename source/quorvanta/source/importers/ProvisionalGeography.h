@@ -12,7 +12,8 @@ class MGeoVectorData;
 class ProvisionalGeography
 {
 public:
-    // Registers the new geography with the controller and logs it. An object count of 0 or a
+    // Registers the new geography with the controller, under the name or, when a geography holds
+    // it already, the controller's next free name after it, and logs it. An object count of 0 or a
     // geometry file that cannot be written or read back is an internal error.
     static MGeoVectorData* Create(const QString& name, TimeFormat format, ProgramServices& controller,
                                   const TimeStamp& stamp, unsigned objectCount);

@@ -55,12 +55,19 @@ ProblemImportRun::ProblemImportRun(Controller& controller, const ImportProblemFi
 
 bool ProblemImportRun::Cancelled()
 {
+    // The project, its log included, is as it was before the run.
     mBefore.Restore();
-    return Warn(QObject::tr("The problem file import was canceled"));
+    Controller::warningBox(applicationName, QObject::tr("The problem file import was canceled"));
+    return false;
 }
 
 bool ProblemImportRun::Warn(const QString& text) const
 {
+    // What was imported before the failure stays: the log keeps why the rest did not come, as for
+    // the other imports.
+    mController.AddToLog(QObject::tr("Import of %1 failed: %2")
+                             .arg(QFileInfo(mDialog.mProblemFile).fileName().toHtmlEscaped(), text.toHtmlEscaped()),
+                         true);
     Controller::warningBox(applicationName, text);
     return false;
 }
@@ -114,7 +121,7 @@ bool ProblemImportRun::CommonGeography(MGeoVectorData*& geography)
             return Warn(QObject::tr("The shapefile could not be imported (%1)").arg(message));
         // The geometry alone: the shapefile's own columns never come into the project.
         ImportOptions options;
-        options.geographyName = QFileInfo(mDialog.mShapefile).completeBaseName();
+        options.geographyName = mController.GetUniqueGeographyName(QFileInfo(mDialog.mShapefile).completeBaseName());
         options.useDatasetGroups = false;
         options.geographyTimeStamp = mDialog.mTimeStamp;
         options.timeFormat = mDialog.mTimeFormat;

@@ -37,6 +37,7 @@ private:
     // The dataset of the name among those imported in this run; false with the warning given.
     bool Resolve(const QString& name, MGeoVectorData& geography, const char* warning, int& id);
     bool ResolveAll(const QStringList& names, MGeoVectorData& geography, const char* warning, QList<int>& ids);
+    // Shows the warning and logs the failure with the problem file's name; false.
     bool Warn(const QString& text) const;
     // Takes back what the run did and tells the user; false.
     bool Cancelled();
