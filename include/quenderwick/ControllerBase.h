@@ -104,6 +104,9 @@ public:
 
     void SaveNonconditionalVariogramModelsToStream(QDataStream& stream);
     bool RestoreNonconditionalVariogramModelsFromStream(QDataStream& stream);
+    // Once a project's values are in the block store: the vector datasets stored without their
+    // value counts get them (MVectorDataset::CountUncountedValues); the datasets counted.
+    QList<DataId> CountUncountedValues();
 
 protected:
     QMap<int, MGeoData*> mGeoData;

@@ -113,6 +113,9 @@ public:
     void RemoveObjects(const QSet<int>& objectIndexes);
     // Pre-201044 projects: cleans every dataset, in id order.
     void CleanPre201044Data();
+    // A loaded project: counts the values of every dataset whose table counts none (see
+    // MVectorDataset::CountUncountedValues), in id order; the datasets it counted.
+    QList<DataId> CountUncountedValues();
     bool GetDataValues(int datasetId, int realization, qint64 time, QVector<double>& values,
                        QSet<int>& missingIds) const;
     bool GetDataValues(int datasetId, int realization, qint64 time, QVector<int>& values, QSet<int>& missingIds) const;

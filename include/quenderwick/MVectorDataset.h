@@ -250,6 +250,10 @@ public:
     // Rebuilds the table; a dataset of more than FrequencyLimit values is counted from a random
     // sample of about that many (draws of the library's generator).
     bool RecalculateFrequencies() override;
+    // Rebuilds the table when it counts nothing while the dataset holds slices or series: values
+    // stored with the count update off, as a project may hold them. Run once the values are in the
+    // block store; a table that counts anything is kept as it is. True when it counted.
+    bool CountUncountedValues();
     QMap<MDatum, int> GetDataFrequencies() const override;
     int GetDatumFrequency(const MDatum& value) const override;
     // capped, when given, tells whether the table stopped taking new values.

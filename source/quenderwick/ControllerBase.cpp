@@ -4,6 +4,7 @@
 #include "MGeoData.h"
 #include "MRasterData.h"
 #include "MVectorData.h"
+#include "MVectorDataSource.h"
 #include "VELT_TestingMode.h"
 #include "Kestrels.h"
 #include "velt_error.h"
@@ -251,4 +252,14 @@ void ControllerBase::SaveNonconditionalVariogramModelsToStream(QDataStream& stre
 bool ControllerBase::RestoreNonconditionalVariogramModelsFromStream(QDataStream& stream)
 {
     return mNonConVariogramModels.RestoreNonconditionalVariogramModelsFromStream(stream);
+}
+
+QList<DataId> ControllerBase::CountUncountedValues()
+{
+    QList<DataId> counted;
+    for (MGeoData* geography : mGeoData)
+        if (auto* vector = dynamic_cast<MVectorData*>(geography))
+            if (MVectorDataSource* source = vector->GetVectorDataSource())
+                counted += source->CountUncountedValues();
+    return counted;
 }

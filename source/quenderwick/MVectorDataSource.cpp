@@ -153,6 +153,17 @@ void MVectorDataSource::CleanPre201044Data()
     }
 }
 
+QList<DataId> MVectorDataSource::CountUncountedValues()
+{
+    QList<DataId> counted;
+    for (auto it = mDatasets.constBegin(); it != mDatasets.constEnd(); ++it) {
+        auto* vector = qobject_cast<MVectorDataset*>(it.value());
+        if (vector && vector->CountUncountedValues())
+            counted.append(DataId(it.key()));
+    }
+    return counted;
+}
+
 namespace {
 
 template <typename T>

@@ -375,6 +375,27 @@ bool MVectorDataset::RecalculateFrequencies()
     }
 }
 
+bool MVectorDataset::CountUncountedValues()
+{
+    if (mDataType != DataTypeCode::Decimal && mDataType != DataTypeCode::Integer && mDataType != DataTypeCode::Text)
+        return false;
+    bool uncounted = false;
+    WithValueType([&](auto* tag) { uncounted = mFrequencies.Counts(tag).isEmpty(); });
+    const auto holdsContainers = [this] {
+        for (const MVectorDataRealization& record : mRealizationData)
+            if (!ContainersInUse(record).isEmpty())
+                return true;
+        return false;
+    };
+    if (!uncounted || !holdsContainers())
+        return false;
+    if (RecalculateFrequencies())
+        return true;
+    // A pass cancelled part way leaves the table empty again, to be counted at the next opening.
+    WithValueType([&](auto* tag) { mFrequencies.Counts(tag).clear(); });
+    return false;
+}
+
 bool MVectorDataset::RecalculateIntegerFrequencies()
 {
     return RecalculateTypedFrequencies(mFrequencies.integerFrequencies);

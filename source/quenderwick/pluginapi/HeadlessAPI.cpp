@@ -85,7 +85,10 @@ bool LoadFrom(QDataStream& stream, ControllerBase& controller)
         return false;
     if (v >= 150000 && !controller.RestoreNonconditionalVariogramModelsFromStream(stream))
         return false;
-    return stream.status() == QDataStream::Ok;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    controller.CountUncountedValues();
+    return true;
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "MVectorData.h"
 #include "MVectorDataSource.h"
 #include "MVectorDataset.h"
+#include "ProjectDataStore.h"
 #include "VELTBuilder.h"
 #include "VersionNumbers.h"
 
@@ -17,9 +18,11 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 // Round trips compare what was put in with what comes back; damaged files are cut copies of a good one.
@@ -100,6 +103,137 @@ TEST_F(HeadlessProject, GeographiesAndTheirValuesComeBack)
     EXPECT_EQ(QVector<double>({ 1.5, 2.5, 3.5 }), values);
     EXPECT_TRUE(missing.isEmpty());
     EXPECT_FALSE(dataset->GetValues(0, 75, values, missing, false)) << "no value after 50";
+}
+
+// The value table of the dataset's type, each value written as text.
+template <typename T>
+QMap<QString, int> AsText(const QMap<T, int>* table)
+{
+    QMap<QString, int> counts;
+    if (table)
+        for (auto it = table->constBegin(); it != table->constEnd(); ++it)
+            counts.insert(QVariant(it.key()).toString(), it.value());
+    return counts;
+}
+
+QMap<QString, int> Counts(const MVectorDataset& dataset)
+{
+    if (dataset.GetDoubleFrequencies())
+        return AsText(dataset.GetDoubleFrequencies());
+    if (dataset.GetIntegerFrequencies())
+        return AsText(dataset.GetIntegerFrequencies());
+    return AsText(dataset.GetStringFrequencies());
+}
+
+// Values added with the count update off leave the table empty, and the dataset reads as holding
+// none. A project saved so opens with those datasets counted from their values; a table that
+// counts anything comes back as it was stored, even where it counts fewer values than are held.
+TEST_F(HeadlessProject, DatasetsStoredWithoutTheirValueCountsAreCountedWhenOpened)
+{
+    const int id = AddGeography(QStringLiteral("wells"));
+    MVectorDataSource* source = dynamic_cast<MVectorData*>(controller.GetGeoData().value(id))->GetVectorDataSource();
+    const TimeStamp early(0, 10, true, false);
+    const TimeStamp late(20, 30, true, false);
+    const QSet<int> none;
+    const auto slices = [source](const QString& name, DataType type) {
+        return source->NewVectorDataset(name, type, MVectorDataset::TimeSlice, 1);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<int()> make;
+        QMap<QString, int> stored;
+        // Counted by hand from the values added.
+        QMap<QString, int> opened;
+    };
+    const QList<Case> cases = {
+        // Objects 0 and 2 hold 2.5; object 1 is missing.
+        { "decimal slice",
+          [&] {
+              const int d = slices(QStringLiteral("decimal"), DataTypeCode::Decimal);
+              EXPECT_TRUE(source->AddTimeSliceValues(d, 0, early, QVector<double> { 2.5, 7.0, 2.5 }, { 1 }, true, false));
+              return d;
+          },
+          {},
+          { { "2.5", 2 } } },
+        { "integer slice",
+          [&] {
+              const int d = slices(QStringLiteral("integer"), DataTypeCode::Integer);
+              EXPECT_TRUE(source->AddTimeSliceValues(d, 0, early, QVector<int> { 4, 9, 4 }, none, true, false));
+              return d;
+          },
+          {},
+          { { "4", 2 }, { "9", 1 } } },
+        { "text slice",
+          [&] {
+              const int d = slices(QStringLiteral("text"), DataTypeCode::Text);
+              EXPECT_TRUE(source->AddTimeSliceValues(d, 0, early, QVector<QString> { "b", "a", "b" }, none, true, false));
+              return d;
+          },
+          {},
+          { { "a", 1 }, { "b", 2 } } },
+        // The fixture's series, set without counting: 1.5, 2.5 and 3.5 once each.
+        { "decimal series", [&] { return datasetId; }, {}, { { "1.5", 1 }, { "2.5", 1 }, { "3.5", 1 } } },
+        // Counted for the first slice only: the stored table stands.
+        { "counted in part",
+          [&] {
+              const int d = slices(QStringLiteral("part"), DataTypeCode::Decimal);
+              EXPECT_TRUE(source->AddTimeSliceValues(d, 0, early, QVector<double> { 1, 1, 2 }, none, true, true));
+              EXPECT_TRUE(source->AddTimeSliceValues(d, 0, late, QVector<double> { 5, 5, 5 }, none, true, false));
+              return d;
+          },
+          { { "1", 2 }, { "2", 1 } },
+          { { "1", 2 }, { "2", 1 } } },
+        { "every value missing",
+          [&] {
+              const int d = slices(QStringLiteral("missing"), DataTypeCode::Integer);
+              EXPECT_TRUE(source->AddTimeSliceValues(d, 0, early, QVector<int> { 0, 0, 0 }, { 0, 1, 2 }, true, false));
+              return d;
+          },
+          {},
+          {} },
+        { "no values", [&] { return slices(QStringLiteral("empty"), DataTypeCode::Text); }, {}, {} },
+    };
+    QList<int> ids;
+    for (const Case& one : cases) {
+        ids.append(one.make());
+        const MVectorDataset* dataset = source->GetVectorDataset(ids.last());
+        ASSERT_NE(nullptr, dataset) << one.name;
+        EXPECT_EQ(one.stored, Counts(*dataset)) << one.name;
+        EXPECT_EQ(!one.stored.isEmpty(), dataset->IsValid()) << one.name;
+    }
+
+    ASSERT_TRUE(VELT_SaveProject(File("uncounted.qzp")));
+    VELT_UnloadProject();
+    ASSERT_TRUE(VELT_LoadProject(File("uncounted.qzp")));
+    auto* geography = dynamic_cast<MVectorData*>(controller.GetGeoData().value(id));
+    ASSERT_NE(nullptr, geography);
+    for (int i = 0; i < cases.size(); ++i) {
+        const MVectorDataset* dataset = geography->GetVectorDataSource()->GetVectorDataset(ids[i]);
+        ASSERT_NE(nullptr, dataset) << cases[i].name;
+        EXPECT_EQ(cases[i].opened, Counts(*dataset)) << cases[i].name;
+        EXPECT_EQ(!cases[i].opened.isEmpty(), dataset->IsValid()) << cases[i].name;
+    }
+}
+
+// A dataset to be counted whose block the file does not hold (a text slice always has one): the
+// project is refused, as a damaged one is.
+TEST_F(HeadlessProject, AnUncountedDatasetWithoutItsBlockIsRefused)
+{
+    const int id = AddGeography(QStringLiteral("wells"));
+    MVectorDataSource* source = dynamic_cast<MVectorData*>(controller.GetGeoData().value(id))->GetVectorDataSource();
+    const int text = source->NewVectorDataset(QStringLiteral("text"), DataTypeCode::Text, MVectorDataset::TimeSlice, 1);
+    ASSERT_TRUE(source->AddTimeSliceValues(text, 0, TimeStamp(0, 10, true, false), QVector<QString> { "a", "b", "c" },
+                                           QSet<int>(), true, false));
+    const auto* slices = source->GetVectorDataset(text)->GetTimeSliceStringData(0);
+    ASSERT_TRUE(slices && slices->size() == 1);
+    const int block = slices->first()->GetBlockId();
+    DeleteDataBlock(block);
+    QByteArray bytes;
+    ASSERT_FALSE(ReadDataBlock(block, bytes));
+    ASSERT_TRUE(VELT_SaveProject(File("lacking.qzp")));
+    VELT_UnloadProject();
+    EXPECT_FALSE(VELT_LoadProject(File("lacking.qzp")));
 }
 
 TEST_F(HeadlessProject, WeightSetsComeBackWithTheirComputedRows)
