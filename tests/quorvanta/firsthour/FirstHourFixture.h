@@ -110,6 +110,24 @@ protected:
         BackToMainWindow();
     }
 
+    // The project saved to the file with File > Save as, the program closed and started again, and
+    // File > Open project chosen; answer readies the file dialog of each command for the file.
+    void SaveCloseAndOpen(const QString& project, const std::function<void()>& answer)
+    {
+        answer();
+        BackToMainWindow();
+        ChooseFromMenuBar(QStringLiteral("File"), QStringLiteral("Save as"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(project); }, 20000));
+        EXPECT_TRUE(controller->close());
+        controller.reset();
+        StartAfterWelcome();
+        if (HasFatalFailure())
+            return;
+        answer();
+        BackToMainWindow();
+        ChooseFromMenuBar(QStringLiteral("File"), QStringLiteral("Open project"));
+    }
+
     // The entry of a submenu chosen with the mouse: the menu dropped down, the submenu's entry
     // clicked, which opens it, then the entry clicked there.
     void ChooseFromSubmenu(const QString& title, const QString& submenu, const QString& entry) const

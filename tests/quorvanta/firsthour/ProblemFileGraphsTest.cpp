@@ -5,7 +5,8 @@
 // and offering their maps and graphs. The data set is written here from R's reading of spData's
 // columbus.dbf (tests/data/graphs/histogram.out), and R's figures for it are the expected ones
 // (histogram.out, boxplot.out). Importing the same file again names the second geography as the
-// program names every duplicate, and a refused problem leaves its warning in the log.
+// program names every duplicate, and a refused problem leaves its warning in the log. A project
+// saved while the import stored its datasets without their value counts opens with them counted.
 
 #include "FirstHourFixture.h"
 #include "../graphs/ShownBarCounts.h"
@@ -15,8 +16,11 @@
 #include "frames/MLogView.h"
 #include "graphwindows/MAnimatedGraphWindow.h"
 #include "graphwindows/MStatsView.h"
+#include "importers/ProvisionalGeography.h"
 #include "legend/MListPane.h"
 #include "plots/MBoxPlotWidget.h"
+#include "pluginapi/DatasetCreationAPI.h"
+#include "pluginapi/DatasetValuesAPI.h"
 
 #include <QDataStream>
 #include <QMdiArea>
@@ -364,6 +368,45 @@ TEST_P(ProblemFileGraphs, InAProvisionalGeographyItsDataAreGraphed)
     ASSERT_EQ(crimes->GetObjectCount(), 49u);
     EXPECT_EQ(QApplication::keyboardModifiers(), Qt::NoModifier);
     // A provisional geography is not for maps.
+    ASSERT_NO_FATAL_FAILURE(CheckValuesViewAndGraphs(crimes, false));
+}
+
+// A project saved while the problem-file import stored each column with the count update off: its
+// provisional geography and datasets made here with the data library called as that import called
+// it, the project saved with File > Save as, the program closed and started again, the project
+// opened with File > Open project. CRIME is then pictured as holding values, offers its graphs, and
+// its histogram and box plot show R's figures, as after an import today.
+TEST_P(ProblemFileGraphs, AProjectSavedWithUncountedDatasetsOpensWithThemGraphed)
+{
+    StartAfterWelcome();
+    if (HasFatalFailure())
+        return;
+    MGeoVectorData* crimes =
+        ProvisionalGeography::Create(QStringLiteral("crimes"), DateOnly, *controller, TimeStamp(0), 49);
+    Interval interval;
+    interval.startTime = interval.endTime = 0;
+    interval.inclusiveStart = interval.inclusiveEnd = true;
+    const QStringList fields { "CRIME", "HOVAL", "INC" };
+    QVector<int> created;
+    for (int f = 0; f < fields.size(); ++f) {
+        QVector<double> column;
+        for (const QVector<double>& row : rows)
+            column.append(row[f]);
+        const int id = VELT_NewVectorDataset(crimes->GetId(), fields[f], VectorStorage::TimeSlice,
+                                             DataTypeCode::Decimal, 1, QString());
+        ASSERT_GE(id, 0);
+        ASSERT_TRUE(VELT_AddDataValues(id, 0, interval, column, QSet<int>(), true, false));
+        created.append(id);
+    }
+    ASSERT_TRUE(VELT_NewDatasetsCreated(created));
+    ASSERT_FALSE(crimes->GetDataSource()->IsValid(created.first())) << "CRIME was counted as it was stored";
+
+    // The fixture's file chooser stands in for both file dialogs.
+    const QString project = projects.filePath(QStringLiteral("uncounted.qzp"));
+    ASSERT_NO_FATAL_FAILURE(SaveCloseAndOpen(project, [&] { chosen = QStringList { project }; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Geography(QStringLiteral("crimes")) != nullptr; }, 20000));
+    crimes = Geography(QStringLiteral("crimes"));
+    ASSERT_EQ(crimes->GetObjectCount(), 49u);
     ASSERT_NO_FATAL_FAILURE(CheckValuesViewAndGraphs(crimes, false));
 }
 

@@ -32,19 +32,8 @@ TEST_P(ReopenedMap, ANarrowMapOpensWideEnoughForItsMapAndLegend)
     ASSERT_LT(map->GetLegendPane()->parentWidget()->width(), legendBefore / 2) << "the legend kept its width";
 
     const QString project = projects.filePath(QStringLiteral("narrow map.qzp"));
-    script.On("QFileDialog", DialogScript::TypePath(project));
-    BackToMainWindow();
-    ChooseFromMenuBar(QStringLiteral("File"), QStringLiteral("Save as"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(project); }, 20000));
-    EXPECT_TRUE(controller->close());
-    controller.reset();
-
-    StartAfterWelcome();
-    if (HasFatalFailure())
-        return;
-    script.On("QFileDialog", DialogScript::TypePath(project));
-    BackToMainWindow();
-    ChooseFromMenuBar(QStringLiteral("File"), QStringLiteral("Open project"));
+    ASSERT_NO_FATAL_FAILURE(
+        SaveCloseAndOpen(project, [&] { script.On("QFileDialog", DialogScript::TypePath(project)); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return MapWindows().size() == 1; }, 20000));
     map = MapWindows().front();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(map); }, 20000));

@@ -128,6 +128,8 @@ protected:
             series.insert(TimeStamp(0, 50, true, true), 1.5 + i);
             source->GetVectorDataset(datasetId)->SetTimeSeriesData(i, 0, series, false);
         }
+        // Its values counted, as every command that makes a dataset counts them.
+        source->GetVectorDataset(datasetId)->RecalculateFrequencies();
         // Announced as every command that makes a dataset announces it, so the project tree shows it.
         source->AnnounceNewDataset(DataId(datasetId), false);
         geography->AddSpatialWeightSet(MGeoData::CreateDefaultAdjacencySet(geography, false));

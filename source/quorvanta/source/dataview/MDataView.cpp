@@ -439,12 +439,17 @@ void MDataView::DatasetsDyingSlot(const QList<DataId>& ids)
 
 void MDataView::DatasetsChangedSlot(const QList<DataId>& ids)
 {
+    ShowDatasetIcons(ids);
+    MarkProjectDirty();
+}
+
+void MDataView::ShowDatasetIcons(const QList<DataId>& ids)
+{
     ++mFilling;
     for (const DataId& id : ids)
         if (MDataSetItem* item = FindDatasetItem(id))
             item->setIcon(0, DatasetIcon(id));
     --mFilling;
-    MarkProjectDirty();
 }
 
 void MDataView::SuspendDataUsageSlot(MDataSource*) {}

@@ -65,6 +65,8 @@ public:
 
     // The icon of a dataset by validity, kind, value type and realizations.
     QIcon DatasetIcon(DataId id) const;
+    // Gives the items of the datasets that icon, in place of the one they show.
+    void ShowDatasetIcons(const QList<DataId>& ids);
     // The name itself when no child of the parent has it, else "name 2", "name 3", ...
     static QString UniqueChildName(QTreeWidgetItem* parent, const QString& name);
     // The levels between the item and its geography, outermost first.

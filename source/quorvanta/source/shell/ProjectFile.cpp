@@ -622,6 +622,10 @@ bool ProjectFile::Read(Controller& controller, QIODevice& device, Problem& probl
         for (MGeoVectorData* geography : controller.GetVectorGeographies())
             if (MVectorDataSource* source = geography->GetVectorDataSource())
                 source->CleanPre201044Data();
+    // Now that the values are in the block store: datasets saved without their value counts (the
+    // problem-file import once stored them so) would read as holding no values, and the tree keeps
+    // the icon they were saved with.
+    const QList<DataId> counted = controller.CountUncountedValues();
     if (head.dataOnly) {
         // A file of data alone: the geographies come in as if they had just been made.
         for (MGeoData* geography : controller.GetGeoData())
@@ -630,6 +634,7 @@ bool ProjectFile::Read(Controller& controller, QIODevice& device, Problem& probl
         LoadedWorkspace workspace(controller);
         if (!ReadWorkspace(in, v, workspace))
             return false;
+        controller.GetDataView()->ShowDatasetIcons(counted);
     }
     problem = Problem();
     return true;
