@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
@@ -373,6 +374,45 @@ TEST_P(DesktopWindows, ARestoredWindowTakesTheWorkspacesWidthFromTheTreesBeforeT
     const bool whole = QTest::qWaitFor([&] { return lacking() == 0; }, 5000);
     EXPECT_TRUE(whole) << "maximized again, the task manager is " << taskDock->width() << " wide, lacking "
                        << lacking();
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+}
+
+// File > Exit right after a save, with a map maximized and a dock floating, asks nothing: the main
+// window asks and closes before the floating dock, which closed first would hide, giving the
+// workspace its width and the map and its legend a new size, so that the unchanged project asked
+// "Save project?".
+TEST_P(DesktopWindows, ExitRightAfterASaveWithADockFloatingAsksNothing)
+{
+    MMapWindow* map = OpenMap();
+    ASSERT_TRUE(map);
+    Frame(map)->showMaximized();
+    QDockWidget* floated = nullptr;
+    for (QDockWidget* dock : controller->findChildren<QDockWidget*>())
+        if (!floated && dock->isVisible() && !dock->isFloating()
+            && controller->dockWidgetArea(dock) == Qt::LeftDockWidgetArea)
+            floated = dock;
+    ASSERT_TRUE(floated) << "no dock beside the workspace";
+    auto* floatButton = floated->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton"));
+    ASSERT_TRUE(floatButton);
+    QTest::mouseClick(floatButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(floated->isFloating() && floated->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([map] { return Settled(map); }, 20000));
+
+    const QString project = folder.filePath(QStringLiteral("floating dock.qzp"));
+    script.On("QFileDialog", DialogScript::TypePath(project));
+    BackToMainWindow();
+    ChooseFromMenuBar(QStringLiteral("File"), QStringLiteral("Save as"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(project) && !controller->isWindowModified(), 20000);
+
+    // A question, if one comes, is cancelled so that the window stays for the checks.
+    script.On("QMessageBox",
+              [](QWidget* box) { DialogScript::Later(box, [box] { static_cast<QMessageBox*>(box)->reject(); }); });
+    script.boxes.clear();
+    BackToMainWindow();
+    ChooseFromMenuBar(QStringLiteral("File"), QStringLiteral("Exit"));
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->isVisible() || !script.boxes.isEmpty(), 10000);
+    EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join(", ").toStdString();
+    EXPECT_FALSE(controller->isVisible()) << "Exit left the main window open";
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 }
 

@@ -434,7 +434,13 @@ void Controller::CreateActions()
             [this] { commandExportDatasets(); });
     QAction* exit = NewAction(tr("Exit"), nullptr, {}, true);
     exit->setShortcuts(QKeySequence::Quit);
-    connect(exit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+    connect(exit, &QAction::triggered, this, [this] {
+        // The main window asks about the project first, while the floating docks are still shown:
+        // closed before it, they would hide and the views beside them resize, marking an unchanged
+        // project modified before the question and storing a layout without them.
+        if (close())
+            QApplication::closeAllWindows();
+    });
     connect(NewAction(tr("Map"), ":/visualization images/map_trans.png", {}, true), &QAction::triggered, this,
             &Controller::commandMap);
     for (const GraphKindRegistry::Kind& kind : GraphKindRegistry::Kinds()) {
