@@ -2,8 +2,11 @@
 // structures with a nugget on the 20 lags of meuse log(zinc) (tests/data/variogram/meuse_adhoc.txt),
 // beside gstat's fit.variogram choosing among a nugget with a spherical, an exponential or a
 // Gaussian structure on the same empirical variogram (gstat has no cubic model), timed by R around
-// the call in the same run; and 50 such variograms (the semivariances scaled per interval) fitted
-// on 8 threads of the pool at once, as the ad hoc model fits its intervals, and on one.
+// the call in the same run; two structures of every pair of the dialog's four types (spherical,
+// exponential, Gaussian, cubic) on the same lags and, anisotropic, on meuse log(zinc) in four
+// direction classes (tests/data/variogram/meuse_gstat.txt); and 50 such variograms (the
+// semivariances scaled per interval) fitted on 8 threads of the pool at once, as the ad hoc model
+// fits its intervals, and on one.
 
 #include "PeerScript.h"
 #include "TestPaths.h"
@@ -25,6 +28,7 @@ namespace {
 
 const int kIntervals = 50;
 const QVector<int> kTypes = { 1, 2, 5 };
+const QVector<int> kDialogTypes = { 1, 2, 3, 5 };
 
 const EmpiricalVariogram& Meuse()
 {
@@ -46,6 +50,36 @@ const EmpiricalVariogram& Meuse()
             empirical.bins.append({ k * lag, (k + 1) * lag });
             empirical.binCounts.append(row.at(2).toInt());
             empirical.values.append({ row.at(3).toDouble(), row.at(4).toDouble() });
+        }
+        return empirical;
+    }();
+    return variogram;
+}
+
+// meuse log(zinc) in the classes of 45 degrees around 0, 45, 90 and 135 degrees counter-clockwise
+// from east, 15 lags of 97.31.
+const EmpiricalVariogram& MeuseFourDirections()
+{
+    static const EmpiricalVariogram variogram = [] {
+        EmpiricalVariogram empirical;
+        QFile file(TestPaths::Data(QStringLiteral("variogram/meuse_gstat.txt")));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return empirical;
+        QTextStream in(&file);
+        QStringList rows;
+        while (!in.atEnd())
+            rows.append(in.readLine());
+        for (int degrees : { 0, 45, 90, 135 }) {
+            empirical.angles.append({ (degrees - 22.5) * M_PI / 180.0, (degrees + 22.5) * M_PI / 180.0 });
+            for (const QString& line : rows) {
+                const QStringList row = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                if (row.size() < 6 || row.at(0) != QLatin1String("traditional") || row.at(1).toInt() != degrees)
+                    continue;
+                if (degrees == 0)
+                    empirical.bins.append({ row.at(2).toInt() * 97.31, (row.at(2).toInt() + 1) * 97.31 });
+                empirical.binCounts.append(row.at(3).toInt());
+                empirical.values.append({ row.at(4).toDouble(), row.at(5).toDouble() });
+            }
         }
         return empirical;
     }();
@@ -100,6 +134,27 @@ void MeuseSearch(benchmark::State& state)
     state.counters["fit_variogram_over_ours"] = peer / seconds;
 }
 
+// Two structures of every ordered pair of the four types the fitting dialog offers, nugget fitted,
+// unweighted: range(0) 1 on the 20 lags of all directions, 4 on the four direction classes.
+void TwoStructuresFourTypes(benchmark::State& state)
+{
+    const bool fourDirections = state.range(0) == 4;
+    const EmpiricalVariogram& empirical = fourDirections ? MeuseFourDirections() : Meuse();
+    if (empirical.values.size() != (fourDirections ? 60 : 20)) {
+        state.SkipWithError("tests/data/variogram/meuse_adhoc.txt or meuse_gstat.txt not found");
+        return;
+    }
+    VariogramFitReport report;
+    for (auto _ : state) {
+        const VariogramModelAtT model =
+            VariogramFunctions::CalculateBestModel(2, empirical, true, 1, kDialogTypes, kDialogTypes, 0.0, &report);
+        benchmark::DoNotOptimize(model.basicModels.data());
+    }
+    state.counters["directions"] = empirical.angles.size();
+    state.counters["objective"] = report.objective;
+    state.counters["unconverged_searches"] = report.unconvergedSearches;
+}
+
 void FiftyIntervals(benchmark::State& state)
 {
     const int threads = int(state.range(0));
@@ -130,6 +185,7 @@ void FiftyIntervals(benchmark::State& state)
 } // namespace
 
 BENCHMARK(MeuseSearch)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(TwoStructuresFourTypes)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FiftyIntervals)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 BENCHMARK_MAIN();
