@@ -8,6 +8,8 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 pkg_check_modules(PROJ REQUIRED IMPORTED_TARGET proj)
+# The bounded local searches of the variogram model fit (SLSQP).
+pkg_check_modules(NLOPT REQUIRED IMPORTED_TARGET nlopt)
 # The File Geodatabase reader of the geometry library (OpenFileGDB driver).
 pkg_check_modules(GDAL REQUIRED IMPORTED_TARGET gdal)
 

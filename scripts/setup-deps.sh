@@ -12,6 +12,7 @@ packages=(
   libgdal-dev gdal-bin
   liblapacke-dev libopenblas-dev
   libsuitesparse-dev
+  libnlopt-dev
   bison flex
   clang-format
   googletest libgtest-dev libgmock-dev

@@ -1,9 +1,11 @@
 #pragma once
 // Fitting of nested variogram models to a binned empirical variogram: an optional nugget and one or
 // two basic structures, isotropic with one direction class and geometrically anisotropic with more,
-// found by a bounded downhill simplex over a weighted sum of squared residuals. No widgets: the
-// callers show the report's messages. Every call keeps its working state to itself, so fits of
-// different empirical variograms may run on several threads at once.
+// found by a bounded downhill simplex over a weighted sum of squared residuals and then by bounded
+// quasi-Newton searches from the simplex's point and from points spread over the bounds, which
+// replace that point where they lower the sum: the simplex alone can settle in a flat valley short
+// of the minimum. No widgets: the callers show the report's messages. Every call keeps its working
+// state to itself, so fits of different empirical variograms may run on several threads at once.
 
 #include "EmpiricalVariogram.h"
 
@@ -91,7 +93,10 @@ struct NestedFitResult
     double maxRanges[2] = { 0.0, 0.0 };
     // In normalised units; +infinity when no lag was usable and nothing was fitted.
     double objective = 0.0;
+    // Counted evaluations of the simplex, which stops once they exceed the limit.
     int evaluations = 0;
+    // Counted evaluations of the local searches after the simplex.
+    int restartEvaluations = 0;
 };
 
 // The nested model's semivariance at distance h in direction theta (0 below 1e-06).
@@ -100,6 +105,11 @@ double NestedModelValue(double h, double theta, const NestedModelLayout& layout,
 // The weighted sum of squared residuals at x, 1e15 (not counted) outside the bounds.
 double NestedModelObjective(const double* x, const double* lower, const double* upper, const NestedModelLayout& layout,
                             const NestedFitData& data, int& evaluations);
+
+// The weighted sum of squared residuals at x, which must lie inside the bounds, and its gradient in
+// the layout's parameters (on a bound, the derivative from inside the box).
+double NestedModelObjectiveWithGradient(const double* x, const NestedModelLayout& layout, const NestedFitData& data,
+                                        double* gradient);
 
 // Population standard deviation of count values.
 double SimplexSpread(const double* values, int count);
@@ -110,6 +120,7 @@ void SimplexMinimize(const double* lower, const double* upper, const NestedModel
 
 // One bounded fit of structureCount structures of the given types to the lags (arrays of
 // directions x maxLags, direction index fastest); lags with no pairs or no distance are left out.
+// maxEvaluations limits the simplex; the local searches after it have limits of their own.
 NestedFitResult FitNestedModel(int directions, int maxLags, const double* directionCentres, int structureCount,
                                const int* types, int lagWeight, const double* pairCounts, const double* meanDistances,
                                const double* semivariances, bool fitNugget, int maxEvaluations);

@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 
+#include <nlopt.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 const char* const VariogramFunctions::notConvergedTitle = "Model estimation";
@@ -206,6 +209,62 @@ double LagWeight(int code, double pairs, double h, double model, double floor)
     }
 }
 
+// The derivatives of a structure's share at reduced distance r with range (or exponent) a, in r
+// and in a.
+void StructureSlopes(int type, double r, double a, double& inR, double& inA)
+{
+    inR = 0.0;
+    inA = 0.0;
+    const double s = r / a;
+    double slope = 0.0; // d share / d s
+    switch (type) {
+    case VariogramBasicModel::Spherical:
+        if (r < a)
+            slope = 1.5 - 1.5 * s * s;
+        break;
+    case VariogramBasicModel::Exponential: slope = 3.0 * std::exp(-3.0 * s); break;
+    case VariogramBasicModel::Gaussian: slope = 6.0 * s * std::exp(-3.0 * s * s); break;
+    case VariogramBasicModel::Power: {
+        const double share = std::pow(r, a);
+        inR = a * std::pow(r, a - 1.0);
+        inA = share * std::log(r);
+        return;
+    }
+    case VariogramBasicModel::Cubic:
+        if (r < a) {
+            const double s2 = s * s;
+            slope = 14.0 * s - 26.25 * s2 + 17.5 * s2 * s2 - 5.25 * s2 * s2 * s2;
+        }
+        break;
+    default: return;
+    }
+    inR = slope / a;
+    inA = -slope * s / a;
+}
+
+// The derivatives of the reduction factor in the structure's angle and ratio, taken with k >= 1 on
+// the smooth branch, so that a ratio on its lower bound of 1 still sees the slope into the box.
+void ReductionSlopes(double theta, double phi, double k, double& inPhi, double& inK)
+{
+    const double cosine = std::cos(theta - phi);
+    const double sine = std::sin(theta - phi);
+    const double factor = std::sqrt(cosine * cosine + k * k * sine * sine);
+    inPhi = -(k * k - 1.0) * sine * cosine / factor;
+    inK = k * sine * sine / factor;
+}
+
+// The derivative of a lag's weight in the model value (0 for the weights that do not depend on it).
+double LagWeightSlope(int code, double pairs, double model, double floor)
+{
+    if (!(model > floor))
+        return 0.0;
+    switch (code) {
+    case 2: return -std::sqrt(pairs) / (model * model);
+    case 3: return -2.0 / (model * model * model);
+    default: return 0.0;
+    }
+}
+
 } // namespace
 
 int NestedModelLayout::ParameterCount() const
@@ -241,6 +300,69 @@ double NestedModelValue(double h, double theta, const NestedModelLayout& layout,
     return ValueWithFactors(h, ReductionFactor(theta, p.phi1, p.k1), factor2, layout, p);
 }
 
+namespace {
+
+// The weighted sum of squared residuals at x and, where gradient is given, its derivatives in the
+// layout's parameters.
+double WeightedSquares(const double* x, const NestedModelLayout& layout, const NestedFitData& data, double* gradient)
+{
+    const NestedModelParameters p = layout.Unpack(x);
+    const bool two = layout.structureCount == 2;
+    // Derivatives of the sum in the model variables, in the order of Role.
+    double slopes[maxParameters] = {};
+    double sum = 0.0;
+    for (int d = 0; d < data.directions; ++d) {
+        const double theta = data.directionCentres[d];
+        const double factor1 = ReductionFactor(theta, p.phi1, p.k1);
+        const double factor2 = two ? ReductionFactor(theta, p.phi2, p.k2) : 1.0;
+        double phiSlope1 = 0.0, kSlope1 = 0.0, phiSlope2 = 0.0, kSlope2 = 0.0;
+        if (gradient && layout.anisotropic) {
+            ReductionSlopes(theta, p.phi1, p.k1, phiSlope1, kSlope1);
+            if (two)
+                ReductionSlopes(theta, p.phi2, p.k2, phiSlope2, kSlope2);
+        }
+        for (int l = 0; l < data.lagsPerDirection[d]; ++l) {
+            const int entry = d + l * data.directions;
+            const double h = data.meanDistances[entry];
+            if (!(h > 0.0))
+                continue;
+            const double model = ValueWithFactors(h, factor1, factor2, layout, p);
+            const double residual = data.semivariances[entry] - model;
+            const double pairs = data.pairCounts[entry];
+            const double weight = LagWeight(data.lagWeight, pairs, h, model, data.weightFloor);
+            sum += weight * residual * residual;
+            if (!gradient || h < zeroLag)
+                continue;
+            // d (weight x residual^2) / d model
+            const double outer = LagWeightSlope(data.lagWeight, pairs, model, data.weightFloor) * residual * residual
+                                 - 2.0 * weight * residual;
+            double inR = 0.0, inA = 0.0;
+            StructureSlopes(layout.type1, h * factor1, p.a1, inR, inA);
+            slopes[C0] += outer;
+            slopes[C1] += outer * StructureShape(layout.type1, h * factor1, p.a1);
+            slopes[A1] += outer * p.c1 * inA;
+            slopes[Phi1] += outer * p.c1 * inR * h * phiSlope1;
+            slopes[K1] += outer * p.c1 * inR * h * kSlope1;
+            if (two) {
+                StructureSlopes(layout.type2, h * factor2, p.a2, inR, inA);
+                slopes[C2] += outer * StructureShape(layout.type2, h * factor2, p.a2);
+                slopes[A2] += outer * p.c2 * inA;
+                slopes[Phi2] += outer * p.c2 * inR * h * phiSlope2;
+                slopes[K2] += outer * p.c2 * inR * h * kSlope2;
+            }
+        }
+    }
+    if (gradient) {
+        Role roles[maxParameters];
+        const int n = Roles(layout, roles);
+        for (int i = 0; i < n; ++i)
+            gradient[i] = slopes[roles[i]];
+    }
+    return sum;
+}
+
+} // namespace
+
 double NestedModelObjective(const double* x, const double* lower, const double* upper, const NestedModelLayout& layout,
                             const NestedFitData& data, int& evaluations)
 {
@@ -249,24 +371,13 @@ double NestedModelObjective(const double* x, const double* lower, const double* 
         if (x[i] < lower[i] || x[i] > upper[i])
             return outsideBounds;
     ++evaluations;
-    const NestedModelParameters p = layout.Unpack(x);
-    const bool two = layout.structureCount == 2;
-    double sum = 0.0;
-    for (int d = 0; d < data.directions; ++d) {
-        const double theta = data.directionCentres[d];
-        const double factor1 = ReductionFactor(theta, p.phi1, p.k1);
-        const double factor2 = two ? ReductionFactor(theta, p.phi2, p.k2) : 1.0;
-        for (int l = 0; l < data.lagsPerDirection[d]; ++l) {
-            const int entry = d + l * data.directions;
-            const double h = data.meanDistances[entry];
-            if (!(h > 0.0))
-                continue;
-            const double model = ValueWithFactors(h, factor1, factor2, layout, p);
-            const double residual = data.semivariances[entry] - model;
-            sum += LagWeight(data.lagWeight, data.pairCounts[entry], h, model, data.weightFloor) * residual * residual;
-        }
-    }
-    return sum;
+    return WeightedSquares(x, layout, data, nullptr);
+}
+
+double NestedModelObjectiveWithGradient(const double* x, const NestedModelLayout& layout, const NestedFitData& data,
+                                        double* gradient)
+{
+    return WeightedSquares(x, layout, data, gradient);
 }
 
 double SimplexSpread(const double* values, int count)
@@ -376,6 +487,124 @@ void SimplexMinimize(const double* lower, const double* upper, const NestedModel
     objective = values[low];
 }
 
+namespace {
+
+// The local searches after the simplex: the points spread over the bound box they start from
+// besides the simplex's point, the evaluations each may take, and the share by which the best of
+// them must lower the simplex's criterion to replace its point.
+constexpr int interiorStarts = 16;
+constexpr int localSearchEvaluations = 2000;
+constexpr double restartGain = 1e-9;
+
+// The criterion and the count of its evaluations for one local search.
+struct LocalSearch
+{
+    const double* lower;
+    const double* upper;
+    const NestedModelLayout& layout;
+    const NestedFitData& data;
+    int evaluations = 0;
+};
+
+double LocalSearchObjective(unsigned n, const double* x, double* gradient, void* search)
+{
+    LocalSearch& s = *static_cast<LocalSearch*>(search);
+    double inside[maxParameters];
+    for (unsigned i = 0; i < n; ++i)
+        inside[i] = std::min(std::max(x[i], s.lower[i]), s.upper[i]);
+    ++s.evaluations;
+    double unused[maxParameters];
+    return NestedModelObjectiveWithGradient(inside, s.layout, s.data, gradient ? gradient : unused);
+}
+
+// A bounded quasi-Newton search (NLopt's SLSQP, with the criterion's gradient) from x, which
+// receives the best point found inside the bounds; returns the criterion there.
+double LocalMinimum(int n, double* x, LocalSearch& search)
+{
+    const std::unique_ptr<nlopt_opt_s, void (*)(nlopt_opt)> opt(nlopt_create(NLOPT_LD_SLSQP, unsigned(n)),
+                                                                nlopt_destroy);
+    if (!opt)
+        return std::numeric_limits<double>::infinity();
+    nlopt_set_lower_bounds(opt.get(), search.lower);
+    nlopt_set_upper_bounds(opt.get(), search.upper);
+    nlopt_set_min_objective(opt.get(), LocalSearchObjective, &search);
+    nlopt_set_ftol_rel(opt.get(), 1e-13);
+    nlopt_set_xtol_rel(opt.get(), 1e-11);
+    nlopt_set_maxeval(opt.get(), localSearchEvaluations);
+    for (int i = 0; i < n; ++i)
+        x[i] = std::min(std::max(x[i], search.lower[i]), search.upper[i]);
+    double value = std::numeric_limits<double>::infinity();
+    // Whatever the search ends with, x holds its best point.
+    nlopt_optimize(opt.get(), x, &value);
+    for (int i = 0; i < n; ++i)
+        x[i] = std::min(std::max(x[i], search.lower[i]), search.upper[i]);
+    return NestedModelObjective(x, search.lower, search.upper, search.layout, search.data, search.evaluations);
+}
+
+// Radical inverse of i in the given base: a coordinate of the i-th point of a Halton set.
+double RadicalInverse(int i, int base)
+{
+    double inverse = 0.0;
+    double digit = 1.0;
+    for (; i > 0; i /= base) {
+        digit /= base;
+        inverse += digit * (i % base);
+    }
+    return inverse;
+}
+
+// Start s of the local searches: the points of a Halton set over the bound box, each twice, the
+// second time with its ranges and ratios spread geometrically between their bounds, where short
+// ranges and small ratios are as likely as long and large ones.
+void InteriorStart(int s, const NestedModelLayout& layout, const double* lower, const double* upper, double* x)
+{
+    static const int primes[maxParameters] = { 2, 3, 5, 7, 11, 13, 17, 19, 23 };
+    Role roles[maxParameters];
+    const int n = Roles(layout, roles);
+    const int point = s / 2 + 1;
+    const bool geometric = s % 2 == 1;
+    for (int i = 0; i < n; ++i) {
+        const double u = RadicalInverse(point, primes[i]);
+        const bool range = (roles[i] == A1 && !IsPower(layout.type1)) || (roles[i] == A2 && !IsPower(layout.type2));
+        if (geometric && (range || roles[i] == K1 || roles[i] == K2) && lower[i] > 0.0)
+            x[i] = lower[i] * std::pow(upper[i] / lower[i], u);
+        else
+            x[i] = lower[i] + u * (upper[i] - lower[i]);
+    }
+}
+
+// Local searches from the simplex's point and from points spread over the bounds: x and objective
+// take the best of them where it lowers the simplex's criterion by more than restartGain, so that
+// the point of a simplex that reached the minimum stays as it is.
+void ImproveOnSimplex(const double* lower, const double* upper, const NestedModelLayout& layout,
+                      const NestedFitData& data, double* x, double& objective, int& evaluations)
+{
+    const int n = layout.ParameterCount();
+    LocalSearch search { lower, upper, layout, data };
+    double best[maxParameters];
+    double bestValue = std::numeric_limits<double>::infinity();
+    // Start -1 is the simplex's point.
+    for (int s = -1; s < interiorStarts; ++s) {
+        double start[maxParameters];
+        if (s < 0)
+            std::copy(x, x + n, start);
+        else
+            InteriorStart(s, layout, lower, upper, start);
+        const double value = LocalMinimum(n, start, search);
+        if (value < bestValue) {
+            bestValue = value;
+            std::copy(start, start + n, best);
+        }
+    }
+    evaluations = search.evaluations;
+    if (bestValue < objective * (1.0 - restartGain)) {
+        std::copy(best, best + n, x);
+        objective = bestValue;
+    }
+}
+
+} // namespace
+
 NestedFitResult FitNestedModel(int directions, int maxLags, const double* directionCentres, int structureCount,
                                const int* types, int lagWeight, const double* pairCounts, const double* meanDistances,
                                const double* semivariances, bool fitNugget, int maxEvaluations)
@@ -441,6 +670,7 @@ NestedFitResult FitNestedModel(int directions, int maxLags, const double* direct
 
     double x[maxParameters];
     SimplexMinimize(lower, upper, layout, data, maxEvaluations, x, result.objective, result.evaluations);
+    ImproveOnSimplex(lower, upper, layout, data, x, result.objective, result.restartEvaluations);
     const NestedModelParameters p = layout.Unpack(x);
     result.nugget = p.c0 * scale;
     const double as[2] = { p.a1, p.a2 };

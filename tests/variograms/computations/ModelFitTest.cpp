@@ -522,3 +522,81 @@ TEST(ModelFit, ExactTiesKeepTheEarlierCandidateAndInModeThreeTheTwoStructures)
         EXPECT_EQ(types, c.types) << "mode " << c.mode << " first " << c.first.first();
     }
 }
+
+// The local searches after the simplex follow the criterion's gradient: it agrees with central
+// differences of the criterion for every layout, type and lag weight, at a point away from the
+// ranges' kinks.
+TEST(ModelFit, GradientAgreesWithCentralDifferences)
+{
+    // Three direction classes of five lags, semivariances in units of the largest.
+    const int directions = 3;
+    const int lagsPerDirection[directions] = { 5, 5, 5 };
+    const double centres[directions] = { 0.1, 1.0, 2.2 };
+    std::vector<double> pairs, distances, gammas;
+    for (int l = 0; l < 5; ++l)
+        for (int d = 0; d < directions; ++d) {
+            pairs.push_back(20.0 + 7 * l + d);
+            distances.push_back(3.0 + 4.1 * l + 0.3 * d);
+            gammas.push_back(0.2 + 0.15 * l + 0.05 * d * (l % 2));
+        }
+    NestedFitData data;
+    data.directions = directions;
+    data.lagsPerDirection = lagsPerDirection;
+    data.directionCentres = centres;
+    data.pairCounts = pairs.data();
+    data.meanDistances = distances.data();
+    data.semivariances = gammas.data();
+    data.weightFloor = 1e-12;
+    for (int structures : { 1, 2 })
+        for (bool anisotropic : { false, true })
+            for (bool nugget : { false, true })
+                for (int type = 1; type <= 5; ++type)
+                    for (int weight = 1; weight <= 5; ++weight) {
+                        NestedModelLayout layout;
+                        layout.structureCount = structures;
+                        layout.type1 = type;
+                        layout.type2 = type % 5 + 1;
+                        layout.anisotropic = anisotropic;
+                        layout.fitNugget = nugget;
+                        data.lagWeight = weight;
+                        // a1, a2 (exponents for the power type), c1, c2, phi1, k1, phi2, k2, c0 in
+                        // the layouts' orders.
+                        const auto range = [](int t, double a) { return t == 4 ? 0.7 : a; };
+                        const auto contribution = [](int t, double c) { return t == 4 ? 0.05 * c : c; };
+                        std::vector<double> x;
+                        if (structures == 1) {
+                            x = { range(type, 9.7) };
+                            if (anisotropic)
+                                x.insert(x.end(), { 0.6, 1.8 });
+                            x.push_back(contribution(type, 0.8));
+                        } else {
+                            x = { range(layout.type1, 13.3), range(layout.type2, 6.9), contribution(layout.type1, 0.5),
+                                  contribution(layout.type2, 0.4) };
+                            if (anisotropic)
+                                x.insert(x.end(), { 0.6, 1.8, 2.4, 1.3 });
+                        }
+                        if (nugget)
+                            x.push_back(0.15);
+                        ASSERT_EQ(int(x.size()), layout.ParameterCount());
+                        double gradient[maxParameters];
+                        const double value = NestedModelObjectiveWithGradient(x.data(), layout, data, gradient);
+                        int evaluations = 0;
+                        const double lower[maxParameters] = {};
+                        const double upper[maxParameters] = { 1e9, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9 };
+                        EXPECT_DOUBLE_EQ(value,
+                                         NestedModelObjective(x.data(), lower, upper, layout, data, evaluations));
+                        for (std::size_t i = 0; i < x.size(); ++i) {
+                            const double step = 1e-6 * x[i];
+                            std::vector<double> up = x, down = x;
+                            up[i] += step;
+                            down[i] -= step;
+                            const double difference =
+                                (NestedModelObjective(up.data(), lower, upper, layout, data, evaluations)
+                                 - NestedModelObjective(down.data(), lower, upper, layout, data, evaluations))
+                                / (2.0 * step);
+                            EXPECT_NEAR(gradient[i], difference, 1e-6 * (std::abs(difference) + value / x[i]))
+                                << "structures " << structures << " anisotropic " << anisotropic << " nugget " << nugget
+                                << " type " << type << " weight " << weight << " parameter " << i;
+                        }
+                    }
+}
