@@ -245,8 +245,8 @@ TEST(ModelFit, OneDirectionGivesIsotropicStructures)
     }
 }
 
-// Our search reaches the bounded objective's minimum as well as optim's L-BFGS-B from 125 starts,
-// and within 1% of fit.variogram on the same data (no better: both stop short of the exact minimum).
+// Our search reaches the bounded objective's minimum that optim's L-BFGS-B found from 125 starts,
+// and does no worse than fit.variogram on the same data, which stops short of it for some types.
 TEST(ModelFit, MeuseFitsAsRAndGstat)
 {
     const EmpiricalVariogram empirical = MeuseVariogram();
@@ -262,7 +262,7 @@ TEST(ModelFit, MeuseFitsAsRAndGstat)
         const VariogramModelAtT fitted = CalculateBestModel(1, empirical, true, code, { type }, {}, 0.0, &report);
         const std::string what = "type " + std::to_string(type) + " weight " + std::to_string(code);
         ASSERT_EQ(report.outcome, VariogramFitReport::Fitted) << what;
-        EXPECT_GE(optimObjective, 0.99 * report.objective) << what;
+        EXPECT_NEAR(report.objective, optimObjective, 1e-6 * optimObjective) << what;
         EXPECT_LE(report.objective, 1.01 * fitObjective) << what;
         ASSERT_EQ(fitted.basicModels.size(), 2);
         // Where the minimum is well defined the two searches agree on the model too.
