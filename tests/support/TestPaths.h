@@ -74,10 +74,13 @@ inline QString TestPluginFolder(const QString& relative = {})
     return Below(QDir::cleanPath(ExecutableFolder() + QStringLiteral("/../testplugins/Methods")), relative);
 }
 
-// A plug-in whose method records name exports of other types, alone in its folder.
-inline QString ForeignKeysPluginFolder()
+// A test plug-in alone in a folder of its own, named as the plug-in.
+inline QString LonePluginFolder(const QString& plugin)
 {
-    return QDir::cleanPath(ExecutableFolder() + QStringLiteral("/../testplugins/ForeignKeys"));
+    return QDir::cleanPath(ExecutableFolder() + QStringLiteral("/../testplugins/") + plugin);
 }
+
+// A plug-in whose method records name exports of other types, alone in its folder.
+inline QString ForeignKeysPluginFolder() { return LonePluginFolder(QStringLiteral("ForeignKeys")); }
 
 } // namespace TestPaths

@@ -48,6 +48,7 @@
 #include "methods/MTaskManagerView.h"
 #include "methods/MethodsInterface.h"
 #include "dialogs/NewDatasetDlg.h"
+#include "OwnedText.h"
 #include "shell/ProblemFileImport.h"
 #include "base/ProcessValues.h"
 #include "base/WorkFolders.h"
@@ -900,12 +901,17 @@ QString Controller::GetMethodName(int methodId, const QString& methodKey)
 
 void Controller::AddToLog(const QString& text, bool now)
 {
-    if (!mLogView)
-        mEarlyLog.append(text);
-    else if (now)
+    if (mLogView && now) {
         mLogView->AppendText(text);
+        return;
+    }
+    // A fragment that waits is a copy of its own: a plug-in's literal lies in its library, which can
+    // go first, as when a plug-in writes from its UninitializeDLL after the log view has closed.
+    const QString waiting = OwnedText(text);
+    if (!mLogView)
+        mEarlyLog.append(waiting);
     else
-        mLogView->mPendingText.append(text);
+        mLogView->mPendingText.append(waiting);
 }
 
 void Controller::ShowHelpTopic(const char* topic)
