@@ -35,8 +35,9 @@ QV_PLUGIN_EXPORT void RestoreDLLState(QDataStream& stream, int)
 
 QV_PLUGIN_EXPORT void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>&, int change)
 {
+    // The list belongs to the application and outlives this library: the name is a copy of its own.
     QStringList heard = qApp->property("heard").toStringList();
-    heard.append(QStringLiteral("alphaClash"));
+    heard.append(QString::fromLatin1("alphaClash"));
     qApp->setProperty("heard", heard);
     Calls().append(QStringLiteral("VELTDatasetsChanged %1 %2").arg(geographyId).arg(change));
 }

@@ -30,10 +30,17 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApp
 class TaskManagerShell : public ShellFixture
 {
 protected:
+    // The names the plug-ins heard are dropped as soon as the plug-ins are unloaded: a name that
+    // lay in a plug-in's image would be read here, in this test, and not in whichever test clears
+    // the list next, once other libraries may have been loaded where the plug-in was.
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        qApp->setProperty("heard", QVariant());
+    }
     void StartWithPlugins()
     {
         Start();
-        // Names that an earlier test's plug-ins heard may point into libraries unloaded since.
         qApp->setProperty("heard", QStringList());
         TestParameter::RegisterKinds();
         {
