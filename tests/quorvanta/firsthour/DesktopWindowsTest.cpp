@@ -21,7 +21,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
-#include <QTimer>
 
 namespace {
 
@@ -72,6 +71,7 @@ protected:
     {
         script.On("MNewMapDlg", [](QWidget* dialog) {
             DialogScript::Later(dialog, [dialog] {
+                EXPECT_TRUE(HoldsKeyboard(dialog)) << "the new map dialog did not take the keyboard";
                 ChooseItem(dialog->findChild<QComboBox*>(QStringLiteral("mGeographyCombo")),
                            QStringLiteral("columbus"));
                 QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("okButton")), Qt::LeftButton);
@@ -80,8 +80,9 @@ protected:
         auto* map = qobject_cast<MMapWindow*>(
             ViewOpenedBy([this] { ChooseFromMenuBar(QStringLiteral("Graphics"), QStringLiteral("Map")); }));
         EXPECT_TRUE(map) << "Graphics > Map opened no map";
-        if (map)
-            EXPECT_TRUE(QTest::qWaitFor([map] { return Settled(map); }, 20000));
+        if (map) {
+            EXPECT_TRUE(QTest::qWaitFor([map] { return Settled(map); }, 20000)) << "the new map did not settle";
+        }
         return map;
     }
 
@@ -90,6 +91,7 @@ protected:
     {
         script.On("MInputDataDialog", [](QWidget* dialog) {
             DialogScript::Later(dialog, [dialog] {
+                EXPECT_TRUE(HoldsKeyboard(dialog)) << "the table's input dialog did not take the keyboard";
                 ChooseItem(dialog->findChild<QComboBox*>(QStringLiteral("geographyCombo")), QStringLiteral("columbus"));
                 QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("okButton")), Qt::LeftButton);
             });
@@ -98,6 +100,20 @@ protected:
             ViewOpenedBy([this] { ChooseFromMenuBar(QStringLiteral("Graphics"), QStringLiteral("Table")); }));
         EXPECT_TRUE(table) << "Graphics > Table opened no table";
         return table;
+    }
+
+    // Waits until the frame is the workspace's active window. A window manager gives the keyboard
+    // back to the main window a moment after a dialog over it has closed, and until then no window
+    // of the workspace is active.
+    void WaitUntilActive(QMdiSubWindow* frame, const char* what) const
+    {
+        ASSERT_TRUE(frame) << what;
+        const bool active = QTest::qWaitFor([&] { return Workspace()->activeSubWindow() == frame; }, 20000);
+        const QMdiSubWindow* current = Workspace()->activeSubWindow();
+        ASSERT_TRUE(active) << what << " is not the active window of the workspace but "
+                            << (current ? current->windowTitle().toStdString() : "none") << ", and the main window "
+                            << (QApplication::activeWindow() == controller.get() ? "has" : "has not")
+                            << " the keyboard";
     }
 
     // The frame lies whole inside what the workspace shows.
@@ -177,19 +193,23 @@ TEST_P(DesktopWindows, TheAcceptingButtonIsTheDefaultAndEnterMakesTheGraph)
         QString title;
         QStringList defaults;
         bool shown = false;
+        bool heldKeyboard = false;
         script.On(c.dialog, [&, c](QWidget* dialog) {
             shown = true;
             title = dialog->windowTitle();
+            // The buttons as the user meets them, once the dialog has the keyboard: a button that is
+            // default by itself becomes so when it takes the focus, which the dialog gives out then.
+            heldKeyboard = HoldsKeyboard(dialog);
             defaults = DefaultButtons(dialog);
             DialogScript::Later(dialog, [dialog, c] {
+                QPointer<QDialog> open(qobject_cast<QDialog*>(dialog));
                 QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
                 QTest::keyClick(focus, c.enterMakesGraph ? Qt::Key_Return : Qt::Key_Escape);
-                // A dialog that Enter did not close fails below instead of holding the test.
-                QPointer<QDialog> open(qobject_cast<QDialog*>(dialog));
-                QTimer::singleShot(5000, [open] {
-                    if (open && open->isVisible())
-                        open->reject();
-                });
+                // A dialog that the key did not close fails here instead of holding the test.
+                if (!QTest::qWaitFor([open] { return !open || !open->isVisible(); }, 20000)) {
+                    ADD_FAILURE() << c.dialog << " stays open after " << (c.enterMakesGraph ? "Enter" : "Escape");
+                    open->reject();
+                }
             });
         });
         const int views = controller->GetViews().size();
@@ -201,6 +221,7 @@ TEST_P(DesktopWindows, TheAcceptingButtonIsTheDefaultAndEnterMakesTheGraph)
         else
             ChooseFromMenuBar(QString::fromLatin1(c.menu), QString::fromLatin1(c.entry));
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 20000)) << c.dialog << " did not open";
+        EXPECT_TRUE(heldKeyboard) << c.dialog << " did not take the keyboard";
         EXPECT_EQ(defaults, QStringList { QString::fromLatin1(c.accepting) })
             << c.dialog << " \"" << title.toStdString() << "\"";
         if (c.enterMakesGraph) {
@@ -232,10 +253,11 @@ TEST_P(DesktopWindows, AWindowOverAMaximizedMapOpensMaximizedAndOverAFramedOneFr
     MAbstractTableView* table = OpenTable();
     ASSERT_TRUE(table);
     QMdiSubWindow* tableFrame = Frame(table);
-    EXPECT_EQ(Workspace()->activeSubWindow(), tableFrame);
-    // The table fills the workspace as its maximized neighbour did, not a frameless corner of it.
-    QTRY_VERIFY_WITH_TIMEOUT(tableFrame->isMaximized(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(tableFrame->geometry(), QRect(QPoint(0, 0), shown), 5000);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilActive(tableFrame, "the new table"));
+    // The table fills the workspace as its maximized neighbour did, not a frameless corner of it:
+    // the workspace maximizes the window it activates, once the main window has the keyboard.
+    QTRY_VERIFY_WITH_TIMEOUT(tableFrame->isMaximized(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(tableFrame->geometry(), QRect(QPoint(0, 0), shown), 20000);
     EXPECT_TRUE(table->isVisible());
     KeepScreenshot(controller->grab().toImage(), QStringLiteral("table-over-maximized-map"));
 
@@ -262,7 +284,7 @@ TEST_P(DesktopWindows, WithAMapActiveTheKeyboardReachesTheMethodsMenu)
 {
     MMapWindow* map = OpenMap();
     ASSERT_TRUE(map);
-    ASSERT_EQ(Workspace()->activeSubWindow(), Frame(map));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilActive(Frame(map), "the new map"));
     // No view's own menu takes a letter of the main window's menus.
     const QSet<QChar> main = Mnemonics(controller->menuBar());
     const QSet<QChar> mapLetters = Mnemonics(map->menuBar());
@@ -271,8 +293,12 @@ TEST_P(DesktopWindows, WithAMapActiveTheKeyboardReachesTheMethodsMenu)
     MAbstractTableView* table = OpenTable();
     ASSERT_TRUE(table);
     EXPECT_FALSE(main.intersects(Mnemonics(table->menuBar())));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilActive(Frame(table), "the new table"));
     Workspace()->setActiveSubWindow(Frame(map));
-    map->GetMapCanvas()->setFocus();
+    ASSERT_NO_FATAL_FAILURE(WaitUntilActive(Frame(map), "the map made active again"));
+    MMapCanvas* canvas = map->GetMapCanvas();
+    canvas->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(canvas->hasFocus(), 20000);
 
     QMenu* methods = nullptr;
     for (QAction* action : controller->menuBar()->actions())
@@ -284,7 +310,7 @@ TEST_P(DesktopWindows, WithAMapActiveTheKeyboardReachesTheMethodsMenu)
     ASSERT_GE(mark, 0) << "Methods has no letter for Alt";
     const QKeySequence keys(QStringLiteral("Alt+") + title.at(mark + 1).toUpper());
     ASSERT_NO_FATAL_FAILURE(Type(keys));
-    const bool reached = QTest::qWaitFor([methods] { return QApplication::activePopupWidget() == methods; }, 3000);
+    const bool reached = QTest::qWaitFor([methods] { return QApplication::activePopupWidget() == methods; }, 20000);
     QWidget* open = QApplication::activePopupWidget();
     const std::string opened = open ? qobject_cast<QMenu*>(open) ? qobject_cast<QMenu*>(open)->title().toStdString()
                                                                  : open->metaObject()->className()
@@ -297,15 +323,16 @@ TEST_P(DesktopWindows, WithAMapActiveTheKeyboardReachesTheMethodsMenu)
 
 TEST_P(DesktopWindows, AMainWindowMadeSmallerGivesTheWorkspaceItsWidthBack)
 {
+    // The window manager answers a resize of the main window in its own time.
     controller->resize(1600, 1000);
-    QTRY_COMPARE_WITH_TIMEOUT(controller->size(), QSize(1600, 1000), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(controller->size(), QSize(1600, 1000), 20000);
     // Nine method tabs, each opened from the Methods menu's entries.
     ASSERT_NO_FATAL_FAILURE(OpenMethodTabs(9));
     KeepScreenshot(controller->grab().toImage(), QStringLiteral("nine-tabs-wide"));
 
     controller->resize(1024, 768);
-    QTRY_COMPARE_WITH_TIMEOUT(controller->size(), QSize(1024, 768), 5000);
-    const bool given = QTest::qWaitFor([this] { return Workspace()->width() >= 600; }, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(controller->size(), QSize(1024, 768), 20000);
+    const bool given = QTest::qWaitFor([this] { return Workspace()->width() >= 600; }, 20000);
     std::string docks;
     for (QDockWidget* dock : controller->findChildren<QDockWidget*>())
         if (dock->isVisible() && !dock->isFloating())

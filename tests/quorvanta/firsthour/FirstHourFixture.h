@@ -65,12 +65,7 @@ protected:
         welcomeHeldKeyboard = false;
         script.On("WelcomeDlg", [this](QWidget* modal) {
             welcomeShown = true;
-            // A user's click reaches the dialog once the window manager has mapped it and given it
-            // the keyboard. Qt counts a dialog as active while the main window it is transient for
-            // has the keyboard, so the answerer's wait can end before then; a dialog closed that
-            // early was never focused, the window manager leaves the keyboard where it was, and the
-            // main window, asked to take what it already holds, is never told it has it.
-            welcomeHeldKeyboard = QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 20000);
+            welcomeHeldKeyboard = HoldsKeyboard(modal);
             DialogScript::Click(modal, "cancelButton");
         });
         Start({}, true);
@@ -80,6 +75,16 @@ protected:
         ASSERT_TRUE(welcomeHeldKeyboard) << "the welcome dialog did not take the keyboard";
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller.get(), 20000))
             << "the main window did not take the keyboard back";
+    }
+
+    // Waits until the dialog has the keyboard, where a user's click reaches it: once the window
+    // manager has mapped it and given it the keyboard. Qt counts a dialog as active while the main
+    // window it is transient for has the keyboard, so the answerer's wait can end before then; a
+    // dialog closed that early was never focused, the window manager leaves the keyboard where it
+    // was, and the main window, asked to take what it already holds, is never told it has it.
+    static bool HoldsKeyboard(QWidget* dialog)
+    {
+        return QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }, 20000);
     }
 
     // "1024x768" and the like, for the names of pictures.
@@ -192,6 +197,7 @@ protected:
     {
         const QString path = Fixture(subfolder, name, QStringLiteral(".shp"));
         RunImportCommand([&](QWidget* dialog) {
+            EXPECT_TRUE(HoldsKeyboard(dialog)) << "the import dialog did not take the keyboard";
             Browse(dialog, path);
             Press(dialog, "OKButton");
         });
@@ -281,7 +287,7 @@ protected:
         const QList<int> before = controller->GetViews().keys();
         command();
         QWidget* view = nullptr;
-        QTest::qWaitFor(
+        const bool opened = QTest::qWaitFor(
             [&] {
             for (int id : controller->GetViews().keys())
                 if (!before.contains(id))
@@ -289,7 +295,7 @@ protected:
             return view != nullptr;
             },
             20000);
-        return view;
+        return opened ? view : nullptr;
     }
 
     // The table the entry opened, the one table of the workspace: shown at once in a frame of its
