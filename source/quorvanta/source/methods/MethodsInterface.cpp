@@ -135,6 +135,10 @@ void MethodsInterface::LoadPlugin(const QString& path, const QString& baseName)
                 .arg(fileName.toHtmlEscaped(), library->errorString().toHtmlEscaped()));
         return;
     }
+    // The library is unloaded only once its error has gone: an error type of the plug-in's own
+    // has its destructor in the library.
+    bool failed = false;
+    QString failure;
     try {
         if (auto initialize = QV_ENTRY_POINT(library.get(), InitializeDLL))
             initialize();
@@ -143,8 +147,12 @@ void MethodsInterface::LoadPlugin(const QString& path, const QString& baseName)
             methods = getMethods();
         RegisterPluginMethods(library.get(), baseName, methods);
     } catch (...) {
+        failed = true;
+        failure = ExceptionText(std::current_exception());
+    }
+    if (failed) {
         Log(QStringLiteral("<b>Warning:</b> The method library %1 failed while it was set up (%2) and was unloaded.")
-                .arg(fileName.toHtmlEscaped(), ExceptionText(std::current_exception())));
+                .arg(fileName.toHtmlEscaped(), failure));
         for (auto it = mMethodFiles.begin(); it != mMethodFiles.end();)
             if (it.value() == baseName) {
                 mMethods.remove(it.key());
