@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the command on the current X display under openbox, as on a desktop where a window manager
-# decides which window is on top; openbox is started first and ended with the command.
+# decides which window is on top; openbox is started first and ended with the command, which finds
+# its process id in QV_WINDOW_MANAGER_PID (to hold it still for a while, as a busy desktop does).
 # Usage (inside xvfb-run): with-window-manager.sh COMMAND [ARGUMENTS...]
 set -euo pipefail
 config="$(mktemp -d)"
@@ -14,4 +15,4 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q '#' || { echo "openbox did not take the display" >&2; exit 1; }
-"$@"
+QV_WINDOW_MANAGER_PID="$manager" "$@"

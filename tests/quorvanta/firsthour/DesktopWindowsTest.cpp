@@ -19,7 +19,9 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 
 namespace {
@@ -114,6 +116,29 @@ protected:
                             << (current ? current->windowTitle().toStdString() : "none") << ", and the main window "
                             << (QApplication::activeWindow() == controller.get() ? "has" : "has not")
                             << " the keyboard";
+    }
+
+    // A shown dock of the area floated with its float button, as the user floats it.
+    void FloatADock(Qt::DockWidgetArea area) const
+    {
+        QDockWidget* floated = nullptr;
+        for (QDockWidget* dock : controller->findChildren<QDockWidget*>())
+            if (!floated && dock->isVisible() && !dock->isFloating() && controller->dockWidgetArea(dock) == area)
+                floated = dock;
+        ASSERT_TRUE(floated) << "no dock in the area " << area;
+        auto* floatButton = floated->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton"));
+        ASSERT_TRUE(floatButton);
+        QTest::mouseClick(floatButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(floated->isFloating() && floated->isVisible(), 5000);
+    }
+
+    // File > Save as, the path typed into its file dialog.
+    void SaveAs(const QString& project)
+    {
+        script.On("QFileDialog", DialogScript::TypePath(project));
+        BackToMainWindow();
+        ChooseFromMenuBar(QStringLiteral("File"), QStringLiteral("Save as"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(project) && !controller->isWindowModified(), 20000);
     }
 
     // The frame lies whole inside what the workspace shows.
@@ -413,23 +438,11 @@ TEST_P(DesktopWindows, ExitRightAfterASaveWithADockFloatingAsksNothing)
     MMapWindow* map = OpenMap();
     ASSERT_TRUE(map);
     Frame(map)->showMaximized();
-    QDockWidget* floated = nullptr;
-    for (QDockWidget* dock : controller->findChildren<QDockWidget*>())
-        if (!floated && dock->isVisible() && !dock->isFloating()
-            && controller->dockWidgetArea(dock) == Qt::LeftDockWidgetArea)
-            floated = dock;
-    ASSERT_TRUE(floated) << "no dock beside the workspace";
-    auto* floatButton = floated->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton"));
-    ASSERT_TRUE(floatButton);
-    QTest::mouseClick(floatButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(floated->isFloating() && floated->isVisible(), 5000);
+    ASSERT_NO_FATAL_FAILURE(FloatADock(Qt::LeftDockWidgetArea));
     ASSERT_TRUE(QTest::qWaitFor([map] { return Settled(map); }, 20000));
 
     const QString project = folder.filePath(QStringLiteral("floating dock.qzp"));
-    script.On("QFileDialog", DialogScript::TypePath(project));
-    BackToMainWindow();
-    ChooseFromMenuBar(QStringLiteral("File"), QStringLiteral("Save as"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(project) && !controller->isWindowModified(), 20000);
+    ASSERT_NO_FATAL_FAILURE(SaveAs(project));
 
     // A question, if one comes, is cancelled so that the window stays for the checks.
     script.On("QMessageBox",
@@ -440,6 +453,75 @@ TEST_P(DesktopWindows, ExitRightAfterASaveWithADockFloatingAsksNothing)
     QTRY_VERIFY_WITH_TIMEOUT(!controller->isVisible() || !script.boxes.isEmpty(), 10000);
     EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join(", ").toStdString();
     EXPECT_FALSE(controller->isVisible()) << "Exit left the main window open";
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+}
+
+// A project with a map and its legend, saved from a session that ends with the main window
+// maximized and a dock floating, is named on the command line of the next start, as a file manager
+// starts the program, while the window manager is too busy to answer: it maximizes the main window
+// and frames the floating dock only once the project is open, and the docks, the map and its
+// legend take their sizes then. The opened project stays unmodified, and File > Open project
+// asks nothing; the user's own change of the layout, a dock floated with its button, marks it
+// modified.
+TEST_P(DesktopWindows, AProjectOpenedAtTheStartStaysUnmodifiedWhileTheWindowManagerLaysItOut)
+{
+    if (!WindowManagerChecks::WindowManagerRuns())
+        GTEST_SKIP() << "no window manager on this display";
+    ASSERT_TRUE(OpenMap());
+    ASSERT_NO_FATAL_FAILURE(FloatADock(Qt::LeftDockWidgetArea));
+    // A size to come back to that fits on the screen with the window's frame, or the next start
+    // would not take the stored one.
+    const QSize before = GetParam().boundedTo(controller->screen()->availableSize() - QSize(100, 100));
+    controller->resize(before);
+    QTRY_COMPARE_WITH_TIMEOUT(controller->size(), before, 20000);
+    controller->showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(controller->isMaximized() && controller->size() != before, 20000);
+    const QSize maximized = controller->size();
+    const QString project = folder.filePath(QStringLiteral("laid out.qzp"));
+    ASSERT_NO_FATAL_FAILURE(SaveAs(project));
+    EXPECT_TRUE(controller->close());
+    controller.reset();
+
+    {
+        WindowManagerChecks::HeldStill manager;
+        ASSERT_TRUE(manager.held) << "the window manager could not be held still";
+        ASSERT_NO_FATAL_FAILURE(Start({ project }));
+        ASSERT_NE(controller->size(), maximized) << "the main window was maximized without the window manager";
+    }
+    const auto mapOf = [this] { return controller->findChild<MMapWindow*>(); };
+    QDockWidget* floating = nullptr;
+    for (QDockWidget* dock : controller->findChildren<QDockWidget*>())
+        if (dock->isFloating() && dock->isVisible())
+            floating = dock;
+    ASSERT_TRUE(floating) << "the project's floating dock did not come back";
+    ASSERT_TRUE(mapOf());
+    // Settled: the window manager has maximized the main window and shows the floating dock.
+    const bool settled = QTest::qWaitFor(
+        [&] {
+        return controller->size() == maximized && controller->windowHandle()->isExposed()
+               && floating->windowHandle()->isExposed() && Settled(mapOf());
+        },
+        20000);
+    ASSERT_TRUE(settled) << "the main window is " << controller->width() << " x " << controller->height() << " of "
+                         << maximized.width() << " x " << maximized.height() << ", "
+                         << (controller->windowHandle()->isExposed() ? "shown" : "not shown") << ", the floating "
+                         << (floating->windowHandle()->isExposed() ? "dock shown" : "dock not shown") << ", the map "
+                         << (Settled(mapOf()) ? "settled" : "not settled");
+    EXPECT_FALSE(controller->isWindowModified()) << controller->windowTitle().toStdString();
+    EXPECT_FALSE(controller->IsProjectDirty());
+
+    const QPointer<MMapWindow> opened = mapOf();
+    script.On("QFileDialog", DialogScript::TypePath(project));
+    script.boxes.clear();
+    BackToMainWindow();
+    ChooseFromMenuBar(QStringLiteral("File"), QStringLiteral("Open project"));
+    QTRY_VERIFY_WITH_TIMEOUT(!opened && mapOf() && Settled(mapOf()), 20000);
+    EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join(", ").toStdString();
+    EXPECT_FALSE(controller->isWindowModified()) << controller->windowTitle().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(FloatADock(Qt::BottomDockWidgetArea));
+    QTRY_VERIFY_WITH_TIMEOUT(controller->isWindowModified(), 5000);
+    EXPECT_TRUE(controller->IsProjectDirty());
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 }
 

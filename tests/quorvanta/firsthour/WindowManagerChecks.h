@@ -10,6 +10,10 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <csignal>
+
+#include <sys/types.h>
+
 namespace WindowManagerChecks {
 
 inline QString Run(const QString& program, const QStringList& arguments)
@@ -115,5 +119,31 @@ inline bool Click(const QWidget* widget, const QPoint& point)
                     QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1") });
     return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
 }
+
+// The window manager stopped while the object lives, as a busy desktop keeps it from answering:
+// what the program asks of it meanwhile (mapping, placing, maximizing its windows) it does in its
+// own time once it runs again. Held is false when the display's window manager was not started by
+// tests/display/with-window-manager.sh, which names its process.
+class HeldStill
+{
+public:
+    HeldStill() : mManager(pid_t(qEnvironmentVariableIntValue("QV_WINDOW_MANAGER_PID")))
+    {
+        held = WindowManagerRuns() && mManager > 0 && ::kill(mManager, SIGSTOP) == 0;
+    }
+    ~HeldStill() { Release(); }
+    HeldStill(const HeldStill&) = delete;
+    HeldStill& operator=(const HeldStill&) = delete;
+    void Release()
+    {
+        if (held)
+            ::kill(mManager, SIGCONT);
+        held = false;
+    }
+    bool held = false;
+
+private:
+    pid_t mManager;
+};
 
 } // namespace WindowManagerChecks

@@ -54,6 +54,7 @@
 #include "base/WorkFolders.h"
 #include "ProjectDataStore.h"
 #include "shell/ProjectFile.h"
+#include "shell/QvApplication.h"
 #include "shell/RegistryFacts.h"
 #include "schemes/MSingleSizeScheme.h"
 #include "schemes/SchemesFromInfo.h"
@@ -859,9 +860,22 @@ void Controller::MarkProjectClean()
     setWindowModified(false);
 }
 
+void Controller::MarkLaidOutProjectClean()
+{
+    MarkProjectClean();
+    if (auto* application = qobject_cast<QvApplication*>(QCoreApplication::instance()))
+        application->SettleLayout();
+}
+
+bool Controller::WindowSystemSettles()
+{
+    const auto* application = qobject_cast<const QvApplication*>(QCoreApplication::instance());
+    return application && application->IsWindowSystemSettling();
+}
+
 void Controller::MarkProjectDirty()
 {
-    if (mGeoData.isEmpty())
+    if (mGeoData.isEmpty() || WindowSystemSettles())
         return;
     ControllerBase::MarkProjectDirty();
     setWindowModified(true);
@@ -1584,7 +1598,7 @@ bool Controller::LoadProjectFile(const QString& path, QIODevice& file, bool quie
         AddToLog(
             QStringLiteral("Project %1 opened on %2\n").arg(QFileInfo(path).fileName().toHtmlEscaped(), LogTimeNow()),
             true);
-    MarkProjectClean();
+    MarkLaidOutProjectClean();
     UpdateActions();
     AddRecentProject(path);
     return true;
@@ -1602,7 +1616,7 @@ bool Controller::RestoreKeptProject(KeptProject& kept)
     if (kept.WasModified())
         MarkProjectDirty();
     else
-        MarkProjectClean();
+        MarkLaidOutProjectClean();
     UpdateActions();
     return true;
 }

@@ -278,6 +278,11 @@ private:
     bool MayCloseProject();
     // Closes the project without asking.
     bool CloseProject();
+    // Marks the project just read in clean; until the user acts, the window system settling its
+    // windows leaves it so.
+    void MarkLaidOutProjectClean();
+    // Whether what now marks the project modified is the window system settling a layout just opened.
+    static bool WindowSystemSettles();
 
     QStringList mArguments;
     UpdateCheck* mUpdateCheck;
