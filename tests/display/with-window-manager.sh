@@ -5,7 +5,8 @@
 # Usage (inside xvfb-run): with-window-manager.sh COMMAND [ARGUMENTS...]
 set -euo pipefail
 config="$(mktemp -d)"
-trap 'kill "$manager" 2>/dev/null || true; wait "$manager" 2>/dev/null || true; rm -rf "$config"' EXIT
+# A manager the command held still and left so is woken first, or it would not end.
+trap 'kill -CONT "$manager" 2>/dev/null || true; kill "$manager" 2>/dev/null || true; wait "$manager" 2>/dev/null || true; rm -rf "$config"' EXIT
 # A configuration of its own, so that no user's openbox settings change what the test meets.
 XDG_CONFIG_HOME="$config" openbox --sm-disable &
 manager=$!

@@ -131,15 +131,13 @@ public:
     {
         held = WindowManagerRuns() && mManager > 0 && ::kill(mManager, SIGSTOP) == 0;
     }
-    ~HeldStill() { Release(); }
-    HeldStill(const HeldStill&) = delete;
-    HeldStill& operator=(const HeldStill&) = delete;
-    void Release()
+    ~HeldStill()
     {
         if (held)
             ::kill(mManager, SIGCONT);
-        held = false;
     }
+    HeldStill(const HeldStill&) = delete;
+    HeldStill& operator=(const HeldStill&) = delete;
     bool held = false;
 
 private:

@@ -4,8 +4,8 @@
 
 namespace {
 
-// Whether the event is the user's act: a key, a click, a wheel turn or a drop, however it came, or a
-// window closed from its frame.
+// Whether the event is the user's act: a key, a click, a wheel turn, a touch or gesture or a drop,
+// however it came, or a window closed from its frame.
 bool IsUsersAct(const QEvent* event)
 {
     switch (event->type()) {
@@ -19,6 +19,7 @@ bool IsUsersAct(const QEvent* event)
     case QEvent::Wheel:
     case QEvent::TabletPress:
     case QEvent::TouchBegin:
+    case QEvent::NativeGesture:
     case QEvent::Drop: return true;
     case QEvent::Close: return event->spontaneous();
     default: return false;

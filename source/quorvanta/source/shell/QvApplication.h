@@ -22,8 +22,8 @@ public:
     // True once an escaped exception has been reported; later ones are not reported again.
     bool IsFailing() const { return mFailing; }
 
-    // A layout has just been opened. Until the user's next key, click, wheel turn, drop or closing
-    // of a window, the window system may still be placing, sizing and maximizing its windows in its
+    // A layout has just been opened. Until the user's next key, click, wheel turn, touch, drop or
+    // closing of a window, the window system may still be placing, sizing and maximizing its windows in its
     // own time, long after the program asked.
     void SettleLayout() { mSettling = true; }
     // True while an event of the window system is handled before the user has acted on the layout
