@@ -21,6 +21,18 @@ bool CanOwn(const QWidget* candidate, const QWidget* dialog)
     return true;
 }
 
+// The window this one was shown over: its parent's window or its owner for the window manager.
+QWidget* OwnerOf(const QWidget* window)
+{
+    if (window->parentWidget())
+        return window->parentWidget()->window();
+    const QWindow* owner = window->windowHandle() ? window->windowHandle()->transientParent() : nullptr;
+    for (QWidget* candidate : QApplication::topLevelWidgets())
+        if (owner && candidate->windowHandle() == owner)
+            return candidate;
+    return nullptr;
+}
+
 } // namespace
 
 DialogOwner::DialogOwner(QWidget* mainWindow) : QObject(mainWindow), mMainWindow(mainWindow)
@@ -44,16 +56,44 @@ QWidget* DialogOwner::OwnerFor(const QWidget* dialog, QWidget* mainWindow)
 
 bool DialogOwner::eventFilter(QObject* watched, QEvent* event)
 {
-    // The window system reads the owner when the window is mapped, right after the show event.
-    if (event->type() != QEvent::Show || !watched->isWidgetType())
+    // A window minimized or restored by the window manager has a hide or show event of its own.
+    if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || event->spontaneous()
+        || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (!widget->isWindow() || widget->windowType() != Qt::Dialog || widget->parentWidget())
+    if (!widget->isWindow() || widget->windowType() != Qt::Dialog)
         return false;
+    if (event->type() == QEvent::Hide) {
+        GiveKeyboardBack(widget);
+        return false;
+    }
+    if (QWidget* active = QApplication::activeWindow(); widget->isModal() && active && active != widget)
+        mKeyboardBefore.insert(widget, active);
+    if (widget->parentWidget())
+        return false;
+    // The window system reads the owner when the window is mapped, right after the show event.
     QWindow* window = widget->windowHandle();
     if (!window || window->transientParent())
         return false;
     if (QWidget* owner = OwnerFor(widget, mMainWindow); owner && owner->windowHandle())
         window->setTransientParent(owner->windowHandle());
     return false;
+}
+
+void DialogOwner::GiveKeyboardBack(const QWidget* dialog)
+{
+    const QPointer<QWidget> before = mKeyboardBefore.take(dialog);
+    // Another window of the program has the keyboard, or none had it when the dialog came up.
+    if (!before || (QApplication::activeWindow() && QApplication::activeWindow() != dialog))
+        return;
+    // A window closed in the meantime hands it on to the one it was shown over.
+    QWidget* window = before;
+    while (window && !window->isVisible())
+        window = OwnerOf(window);
+    if (!window && mMainWindow->isVisible())
+        window = mMainWindow;
+    // A dialog still up over it takes the keyboard itself.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (window && (!modal || modal == window))
+        window->activateWindow();
 }
