@@ -109,13 +109,16 @@ private:
     const QWidget* mWindow;
 };
 
-// A left click at the point of the widget, sent through the X server as the mouse sends it.
+// A left click at the point of the widget, sent through the X server as the mouse sends it. The
+// pointer comes from a pixel beside it: xdotool's --sync waits for the pointer to move, for ever
+// when it is at the point already.
 inline bool Click(const QWidget* widget, const QPoint& point)
 {
     const QPoint at = widget->mapToGlobal(point);
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"),
-                  { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                  { QStringLiteral("mousemove"), QString::number(at.x() + 1), QString::number(at.y() + 1),
+                    QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
                     QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1") });
     return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
 }

@@ -31,10 +31,8 @@ struct Closing
 };
 
 const Closing closings[] = {
-    { "TheImportDialogClosedWithEnter", nullptr },
-    { "TheWarningClosedWithReturn", "Return" },
-    { "TheWarningClosedWithTheKeypadsEnter", "KP_Enter" },
-    { "TheWarningClosedWithEscape", "Escape" },
+    { "TheImportDialogClosedWithEnter", nullptr },         { "TheWarningClosedWithReturn", "Return" },
+    { "TheWarningClosedWithTheKeypadsEnter", "KP_Enter" }, { "TheWarningClosedWithEscape", "Escape" },
     { "TheWarningClosedWithItsButton", "click" },
 };
 
