@@ -327,6 +327,8 @@ bool VariogramPlotFrame::Compute(qint64 time, VariogramPlotHost* progressHost, c
         loop.exec();
     worker->wait();
     delete worker;
+    // A tick left pending would show the worker's last report after the end, running the bar back.
+    ticker.stop();
     // The ticker may not have fired before a quick computation ended: the bar shows it done all the same.
     if (completed)
         progressHost->UpdateProgress(100);
