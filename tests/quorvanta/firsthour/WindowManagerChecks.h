@@ -132,7 +132,7 @@ class HeldStill
 public:
     HeldStill() : mManager(pid_t(qEnvironmentVariableIntValue("QV_WINDOW_MANAGER_PID")))
     {
-        held = WindowManagerRuns() && mManager > 0 && ::kill(mManager, SIGSTOP) == 0;
+        held = mManager > 0 && ::kill(mManager, SIGSTOP) == 0;
     }
     ~HeldStill()
     {

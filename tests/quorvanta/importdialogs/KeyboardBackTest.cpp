@@ -17,7 +17,7 @@
 
 #include <shapefil.h>
 
-#include <signal.h>
+#include <optional>
 
 namespace {
 
@@ -72,23 +72,10 @@ bool HoldsKeyboard(const QWidget* window)
 class WindowManagerBehind : public QObject
 {
 public:
-    explicit WindowManagerBehind(const char* className)
-        : mClassName(className), mProcess(qEnvironmentVariableIntValue("QV_WINDOW_MANAGER_PID"))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~WindowManagerBehind() override
-    {
-        qApp->removeEventFilter(this);
-        Resume();
-    }
+    explicit WindowManagerBehind(const char* className) : mClassName(className) { qApp->installEventFilter(this); }
+    ~WindowManagerBehind() override { qApp->removeEventFilter(this); }
 
-    void Resume()
-    {
-        if (mHeld)
-            kill(mProcess, SIGCONT);
-        mHeld = false;
-    }
+    void Resume() { mHeld.reset(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -97,16 +84,15 @@ protected:
         // address then.
         if (event->type() == QEvent::WindowActivate && watched->inherits(mClassName))
             mHadKeyboard.insert(watched);
-        if (event->type() == QEvent::Hide && mHadKeyboard.remove(watched) && mProcess > 0 && !mHeld)
-            mHeld = kill(mProcess, SIGSTOP) == 0;
+        if (event->type() == QEvent::Hide && mHadKeyboard.remove(watched) && !mHeld)
+            mHeld.emplace();
         return false;
     }
 
 private:
     const char* const mClassName;
-    const int mProcess;
     QSet<const QObject*> mHadKeyboard;
-    bool mHeld = false;
+    std::optional<WindowManagerChecks::HeldStill> mHeld;
 };
 
 class KeyboardBack : public ImportDialogFixture, public ::testing::WithParamInterface<Closing>
