@@ -206,7 +206,11 @@ TEST_P(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     RunLocalMoran(QStringLiteral("columbus"), QStringLiteral("CRIME"));
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Dataset(columbus, QStringLiteral("CRIME(Z): High/Low")) >= 0; }, 60000));
+    // The method makes its datasets first and fills them as it goes; its cluster map opens once it
+    // is done.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Dataset(columbus, QStringLiteral("CRIME(Z): High/Low")) >= 0 && MapWindows().size() == 2; },
+        60000));
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 
     const qint64 when = Date(2001, 6, 1);
