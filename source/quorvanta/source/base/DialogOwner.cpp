@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -83,17 +86,30 @@ bool DialogOwner::eventFilter(QObject* watched, QEvent* event)
 void DialogOwner::GiveKeyboardBack(const QWidget* dialog)
 {
     const QPointer<QWidget> before = mKeyboardBefore.take(dialog);
-    // Another window of the program has the keyboard, or none had it when the dialog came up.
-    if (!before || (QApplication::activeWindow() && QApplication::activeWindow() != dialog))
+    // None of the program's windows had the keyboard when the dialog came up.
+    if (!before)
         return;
-    // A window closed in the meantime hands it on to the one it was shown over.
-    QWidget* window = before;
-    while (window && !window->isVisible())
-        window = OwnerOf(window);
-    if (!window && mMainWindow->isVisible())
-        window = mMainWindow;
-    // A dialog still up over it takes the keyboard itself.
-    const QWidget* modal = QApplication::activeModalWidget();
-    if (window && (!modal || modal == window))
-        window->activateWindow();
+    // The windows that may take it, in turn: the one that had it, then each window it was shown
+    // over, should those close meanwhile, and the main window last.
+    QList<QPointer<QWidget>> candidates;
+    for (QWidget* window = before; window && candidates.size() < 16; window = OwnerOf(window))
+        candidates.append(window);
+    candidates.append(mMainWindow);
+    // Asked once the code that closed the dialog has run on: a dialog it opens next, or the windows
+    // it closes with this one, are up or gone by then.
+    QMetaObject::invokeMethod(
+        this,
+        [candidates] {
+        // Another window of the program has the keyboard, or a dialog still up takes it itself.
+        if (const QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+            return;
+        for (const QPointer<QWidget>& window : candidates)
+            if (window && window->isVisible()) {
+                const QWidget* modal = QApplication::activeModalWidget();
+                if (!modal || modal == window)
+                    window->activateWindow();
+                return;
+            }
+        },
+        Qt::QueuedConnection);
 }
