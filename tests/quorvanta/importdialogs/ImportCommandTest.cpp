@@ -230,3 +230,56 @@ TEST_F(ImportCommand, TextTableMergedAsDataByIdKeepsTheShapes)
             EXPECT_TRUE(value.IsMissing()) << id;
     }
 }
+
+TEST_F(ImportCommand, TheSameFileImportedAgainIsProposedTheFirstFreeName)
+{
+    const QString path = Fixture(QStringLiteral("spdata"), QStringLiteral("columbus"), QStringLiteral(".shp"));
+    QStringList proposed;
+    for (int run = 0; run < 3; ++run)
+        RunImportCommand([&](QWidget* dialog) {
+            Browse(dialog, path);
+            proposed.append(dialog->findChild<QLineEdit*>(QStringLiteral("geographyNameLineEdit"))->text());
+            Press(dialog, "OKButton");
+        });
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+    EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
+    EXPECT_EQ(proposed, QStringList({ "columbus", "columbus 2", "columbus 3" }));
+    QStringList names;
+    for (MGeoVectorData* geography : controller->GetVectorGeographies()) {
+        names.append(geography->GetName());
+        EXPECT_EQ(geography->GetObjectCount(), 49u) << geography->GetName().toStdString();
+    }
+    names.sort();
+    EXPECT_EQ(names, QStringList({ "columbus", "columbus 2", "columbus 3" }));
+}
+
+TEST_F(ImportCommand, ATakenNameTypedIsRefusedAndTheDialogStaysOpenForAnother)
+{
+    ASSERT_TRUE(ImportColumbus());
+    const QString path = Fixture(QStringLiteral("spdata"), QStringLiteral("columbus"), QStringLiteral(".shp"));
+    bool openAfterRefusal = false;
+    int geographiesAfterRefusal = -1;
+    RunImportCommand([&](QWidget* dialog) {
+        Browse(dialog, path);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("geographyNameLineEdit"));
+        const auto type = [name](const QString& text) {
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, text);
+        };
+        type(QStringLiteral("columbus"));
+        Press(dialog, "OKButton");
+        openAfterRefusal = dialog->isVisible();
+        geographiesAfterRefusal = controller->GetVectorGeographies().size();
+        type(QStringLiteral("columbus west"));
+        Press(dialog, "OKButton");
+    });
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+    EXPECT_EQ(script.boxes, QStringList({ "Duplicate name: The chosen name is already used by an existing geography.  "
+                                          "Please choose a different name" }));
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(geographiesAfterRefusal, 1);
+    ASSERT_EQ(controller->GetVectorGeographies().size(), 2);
+    ASSERT_TRUE(Geography(QStringLiteral("columbus west")));
+    EXPECT_EQ(Geography(QStringLiteral("columbus west"))->GetObjectCount(), 49u);
+}

@@ -492,13 +492,19 @@ void ImportFileDlg::on_featureClassCombo_activated(int position)
     UpdateOkButton();
 }
 
+QString ImportFileDlg::FreeGeographyName(const QString& name)
+{
+    ControllerBase* controller = InstalledController();
+    return controller ? controller->GetUniqueGeographyName(name) : name;
+}
+
 void ImportFileDlg::ProposeGeographyName(const QString& name)
 {
     // A name of the user's own, not one proposed from an earlier file, is what a refusal restores.
     if (geographyNameLineEdit->text() != mProposedName)
         mNameBeforeProposal = geographyNameLineEdit->text();
-    mProposedName = name;
-    geographyNameLineEdit->setText(name);
+    mProposedName = FreeGeographyName(name);
+    geographyNameLineEdit->setText(mProposedName);
 }
 
 void ImportFileDlg::ShowEmptyState()
@@ -965,11 +971,19 @@ bool ImportFileDlg::RunImport()
     }
     if (!TimeFieldsApartFromIds())
         return false;
+    const QString name = geographyNameLineEdit->text();
+    if (!Merging() && FreeGeographyName(name) != name) {
+        Warn(tr("Duplicate name"), tr("The chosen name is already used by an existing geography.  Please choose a "
+                                      "different name"));
+        geographyNameLineEdit->selectAll();
+        geographyNameLineEdit->setFocus();
+        return false;
+    }
     if (Static())
         mGeographyTimeStamp = TimeStamp();
 
     ImportOptions options;
-    options.geographyName = geographyNameLineEdit->text();
+    options.geographyName = name;
     options.existingGeo = Merging() ? mGeoData : nullptr;
     options.useDatasetGroups = true;
     options.geographyTimeStamp = mGeographyTimeStamp;

@@ -81,8 +81,10 @@ private:
     bool TypedPathIsNew() const;
     void OpenTypedPath();
     QWidget* BuildTimeOptions();
-    // Fills in the geography name from the opened file.
+    // Fills in the geography name from the opened file, or the first free name made from it.
     void ProposeGeographyName(const QString& name);
+    // The name, or the first one made from it that no geography of the project has.
+    static QString FreeGeographyName(const QString& name);
     void ShowEmptyState();
     void UpdateExistingGeographies(int geometryType);
     void UpdateImportChoices();
