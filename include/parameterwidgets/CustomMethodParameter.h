@@ -7,6 +7,7 @@
 #include "GeoProps.h"
 #include "MethodParameter.h"
 #include "parameter_widgets_export.h"
+#include "ParameterRowLayout.h"
 #include "VariogramModelProps.h"
 
 #include <QList>
@@ -83,8 +84,9 @@ signals:
     void parameterChanged(CustomMethodParameter* parameter);
 
 protected:
-    // The row of most widgets: a horizontal box of margin 3 and spacing 3 holding the name label.
-    QBoxLayout* createRow();
+    // The row of most widgets: a horizontal box of margin 3 and spacing 3 holding the name label,
+    // which puts the controls under the name when the row is too narrow for both side by side.
+    ParameterRowLayout* createRow();
     // The control that takes the focus for the widget while it is shown. A hidden widget takes
     // none, or Tab would stop at it and pass the focus to a control that cannot hold it.
     void setFocusControl(QWidget* control);
@@ -94,8 +96,8 @@ protected:
     static MethodParameter integerValue(qint64 value);
     static MethodParameter textValue(const QString& text);
 
-    // Each concrete widget makes its row: the name label first, then (optionally) a spacer at
-    // position 1, then its controls.
+    // Each concrete widget makes its row: the name label first, then at position 1 the gap that
+    // parts it from the controls (a spacer item or a plain widget), then its controls.
     QBoxLayout* mRowLayout = nullptr;
     QLabel* mNameLabel = nullptr;
     int mType = -1;

@@ -28,14 +28,15 @@ void CustomMethodParameter::setParameterList(ParameterList* list, const QList<Ge
     }
 }
 
-QBoxLayout* CustomMethodParameter::createRow()
+ParameterRowLayout* CustomMethodParameter::createRow()
 {
-    mRowLayout = new QHBoxLayout(this);
-    mRowLayout->setContentsMargins(3, 3, 3, 3);
-    mRowLayout->setSpacing(3);
+    auto* row = new ParameterRowLayout(this);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(3);
     mNameLabel = new QLabel(this);
-    mRowLayout->addWidget(mNameLabel);
-    return mRowLayout;
+    row->addWidget(mNameLabel);
+    mRowLayout = row;
+    return row;
 }
 
 void CustomMethodParameter::setFocusControl(QWidget* control)

@@ -9,12 +9,13 @@
 StringParameter::StringParameter(QWidget* parent) : CustomMethodParameter(parent)
 {
     mType = 3;
-    createRow()->addSpacing(20);
+    ParameterRowLayout* row = createRow();
+    row->addSpacing(20);
     setParName(QStringLiteral("Parameter"));
     mEditor = new QLineEdit(this);
     mEditor->setObjectName(QStringLiteral("EditStr"));
-    mEditor->setMinimumWidth(300);
-    mRowLayout->addWidget(mEditor);
+    row->setLeastWidthBesideName(mEditor, 300);
+    row->addWidget(mEditor);
     setFocusControl(mEditor);
     connect(mEditor, &QLineEdit::editingFinished, this, &StringParameter::editingFinished);
 }

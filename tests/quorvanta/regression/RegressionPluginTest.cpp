@@ -9,6 +9,7 @@
 
 #include "ApplicationNames.h"
 #include "EditableListParameter.h"
+#include "FieldPlacement.h"
 #include "PolygonOfObject.h"
 #include "ProgressCanceller.h"
 #include "MapSettled.h"
@@ -28,6 +29,7 @@
 #include "methods/MethodsInterface.h"
 
 #include <QBuffer>
+#include <QDockWidget>
 #include <QFile>
 #include <QLibrary>
 #include <QLineEdit>
@@ -36,6 +38,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -45,6 +49,8 @@
 
 #include <cmath>
 #include <functional>
+
+#include "QtWaitsFailTests.h"
 
 namespace {
 
@@ -1024,6 +1030,72 @@ TEST_F(SpatialTab, ItsLagRunOnColumbusGivesLagsarlmsFitAndMapsItsResiduals)
     } shown[] = { { smallest, 0xff1b7837u }, { largest, 0xff762a83u } };
     for (const auto& s : shown)
         ExpectFilled(map, image, Columbus(), s.object, s.colour);
+}
+
+// A main window of 1024 by 768 whose task manager the user has dragged to 280 pixels: the spatial
+// regression tab's settings page shows each name with its field inside the view, the field under
+// the name where the two do not fit side by side. In a window of 1600 by 1000 with the task manager
+// dragged to 600 pixels, every field stands beside its name.
+TEST_F(RegressionPlugin, ANarrowTaskManagerShowsEachSettingWithItsField)
+{
+    ImportShapefile("columbus");
+    OpenRegressionMethod("Spatial regression");
+    ASSERT_FALSE(HasFatalFailure());
+    auto* dock = qobject_cast<QDockWidget*>(controller->GetTaskManager()->parentWidget());
+    ASSERT_TRUE(dock);
+    ParameterList* panel = nullptr;
+    for (QWidget* parent = ModelList(true); parent && !panel; parent = parent->parentWidget())
+        panel = qobject_cast<ParameterList*>(parent);
+    ASSERT_TRUE(panel);
+    QWidget* page = panel->findChild<QWidget*>(QStringLiteral("regression_settings_page"));
+    ASSERT_TRUE(page);
+    QTest::mouseClick(controller->GetTaskManager()->nextButton(), Qt::LeftButton);
+    ASSERT_EQ(panel->currentWidget(), page);
+    auto* area = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
+    ASSERT_TRUE(area);
+
+    const struct
+    {
+        QSize window;
+        int dockWidth;
+        bool sideBySide;
+    } widths[] = { { QSize(1024, 768), 280, false }, { QSize(1600, 1000), 600, true } };
+    for (const auto& step : widths) {
+        controller->resize(step.window);
+        QTRY_COMPARE_WITH_TIMEOUT(controller->size(), step.window, 10000);
+        controller->resizeDocks({ dock }, { step.dockWidth }, Qt::Horizontal);
+        QTRY_COMPARE_WITH_TIMEOUT(dock->width(), step.dockWidth, 5000);
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::processEvents();
+        QStringList names;
+        for (CustomMethodParameter* parameter : page->findChildren<CustomMethodParameter*>()) {
+            if (!parameter->isVisible())
+                continue;
+            QLabel* label = FieldPlacement::Name(parameter);
+            QWidget* field = FieldPlacement::Field(parameter);
+            ASSERT_TRUE(label && field) << qPrintable(parameter->objectName());
+            names.append(label->text());
+            const std::string what =
+                label->text().toStdString() + " in a dock " + std::to_string(step.dockWidth) + " wide";
+            const QRect name = FieldPlacement::In(label, area->viewport());
+            const QRect control = FieldPlacement::In(field, area->viewport());
+            const FieldPlacement::Placed placed = FieldPlacement::Of(name, control);
+            if (step.sideBySide)
+                EXPECT_EQ(placed, FieldPlacement::Placed::Beside) << what;
+            else
+                EXPECT_NE(placed, FieldPlacement::Placed::Elsewhere)
+                    << what << ": the field " << FieldPlacement::Describe(control) << " by the name "
+                    << FieldPlacement::Describe(name);
+            for (const QRect& shown : { name, control })
+                EXPECT_TRUE(area->viewport()->rect().contains(shown))
+                    << what << ": " << FieldPlacement::Describe(shown) << " in a view of "
+                    << FieldPlacement::Describe(area->viewport()->rect());
+        }
+        for (const char* expected : { "Regression type:", "Start time:", "End time:" })
+            EXPECT_TRUE(names.contains(QString::fromLatin1(expected)))
+                << expected << " in " << qPrintable(names.join(' '));
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "in a dock " << step.dockWidth << " wide";
+    }
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "shell/DockContentWidth.h"
 
+#include "ParameterRowLayout.h"
+
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QScrollArea>
@@ -27,7 +29,7 @@ int DockContentWidth::Spare(const QWidget& content)
         // Room for the vertical bar too, so that a page that grows taller later does not scroll
         // sideways either.
         const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
-        needed = std::max(needed, std::max(page->minimumSizeHint().width(), page->minimumWidth()) + bar);
+        needed = std::max(needed, ParameterRowLayout::SideBySideWidth(*page) + bar);
         if (area->isVisible())
             shownWidth =
                 std::max(shownWidth, area->viewport()->width() + (area->verticalScrollBar()->isVisible() ? bar : 0));

@@ -1,7 +1,8 @@
 #pragma once
-// Widens a dock of the main window until the scrolling pages inside it show their content without
-// a horizontal scroll bar, as far as the workspace beside it keeps the width given, room for its
-// views. A dock is never narrowed: the user may have made it wider.
+// Widens a dock of the main window until the scrolling pages inside it show their content whole,
+// without a horizontal scroll bar and with every parameter field beside its name, as far as the
+// workspace beside it keeps the width given, room for its views. A dock is never narrowed: the
+// user may have made it wider.
 
 class QDockWidget;
 class QMainWindow;
