@@ -4,8 +4,9 @@
 // world; zoom to a window holding about 1% of the objects) until every item in view is thinned for
 // the new view and the view is painted; beside it, plain QPainter drawing of the same
 // shapes from arrays (the raster: its cells' colours as one image) with the same transform, also in
-// the view change's own line (peer_ms, and x_peer the view change's time over it); and the time to
-// make a layer and put it on the canvas.
+// the view change's own line (peer_ms, and x_peer the view change's time over it); the time to
+// make a layer and put it on the canvas; and a map of 100,000 points at one place, drawn, and
+// clicked on its dot after the user has looked at it for a while.
 //
 // "timers" runs the layers as they run in the program: a single view change starts their worker at
 // once (a burst of changes within 100 ms of each other 100 ms after each), the view is taken over as
@@ -37,6 +38,7 @@
 #include "MRasterDataSource.h"
 #include "MRasterDataset.h"
 #include "ProjectDataStore.h"
+#include "PeerRun.h"
 #include "VELTBuilder.h"
 
 #include <QApplication>
@@ -54,10 +56,12 @@
 #include <QThread>
 #include <QWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -65,6 +69,8 @@ namespace {
 constexpr int kPoints = 1000000;
 constexpr int kGrid = 412;
 constexpr int kSmallGrid = 100;
+// Points that all lie at one place, as rows geocoded to one address import.
+constexpr int kCoincident = 100000;
 // Longer than the layers' start delay: the timed change is a single one, not a step of a burst.
 constexpr int kQuietSpell = 150;
 
@@ -183,6 +189,75 @@ public:
     {
         ProjectDataManager().SetCacheBudget(20 * 1024 * 1024);
         InitializeCInterface(&mController);
+    }
+
+    static Project& Instance()
+    {
+        if (!sProject)
+            sProject = new Project;
+        return *sProject;
+    }
+
+    // The project stays for the process's life, but its files go: they are over 100 MB.
+    static void RemoveFiles()
+    {
+        if (sProject)
+            sProject->mFolder.remove();
+    }
+
+    // A new map of the geography with the index of the scene that holds its items on or off.
+    std::unique_ptr<Map> NewMap(int which, bool sceneIndex)
+    {
+        BuildShapes();
+        auto map = std::make_unique<Map>();
+        map->window = std::make_unique<BenchWindow>();
+        MMapCanvas* canvas = map->window->canvas;
+        canvas->GetItemScene()->setItemIndexMethod(sceneIndex ? QGraphicsScene::BspTreeIndex : QGraphicsScene::NoIndex);
+        map->window->show();
+        QElapsedTimer clock;
+        clock.start();
+        if (which == RasterGeography) {
+            map->layer = new BenchLayer(mRaster);
+            map->layer->SetRasterColorScheme(
+                DefaultColorSchemes::CreateDefaultRasterColorScheme(mRaster, DataId(mRasterDataset)));
+        } else {
+            MGeoVectorData* geography = which == PointGeography ? mPoints : which == GridGeography ? mGrid : mSmallGrid;
+            map->layer = new BenchLayer(which == PointGeography ? MLayer::Points : MLayer::Polygons, geography);
+        }
+        map->layer->CreateGraphicsItems();
+        canvas->AddGeoLayer(map->layer, 0);
+        canvas->UpdateTime(50, DateOnly);
+        map->creationSeconds = clock.nsecsElapsed() * 1e-9;
+        map->shapes = which == PointGeography    ? mPointShapes
+                      : which == GridGeography   ? mGridShapes
+                      : which == RasterGeography ? mRasterShapes
+                                                 : mSmallGridShapes;
+        map->world = canvas->GetWorldRect();
+        while (!canvas->viewport()->isVisible() || canvas->IsResizePending())
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return map;
+    }
+
+    // kCoincident points at (5, 5), made at the first call.
+    MGeoVectorData* Coincident()
+    {
+        if (mCoincident)
+            return mCoincident;
+        VELTBuilder builder(RectInT(Rect2D { 5, 5, 5, 5 }, timeRange(0, 100, true, true)), nullptr, nullptr);
+        for (int i = 0; i < kCoincident; ++i)
+            builder.CreateChain({ new KRPoint(5, 5) }, { timeRange(0, 100, true, true) }, i);
+        const QString path = mFolder.filePath(QStringLiteral("coincident.geo"));
+        builder.Finish(path.toLocal8Bit().constData(), nullptr);
+        mCoincident = Register(OpenGeography(path, QStringLiteral("coincident")));
+        return mCoincident;
+    }
+
+private:
+    // The geographies of the view changes, made at the first map of one.
+    void BuildShapes()
+    {
+        if (mPoints)
+            return;
         QRandomGenerator random(1234);
         VELTBuilder pointBuilder(RectInT(Rect2D { 0, 1000, 0, 750 }, timeRange(0, 100, true, true)), nullptr, nullptr);
         for (int i = 0; i < kPoints; ++i) {
@@ -220,53 +295,6 @@ public:
         }
     }
 
-    static Project& Instance()
-    {
-        if (!sProject)
-            sProject = new Project;
-        return *sProject;
-    }
-
-    // The project stays for the process's life, but its files go: they are over 100 MB.
-    static void RemoveFiles()
-    {
-        if (sProject)
-            sProject->mFolder.remove();
-    }
-
-    // A new map of the geography with the index of the scene that holds its items on or off.
-    std::unique_ptr<Map> NewMap(int which, bool sceneIndex)
-    {
-        auto map = std::make_unique<Map>();
-        map->window = std::make_unique<BenchWindow>();
-        MMapCanvas* canvas = map->window->canvas;
-        canvas->GetItemScene()->setItemIndexMethod(sceneIndex ? QGraphicsScene::BspTreeIndex : QGraphicsScene::NoIndex);
-        map->window->show();
-        QElapsedTimer clock;
-        clock.start();
-        if (which == RasterGeography) {
-            map->layer = new BenchLayer(mRaster);
-            map->layer->SetRasterColorScheme(
-                DefaultColorSchemes::CreateDefaultRasterColorScheme(mRaster, DataId(mRasterDataset)));
-        } else {
-            MGeoVectorData* geography = which == PointGeography ? mPoints : which == GridGeography ? mGrid : mSmallGrid;
-            map->layer = new BenchLayer(which == PointGeography ? MLayer::Points : MLayer::Polygons, geography);
-        }
-        map->layer->CreateGraphicsItems();
-        canvas->AddGeoLayer(map->layer, 0);
-        canvas->UpdateTime(50, DateOnly);
-        map->creationSeconds = clock.nsecsElapsed() * 1e-9;
-        map->shapes = which == PointGeography    ? mPointShapes
-                      : which == GridGeography   ? mGridShapes
-                      : which == RasterGeography ? mRasterShapes
-                                                 : mSmallGridShapes;
-        map->world = canvas->GetWorldRect();
-        while (!canvas->viewport()->isVisible() || canvas->IsResizePending())
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        return map;
-    }
-
-private:
     MGeoVectorData* Register(MGeoVectorData* geography)
     {
         mController.GetGeoData().insert(geography->GetId(), geography);
@@ -279,6 +307,7 @@ private:
     MGeoVectorData* mPoints = nullptr;
     MGeoVectorData* mGrid = nullptr;
     MGeoVectorData* mSmallGrid = nullptr;
+    MGeoVectorData* mCoincident = nullptr;
     MGeoRasterData* mRaster = nullptr;
     int mRasterDataset = -1;
     Shapes mPointShapes;
@@ -552,6 +581,71 @@ void LayerCreation(benchmark::State& state)
     }
 }
 
+void SendClick(QWidget* viewport, const QPoint& at)
+{
+    for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+}
+
+// args: 0 drawing, 1 a click. A map of kCoincident points at one place. Drawing: from making the
+// layer until the view is painted. A click: the map drawn and left alone for kLookSpell, as a user
+// looks before clicking, then a click on the dot, timed from when the user clicks until the point
+// is selected: a program still busy when the click is due answers it only when done, and that wait
+// counts. stall_ms is the longest the event loop went unanswered meanwhile, peak_MiB the process's
+// peak resident memory after the click.
+void CoincidentPoints(benchmark::State& state)
+{
+    constexpr int kLookSpell = 3000;
+    const bool click = state.range(0) != 0;
+    MGeoVectorData* geography = Project::Instance().Coincident();
+    double stall = 0;
+    double resident = 0;
+    int selected = 0;
+    for (auto _ : state) {
+        BenchWindow window;
+        MMapCanvas* canvas = window.canvas;
+        window.show();
+        while (!canvas->viewport()->isVisible() || canvas->IsResizePending())
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QElapsedTimer clock;
+        clock.start();
+        auto* layer = new BenchLayer(MLayer::Points, geography);
+        layer->CreateGraphicsItems();
+        canvas->AddGeoLayer(layer, 0);
+        canvas->UpdateTime(50, DateOnly);
+        const QImage drawn = Paint(canvas);
+        const double drawing = clock.nsecsElapsed() * 1e-9;
+        const QPoint dot = canvas->mapFromScene(QPointF(5, 5));
+        if (drawn.pixelColor(dot) == Qt::white)
+            state.SkipWithError("the dot is not drawn");
+        if (!click) {
+            state.SetIterationTime(drawing);
+        } else {
+            QElapsedTimer looking;
+            looking.start();
+            qint64 last = 0;
+            while (looking.elapsed() < kLookSpell) {
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+                stall = std::max(stall, double(looking.elapsed() - last));
+                last = looking.elapsed();
+            }
+            SendClick(canvas->viewport(), dot);
+            state.SetIterationTime((looking.nsecsElapsed() - kLookSpell * qint64(1000000)) * 1e-9);
+            selected = int(geography->GetAttributes(0)->GetStateCount(1, true));
+            resident = PeakMiB();
+        }
+        canvas->ShutDownLayers();
+    }
+    if (click) {
+        state.counters["stall_ms"] = stall;
+        state.counters["peak_MiB"] = resident;
+        state.counters["selected"] = selected;
+    }
+}
+
 BENCHMARK(LayerCreation)
     ->ArgsProduct({ { 0, 1, 2, 3 }, { 0, 1 } })
     ->UseManualTime()
@@ -562,6 +656,7 @@ BENCHMARK(ViewChange)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(CoincidentPoints)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainPainter)
     ->ArgsProduct({ { 0, 1, 2, 3 }, { 0, 1 } })
     ->UseManualTime()
