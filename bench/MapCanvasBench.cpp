@@ -18,8 +18,9 @@
 // point markers of a fixed pixel size, is painted once, by the view change's own repaint. "prompt"
 // starts the worker at once and takes the items over once, as soon as it is done, and paints the
 // view once, into an image, which measures the work alone. The canvas draws its layers' items
-// itself; the last argument keeps the tree index of the scene that holds them for picking (1) or
-// switches it off (0).
+// itself and picks them through the geography's spatial tree; the last argument gives the scene
+// that holds them Qt's tree index (1), which nothing reads but which the scene keeps up to date, or
+// none (0), as the canvas has it.
 
 #include "ControllerBase.h"
 #include "map/DefaultColorSchemes.h"

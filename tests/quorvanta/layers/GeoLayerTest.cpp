@@ -138,12 +138,15 @@ protected:
         return id;
     }
 
-    // One 5 x 5 item per object at x = 10 i in the scene that holds a canvas's layer items.
-    void AddItems(MLayerCanvas& canvas, ProbeGeoLayer& layer)
+    // One 5 x 5 item per object at x = 10 i: the layer's groups, which it puts into the scene that
+    // holds its canvas's layer items.
+    static void AddItems(LayerCanvasHost& canvas, ProbeGeoLayer& layer)
     {
-        for (int i = 0; i < kObjects; ++i)
-            canvas.GetItemScene()->addItem(new ProbeItem(&layer, i, QRectF(i * 10.0, 0, 5, 5)));
         layer.Bind(&canvas);
+        QVector<QVector<MGraphicsBase*>> groups;
+        for (int i = 0; i < kObjects; ++i)
+            groups.append({ new ProbeItem(&layer, i, QRectF(i * 10.0, 0, 5, 5)) });
+        layer.SetGraphicsItems(groups);
     }
 
     QTemporaryDir dir;
@@ -217,9 +220,7 @@ TEST_F(GeoLayerTest, ALayerNeedsOfItsCanvasOnlyTheHostInterface)
     ProbeHost host;
     host.resize(200, 200);
     ProbeGeoLayer layer(points, MLayer::Points);
-    for (int i = 0; i < kObjects; ++i)
-        host.items.addItem(new ProbeItem(&layer, i, QRectF(i * 10.0, 0, 5, 5)));
-    layer.Bind(&host);
+    AddItems(host, layer);
     EXPECT_EQ(layer.GetTime(), 33);
     EXPECT_EQ(layer.GetCanvas(), &host);
     EXPECT_EQ(layer.GetAnimatedCanvasWindow(), nullptr);
@@ -250,7 +251,9 @@ TEST_F(GeoLayerTest, RubberBandDeselectsWhatLeftItUnlessAdding)
     EXPECT_EQ(attributes->GetIdsByState(1, true), (QVector<unsigned> { 0, 1, 2, 3, 4 }));
     EXPECT_EQ(layer.GetSelectedCount(), 5);
     EXPECT_TRUE(layer.HasSelection());
-    EXPECT_EQ(layer.GetSelectionBounds(), QRectF()) << "no item group of the layer";
+    EXPECT_EQ(layer.GetSelectionBounds(), QRectF(0, 0, 45, 5)) << "the five squares";
+    ProbeGeoLayer bare(points, MLayer::Points);
+    EXPECT_EQ(bare.GetSelectionBounds(), QRectF()) << "no item group of the layer";
 }
 
 TEST_F(GeoLayerTest, PointToolAddsOrToggles)

@@ -20,6 +20,7 @@
 #include "base/ProcessValues.h"
 #include "frames/MAnimatedCanvasWindow.h"
 #include "geography/MGeoVectorData.h"
+#include "layers/LayerItemIndex.h"
 #include "layers/MGraphicsBase.h"
 #include "layers/MLayerProperties.h"
 #include "layers/MMapLayer.h"
@@ -238,6 +239,22 @@ protected:
             for (MGraphicsBase* item : group) {
                 auto* polygon = dynamic_cast<MMapPolygon*>(item);
                 if (polygon && (polygon->IsQueued() || polygon->GetTransform() != canvas.transform()))
+                    return false;
+            }
+        return true;
+    }
+
+    // Every polygon item in the canvas's view rebuilt and applied for its current transform.
+    static bool ViewSettled(const MLayerCanvas& canvas, const MMapLayer& layer)
+    {
+        if (!canvas.viewport()->isVisible() || canvas.IsResizePending())
+            return false;
+        const QRectF visible = canvas.mapToScene(canvas.viewport()->rect()).boundingRect();
+        for (const QVector<MGraphicsBase*>& group : layer.GetItems())
+            for (MGraphicsBase* item : group) {
+                auto* polygon = dynamic_cast<MMapPolygon*>(item);
+                if (polygon && LayerItemIndex::Meet(polygon->GetSceneBoundingRect(), visible)
+                    && (polygon->IsQueued() || polygon->GetTransform() != canvas.transform()))
                     return false;
             }
         return true;

@@ -6,7 +6,6 @@
 
 #include "MapFixture.h"
 
-#include "layers/LayerItemIndex.h"
 #include "schemes/MSingleColorScheme.h"
 
 #include <QDeadlineTimer>
@@ -61,7 +60,7 @@ protected:
         window.resize(602, 602);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(ViewApplied(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(ViewSettled(*window.canvas, *layer), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(SquaresShown(), 20000);
     }
 
@@ -69,23 +68,6 @@ protected:
     {
         window.canvas->ShutDownLayers();
         MapFixture::TearDown();
-    }
-
-    // Every polygon in view rebuilt and applied for the canvas's transform.
-    bool ViewApplied() const
-    {
-        const MMapCanvas& canvas = *window.canvas;
-        if (!canvas.viewport()->isVisible() || canvas.IsResizePending())
-            return false;
-        const QRectF visible = canvas.mapToScene(canvas.viewport()->rect()).boundingRect();
-        for (const QVector<MGraphicsBase*>& group : layer->GetItems())
-            for (MGraphicsBase* item : group) {
-                auto* polygon = static_cast<MMapPolygon*>(item);
-                if (LayerItemIndex::Meet(polygon->GetSceneBoundingRect(), visible)
-                    && (polygon->IsQueued() || polygon->GetTransform() != canvas.transform()))
-                    return false;
-            }
-        return true;
     }
 
     // The grabbed viewport shows the fill at the centre of every square whose centre is in view.
@@ -151,7 +133,7 @@ TEST_F(MapZoomTimingTest, AZoomIsRebuiltAtOnceAndPaintedBeforeTheLayersNextTick)
     ASSERT_FALSE(working.hasExpired()) << "the worker did not start on the zoom itself";
     ASSERT_EQ(layer->WorkerTransform(), canvas->transform());
     const QDeadlineTimer settling(10000);
-    while (!(ViewApplied() && SquaresShown()) && !settling.hasExpired())
+    while (!(ViewSettled(*window.canvas, *layer) && SquaresShown()) && !settling.hasExpired())
         QTest::qWait(1);
     const qint64 elapsed = clock.elapsed();
     std::cout << "zoom to the view rebuilt: " << rebuilt << " ms, to the settled image: " << elapsed

@@ -36,8 +36,6 @@
 
 namespace {
 
-constexpr int kSceneIndexDepth = 12;
-
 // Cuts a coordinate to 13 decimals, so that a rectangle measured twice compares equal.
 double Truncated(double value)
 {
@@ -82,11 +80,11 @@ MLayerCanvas::MLayerCanvas(QWidget* parent)
 {
     setAlignment(Qt::AlignCenter);
     setScene(mScene);
-    // Qt deepens the scene's tree index with the number of items, to about one leaf per item: at a
-    // million points the leaves are smaller than a marker and each marker is listed in hundreds of
-    // them, gigabytes in all. A 64 x 64 grid of leaves lists every item in a few and still answers
-    // a zoomed view with a few thousand.
-    mItemScene->setBspTreeDepth(kSceneIndexDepth);
+    // The layers find their items through their geographies' spatial trees, to draw them and to
+    // pick them, so the item scene keeps no index. Qt's tree index splits the items' extent and
+    // lists each item in every leaf it meets: where many objects share one place, each lies in
+    // every leaf, and 100,000 points took 4 GB and 40 s to index.
+    mItemScene->setItemIndexMethod(QGraphicsScene::NoIndex);
     connect(mItemScene, &QGraphicsScene::changed, this, &MLayerCanvas::RepaintItemAreas);
     setRenderHint(QPainter::Antialiasing, true);
     setInteractive(true);

@@ -69,23 +69,40 @@ bool LayerItemIndex::Meet(const QRectF& a, const QRectF& b)
     return p.left() <= q.right() && q.left() <= p.right() && p.top() <= q.bottom() && q.top() <= p.bottom();
 }
 
+void LayerItemIndex::AppendTreeItems(const QRectF& rect, const timeRange& time, QVector<Entry>& found) const
+{
+    if (!mTree || (mByRecord.isEmpty() && mByRecordHash.isEmpty()))
+        return;
+    const QRectF box = rect.normalized();
+    QVector<int> records;
+    mTree->OverlapsMBRs(RectInT(Rect2D { box.left(), box.right(), box.top(), box.bottom() }, time), records);
+    found.reserve(found.size() + records.size());
+    for (int record : qAsConst(records))
+        if (const Entry* entry = FindRecord(record))
+            found.append(*entry);
+}
+
 QVector<MGraphicsBase*> LayerItemIndex::ItemsMeeting(const QRectF& rect, qint64 time) const
 {
     QVector<Entry> found;
-    if (mTree && (!mByRecord.isEmpty() || !mByRecordHash.isEmpty())) {
-        const QRectF box = rect.normalized();
-        const double t = double(time);
-        QVector<int> records;
-        mTree->OverlapsMBRs(
-            RectInT(Rect2D { box.left(), box.right(), box.top(), box.bottom() }, timeRange(t, t, true, true)), records);
-        found.reserve(records.size());
-        for (int record : qAsConst(records))
-            if (const Entry* entry = FindRecord(record))
-                found.append(*entry);
-    }
+    const double t = double(time);
+    AppendTreeItems(rect, timeRange(t, t, true, true), found);
     for (const Entry& entry : mUntreed)
         if (Meet(entry.item->GetSceneBoundingRect(), rect))
             found.append(entry);
+    return InGroupOrder(found);
+}
+
+QVector<MGraphicsBase*> LayerItemIndex::Candidates(const QRectF& rect) const
+{
+    QVector<Entry> found;
+    AppendTreeItems(rect, timeRange(-HUGE_VAL, HUGE_VAL, true, true), found);
+    found += mUntreed;
+    return InGroupOrder(found);
+}
+
+QVector<MGraphicsBase*> LayerItemIndex::InGroupOrder(QVector<Entry>& found) const
+{
     QVector<MGraphicsBase*> items;
     items.reserve(found.size());
     // Back into group order: a whole view finds about every item, and marking their ranks and

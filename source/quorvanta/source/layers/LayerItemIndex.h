@@ -4,6 +4,8 @@
 // tree's records, so a scroll, zoom or time step costs the records in view, not the layer's size.
 // Items that rebuild for the view from elsewhere are few and are tested one by one.
 
+#include "timeRange.h"
+
 #include <QHash>
 #include <QPair>
 #include <QRectF>
@@ -27,6 +29,9 @@ public:
     // The indexed items whose box meets the rectangle (borders included) and, for items from the
     // tree, whose observation exists at the time; in group order, then in order within the group.
     QVector<MGraphicsBase*> ItemsMeeting(const QRectF& rect, qint64 time) const;
+    // Candidates for a test of each item against the rectangle: the items from the tree whose box
+    // meets it at any time, and every item not from the tree; in group order.
+    QVector<MGraphicsBase*> Candidates(const QRectF& rect) const;
 
     // Closed boxes: a point or a segment on the border of the other meets it.
     static bool Meet(const QRectF& a, const QRectF& b);
@@ -40,6 +45,9 @@ private:
     };
 
     const Entry* FindRecord(int record) const;
+    // The items of the tree whose box meets the rectangle in the time range.
+    void AppendTreeItems(const QRectF& rect, const timeRange& time, QVector<Entry>& found) const;
+    QVector<MGraphicsBase*> InGroupOrder(QVector<Entry>& found) const;
 
     const HilbertTree* mTree = nullptr;
     // By the tree's record id: a table when the ids number the records from 0 without large

@@ -40,6 +40,11 @@ QVector<MGraphicsBase*> Reversed(QVector<MGraphicsBase*> items)
     return items;
 }
 
+QRectF Widened(const QRectF& rect, const QSizeF& reach)
+{
+    return rect.normalized().adjusted(-reach.width(), -reach.height(), reach.width(), reach.height());
+}
+
 } // namespace
 
 LayerItemScheduler::LayerItemScheduler(MLayer& layer) : mLayer(layer), mThread(&layer, &MLayer::RecalculateNextItem) {}
@@ -487,8 +492,12 @@ void LayerItemScheduler::ForgetItems()
 
 void LayerItemScheduler::ItemsToDraw(const QRectF& rect, const QSizeF& reach, QVector<MGraphicsBase*>& items) const
 {
-    const QRectF wide = rect.normalized().adjusted(-reach.width(), -reach.height(), reach.width(), reach.height());
-    items += mDrawIndex.ItemsMeeting(wide, mLayer.GetTime());
+    items += mDrawIndex.ItemsMeeting(Widened(rect, reach), mLayer.GetTime());
+}
+
+QVector<MGraphicsBase*> LayerItemScheduler::ItemsToPick(const QRectF& rect, const QSizeF& reach) const
+{
+    return mDrawIndex.Candidates(Widened(rect, reach));
 }
 
 bool LayerItemScheduler::RefreshItems()

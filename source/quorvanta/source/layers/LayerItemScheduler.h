@@ -63,6 +63,10 @@ public:
     // those the spatial tree finds in it widened by the reach (scene units) of their markers and
     // outlines. Hidden items may be among them (GUI thread).
     void ItemsToDraw(const QRectF& rect, const QSizeF& reach, QVector<MGraphicsBase*>& items) const;
+    // The items that may be picked in the scene rectangle: those whose box in the spatial tree
+    // meets it widened by the reach (scene units) at any time, and those not from the tree; in
+    // group order (GUI thread).
+    QVector<MGraphicsBase*> ItemsToPick(const QRectF& rect, const QSizeF& reach) const;
 
     // The view as the worker last read it.
     QTransform GetTransform() const;

@@ -304,12 +304,8 @@ QSet<uint> MGeoLayer::ObjectsInSceneRect(const QRectF& rect, Qt::ItemSelectionMo
     QSet<uint> ids;
     if (!mView || !mView->GetHostView()->scene())
         return ids;
-    const QTransform transform = mView->GetHostView()->transform();
-    for (QGraphicsItem* graphics : mView->GetItemScene()->items(rect, mode, Qt::DescendingOrder, transform)) {
-        auto* item = dynamic_cast<MGraphicsBase*>(graphics);
-        if (item && item->GetLayer() == this)
-            ids.insert(uint(item->GetObjectId()));
-    }
+    for (MGraphicsBase* item : ItemsPicked(rect, mode))
+        ids.insert(uint(item->GetObjectId()));
     return ids;
 }
 
@@ -322,17 +318,11 @@ bool MGeoLayer::SelectAtPoint(const QPointF& worldPoint, bool toggle)
         QSet<uint> ids;
         const QGraphicsView* view = mView ? mView->GetHostView() : nullptr;
         if (view && view->scene()) {
-            // The pixel under the point, as a scene rectangle.
+            // The topmost object under the pixel of the point, the pixel as a scene rectangle.
             const QPoint pixel = view->mapFromScene(worldPoint);
             const QRectF area = view->mapToScene(QRect(QPoint(pixel.x() - 1, pixel.y() - 1), pixel)).boundingRect();
-            for (QGraphicsItem* graphics :
-                 mView->GetItemScene()->items(area, Qt::IntersectsItemShape, Qt::DescendingOrder, view->transform())) {
-                auto* item = dynamic_cast<MGraphicsBase*>(graphics);
-                if (item && item->GetLayer() == this) {
-                    ids.insert(uint(item->GetObjectId()));
-                    break;
-                }
-            }
+            for (MGraphicsBase* item : ItemsPicked(area, Qt::IntersectsItemShape, 1))
+                ids.insert(uint(item->GetObjectId()));
         }
         if (toggle)
             attributes->ToggleAttributeIds(kSelected, ids);

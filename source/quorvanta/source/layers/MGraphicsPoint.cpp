@@ -175,6 +175,8 @@ bool MGraphicsPoint::ApplyLook(const LayerLook& look, const MAttributes* attribu
                         : look.mSelectedPointSize;
     const QRectF marker = PixelSquare(mSize);
     const QRectF bounds = marker.united(PixelSquare(std::clamp(otherSize, 0, 65535)));
+    if (mLayer)
+        mLayer->NoteReservedMarker(bounds);
     {
         QMutexLocker lock(&mMutex);
         mMarkerBounds = marker;

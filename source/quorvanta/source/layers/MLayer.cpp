@@ -4,8 +4,11 @@
 #include "ControllerInterface.h"
 #include "layers/LayerKind.h"
 #include "layers/LayerKindRegistry.h"
+#include "layers/ItemPicking.h"
 #include "layers/LayerCanvasHost.h"
 #include "layers/LayerViewHost.h"
+#include "layers/MGraphicsBase.h"
+#include "layers/MarkerSpan.h"
 #include "schemes/MSimpleLabelScheme.h"
 #include "schemes/MSingleColorScheme.h"
 #include "schemes/MSingleSizeScheme.h"
@@ -17,9 +20,12 @@
 #include "VersionNumbers.h"
 
 #include <QDataStream>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QIODevice>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -54,6 +60,9 @@ void WriteCacheMap(QDataStream& stream, const QMap<DataId, Scheme>& map)
 constexpr qint64 kMinimumCacheEntryBytes = 8;
 // Pixels that outlines and lines of any width in use may reach past an item's box.
 constexpr double kDrawReach = 32;
+// Scene units past an item's box in which a pick still looks for it: more than the width Qt gives
+// a box without width or height.
+constexpr double kPickSlack = 1e-4;
 
 template <typename Scheme>
 void ReadCacheMap(QDataStream& stream, QMap<DataId, Scheme>& map)
@@ -545,6 +554,36 @@ void MLayer::ItemsToDraw(const QRectF& rect, const QSizeF& unitsPerPixel, QVecto
     // Outlines reach a few pixels past an item's box, markers half their size past their position.
     const double pixels = std::max(kDrawReach, mLargestMarker / 2.0 + 2);
     mScheduler.ItemsToDraw(rect, unitsPerPixel * pixels, items);
+}
+
+QVector<MGraphicsBase*> MLayer::ItemsPicked(const QRectF& rect, Qt::ItemSelectionMode mode, int most) const
+{
+    QVector<MGraphicsBase*> picked;
+    const QGraphicsScene* scene = mView ? mView->GetItemScene() : nullptr;
+    if (!scene)
+        return picked;
+    // The tree holds a marker's position, its bounding rectangle the reserved pixels at the
+    // scene's span around it; other items' rectangles are their boxes, widened when they have
+    // no width or height.
+    const QSizeF reach = MarkerSpan::Of(scene) * mReservedMarker + QSizeF(kPickSlack, kPickSlack);
+    QVector<MGraphicsBase*> candidates = mScheduler.ItemsToPick(rect, reach);
+    // The layer adds its items to the scene in group order, which the candidates keep.
+    ItemPicking::TopmostFirst(candidates);
+    for (MGraphicsBase* item : qAsConst(candidates)) {
+        const QGraphicsItem* graphics = item->AsGraphicsItem();
+        if (!graphics || graphics->scene() != scene || !ItemPicking::Picks(*graphics, rect, mode))
+            continue;
+        picked.append(item);
+        if (picked.size() >= most)
+            break;
+    }
+    return picked;
+}
+
+void MLayer::NoteReservedMarker(const QRectF& pixels)
+{
+    mReservedMarker = std::max({ mReservedMarker, std::fabs(pixels.left()), std::fabs(pixels.right()),
+                                 std::fabs(pixels.top()), std::fabs(pixels.bottom()) });
 }
 
 bool MLayer::RefreshItems() { return mScheduler.RefreshItems(); }

@@ -29,6 +29,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <climits>
 
 class LayerCanvasHost;
 class LayerKind;
@@ -174,6 +175,13 @@ public:
     void ItemsToDraw(const QRectF& rect, const QSizeF& unitsPerPixel, QVector<MGraphicsBase*>& items) const;
     // Notes the pixel size of a marker, so that drawing reaches far enough for the largest.
     void NoteMarkerSize(int pixels) { mLargestMarker = std::max(mLargestMarker, pixels); }
+    // The items that the scene rectangle picks in the mode as QGraphicsScene::items over the
+    // canvas's item scene picks them, topmost first, at most the given number; found through the
+    // geography's spatial tree, so that the cost follows the items near the rectangle.
+    QVector<MGraphicsBase*> ItemsPicked(const QRectF& rect, Qt::ItemSelectionMode mode, int most = INT_MAX) const;
+    // Notes the pixel box around its position that a marker's bounding rectangle reserves, so that
+    // picking looks far enough for the widest.
+    void NoteReservedMarker(const QRectF& pixels);
     // The union of two rectangles in which a point or a segment still counts.
     static QRectF UniteRects(const QRectF& a, const QRectF& b);
 
@@ -291,6 +299,9 @@ protected:
     QVector<QVector<MGraphicsBase*>> mItems;
     // The largest marker any item has drawn with, in pixels.
     int mLargestMarker = 0;
+    // The most pixels that a marker's bounding rectangle reaches from its position: a marker
+    // without a look yet reserves one pixel each way.
+    double mReservedMarker = 1;
     // Rubber bands pick items whose bounding rectangle they meet (Qt::IntersectsItemBoundingRect).
     int mItemSelectionMode = Qt::IntersectsItemBoundingRect;
     QTimer mTimer;

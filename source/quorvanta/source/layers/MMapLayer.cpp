@@ -442,14 +442,8 @@ bool MMapLayer::GetValuesAtPoint(const QPointF& point, QList<DataId>& ids, QList
         const QGraphicsView* view = mView->GetHostView();
         const QPoint pixel = view->mapFromScene(point);
         const QRectF area = view->mapToScene(QRect(pixel - QPoint(1, 1), QSize(1, 1))).boundingRect();
-        for (QGraphicsItem* graphics :
-             mView->GetItemScene()->items(area, Qt::IntersectsItemShape, Qt::DescendingOrder, view->transform())) {
-            auto* item = dynamic_cast<MGraphicsBase*>(graphics);
-            if (item && item->GetLayer() == this) {
-                index = item->GetObjectId();
-                break;
-            }
-        }
+        for (MGraphicsBase* item : ItemsPicked(area, Qt::IntersectsItemShape, 1))
+            index = item->GetObjectId();
     } else {
         auto* raster = qobject_cast<MRasterData*>(mGeoData);
         VELT_ASSERT_MSG(raster, "rData");
