@@ -5,6 +5,7 @@
 // corrects a set of point values at the cells' lags and refits a point model to them. No widgets;
 // the caller's progress callback may stop the search and gets to show each better model.
 
+#include "VariogramFunctions.h"
 #include "VariogramRegularization.h"
 
 #include <QVector>
@@ -30,9 +31,12 @@ struct DeconvolutionResult
         Converged,            // a stopping rule ended the search, or the areal model was not valid
         Canceled,             // the user stopped it
         RegularizationFailed, // no memory for a regularization
-        NotFinite             // the discrepancy was not a number, e.g. for an areal sill of 0
+        NotFinite,            // the discrepancy was not a number, e.g. for an areal sill of 0
+        FitFailed             // the fit of a point model to the corrected values fitted nothing (fitReport says why)
     };
     Outcome outcome = Converged;
+    // The last fit's report; what stopped the search when it is FitFailed.
+    VariogramFitReport fitReport;
     // The best point model found; the areal model itself when that was not valid.
     VariogramModelAtT bestPointModel;
     // Its regularized values and its discrepancy, the mean squared difference from the areal model

@@ -62,7 +62,11 @@ struct NestedFitData
     const int* lagsPerDirection = nullptr;
     const double* directionCentres = nullptr;
     const double* pairCounts = nullptr;
+    // In the unit of the ranges of the parameter vector.
     const double* meanDistances = nullptr;
+    // The same distances in the data's unit, which the weight N / ln h, the power structure and the
+    // zero lag read; nullptr when meanDistances are in the data's unit.
+    const double* lagDistances = nullptr;
     const double* semivariances = nullptr;
     int lagWeight = 1;
     // Lower limit of the model value in the weights 2 and 3, which divide by it.
@@ -95,8 +99,11 @@ struct NestedFitResult
     double objective = 0.0;
     // Counted evaluations of the simplex, which stops once they exceed the limit.
     int evaluations = 0;
-    // Counted evaluations of the local searches after the simplex.
+    // Counted evaluations of the local searches and of the profile after the simplex.
     int restartEvaluations = 0;
+    // The search that found the returned point ended on its own tolerance, not at its evaluation
+    // limit; false when nothing was fitted.
+    bool converged = false;
 };
 
 // The nested model's semivariance at distance h in direction theta (0 below 1e-06).
@@ -114,9 +121,13 @@ double NestedModelObjectiveWithGradient(const double* x, const NestedModelLayout
 // Population standard deviation of count values.
 double SimplexSpread(const double* values, int count);
 
-// Bounded Nelder-Mead search from corners of the bound box; x receives the reported vertex.
+// Bounded Nelder-Mead search from corners of the bound box; x receives the reported vertex, which
+// lies inside the bounds. Every point tried counts as an evaluation (one outside the bounds scores
+// +infinity), and the search stops once the count exceeds maxEvaluations; converged, when given, tells
+// whether it stopped on the spread of its values instead.
 void SimplexMinimize(const double* lower, const double* upper, const NestedModelLayout& layout,
-                     const NestedFitData& data, int maxEvaluations, double* x, double& objective, int& evaluations);
+                     const NestedFitData& data, int maxEvaluations, double* x, double& objective, int& evaluations,
+                     bool* converged = nullptr);
 
 // One bounded fit of structureCount structures of the given types to the lags (arrays of
 // directions x maxLags, direction index fastest); lags with no pairs or no distance are left out.

@@ -128,7 +128,12 @@ DeconvolutionResult Deconvolve(const DeconvolutionInput& input, const Deconvolut
         for (int cell = 0; cell < cells; ++cell)
             pointVariogram.values[cell].second = pointValues.at(cell);
         current = CalculateBestModel(fit.mode, pointVariogram, !fit.nuggetSpecified, fit.lagWeight, fit.firstTypes,
-                                     fit.secondTypes, fit.nugget);
+                                     fit.secondTypes, fit.nugget, &result.fitReport);
+        // A refused or failed fit leaves the default model, which is no point model to regularize.
+        if (result.fitReport.outcome != VariogramFitReport::Fitted || !current.isValid()) {
+            result.outcome = DeconvolutionResult::FitFailed;
+            return result;
+        }
         if (progress && !progress(to)) {
             result.outcome = DeconvolutionResult::Canceled;
             return result;

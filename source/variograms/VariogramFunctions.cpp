@@ -30,7 +30,11 @@ QString VariogramFitReport::Message() const
             "VariogramFunctions", "No lag of the empirical variogram has a positive distance: no model can be fitted.");
     case LagWeightRefused:
         return QCoreApplication::translate("VariogramFunctions", VariogramFunctions::lagWeightRefusedText);
-    case NothingFitted: return QCoreApplication::translate("VariogramFunctions", "No model type was given to fit.");
+    case NothingFitted:
+        // Candidates were tried, and none of them could be fitted.
+        if (unconvergedSearches > 0)
+            return QCoreApplication::translate("VariogramFunctions", VariogramFunctions::notConvergedText);
+        return QCoreApplication::translate("VariogramFunctions", "No model type was given to fit.");
     case Fitted: break;
     }
     if (unconvergedSearches > 0)
@@ -79,11 +83,14 @@ int Roles(const NestedModelLayout& layout, Role* roles)
 
 bool IsPower(int type) { return type == VariogramBasicModel::Power; }
 
+// The usable lags' extent: hmin and hmax in the unit of the ranges the search works in,
+// distanceUnit the largest lag in the data's distance unit, gmin over the largest semivariance.
 struct LagRange
 {
     double hmin;
     double hmax;
     double gmin;
+    double distanceUnit;
 };
 
 void Bounds(const NestedModelLayout& layout, const LagRange& range, double* lower, double* upper)
@@ -117,8 +124,10 @@ void Bounds(const NestedModelLayout& layout, const LagRange& range, double* lowe
         case C1:
         case C2:
             if (IsPower(roles[i] == C1 ? layout.type1 : layout.type2)) {
-                l = 1e-05;
-                u = 2.0 / range.hmax;
+                // The slope of h^a in the data's unit: up to 2 / (largest lag), from 1e-05 while
+                // that leaves the box a factor 2 wide, then from half the upper bound.
+                u = std::min(2.0 / range.distanceUnit, std::numeric_limits<double>::max());
+                l = std::min(1e-05, 0.5 * u);
             } else {
                 l = 0.1;
                 u = two ? 3.0 : 2.25;
@@ -302,6 +311,33 @@ double NestedModelValue(double h, double theta, const NestedModelLayout& layout,
 
 namespace {
 
+// A lag's distance in the data's unit and the distance each structure reads: the power structure's
+// in the data's unit, the others' in the unit of the ranges.
+struct LagDistances
+{
+    double data;
+    double first;
+    double second;
+};
+
+LagDistances Distances(const NestedFitData& data, int entry, const NestedModelLayout& layout)
+{
+    const double scaled = data.meanDistances[entry];
+    const double raw = data.lagDistances ? data.lagDistances[entry] : scaled;
+    return { raw, IsPower(layout.type1) ? raw : scaled, IsPower(layout.type2) ? raw : scaled };
+}
+
+double ValueAtLag(const LagDistances& h, double factor1, double factor2, const NestedModelLayout& layout,
+                  const NestedModelParameters& p)
+{
+    if (h.data < zeroLag)
+        return 0.0;
+    double value = p.c0 + p.c1 * StructureShape(layout.type1, h.first * factor1, p.a1);
+    if (layout.structureCount == 2)
+        value += p.c2 * StructureShape(layout.type2, h.second * factor2, p.a2);
+    return value;
+}
+
 // The weighted sum of squared residuals at x and, where gradient is given, its derivatives in the
 // layout's parameters.
 double WeightedSquares(const double* x, const NestedModelLayout& layout, const NestedFitData& data, double* gradient)
@@ -323,32 +359,32 @@ double WeightedSquares(const double* x, const NestedModelLayout& layout, const N
         }
         for (int l = 0; l < data.lagsPerDirection[d]; ++l) {
             const int entry = d + l * data.directions;
-            const double h = data.meanDistances[entry];
-            if (!(h > 0.0))
+            const LagDistances h = Distances(data, entry, layout);
+            if (!(h.data > 0.0))
                 continue;
-            const double model = ValueWithFactors(h, factor1, factor2, layout, p);
+            const double model = ValueAtLag(h, factor1, factor2, layout, p);
             const double residual = data.semivariances[entry] - model;
             const double pairs = data.pairCounts[entry];
-            const double weight = LagWeight(data.lagWeight, pairs, h, model, data.weightFloor);
+            const double weight = LagWeight(data.lagWeight, pairs, h.data, model, data.weightFloor);
             sum += weight * residual * residual;
-            if (!gradient || h < zeroLag)
+            if (!gradient || h.data < zeroLag)
                 continue;
             // d (weight x residual^2) / d model
             const double outer = LagWeightSlope(data.lagWeight, pairs, model, data.weightFloor) * residual * residual
                                  - 2.0 * weight * residual;
             double inR = 0.0, inA = 0.0;
-            StructureSlopes(layout.type1, h * factor1, p.a1, inR, inA);
+            StructureSlopes(layout.type1, h.first * factor1, p.a1, inR, inA);
             slopes[C0] += outer;
-            slopes[C1] += outer * StructureShape(layout.type1, h * factor1, p.a1);
+            slopes[C1] += outer * StructureShape(layout.type1, h.first * factor1, p.a1);
             slopes[A1] += outer * p.c1 * inA;
-            slopes[Phi1] += outer * p.c1 * inR * h * phiSlope1;
-            slopes[K1] += outer * p.c1 * inR * h * kSlope1;
+            slopes[Phi1] += outer * p.c1 * inR * h.first * phiSlope1;
+            slopes[K1] += outer * p.c1 * inR * h.first * kSlope1;
             if (two) {
-                StructureSlopes(layout.type2, h * factor2, p.a2, inR, inA);
-                slopes[C2] += outer * StructureShape(layout.type2, h * factor2, p.a2);
+                StructureSlopes(layout.type2, h.second * factor2, p.a2, inR, inA);
+                slopes[C2] += outer * StructureShape(layout.type2, h.second * factor2, p.a2);
                 slopes[A2] += outer * p.c2 * inA;
-                slopes[Phi2] += outer * p.c2 * inR * h * phiSlope2;
-                slopes[K2] += outer * p.c2 * inR * h * kSlope2;
+                slopes[Phi2] += outer * p.c2 * inR * h.second * phiSlope2;
+                slopes[K2] += outer * p.c2 * inR * h.second * kSlope2;
             }
         }
     }
@@ -392,9 +428,31 @@ double SimplexSpread(const double* values, int count)
     return std::sqrt(squares / count);
 }
 
-void SimplexMinimize(const double* lower, const double* upper, const NestedModelLayout& layout,
-                     const NestedFitData& data, int maxEvaluations, double* x, double& objective, int& evaluations)
+namespace {
+
+// The criterion as the simplex ranks its points: every point it tries counts, one outside the bounds
+// or where the criterion is not a number scores +infinity, worse than any point inside (where the
+// criterion may itself pass 1e15), so that the simplex's lowest vertex always lies inside the bounds.
+double SimplexValue(const double* x, const double* lower, const double* upper, const NestedModelLayout& layout,
+                    const NestedFitData& data, int& evaluations)
 {
+    const int n = layout.ParameterCount();
+    ++evaluations;
+    for (int i = 0; i < n; ++i)
+        if (!(x[i] >= lower[i] && x[i] <= upper[i]))
+            return std::numeric_limits<double>::infinity();
+    const double value = WeightedSquares(x, layout, data, nullptr);
+    return std::isnan(value) ? std::numeric_limits<double>::infinity() : value;
+}
+
+} // namespace
+
+void SimplexMinimize(const double* lower, const double* upper, const NestedModelLayout& layout,
+                     const NestedFitData& data, int maxEvaluations, double* x, double& objective, int& evaluations,
+                     bool* converged)
+{
+    if (converged)
+        *converged = false;
     const int n = layout.ParameterCount();
     const int vertices = n + 1;
     double simplex[maxParameters + 1][maxParameters];
@@ -415,7 +473,7 @@ void SimplexMinimize(const double* lower, const double* upper, const NestedModel
         simplex[3][2] = lower[2];
     }
     for (int v = 0; v < vertices; ++v)
-        values[v] = NestedModelObjective(simplex[v], lower, upper, layout, data, evaluations);
+        values[v] = SimplexValue(simplex[v], lower, upper, layout, data, evaluations);
 
     auto replaceHighest = [&](int high, const double* point, double value) {
         std::copy(point, point + n, simplex[high]);
@@ -449,7 +507,7 @@ void SimplexMinimize(const double* lower, const double* upper, const NestedModel
         }
         for (int i = 0; i < n; ++i)
             reflected[i] = 1.95 * centroid[i] - 0.95 * simplex[high][i];
-        const double reflectedValue = NestedModelObjective(reflected, lower, upper, layout, data, evaluations);
+        const double reflectedValue = SimplexValue(reflected, lower, upper, layout, data, evaluations);
         const double lowest = values[low];
         const double highest = values[high];
 
@@ -458,7 +516,7 @@ void SimplexMinimize(const double* lower, const double* upper, const NestedModel
         } else if (reflectedValue < lowest) {
             for (int i = 0; i < n; ++i)
                 trial[i] = 2.8 * reflected[i] - 1.8 * centroid[i];
-            const double expandedValue = NestedModelObjective(trial, lower, upper, layout, data, evaluations);
+            const double expandedValue = SimplexValue(trial, lower, upper, layout, data, evaluations);
             if (expandedValue < lowest)
                 replaceHighest(high, trial, expandedValue);
             else
@@ -469,19 +527,22 @@ void SimplexMinimize(const double* lower, const double* upper, const NestedModel
             const double towardsCentroid = 1.0 - 0.95;
             for (int i = 0; i < n; ++i)
                 trial[i] = 0.95 * simplex[high][i] + towardsCentroid * centroid[i];
-            const double contractedValue = NestedModelObjective(trial, lower, upper, layout, data, evaluations);
+            const double contractedValue = SimplexValue(trial, lower, upper, layout, data, evaluations);
             if (contractedValue <= highest) {
                 replaceHighest(high, trial, contractedValue);
             } else {
                 for (int v = 0; v < vertices; ++v) {
                     for (int i = 0; i < n; ++i)
                         simplex[v][i] = 0.5 * (simplex[v][i] + simplex[low][i]);
-                    values[v] = NestedModelObjective(simplex[v], lower, upper, layout, data, evaluations);
+                    values[v] = SimplexValue(simplex[v], lower, upper, layout, data, evaluations);
                 }
             }
         }
-        if (SimplexSpread(values, vertices) < convergedSpread)
+        if (SimplexSpread(values, vertices) < convergedSpread) {
+            if (converged)
+                *converged = true;
             break;
+        }
     }
     std::copy(simplex[low], simplex[low] + n, x);
     objective = values[low];
@@ -509,18 +570,25 @@ struct LocalSearch
 double LocalSearchObjective(unsigned n, const double* x, double* gradient, void* search)
 {
     LocalSearch& s = *static_cast<LocalSearch*>(search);
-    double inside[maxParameters];
+    double inside[maxParameters] = {};
     for (unsigned i = 0; i < n; ++i)
         inside[i] = std::min(std::max(x[i], s.lower[i]), s.upper[i]);
     ++s.evaluations;
-    double unused[maxParameters];
-    return NestedModelObjectiveWithGradient(inside, s.layout, s.data, gradient ? gradient : unused);
+    double slopes[maxParameters];
+    const double value = NestedModelObjectiveWithGradient(inside, s.layout, s.data, slopes);
+    const bool finite = std::isfinite(value);
+    if (gradient)
+        for (unsigned i = 0; i < n; ++i)
+            gradient[i] = finite && std::isfinite(slopes[i]) ? slopes[i] : 0.0;
+    return finite ? value : HUGE_VAL;
 }
 
 // A bounded quasi-Newton search (NLopt's SLSQP, with the criterion's gradient) from x, which
-// receives the best point found inside the bounds; returns the criterion there.
-double LocalMinimum(int n, double* x, LocalSearch& search)
+// receives the best point found inside the bounds; returns the criterion there (+infinity where it
+// is not a number) and sets converged unless the search stopped at its evaluation limit.
+double LocalMinimum(int n, double* x, LocalSearch& search, bool& converged)
 {
+    converged = false;
     const std::unique_ptr<nlopt_opt_s, void (*)(nlopt_opt)> opt(nlopt_create(NLOPT_LD_SLSQP, unsigned(n)),
                                                                 nlopt_destroy);
     if (!opt)
@@ -535,10 +603,13 @@ double LocalMinimum(int n, double* x, LocalSearch& search)
         x[i] = std::min(std::max(x[i], search.lower[i]), search.upper[i]);
     double value = std::numeric_limits<double>::infinity();
     // Whatever the search ends with, x holds its best point.
-    nlopt_optimize(opt.get(), x, &value);
+    const nlopt_result ended = nlopt_optimize(opt.get(), x, &value);
+    converged = ended != NLOPT_MAXEVAL_REACHED && ended != NLOPT_MAXTIME_REACHED;
     for (int i = 0; i < n; ++i)
         x[i] = std::min(std::max(x[i], search.lower[i]), search.upper[i]);
-    return NestedModelObjective(x, search.lower, search.upper, search.layout, search.data, search.evaluations);
+    const double reached =
+        NestedModelObjective(x, search.lower, search.upper, search.layout, search.data, search.evaluations);
+    return std::isnan(reached) ? std::numeric_limits<double>::infinity() : reached;
 }
 
 // Radical inverse of i in the given base: a coordinate of the i-th point of a Halton set.
@@ -574,15 +645,25 @@ void InteriorStart(int s, const NestedModelLayout& layout, const double* lower, 
 }
 
 // Local searches from the simplex's point and from points spread over the bounds: x and objective
-// take the best of them where it lowers the simplex's criterion by more than restartGain, so that
-// the point of a simplex that reached the minimum stays as it is.
+// take the best of them where it lowers the simplex's criterion by more than restartGain, so that the point of a simplex that reached the minimum stays
+// as it is; converged then tells whether that search ended before its evaluation limit.
 void ImproveOnSimplex(const double* lower, const double* upper, const NestedModelLayout& layout,
-                      const NestedFitData& data, double* x, double& objective, int& evaluations)
+                      const NestedFitData& data, double* x, double& objective, int& evaluations, bool& converged)
 {
     const int n = layout.ParameterCount();
     LocalSearch search { lower, upper, layout, data };
     double best[maxParameters];
     double bestValue = std::numeric_limits<double>::infinity();
+    bool bestConverged = false;
+    auto polish = [&](double* start) {
+        bool ended = false;
+        const double value = LocalMinimum(n, start, search, ended);
+        if (value < bestValue) {
+            bestValue = value;
+            bestConverged = ended;
+            std::copy(start, start + n, best);
+        }
+    };
     // Start -1 is the simplex's point.
     for (int s = -1; s < interiorStarts; ++s) {
         double start[maxParameters];
@@ -590,16 +671,16 @@ void ImproveOnSimplex(const double* lower, const double* upper, const NestedMode
             std::copy(x, x + n, start);
         else
             InteriorStart(s, layout, lower, upper, start);
-        const double value = LocalMinimum(n, start, search);
-        if (value < bestValue) {
-            bestValue = value;
-            std::copy(start, start + n, best);
-        }
+        polish(start);
     }
     evaluations = search.evaluations;
-    if (bestValue < objective * (1.0 - restartGain)) {
+    if (bestValue < objective * (1.0 - restartGain) || !(objective < std::numeric_limits<double>::infinity())) {
         std::copy(best, best + n, x);
         objective = bestValue;
+        converged = bestConverged;
+    } else if (bestConverged && bestValue <= objective * (1.0 + restartGain)) {
+        // A search that ended on its own reached the simplex's value.
+        converged = true;
     }
 }
 
@@ -610,42 +691,48 @@ NestedFitResult FitNestedModel(int directions, int maxLags, const double* direct
                                const double* semivariances, bool fitNugget, int maxEvaluations)
 {
     NestedFitResult result;
-    const std::size_t cells = std::size_t(directions) * std::size_t(std::max(maxLags, 0));
+    result.objective = std::numeric_limits<double>::infinity();
+    const std::size_t cells = std::size_t(std::max(directions, 0)) * std::size_t(std::max(maxLags, 0));
     std::vector<double> counts(cells), distances(cells), gammas(cells);
     std::vector<int> lagsPerDirection(std::size_t(std::max(directions, 0)), 0);
-    LagRange range { 1e15, -1e15, 1e15 };
-    double gmax = -1e15;
+    // The largest finite values the fit takes: its bounds reach 4.5 times the largest distance and
+    // its contributions 3 times the largest semivariance.
+    const double largest = std::numeric_limits<double>::max() / 8.0;
+    double hmin = std::numeric_limits<double>::infinity();
+    double hmax = 0.0;
+    double gmin = std::numeric_limits<double>::infinity();
+    double gmax = 0.0;
     int usable = 0;
     for (int d = 0; d < directions; ++d) {
         int kept = 0;
         for (int l = 0; l < maxLags; ++l) {
             const std::size_t from = std::size_t(d) + std::size_t(l) * directions;
-            if (!(pairCounts[from] > 0.0) || !(meanDistances[from] > 0.0))
+            if (!(pairCounts[from] > 0.0 && pairCounts[from] <= largest) || !(meanDistances[from] > 0.0)
+                || !(meanDistances[from] <= largest) || !(std::fabs(semivariances[from]) <= largest))
                 continue;
             const std::size_t to = std::size_t(d) + std::size_t(kept) * directions;
             counts[to] = pairCounts[from];
             distances[to] = meanDistances[from];
             gammas[to] = std::max(semivariances[from], 0.0);
-            range.hmin = std::min(range.hmin, distances[to]);
-            range.hmax = std::max(range.hmax, distances[to]);
-            range.gmin = std::min(range.gmin, gammas[to]);
+            hmin = std::min(hmin, distances[to]);
+            hmax = std::max(hmax, distances[to]);
+            gmin = std::min(gmin, gammas[to]);
             gmax = std::max(gmax, gammas[to]);
             ++kept;
         }
         lagsPerDirection[std::size_t(d)] = kept;
         usable += kept;
     }
-    if (usable == 0) {
-        result.objective = std::numeric_limits<double>::infinity();
+    if (usable == 0)
         return result;
-    }
     const double scale = gmax;
     if (scale != 0.0) {
         for (int d = 0; d < directions; ++d)
             for (int l = 0; l < lagsPerDirection[std::size_t(d)]; ++l)
                 gammas[std::size_t(d) + std::size_t(l) * directions] /= scale;
-        range.gmin /= scale;
+        gmin /= scale;
     }
+    const LagRange range { hmin, hmax, gmin, hmax };
 
     NestedModelLayout layout;
     layout.structureCount = structureCount == 2 ? 2 : 1;
@@ -669,8 +756,15 @@ NestedFitResult FitNestedModel(int directions, int maxLags, const double* direct
     data.weightFloor = 1e-12;
 
     double x[maxParameters];
-    SimplexMinimize(lower, upper, layout, data, maxEvaluations, x, result.objective, result.evaluations);
-    ImproveOnSimplex(lower, upper, layout, data, x, result.objective, result.restartEvaluations);
+    SimplexMinimize(lower, upper, layout, data, maxEvaluations, x, result.objective, result.evaluations,
+                    &result.converged);
+    ImproveOnSimplex(lower, upper, layout, data, x, result.objective, result.restartEvaluations, result.converged);
+    if (!(result.objective < std::numeric_limits<double>::infinity())) {
+        // No point inside the bounds has a finite criterion: nothing was fitted.
+        result.objective = std::numeric_limits<double>::infinity();
+        result.converged = false;
+        return result;
+    }
     const NestedModelParameters p = layout.Unpack(x);
     result.nugget = p.c0 * scale;
     const double as[2] = { p.a1, p.a2 };
@@ -711,7 +805,7 @@ NestedFitResult Fit(const FitArrays& arrays, int structureCount, const int* type
 bool TakeIfBetter(const NestedFitResult& fit, bool fitNugget, double& best, VariogramModelAtT& model,
                   bool& notConverged)
 {
-    if (fit.evaluations > defaultMaxEvaluations)
+    if (!fit.converged)
         notConverged = true;
     if (!(fit.objective < best))
         return false;

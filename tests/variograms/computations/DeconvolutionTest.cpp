@@ -1,7 +1,7 @@
 // Deconvolution to point support: the regularized values of a known point model, handed in as an
 // areal variogram, come back from the deconvolved model close to the areal model fitted to them; an
 // areal model that is not valid
-// comes back as it is, and a cancel keeps the best model so far.
+// comes back as it is, and a cancel or a refit that fits nothing keeps the best model so far.
 
 #include "VariogramDeconvolution.h"
 #include "VariogramFunctions.h"
@@ -139,4 +139,29 @@ TEST(Deconvolution, InvalidArealModelAndCancel)
     result = Deconvolve(input, fit, initial, initial, [](int) { return false; });
     EXPECT_EQ(result.outcome, DeconvolutionResult::Canceled);
     EXPECT_EQ(result.bestPointModel, initial);
+}
+
+// The lag weight N / ln h refuses a mean lag distance below 1: the first refit fits nothing, and the
+// search ends with the model of its first round instead of regularizing the default model the fit
+// leaves.
+TEST(Deconvolution, RefitThatFitsNothingEndsTheSearch)
+{
+    const SquareBlocks blocks(3);
+    EmpiricalVariogram areal = CentreVariogram(blocks, 3);
+    areal.values[0].first = 0.9;
+    DeconvolutionInput input;
+    input.objectCount = blocks.count;
+    input.empirical = &areal;
+    input.settings = &blocks.settings;
+    input.extras = &blocks.extras;
+    DeconvolutionFitChoices fit;
+    fit.firstTypes = { VariogramBasicModel::Spherical };
+    fit.lagWeight = 5;
+    const VariogramModelAtT initial = Model({ VariogramBasicModel(VariogramBasicModel::Spherical, 1.0, 0, 2.0, 2.0) });
+    const DeconvolutionResult result = Deconvolve(input, fit, initial, initial);
+    EXPECT_EQ(result.outcome, DeconvolutionResult::FitFailed);
+    EXPECT_EQ(result.fitReport.outcome, VariogramFitReport::LagWeightRefused);
+    EXPECT_FALSE(result.fitReport.Message().isEmpty());
+    EXPECT_EQ(result.bestPointModel, initial);
+    EXPECT_EQ(result.iterations, 1);
 }
