@@ -2,10 +2,14 @@
 // Fitting of nested variogram models to a binned empirical variogram: an optional nugget and one or
 // two basic structures, isotropic with one direction class and geometrically anisotropic with more,
 // found by a bounded downhill simplex over a weighted sum of squared residuals and then by bounded
-// quasi-Newton searches from the simplex's point and from points spread over the bounds, which
-// replace that point where they lower the sum: the simplex alone can settle in a flat valley short
-// of the minimum. No widgets: the callers show the report's messages. Every call keeps its working
-// state to itself, so fits of different empirical variograms may run on several threads at once.
+// quasi-Newton searches from the simplex's point, from points spread over the bounds and from the
+// best points of a profile of the sum over the ranges (with the nugget and contributions, which
+// enter the model linearly, solved exactly inside their bounds), which replace that point where they
+// lower the sum: the simplex alone can settle in a flat valley short of the minimum, and spread
+// starts miss narrow basins. The searches work on distances in units of the largest lag and on the
+// unit box of the bounds, so that a fit does not depend on the unit of distance. No widgets: the
+// callers show the report's messages. Every call keeps its working state to itself, so fits of
+// different empirical variograms may run on several threads at once.
 
 #include "EmpiricalVariogram.h"
 

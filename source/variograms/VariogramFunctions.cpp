@@ -83,8 +83,9 @@ int Roles(const NestedModelLayout& layout, Role* roles)
 
 bool IsPower(int type) { return type == VariogramBasicModel::Power; }
 
-// The usable lags' extent: hmin and hmax in the unit of the ranges the search works in,
-// distanceUnit the largest lag in the data's distance unit, gmin over the largest semivariance.
+// The usable lags' extent: hmin and hmax in the unit of the ranges the search works in (the largest
+// lag, so hmax is 1), distanceUnit that unit in the data's distance unit, gmin over the largest
+// semivariance.
 struct LagRange
 {
     double hmin;
@@ -556,8 +557,12 @@ namespace {
 constexpr int interiorStarts = 16;
 constexpr int localSearchEvaluations = 2000;
 constexpr double restartGain = 1e-9;
+// How near its bound, as a share of its range, the snap to the bounds takes a parameter.
+constexpr double boundSnap = 1e-7;
 
-// The criterion and the count of its evaluations for one local search.
+// The criterion and the count of its evaluations for one local search, which runs on the unit box
+// of the bounds: every parameter between 0 at its lower bound and 1 at its upper one, so that the
+// search takes the same steps whatever the units of the ranges and sills.
 struct LocalSearch
 {
     const double* lower;
@@ -567,19 +572,46 @@ struct LocalSearch
     int evaluations = 0;
 };
 
-double LocalSearchObjective(unsigned n, const double* x, double* gradient, void* search)
+// The point of the bound box at u of the unit box, on a bound where u is on it.
+void FromUnitBox(int n, const double* u, const double* lower, const double* upper, double* x)
+{
+    for (int i = 0; i < n; ++i) {
+        if (!(u[i] > 0.0))
+            x[i] = lower[i];
+        else if (u[i] >= 1.0)
+            x[i] = upper[i];
+        else
+            x[i] = std::min(std::max(lower[i] + u[i] * (upper[i] - lower[i]), lower[i]), upper[i]);
+    }
+}
+
+void ToUnitBox(int n, const double* x, const double* lower, const double* upper, double* u)
+{
+    for (int i = 0; i < n; ++i) {
+        const double width = upper[i] - lower[i];
+        if (!(x[i] > lower[i]) || !(width > 0.0))
+            u[i] = 0.0;
+        else if (x[i] >= upper[i])
+            u[i] = 1.0;
+        else
+            u[i] = std::min((x[i] - lower[i]) / width, 1.0);
+    }
+}
+
+double LocalSearchObjective(unsigned n, const double* u, double* gradient, void* search)
 {
     LocalSearch& s = *static_cast<LocalSearch*>(search);
-    double inside[maxParameters] = {};
-    for (unsigned i = 0; i < n; ++i)
-        inside[i] = std::min(std::max(x[i], s.lower[i]), s.upper[i]);
+    double x[maxParameters] = {};
+    FromUnitBox(int(n), u, s.lower, s.upper, x);
     ++s.evaluations;
     double slopes[maxParameters];
-    const double value = NestedModelObjectiveWithGradient(inside, s.layout, s.data, slopes);
+    const double value = NestedModelObjectiveWithGradient(x, s.layout, s.data, slopes);
     const bool finite = std::isfinite(value);
     if (gradient)
-        for (unsigned i = 0; i < n; ++i)
-            gradient[i] = finite && std::isfinite(slopes[i]) ? slopes[i] : 0.0;
+        for (unsigned i = 0; i < n; ++i) {
+            const double slope = slopes[i] * (s.upper[i] - s.lower[i]);
+            gradient[i] = finite && std::isfinite(slope) ? slope : 0.0;
+        }
     return finite ? value : HUGE_VAL;
 }
 
@@ -593,20 +625,25 @@ double LocalMinimum(int n, double* x, LocalSearch& search, bool& converged)
                                                                 nlopt_destroy);
     if (!opt)
         return std::numeric_limits<double>::infinity();
-    nlopt_set_lower_bounds(opt.get(), search.lower);
-    nlopt_set_upper_bounds(opt.get(), search.upper);
+    double lowerU[maxParameters];
+    double upperU[maxParameters];
+    for (int i = 0; i < n; ++i) {
+        lowerU[i] = 0.0;
+        upperU[i] = search.upper[i] > search.lower[i] ? 1.0 : 0.0;
+    }
+    nlopt_set_lower_bounds(opt.get(), lowerU);
+    nlopt_set_upper_bounds(opt.get(), upperU);
     nlopt_set_min_objective(opt.get(), LocalSearchObjective, &search);
     nlopt_set_ftol_rel(opt.get(), 1e-13);
     nlopt_set_xtol_rel(opt.get(), 1e-11);
     nlopt_set_maxeval(opt.get(), localSearchEvaluations);
-    for (int i = 0; i < n; ++i)
-        x[i] = std::min(std::max(x[i], search.lower[i]), search.upper[i]);
+    double u[maxParameters];
+    ToUnitBox(n, x, search.lower, search.upper, u);
     double value = std::numeric_limits<double>::infinity();
-    // Whatever the search ends with, x holds its best point.
-    const nlopt_result ended = nlopt_optimize(opt.get(), x, &value);
+    // Whatever the search ends with, u holds its best point.
+    const nlopt_result ended = nlopt_optimize(opt.get(), u, &value);
     converged = ended != NLOPT_MAXEVAL_REACHED && ended != NLOPT_MAXTIME_REACHED;
-    for (int i = 0; i < n; ++i)
-        x[i] = std::min(std::max(x[i], search.lower[i]), search.upper[i]);
+    FromUnitBox(n, u, search.lower, search.upper, x);
     const double reached =
         NestedModelObjective(x, search.lower, search.upper, search.layout, search.data, search.evaluations);
     return std::isnan(reached) ? std::numeric_limits<double>::infinity() : reached;
@@ -644,8 +681,412 @@ void InteriorStart(int s, const NestedModelLayout& layout, const double* lower, 
     }
 }
 
-// Local searches from the simplex's point and from points spread over the bounds: x and objective
-// take the best of them where it lowers the simplex's criterion by more than restartGain, so that the point of a simplex that reached the minimum stays
+// The nugget and the contributions enter the model linearly: for given ranges, angles and ratios
+// the criterion with the weights 1, N and N / ln h is a least-squares problem in them, which the
+// profile below solves exactly inside their bounds.
+
+// The places of the nugget and the contributions in the parameter vector; returns their count.
+int LinearSlots(const NestedModelLayout& layout, int* places)
+{
+    Role roles[maxParameters];
+    const int n = Roles(layout, roles);
+    int m = 0;
+    for (int i = 0; i < n; ++i)
+        if (roles[i] == C0 || roles[i] == C1 || roles[i] == C2)
+            places[m++] = i;
+    return m;
+}
+
+// The minimum of beta' A beta - 2 b' beta over lower <= beta <= upper for m <= 3 variables and a
+// positive semi-definite A: the solution of the first choice of the variables held on either bound,
+// the others free, that meets the conditions of a minimum, or else the best of them (a convex problem
+// has its minimum at one of them where the free variables' system is regular). beta holds a start,
+// kept where no choice is regular.
+void BoundedLeastSquares(int m, const double (*A)[3], const double* b, const double* lower, const double* upper,
+                         double* beta)
+{
+    double diagonal = 0.0;
+    for (int i = 0; i < m; ++i)
+        diagonal = std::max(diagonal, A[i][i]);
+    double best[3];
+    for (int i = 0; i < m; ++i)
+        best[i] = std::min(std::max(beta[i], lower[i]), upper[i]);
+    double bestValue = std::numeric_limits<double>::infinity();
+    int states = 1;
+    for (int i = 0; i < m; ++i)
+        states *= 3;
+    for (int state = 0; state < states; ++state) {
+        double v[3];
+        int free[3];
+        int count = 0;
+        for (int i = 0, code = state; i < m; ++i, code /= 3) {
+            if (code % 3 == 0)
+                free[count++] = i;
+            else
+                v[i] = code % 3 == 1 ? lower[i] : upper[i];
+        }
+        // The free variables' normal equations, by elimination with partial pivoting.
+        double M[3][4];
+        for (int r = 0; r < count; ++r) {
+            double rhs = b[free[r]];
+            for (int j = 0; j < m; ++j) {
+                bool isFree = false;
+                for (int c = 0; c < count; ++c)
+                    isFree = isFree || free[c] == j;
+                if (!isFree)
+                    rhs -= A[free[r]][j] * v[j];
+            }
+            for (int c = 0; c < count; ++c)
+                M[r][c] = A[free[r]][free[c]];
+            M[r][count] = rhs;
+        }
+        bool regular = true;
+        for (int c = 0; c < count && regular; ++c) {
+            int pivot = c;
+            for (int r = c + 1; r < count; ++r)
+                if (std::fabs(M[r][c]) > std::fabs(M[pivot][c]))
+                    pivot = r;
+            if (!(std::fabs(M[pivot][c]) > 1e-13 * diagonal)) {
+                regular = false;
+                break;
+            }
+            for (int k = 0; k <= count; ++k)
+                std::swap(M[c][k], M[pivot][k]);
+            for (int r = c + 1; r < count; ++r) {
+                const double factor = M[r][c] / M[c][c];
+                for (int k = c; k <= count; ++k)
+                    M[r][k] -= factor * M[c][k];
+            }
+        }
+        if (!regular)
+            continue;
+        bool feasible = true;
+        for (int c = count - 1; c >= 0; --c) {
+            double value = M[c][count];
+            for (int k = c + 1; k < count; ++k)
+                value -= M[c][k] * v[free[k]];
+            value /= M[c][c];
+            const int i = free[c];
+            const double slack = 1e-12 * (upper[i] - lower[i]);
+            if (!(value >= lower[i] - slack && value <= upper[i] + slack)) {
+                feasible = false;
+                break;
+            }
+            v[i] = std::min(std::max(value, lower[i]), upper[i]);
+        }
+        if (!feasible)
+            continue;
+        // Where the variables held on a bound would gain nothing by leaving it, the point meets the
+        // conditions of the minimum of a convex problem: it is the minimum.
+        bool optimal = true;
+        double value = 0.0;
+        for (int i = 0; i < m; ++i) {
+            double slope = -b[i];
+            for (int j = 0; j < m; ++j)
+                slope += A[i][j] * v[j];
+            value += v[i] * (slope - b[i]);
+            bool isFree = false;
+            for (int c = 0; c < count; ++c)
+                isFree = isFree || free[c] == i;
+            const double tolerance = 1e-12 * (std::fabs(b[i]) + diagonal * (std::fabs(lower[i]) + std::fabs(upper[i])));
+            if (!isFree && (v[i] == lower[i] ? slope < -tolerance : slope > tolerance))
+                optimal = false;
+        }
+        if (optimal) {
+            std::copy(v, v + m, beta);
+            return;
+        }
+        if (value < bestValue) {
+            bestValue = value;
+            std::copy(v, v + m, best);
+        }
+    }
+    std::copy(best, best + m, beta);
+}
+
+// The usable lags of a fit in one list, as the profile reads them, with the weights the profile's
+// least-squares problems take: those that depend on the model from the semivariances themselves (at
+// least a twentieth of the largest).
+struct ProfileLags
+{
+    std::vector<int> entries;
+    std::vector<double> theta;
+    std::vector<double> gamma;
+    std::vector<double> solveWeight;
+    // The weight of the criterion where it does not depend on the model; NaN where it does.
+    std::vector<double> weight;
+    // 1 beyond the zero lag, where the model has its nugget; 0 below it.
+    std::vector<double> beyondZero;
+
+    explicit ProfileLags(const NestedFitData& data)
+    {
+        const bool byModel = data.lagWeight == 2 || data.lagWeight == 3;
+        for (int d = 0; d < data.directions; ++d)
+            for (int l = 0; l < data.lagsPerDirection[d]; ++l) {
+                const int entry = d + l * data.directions;
+                const double h = data.lagDistances ? data.lagDistances[entry] : data.meanDistances[entry];
+                if (!(h > 0.0))
+                    continue;
+                const double g = data.semivariances[entry];
+                const double pairs = data.pairCounts[entry];
+                entries.push_back(entry);
+                theta.push_back(data.directionCentres[d]);
+                gamma.push_back(g);
+                beyondZero.push_back(h >= zeroLag ? 1.0 : 0.0);
+                const double solve = LagWeight(data.lagWeight, pairs, h, std::max(g, 0.05), data.weightFloor);
+                solveWeight.push_back(h >= zeroLag && std::isfinite(solve) ? solve : 0.0);
+                weight.push_back(byModel ? std::numeric_limits<double>::quiet_NaN()
+                                         : LagWeight(data.lagWeight, pairs, h, 0.0, data.weightFloor));
+            }
+    }
+    int Count() const { return int(entries.size()); }
+};
+
+// The share of structure s (0 or 1) of x's model at every lag, with unit contribution.
+void StructureColumn(int s, const double* x, const NestedModelLayout& layout, const NestedFitData& data,
+                     const ProfileLags& lags, double* column)
+{
+    const NestedModelParameters p = layout.Unpack(x);
+    const int type = s == 0 ? layout.type1 : layout.type2;
+    const double a = s == 0 ? p.a1 : p.a2;
+    const double phi = s == 0 ? p.phi1 : p.phi2;
+    const double k = s == 0 ? p.k1 : p.k2;
+    for (int i = 0; i < lags.Count(); ++i) {
+        const LagDistances h = Distances(data, lags.entries[std::size_t(i)], layout);
+        const double r = (s == 0 ? h.first : h.second) * ReductionFactor(lags.theta[std::size_t(i)], phi, k);
+        column[i] = lags.beyondZero[std::size_t(i)] * StructureShape(type, r, a);
+    }
+}
+
+// x's nugget and contributions set to the least-squares ones for the structures' shares at the lags
+// (columns[s] for structure s); returns the criterion there.
+double SolveLinearPart(double* x, const double* lower, const double* upper, const NestedModelLayout& layout,
+                       const NestedFitData& data, const ProfileLags& lags, const double* const* columns)
+{
+    int places[3];
+    const int m = LinearSlots(layout, places);
+    Role roles[maxParameters];
+    Roles(layout, roles);
+    double lo[3], hi[3], beta[3];
+    // Each linear variable's column: the nugget's is 1 beyond the zero lag.
+    const double* column[3];
+    for (int k = 0; k < m; ++k) {
+        lo[k] = lower[places[k]];
+        hi[k] = upper[places[k]];
+        beta[k] = x[places[k]];
+        const Role role = roles[places[k]];
+        column[k] = role == C1 ? columns[0] : role == C2 ? columns[1] : lags.beyondZero.data();
+    }
+    const int count = lags.Count();
+    if (m > 0) {
+        double A[3][3] = {};
+        double b[3] = {};
+        for (int i = 0; i < count; ++i) {
+            const double weight = lags.solveWeight[std::size_t(i)];
+            const double gamma = lags.gamma[std::size_t(i)];
+            for (int k = 0; k < m; ++k) {
+                const double wc = weight * column[k][i];
+                b[k] += wc * gamma;
+                for (int j = 0; j <= k; ++j)
+                    A[k][j] += wc * column[j][i];
+            }
+        }
+        for (int k = 0; k < m; ++k)
+            for (int j = k + 1; j < m; ++j)
+                A[k][j] = A[j][k];
+        BoundedLeastSquares(m, A, b, lo, hi, beta);
+    }
+    for (int k = 0; k < m; ++k)
+        x[places[k]] = beta[k];
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i) {
+        double value = 0.0;
+        for (int k = 0; k < m; ++k)
+            value += beta[k] * column[k][i];
+        const double residual = lags.gamma[std::size_t(i)] - value;
+        double weight = lags.weight[std::size_t(i)];
+        if (std::isnan(weight)) {
+            const int entry = lags.entries[std::size_t(i)];
+            const double h = data.lagDistances ? data.lagDistances[entry] : data.meanDistances[entry];
+            weight = LagWeight(data.lagWeight, data.pairCounts[entry], h, value, data.weightFloor);
+        }
+        sum += weight * residual * residual;
+    }
+    return std::isnan(sum) ? std::numeric_limits<double>::infinity() : sum;
+}
+
+// The grid of the profile over the ranges (and angles and ratios): per structure of one direction
+// class its ranges alone, fine enough to see each basin of the criterion; with more classes the
+// range, angle and ratio of one structure on a coarser grid, and those of two at the points of a
+// Halton set. The ranges and ratios are spread geometrically between positive bounds.
+constexpr int profileSingleRanges = 300;
+constexpr int profilePairRanges = 48;
+constexpr int profileAnisotropicRanges = 24;
+constexpr int profileAngles = 12;
+constexpr int profileRatios = 8;
+constexpr int profileHaltonPoints = 2048;
+// The lowest grid points among their neighbours that the local search polishes.
+constexpr int profilePolishes = 10;
+
+bool SpreadGeometrically(Role role, const NestedModelLayout& layout, double lower, double upper)
+{
+    const bool range = (role == A1 && !IsPower(layout.type1)) || (role == A2 && !IsPower(layout.type2));
+    return (range || role == K1 || role == K2) && lower > 0.0 && upper > lower;
+}
+
+double GridValue(double t, Role role, const NestedModelLayout& layout, double lower, double upper)
+{
+    if (SpreadGeometrically(role, layout, lower, upper))
+        return std::min(std::max(lower * std::pow(upper / lower, t), lower), upper);
+    return std::min(std::max(lower + t * (upper - lower), lower), upper);
+}
+
+// The starts of the local searches from the profile: the grid points lowest among their neighbours,
+// best first, each with its least-squares nugget and contributions.
+std::vector<std::vector<double>> ProfileStarts(const double* lower, const double* upper,
+                                               const NestedModelLayout& layout, const NestedFitData& data,
+                                               int& evaluations)
+{
+    static const int primes[6] = { 2, 3, 5, 7, 11, 13 };
+    Role roles[maxParameters];
+    const int n = Roles(layout, roles);
+    int axes[maxParameters];
+    int dims = 0;
+    for (int i = 0; i < n; ++i)
+        if (roles[i] != C0 && roles[i] != C1 && roles[i] != C2)
+            axes[dims++] = i;
+    const bool halton = dims > 3;
+    int counts[maxParameters];
+    for (int k = 0; k < dims; ++k) {
+        const Role role = roles[axes[k]];
+        if (dims == 1)
+            counts[k] = profileSingleRanges;
+        else if (dims == 2)
+            counts[k] = profilePairRanges;
+        else
+            counts[k] = role == Phi1 || role == Phi2 ? profileAngles
+                        : role == K1 || role == K2   ? profileRatios
+                                                     : profileAnisotropicRanges;
+    }
+    int points = 1;
+    for (int k = 0; k < dims; ++k)
+        points *= counts[k];
+    if (halton)
+        points = profileHaltonPoints;
+
+    const ProfileLags lags(data);
+    const std::size_t count = std::size_t(lags.Count());
+    // The nonlinear parameters of grid point index.
+    auto place = [&](int index, double* x) {
+        for (int i = 0; i < n; ++i)
+            x[i] = lower[i];
+        for (int k = 0, rest = index; k < dims; ++k) {
+            const int i = axes[k];
+            double t;
+            if (halton) {
+                t = RadicalInverse(index + 1, primes[k]);
+            } else {
+                t = counts[k] > 1 ? double(rest % counts[k]) / double(counts[k] - 1) : 0.0;
+                rest /= counts[k];
+            }
+            x[i] = GridValue(t, roles[i], layout, lower[i], upper[i]);
+        }
+    };
+    // With one direction class and two structures each axis holds one structure's range: its shares
+    // are worked out once per grid value.
+    const bool separable = !halton && dims == 2;
+    std::vector<double> axisColumns[2];
+    if (separable) {
+        for (int s = 0; s < 2; ++s) {
+            axisColumns[s].resize(count * std::size_t(counts[s]));
+            for (int position = 0; position < counts[s]; ++position) {
+                double x[maxParameters];
+                place(s == 0 ? position : position * counts[0], x);
+                StructureColumn(s, x, layout, data, lags, &axisColumns[s][std::size_t(position) * count]);
+            }
+        }
+    }
+    std::vector<double> own[2] = { std::vector<double>(count), std::vector<double>(count) };
+    auto solve = [&](int index, double* x) {
+        place(index, x);
+        const double* columns[2] = { own[0].data(), own[1].data() };
+        if (separable) {
+            columns[0] = &axisColumns[0][std::size_t(index % counts[0]) * count];
+            columns[1] = &axisColumns[1][std::size_t(index / counts[0]) * count];
+        } else {
+            for (int s = 0; s < layout.structureCount; ++s)
+                StructureColumn(s, x, layout, data, lags, own[s].data());
+        }
+        return SolveLinearPart(x, lower, upper, layout, data, lags, columns);
+    };
+    std::vector<double> values(static_cast<std::size_t>(points));
+    for (int index = 0; index < points; ++index) {
+        double x[maxParameters];
+        ++evaluations;
+        values[std::size_t(index)] = solve(index, x);
+    }
+    // A point of the regular grid is kept when no neighbour along an axis is lower.
+    auto lowest = [&](int index) {
+        if (halton)
+            return true;
+        for (int k = 0, stride = 1; k < dims; stride *= counts[k], ++k) {
+            const int position = index / stride % counts[k];
+            if (position > 0 && values[std::size_t(index - stride)] < values[std::size_t(index)])
+                return false;
+            if (position + 1 < counts[k] && values[std::size_t(index + stride)] < values[std::size_t(index)])
+                return false;
+        }
+        return true;
+    };
+    std::vector<int> order(static_cast<std::size_t>(points));
+    for (int index = 0; index < points; ++index)
+        order[std::size_t(index)] = index;
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return values[std::size_t(a)] < values[std::size_t(b)]; });
+    std::vector<std::vector<double>> starts;
+    for (int index : order) {
+        if (int(starts.size()) >= profilePolishes || !std::isfinite(values[std::size_t(index)]))
+            break;
+        if (!lowest(index))
+            continue;
+        std::vector<double> x(static_cast<std::size_t>(n));
+        solve(index, x.data());
+        starts.push_back(x);
+    }
+    return starts;
+}
+
+// A local search ends within its tolerance of a bound where the minimum lies on it: each parameter
+// that near its bound is put on it where that does not raise the criterion.
+void SnapToBounds(int n, double* x, double& value, LocalSearch& search)
+{
+    if (!std::isfinite(value))
+        return;
+    for (int i = 0; i < n; ++i) {
+        const double width = search.upper[i] - search.lower[i];
+        double bound;
+        if (std::fabs(x[i] - search.lower[i]) <= boundSnap * width)
+            bound = search.lower[i];
+        else if (std::fabs(search.upper[i] - x[i]) <= boundSnap * width)
+            bound = search.upper[i];
+        else
+            continue;
+        if (bound == x[i])
+            continue;
+        const double kept = x[i];
+        x[i] = bound;
+        const double snapped =
+            NestedModelObjective(x, search.lower, search.upper, search.layout, search.data, search.evaluations);
+        if (snapped <= value * (1.0 + 1e-14))
+            value = std::min(value, snapped);
+        else
+            x[i] = kept;
+    }
+}
+
+// Local searches from the simplex's point, from points spread over the bounds and from the best
+// points of the profile: x and objective take the best of them where it lowers the simplex's
+// criterion by more than restartGain, so that the point of a simplex that reached the minimum stays
 // as it is; converged then tells whether that search ended before its evaluation limit.
 void ImproveOnSimplex(const double* lower, const double* upper, const NestedModelLayout& layout,
                       const NestedFitData& data, double* x, double& objective, int& evaluations, bool& converged)
@@ -673,8 +1114,10 @@ void ImproveOnSimplex(const double* lower, const double* upper, const NestedMode
             InteriorStart(s, layout, lower, upper, start);
         polish(start);
     }
-    evaluations = search.evaluations;
-    if (bestValue < objective * (1.0 - restartGain) || !(objective < std::numeric_limits<double>::infinity())) {
+    for (std::vector<double>& start : ProfileStarts(lower, upper, layout, data, search.evaluations))
+        polish(start.data());
+    const double infinity = std::numeric_limits<double>::infinity();
+    if (bestValue < objective * (1.0 - restartGain) || (bestValue < infinity && !(objective < infinity))) {
         std::copy(best, best + n, x);
         objective = bestValue;
         converged = bestConverged;
@@ -682,6 +1125,8 @@ void ImproveOnSimplex(const double* lower, const double* upper, const NestedMode
         // A search that ended on its own reached the simplex's value.
         converged = true;
     }
+    SnapToBounds(n, x, objective, search);
+    evaluations = search.evaluations;
 }
 
 } // namespace
@@ -693,7 +1138,7 @@ NestedFitResult FitNestedModel(int directions, int maxLags, const double* direct
     NestedFitResult result;
     result.objective = std::numeric_limits<double>::infinity();
     const std::size_t cells = std::size_t(std::max(directions, 0)) * std::size_t(std::max(maxLags, 0));
-    std::vector<double> counts(cells), distances(cells), gammas(cells);
+    std::vector<double> counts(cells), distances(cells), scaledDistances(cells), gammas(cells);
     std::vector<int> lagsPerDirection(std::size_t(std::max(directions, 0)), 0);
     // The largest finite values the fit takes: its bounds reach 4.5 times the largest distance and
     // its contributions 3 times the largest semivariance.
@@ -732,7 +1177,18 @@ NestedFitResult FitNestedModel(int directions, int maxLags, const double* direct
                 gammas[std::size_t(d) + std::size_t(l) * directions] /= scale;
         gmin /= scale;
     }
-    const LagRange range { hmin, hmax, gmin, hmax };
+    // The search reads distances, and works on ranges, in units of the largest lag: its steps and
+    // its bounds are then the same whatever the unit of the data's distances. The distances are kept
+    // to 40 significant bits, so that the same lags in another unit, whose products with the unit
+    // were rounded, come out bit for bit the same and the search takes the very same steps.
+    auto inLargestLags = [hmax](double h) {
+        int exponent = 0;
+        const double mantissa = std::frexp(h / hmax, &exponent);
+        return std::ldexp(std::nearbyint(std::ldexp(mantissa, 40)), exponent - 40);
+    };
+    for (std::size_t i = 0; i < cells; ++i)
+        scaledDistances[i] = distances[i] > 0.0 ? inLargestLags(distances[i]) : 0.0;
+    const LagRange range { std::max(inLargestLags(hmin), std::numeric_limits<double>::min()), 1.0, gmin, hmax };
 
     NestedModelLayout layout;
     layout.structureCount = structureCount == 2 ? 2 : 1;
@@ -749,7 +1205,8 @@ NestedFitResult FitNestedModel(int directions, int maxLags, const double* direct
     data.lagsPerDirection = lagsPerDirection.data();
     data.directionCentres = directionCentres;
     data.pairCounts = counts.data();
-    data.meanDistances = distances.data();
+    data.meanDistances = scaledDistances.data();
+    data.lagDistances = distances.data();
     data.semivariances = gammas.data();
     data.lagWeight = lagWeight;
     // The semivariances are in units of the largest one, of the order of the data's variance.
@@ -771,11 +1228,13 @@ NestedFitResult FitNestedModel(int directions, int maxLags, const double* direct
     const double phis[2] = { p.phi1, p.phi2 };
     const double ks[2] = { p.k1, p.k2 };
     const double cs[2] = { p.c1, p.c2 };
+    const int typesUsed[2] = { layout.type1, layout.type2 };
     for (int s = 0; s < layout.structureCount; ++s) {
+        const double a = IsPower(typesUsed[s]) ? as[s] : as[s] * hmax;
         result.contributions[s] = cs[s] * scale;
         result.angles[s] = phis[s];
-        result.minRanges[s] = as[s] / ks[s];
-        result.maxRanges[s] = as[s];
+        result.minRanges[s] = a / ks[s];
+        result.maxRanges[s] = a;
     }
     return result;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The least-squares minima of the variogram model fit's criterion that
-// tests/data/variogram/fit_minima.R computed in R: the empirical variograms it fitted (rows in
-// direction-major order) and, per case, the fit's choices, R's minimum of the criterion in the
-// fit's normalised units and the parameters there; empty when the file cannot be read.
+// tests/data/variogram/fit_minima.R and fit_profile_minima.R computed in R: the empirical variograms
+// they fitted (rows in direction-major order) and, per case, the fit's choices, R's minimum of the
+// criterion in the fit's normalised units and the parameters there; empty when the file cannot be read.
 
 #include "EmpiricalVariogram.h"
 #include "TestPaths.h"
@@ -76,17 +76,44 @@ struct FitMinimaReference
                * (c.parameters.value(QStringLiteral("c0")) + c.parameters.value(QStringLiteral("c1")) * shape);
     }
 
+    // fit_minima.txt: jura's cadmium, a Gaussian field and meuse log(zinc).
     static const FitMinimaReference& Get()
     {
-        static const FitMinimaReference reference = Read();
+        static const FitMinimaReference reference = Read(QStringLiteral("variogram/fit_minima.txt"));
         return reference;
     }
 
+    // fit_profile_minima.txt: oxford's elevation, jura's copper, sic97's rainfall, narrow basins,
+    // minima on the bounds and an anisotropic variogram.
+    static const FitMinimaReference& Hard()
+    {
+        static const FitMinimaReference reference = Read(QStringLiteral("variogram/fit_profile_minima.txt"));
+        return reference;
+    }
+
+    // fit_step_minima.txt: random anisotropic variograms on which a search without one of its steps
+    // stopped above the minimum.
+    static const FitMinimaReference& Steps()
+    {
+        static const FitMinimaReference reference = Read(QStringLiteral("variogram/fit_step_minima.txt"));
+        return reference;
+    }
+
+    // The case of the variogram, structures, types, lag weight and a fitted nugget; nullptr when there is none.
+    const Case* Find(const QString& name, int structures, int type1, int type2, int lagWeight) const
+    {
+        for (const Case& c : cases)
+            if (c.variogram == name && c.structures == structures && c.types[0] == type1
+                && (structures == 1 || c.types[1] == type2) && c.lagWeight == lagWeight && c.fitNugget)
+                return &c;
+        return nullptr;
+    }
+
 private:
-    static FitMinimaReference Read()
+    static FitMinimaReference Read(const QString& name)
     {
         FitMinimaReference reference;
-        QFile file(TestPaths::Data(QStringLiteral("variogram/fit_minima.txt")));
+        QFile file(TestPaths::Data(name));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return reference;
         QTextStream in(&file);

@@ -127,8 +127,8 @@ struct FitSetup
                 .arg(fit.evaluations)
                 .arg(maxEvaluations);
         // Each local search takes at most its limit and one evaluation more; the profile at most its grid.
-        const int localSearches = 1 + 16 + 6;
-        const int searchLimit = localSearches * (2000 + 2) + 4096;
+        const int localSearches = 1 + 16 + 10;
+        const int searchLimit = localSearches * (2000 + 2) + 4096 + 9;
         if (fit.restartEvaluations > searchLimit)
             return QStringLiteral("the local searches took %1 evaluations").arg(fit.restartEvaluations);
         if (fit.objective == std::numeric_limits<double>::infinity())

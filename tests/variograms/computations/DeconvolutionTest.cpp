@@ -73,6 +73,17 @@ EmpiricalVariogram CentreVariogram(const SquareBlocks& blocks, int bins)
     return empirical;
 }
 
+// The search over the blocks for the areal variogram.
+DeconvolutionInput InputOf(const SquareBlocks& blocks, const EmpiricalVariogram& areal)
+{
+    DeconvolutionInput input;
+    input.objectCount = blocks.count;
+    input.empirical = &areal;
+    input.settings = &blocks.settings;
+    input.extras = &blocks.extras;
+    return input;
+}
+
 } // namespace
 
 TEST(Deconvolution, RegularizedValuesOfAKnownPointModelComeBack)
@@ -122,11 +133,7 @@ TEST(Deconvolution, InvalidArealModelAndCancel)
 {
     const SquareBlocks blocks(3);
     const EmpiricalVariogram areal = CentreVariogram(blocks, 3);
-    DeconvolutionInput input;
-    input.objectCount = blocks.count;
-    input.empirical = &areal;
-    input.settings = &blocks.settings;
-    input.extras = &blocks.extras;
+    const DeconvolutionInput input = InputOf(blocks, areal);
     DeconvolutionFitChoices fit;
     fit.firstTypes = { VariogramBasicModel::Spherical };
     const VariogramModelAtT initial = Model({ VariogramBasicModel(VariogramBasicModel::Spherical, 1.0, 0, 2.0, 2.0) });
@@ -149,11 +156,7 @@ TEST(Deconvolution, RefitThatFitsNothingEndsTheSearch)
     const SquareBlocks blocks(3);
     EmpiricalVariogram areal = CentreVariogram(blocks, 3);
     areal.values[0].first = 0.9;
-    DeconvolutionInput input;
-    input.objectCount = blocks.count;
-    input.empirical = &areal;
-    input.settings = &blocks.settings;
-    input.extras = &blocks.extras;
+    const DeconvolutionInput input = InputOf(blocks, areal);
     DeconvolutionFitChoices fit;
     fit.firstTypes = { VariogramBasicModel::Spherical };
     fit.lagWeight = 5;
