@@ -26,6 +26,7 @@ struct VariogramFitReport
         TooFewPairs,      // fewer than 2 pairs in all bins: the default model
         NoLagDistance,    // no bin with a positive mean distance: the default model
         LagWeightRefused, // N / ln h with a mean lag distance of 1 or less: the default model
+        NoSemivariance,   // no lag with pairs and a distance has a positive semivariance: the default model
         NothingFitted     // no candidate type or an unknown mode: the default model
     };
     Outcome outcome = NothingFitted;

@@ -30,6 +30,10 @@ QString VariogramFitReport::Message() const
             "VariogramFunctions", "No lag of the empirical variogram has a positive distance: no model can be fitted.");
     case LagWeightRefused:
         return QCoreApplication::translate("VariogramFunctions", VariogramFunctions::lagWeightRefusedText);
+    case NoSemivariance:
+        return QCoreApplication::translate(
+            "VariogramFunctions",
+            "No lag of the empirical variogram has a semivariance above 0: no model can be fitted.");
     case NothingFitted:
         // Candidates were tried, and none of them could be fitted.
         if (unconvergedSearches > 0)
@@ -1168,7 +1172,8 @@ NestedFitResult FitNestedModel(int directions, int maxLags, const double* direct
         lagsPerDirection[std::size_t(d)] = kept;
         usable += kept;
     }
-    if (usable == 0)
+    // N / ln h is negative at a mean lag below 1 and infinite at 1: no criterion to minimise.
+    if (usable == 0 || ((lagWeight < 1 || lagWeight > 4) && !(hmin > 1.0)))
         return result;
     const double scale = gmax;
     if (scale != 0.0) {
@@ -1349,6 +1354,7 @@ VariogramModelAtT CalculateBestModel(int mode, const EmpiricalVariogram& empiric
     arrays.semivariances.resize(cells);
     bool anyDistance = false;
     bool lagBelowOne = false;
+    bool anySemivariance = false;
     for (int d = 0; d < directions; ++d) {
         for (int l = 0; l < lags; ++l) {
             const int from = d * lags + l;
@@ -1360,6 +1366,8 @@ VariogramModelAtT CalculateBestModel(int mode, const EmpiricalVariogram& empiric
             anyDistance = anyDistance || value.first > 0.0;
             if (empirical.binCounts.at(from) > 0 && value.first > 0.0 && value.first <= 1.0)
                 lagBelowOne = true;
+            if (empirical.binCounts.at(from) > 0 && value.first > 0.0 && arrays.semivariances[to] > 0.0)
+                anySemivariance = true;
         }
     }
     if (!anyDistance) {
@@ -1369,6 +1377,12 @@ VariogramModelAtT CalculateBestModel(int mode, const EmpiricalVariogram& empiric
     // N / ln h turns negative at a mean lag of 1 or less and infinite at 1: the search would reward residuals.
     if ((lagWeight < 1 || lagWeight > 4) && lagBelowOne) {
         status.outcome = VariogramFitReport::LagWeightRefused;
+        return {};
+    }
+
+    // With every semivariance at 0 the fit's contributions all come back as 0: no valid model.
+    if (!anySemivariance) {
+        status.outcome = VariogramFitReport::NoSemivariance;
         return {};
     }
 
@@ -1392,6 +1406,12 @@ VariogramModelAtT CalculateBestModel(int mode, const EmpiricalVariogram& empiric
         objective = takeTwo ? twoObjective : singleObjective;
     }
     status.unconvergedSearches = int(singleNotConverged) + int(twoNotConverged);
+    // A contribution or range that rounds to 0 (semivariances or distances near the smallest
+    // doubles) leaves no valid model either.
+    if (!model.isValid()) {
+        status.unconvergedSearches = std::max(status.unconvergedSearches, 1);
+        objective = std::numeric_limits<double>::infinity();
+    }
     if (!(objective < std::numeric_limits<double>::infinity())) {
         status.outcome = VariogramFitReport::NothingFitted;
         return {};

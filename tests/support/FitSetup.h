@@ -121,8 +121,9 @@ struct FitSetup
     QString Problem(const VariogramFunctions::NestedFitResult& fit) const
     {
         const int parameters = (structures == 2 ? 4 : 2) + (directions > 1 ? 2 * structures : 0) + (fitNugget ? 1 : 0);
-        // The simplex stops once its count passes the limit, after at most a shrink of its vertices.
-        if (fit.evaluations > maxEvaluations + parameters + 1)
+        // The simplex stops once its count passes the limit, after at most a reflection, a
+        // contraction and a shrink of its vertices.
+        if (fit.evaluations > maxEvaluations + parameters + 3)
             return QStringLiteral("the simplex took %1 evaluations for a limit of %2")
                 .arg(fit.evaluations)
                 .arg(maxEvaluations);
@@ -159,7 +160,9 @@ struct FitSetup
             anyPower = anyPower || types[s] == VariogramBasicModel::Power;
         // Bounds hold to rounding: the fit works on ranges in units of the largest lag.
         auto inside = [](double value, double low, double high) {
-            const double slack = 1e-12 * std::max(std::fabs(low), std::fabs(high));
+            // Products near the smallest doubles round to a few of them.
+            const double slack =
+                1e-12 * std::max(std::fabs(low), std::fabs(high)) + 4.0 * std::numeric_limits<double>::denorm_min();
             return std::isfinite(value) && value >= low - slack && value <= high + slack;
         };
         const double nuggetHigh = (anyPower ? 2.0 * gmin / scale : 1.0) * gmax;

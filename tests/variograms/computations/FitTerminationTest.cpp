@@ -161,3 +161,15 @@ TEST(FitTermination, LagsOutOfRangeTakeNoPart)
     EXPECT_NE(report.outcome, VariogramFitReport::Fitted);
     EXPECT_FALSE(report.Message().isEmpty());
 }
+
+// N / ln h is negative below a mean lag of 1: the fit itself fits nothing there, as its front end
+// refuses it (the fuzz harness found a negative criterion returned as a fit).
+TEST(FitTermination, WeightNOverLnHBelowALagOfOneFitsNothing)
+{
+    for (double first : { 0.5, 1.0 }) {
+        const FitSetup setup = Rising({ first, 2, 3, 4 }, 1, 1, 1, 5);
+        const NestedFitResult fit = setup.Fit();
+        EXPECT_EQ(fit.objective, std::numeric_limits<double>::infinity()) << first;
+        EXPECT_EQ(setup.Problem(fit), QString()) << first;
+    }
+}

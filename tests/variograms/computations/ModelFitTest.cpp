@@ -321,6 +321,9 @@ TEST(ModelFit, RefusalsAndDefaults)
     EmpiricalVariogram noDistance = meuse;
     for (QPair<double, double>& value : noDistance.values)
         value.first = 0.0;
+    EmpiricalVariogram flat = meuse;
+    for (QPair<double, double>& value : flat.values)
+        value.second = 0.0;
     // Distances in kilometres: the first bins' mean lags are below 1.
     EmpiricalVariogram kilometres = meuse;
     for (QPair<double, double>& value : kilometres.values)
@@ -338,6 +341,7 @@ TEST(ModelFit, RefusalsAndDefaults)
     const Case cases[] = {
         { "one pair", onePair, 3, 1, { 1, 2, 5 }, VariogramFitReport::TooFewPairs },
         { "no lag distance", noDistance, 3, 1, { 1, 2, 5 }, VariogramFitReport::NoLagDistance },
+        { "no semivariance above 0", flat, 3, 1, { 1, 2, 5 }, VariogramFitReport::NoSemivariance },
         { "N / ln h below a distance of 1", kilometres, 1, 5, { 1 }, VariogramFitReport::LagWeightRefused },
         { "an unknown weight is N / ln h", kilometres, 1, 9, { 1 }, VariogramFitReport::LagWeightRefused },
         { "no candidate type", meuse, 1, 1, {}, VariogramFitReport::NothingFitted },
