@@ -1241,6 +1241,19 @@ NestedFitResult FitNestedModel(int directions, int maxLags, const double* direct
         result.minRanges[s] = a / ks[s];
         result.maxRanges[s] = a;
     }
+    // A slope bound of 2 over a largest lag near the smallest doubles, times the largest
+    // semivariance, can pass the largest double: no finite model was fitted.
+    bool finite = std::isfinite(result.nugget);
+    for (int s = 0; s < layout.structureCount; ++s)
+        finite = finite && std::isfinite(result.contributions[s]) && std::isfinite(result.minRanges[s])
+                 && std::isfinite(result.maxRanges[s]);
+    if (!finite) {
+        NestedFitResult nothing;
+        nothing.objective = std::numeric_limits<double>::infinity();
+        nothing.evaluations = result.evaluations;
+        nothing.restartEvaluations = result.restartEvaluations;
+        result = nothing;
+    }
     return result;
 }
 
