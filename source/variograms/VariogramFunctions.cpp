@@ -1176,6 +1176,7 @@ NestedFitResult FitNestedModel(int directions, int maxLags, const double* direct
     if (usable == 0 || ((lagWeight < 1 || lagWeight > 4) && !(hmin > 1.0)))
         return result;
     const double scale = gmax;
+    const double smallestSemivariance = gmin;
     if (scale != 0.0) {
         for (int d = 0; d < directions; ++d)
             for (int l = 0; l < lagsPerDirection[std::size_t(d)]; ++l)
@@ -1229,6 +1230,11 @@ NestedFitResult FitNestedModel(int directions, int maxLags, const double* direct
     }
     const NestedModelParameters p = layout.Unpack(x);
     result.nugget = p.c0 * scale;
+    // With a power structure the nugget's bound, twice the smallest semivariance, holds in the data's
+    // unit too, where the quotient of the smallest and largest semivariance is below the smallest
+    // normal doubles.
+    if (IsPower(layout.type1) || (layout.structureCount == 2 && IsPower(layout.type2)))
+        result.nugget = std::min(result.nugget, 2.0 * smallestSemivariance);
     const double as[2] = { p.a1, p.a2 };
     const double phis[2] = { p.phi1, p.phi2 };
     const double ks[2] = { p.k1, p.k2 };

@@ -153,7 +153,6 @@ struct FitSetup
         }
         if (hmax == 0.0)
             return QStringLiteral("a fit without usable lags");
-        const double scale = gmax != 0.0 ? gmax : 1.0;
         const bool two = structures == 2;
         bool anyPower = false;
         for (int s = 0; s < structures; ++s)
@@ -165,7 +164,7 @@ struct FitSetup
                 1e-12 * std::max(std::fabs(low), std::fabs(high)) + 4.0 * std::numeric_limits<double>::denorm_min();
             return std::isfinite(value) && value >= low - slack && value <= high + slack;
         };
-        const double nuggetHigh = (anyPower ? 2.0 * gmin / scale : 1.0) * gmax;
+        const double nuggetHigh = anyPower ? 2.0 * gmin : gmax;
         if (fitNugget && !inside(fit.nugget, 0.0, nuggetHigh))
             return QStringLiteral("nugget %1 outside [0, %2]").arg(fit.nugget).arg(nuggetHigh);
         for (int s = 0; s < structures; ++s) {
