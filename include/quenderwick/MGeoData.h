@@ -104,6 +104,8 @@ public:
     // Keeps every set but drops its computed or stored rows.
     void ClearSpatialWeightSets();
     bool RenameSpatialWeightSet(int id, const char* name);
+    // The set's rule or name was edited: announced, and the project is modified. Rows computed
+    // for a time are announced by the set alone.
     void SpatialWeightSetChanged(AdjacencySet* set);
     // Adds a copy with a new id, named after the source with " copy".
     bool DuplicateSpatialWeightSet(int id);

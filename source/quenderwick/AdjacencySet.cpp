@@ -581,7 +581,7 @@ bool AdjacencySet::RasterRows(MRasterData& geography, bool showProgress)
         RemoveStamp(stamp);
         throw;
     }
-    mGeoData->SpatialWeightSetChanged(this);
+    emit mGeoData->WeightSetChangedSignal(mGeoData, mId);
     return true;
 }
 

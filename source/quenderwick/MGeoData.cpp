@@ -290,7 +290,12 @@ bool MGeoData::RenameSpatialWeightSet(int id, const char* name)
     return true;
 }
 
-void MGeoData::SpatialWeightSetChanged(AdjacencySet* set) { emit WeightSetChangedSignal(this, set->GetId()); }
+void MGeoData::SpatialWeightSetChanged(AdjacencySet* set)
+{
+    emit WeightSetChangedSignal(this, set->GetId());
+    if (ControllerBase* controller = InstalledController())
+        controller->MarkProjectDirty();
+}
 
 bool MGeoData::DuplicateSpatialWeightSet(int id)
 {

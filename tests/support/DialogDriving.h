@@ -32,14 +32,18 @@ inline QStringList Entries(const QComboBox* combo)
     return entries;
 }
 
-// Picks the entry with the text in a combo box with the keyboard.
+// Picks the entry with the text in a combo box with the keyboard. The entry is looked for again
+// after each key: a choice may take entries out of the list (a "<specify>" entry above the first).
 inline void Choose(QComboBox* combo, const QString& text)
 {
-    const int target = combo->findText(text);
-    ASSERT_GE(target, 0) << qPrintable(text);
+    ASSERT_GE(combo->findText(text), 0) << qPrintable(text);
     combo->setFocus();
-    while (combo->currentIndex() != target)
+    for (int keys = 2 * combo->count(); keys > 0 && combo->currentText() != text; --keys) {
+        const int target = combo->findText(text);
+        ASSERT_GE(target, 0) << qPrintable(text);
         QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    }
+    ASSERT_EQ(combo->currentText(), text);
 }
 
 // Clicks a radio button or check box on its indicator: a button that its layout stretches wider

@@ -1,5 +1,6 @@
 #include "base/ProgramServices.h"
 
+#include "MDataSource.h"
 #include "MGeoData.h"
 #include "WaitCursor.h"
 #include "velt_error.h"
@@ -63,9 +64,43 @@ void ProgramServices::AddGeoData(MGeoData* geography)
     // Replacing a registered geography would leave its views pointing at a geography nobody owns.
     VELT_ASSERT(!mGeoData.contains(geography->GetId()));
     mGeoData.insert(geography->GetId(), geography);
+    FollowStoredChanges(geography);
     emit mNotices.NewGeographyCreated(geography);
     RegistryChanged();
     MarkProjectDirty();
+}
+
+void ProgramServices::FollowStoredChanges()
+{
+    for (MGeoData* geography : qAsConst(mGeoData))
+        FollowStoredChanges(geography);
+}
+
+void ProgramServices::FollowStoredChanges(MGeoData* geography)
+{
+    if (mFollowed.contains(geography))
+        return;
+    mFollowed.insert(geography);
+    // The notices live as long as the services: what they hear ends with them or with the geography.
+    QObject* context = &mNotices;
+    QObject::connect(geography, &QObject::destroyed, context, [this, geography] { mFollowed.remove(geography); });
+    const auto mark = [this] { MarkProjectDirty(); };
+    QObject::connect(geography, &MGeoData::GeographyNameChangedSignal, context, mark);
+    QObject::connect(geography, &MGeoData::WeightSetAddedSignal, context, mark);
+    QObject::connect(geography, &MGeoData::WeightSetRemovedSignal, context, mark);
+    QObject::connect(geography, &MGeoData::WeightSetRenamedSignal, context, mark);
+    // A set's changed signal also tells of rows computed for a time, a cache that a map's drawing
+    // fills: the edit of its rule marks the project where the geography is told of it.
+    MDataSource* source = geography->GetDataSource();
+    if (!source)
+        return;
+    QObject::connect(source, &MDataSource::DatasetsAddedSignal, context, mark);
+    QObject::connect(source, &MDataSource::DatasetsDyingSignal, context, mark);
+    QObject::connect(source, &MDataSource::DatasetsChangedSignal, context, mark);
+    QObject::connect(source, &MDataSource::DatasetNameChangedSignal, context, mark);
+    QObject::connect(source, &MDataSource::VariogramModelAddedSignal, context, mark);
+    QObject::connect(source, &MDataSource::VariogramModelRemovedSignal, context, mark);
+    QObject::connect(source, &MDataSource::VariogramModelChangedSignal, context, mark);
 }
 
 void ProgramServices::RemoveGeography(int geographyId)

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -76,6 +77,11 @@ public:
     // Announces the geography's end, takes it out of the registry and deletes it; an unknown id
     // does nothing.
     void RemoveGeography(int geographyId) override;
+    // From now on every change of what a registered geography stores marks the project modified:
+    // its name, its weight sets and their names, its datasets, their names and values, and their
+    // variogram models. A project reader calls it once the project is read, so that reading marks
+    // nothing; a geography registered later is followed from its registration on.
+    void FollowStoredChanges();
 
     // While held (by a QuietLog), log entries do not mark the project modified.
     void HoldLogQuiet(bool hold) { mQuietLogHolds += hold ? 1 : -1; }
@@ -138,6 +144,9 @@ protected:
     void RemoveAllGeographies();
 
 private:
+    void FollowStoredChanges(MGeoData* geography);
+
     GeographyNotices mNotices;
     int mQuietLogHolds = 0;
+    QSet<MGeoData*> mFollowed;
 };

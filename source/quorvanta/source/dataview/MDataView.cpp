@@ -509,6 +509,8 @@ void MDataView::Alphabetize()
     setSortingEnabled(true);
     sortItems(0, Qt::AscendingOrder);
     setSortingEnabled(false);
+    // The tree is stored in its order.
+    MarkProjectDirty();
 }
 
 void MDataView::contextMenuRequested(const QPoint& position)

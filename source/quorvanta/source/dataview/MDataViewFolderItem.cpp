@@ -147,5 +147,9 @@ void MDataViewFolderItem::RemoveFolder(bool confirm)
         if (childCount() == before)
             ++i;
     }
+    // A folder is part of the stored tree, also when it holds nothing.
+    MDataView* view = View();
     delete this;
+    if (view)
+        view->MarkProjectDirty();
 }

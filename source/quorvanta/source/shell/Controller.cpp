@@ -1640,6 +1640,7 @@ bool Controller::ReadIntoClosedProject(QIODevice& file, const QString& shownPath
     if (loaded) {
         // Sections that this version cannot read yet may have ended the reading before the tree.
         GetDataView()->ShowAllGeographies();
+        FollowStoredChanges();
         return true;
     }
     if (!shownPath.isEmpty() && !problem.IsEmpty())
