@@ -175,7 +175,8 @@ public:
     // the next model id; a model stored under the same id is replaced.
     bool AddVariogramModel(VariogramModel& model, bool assignNewId);
     bool RemoveVariogramModel(int modelId);
-    // Stores the model in place, or moves it, with its id, to the dataset it now names.
+    // Stores the model in place, or moves it to the dataset it now names, where it takes that
+    // dataset's next model id (given back in model).
     bool ReplaceVariogramModel(MDataSource* source, VariogramModel& model);
     // Announces each removed id, ascending, once all are gone; model ids are never handed out again.
     void RemoveAllVariogramModels();

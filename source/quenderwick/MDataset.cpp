@@ -302,7 +302,9 @@ bool MDataset::ReplaceVariogramModel(MDataSource* source, VariogramModel& model)
     emit VariogramModelRemovedSignal(DataId(mId), model.id);
     MDataset* owner = source ? source->GetDataset(model.datasetId) : nullptr;
     VELT_ASSERT_MSG(owner, "dataset");
-    owner->AddVariogramModel(model, false);
+    // Every dataset numbers its models from the same start: the old id may be one of the new
+    // dataset's own models.
+    owner->AddVariogramModel(model, true);
     return true;
 }
 

@@ -2,9 +2,10 @@
 // meuse of package sp as a point geography of the program, named "meuse": the 155 samples of
 // MeuseSamples over [0, 100], with the datasets named ("log zinc", "trend") in that order, their
 // values over [0, 50], each announced as a new dataset is. The geometry store is written into the
-// folder.
+// folder. And its datasets found by the names they have now.
 
 #include "KRPoint.h"
+#include "MDataSource.h"
 #include "MVectorDataset.h"
 #include "MeuseSamples.h"
 #include "VELTBuilder.h"
@@ -37,4 +38,13 @@ inline void AddMeuseGeography(ProgramServices& program, const QString& folder, c
         ASSERT_TRUE(VELT_AddDataValues(id, 0, Interval { 0, 50, true, true }, values, {}, false, true));
         ASSERT_TRUE(VELT_NewDatasetCreated(id));
     }
+}
+
+// The id of the source's dataset of that name; invalid when it has none (or there is no source).
+inline DataId DatasetNamed(const MDataSource* source, const QString& name)
+{
+    for (const DataId& id : source ? source->GetDatasetIds() : QList<DataId>())
+        if (source->GetDisplayName(id) == name)
+            return id;
+    return DataId();
 }

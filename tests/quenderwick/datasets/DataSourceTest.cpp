@@ -328,7 +328,7 @@ TEST(DataSource, VariogramModelIdsAndSignals)
     EXPECT_TRUE(source.GetDataset(a)->AddVariogramModel(second, false));
     EXPECT_TRUE(source.ReplaceVariogramModel(DataId(a), second));
 
-    // Moving a model to dataset b keeps its id there.
+    // Moving a model to dataset b gives it b's next id, 0 here.
     first.datasetId = DataId(b);
     EXPECT_TRUE(source.ReplaceVariogramModel(DataId(a), first));
     QList<int> ids;
@@ -364,6 +364,36 @@ TEST(DataSource, VariogramModelIdsAndSignals)
     // A model moved to a dataset the source does not hold is an internal error.
     next.datasetId = DataId(12345);
     EXPECT_EQ("dataset", QuotedAssertion([&] { back.ReplaceVariogramModel(DataId(a), next); }));
+}
+
+// Datasets number their models from the same start: a model moved to a dataset that holds a model
+// under its old id takes that dataset's next id, and the model there stays.
+TEST(DataSource, AModelMovedOntoAnotherDatasetsIdTakesItsNextId)
+{
+    ResetDataManager();
+    LoadingVersionScope version(serializationVersionNumber);
+    Source source(1 << 16);
+    const int cd = source.NewDataset(QStringLiteral("Cd"));
+    const int zn = source.NewDataset(QStringLiteral("Zn"));
+    VariogramModel moving = Model("Cd spherical", cd);
+    VariogramModel own = Model("Zn exponential", zn);
+    ASSERT_TRUE(source.AddVariogramModel(DataId(cd), moving));
+    ASSERT_TRUE(source.AddVariogramModel(DataId(zn), own));
+    ASSERT_EQ(0, moving.id);
+    ASSERT_EQ(0, own.id);
+    ModelLog log;
+    log.Attach(source);
+
+    moving.datasetId = DataId(zn);
+    EXPECT_TRUE(source.ReplaceVariogramModel(DataId(cd), moving));
+    EXPECT_EQ(1, moving.id);
+    QList<QString> names;
+    EXPECT_TRUE(source.GetVariogramModelNames(DataId(zn), names));
+    EXPECT_EQ((QList<QString> { QStringLiteral("Zn exponential"), QStringLiteral("Cd spherical") }), names);
+    QList<int> ids;
+    EXPECT_TRUE(source.GetVariogramModelIds(DataId(cd), ids));
+    EXPECT_TRUE(ids.isEmpty());
+    EXPECT_EQ((QStringList { QStringLiteral("removed 65536 0"), QStringLiteral("added 65537 1") }), log.heard);
 }
 
 TEST(DataSource, RemovingADatasetRemovesTheModelsMadeFromIt)

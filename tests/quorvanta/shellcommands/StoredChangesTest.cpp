@@ -151,14 +151,7 @@ public:
     }
     MDataSource* Source() const { return Geography() ? Geography()->GetDataSource() : nullptr; }
 
-    DataId Dataset(const QString& name) const
-    {
-        MDataSource* source = Source();
-        for (const DataId& id : source ? source->GetDatasetIds() : QList<DataId>())
-            if (source->GetDisplayName(id) == name)
-                return id;
-        return DataId();
-    }
+    DataId Dataset(const QString& name) const { return ::DatasetNamed(Source(), name); }
 
     QList<VariogramModel> Models(const QString& dataset) const
     {
@@ -447,6 +440,20 @@ const Command commands[] = {
           DockDriving::ChooseInMenu(t.ModelsView(), QStringLiteral("trend model"), QStringLiteral("Remove"));
       },
       [](const MeuseProject& t) { EXPECT_TRUE(t.Models(QStringLiteral("trend")).isEmpty()); } },
+    { "MoveAVariogramModelToTheOtherDataset",
+      [](MeuseProject& t, DialogScript& script) {
+          script.Ignore("VariogramModelDlg");
+          // From the model's menu: the entry whose command runs goes with the model's move.
+          MeuseProject::ConfirmModelDialog(
+              [&] { DockDriving::ChooseInMenu(t.ModelsView(), QStringLiteral("zinc model"), QStringLiteral("View")); },
+              [](VariogramModelDlg& dialog) {
+              DialogDriving::Choose(dialog.mDatasetCombo, QStringLiteral("trend"));
+          });
+      },
+      [](const MeuseProject& t) {
+          EXPECT_TRUE(t.Models(QStringLiteral("log zinc")).isEmpty());
+          EXPECT_EQ(t.Models(QStringLiteral("trend")).size(), 2);
+      } },
 };
 
 class StoredChanges : public MeuseProject, public ::testing::WithParamInterface<std::tuple<int, bool>>

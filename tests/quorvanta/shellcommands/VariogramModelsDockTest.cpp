@@ -6,38 +6,36 @@
 // by a double click on its row, opening the dialog on that dataset with every estimator, and OK
 // adding the model to it.
 
-#include "KRPoint.h"
+#include "DialogDriving.h"
+#include "DockDriving.h"
 #include "MDataSource.h"
 #include "MDataset.h"
 #include "MGeoData.h"
-#include "MeuseSamples.h"
-#include "MVectorDataset.h"
+#include "MeuseGeography.h"
+#include "ModalAnswerer.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "UserKeys.h"
-#include "VELTBuilder.h"
-#include "pluginapi/DatasetCreationAPI.h"
-#include "pluginapi/DatasetValuesAPI.h"
+#include "dataview/MDataView.h"
 #include "variogram/MVariogramModelsView.h"
 #include "variogram/VariogramModelDlg.h"
 #include "variogram/VariogramModelParametersWidget.h"
 
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "QtWaitsFailTests.h"
 
 using UserKeys::Next;
 using UserKeys::Type;
+
+// Texts in failure messages as text.
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << qPrintable(text) << '"'; }
 
 namespace {
 
@@ -67,23 +65,7 @@ protected:
         Controller::warningBox = [this](const QString& title, const QString& text) {
             warnings.append(title + QStringLiteral(": ") + text);
         };
-        const MeuseSamples samples = MeuseSamples::Read();
-        ASSERT_EQ(samples.places.size(), 155);
-        VELTBuilder builder(RectInT(Rect2D { 178000, 182000, 329000, 334000 }, timeRange(0, 100, true, true)), nullptr,
-                            nullptr);
-        for (const QPointF& p : samples.places)
-            builder.CreateChain({ new KRPoint(p.x(), p.y()) }, { timeRange(0, 100, true, true) }, -1);
-        const QString path = mFolder.filePath(QStringLiteral("meuse"));
-        ASSERT_TRUE(builder.Finish(path.toLocal8Bit().constData(), nullptr));
-        const int meuse =
-            controller->AddNewVectorGeography(path, QStringLiteral("meuse"), QString(), DateOnly, -1, nullptr);
-        ASSERT_GE(meuse, 0);
-        for (const auto& dataset :
-             { std::make_pair("log zinc", samples.zinc), std::make_pair("trend", samples.trend) }) {
-            const int id = VELT_NewVectorDataset(meuse, QString::fromLatin1(dataset.first), MVectorDataset::TimeSlice,
-                                                 DataTypeCode::Decimal, 1, QString());
-            ASSERT_TRUE(VELT_AddDataValues(id, 0, Interval { 0, 50, true, true }, dataset.second, {}, false, true));
-        }
+        ASSERT_NO_FATAL_FAILURE(AddMeuseGeography(*controller, mFolder.path(), { "log zinc", "trend" }));
         controller->UpdateActions();
         ASSERT_NO_FATAL_FAILURE(ShowModelsPage());
     }
@@ -108,102 +90,17 @@ protected:
         ASSERT_EQ(tabs->currentWidget(), View());
     }
 
-    // The tree as text: one line per item, indented by depth.
-    QStringList Lines() const
-    {
-        QStringList lines;
-        std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
-            if (item->isHidden())
-                return;
-            lines << QString(depth * 2, QLatin1Char(' ')) + item->text(0);
-            for (int i = 0; i < item->childCount(); ++i)
-                walk(item->child(i), depth + 1);
-        };
-        for (int i = 0; i < View()->topLevelItemCount(); ++i)
-            walk(View()->topLevelItem(i), 0);
-        return lines;
-    }
-
-    QTreeWidgetItem* Item(const QString& text) const
-    {
-        const QList<QTreeWidgetItem*> found = View()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-
-    // Where the item shows, scrolled into sight and its branch open.
-    QPoint At(QTreeWidgetItem* item) const
-    {
-        for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
-            parent->setExpanded(true);
-        View()->scrollToItem(item);
-        return View()->visualItemRect(item).center();
-    }
-
-    // The variogram model dialog that the command opens, handed to drive once it has finished what
-    // it computes on opening; the command must open one.
-    void Drive(const char* what, const std::function<void()>& command,
-               const std::function<void(VariogramModelDlg&)>& drive)
-    {
-        int driven = 0;
-        bool driving = false;
-        QPointer<VariogramModelDlg> last;
-        QTimer user;
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<VariogramModelDlg*>(QApplication::activeModalWidget());
-            if (!dialog || dialog == last || driving || dialog->mStopProgressButton->isEnabled())
-                return;
-            last = dialog;
-            driving = true;
-            ++driven;
-            drive(*dialog);
-            driving = false;
-        });
-        user.start(20);
-        command();
-        EXPECT_EQ(driven, 1) << what;
-    }
-
-    void DoubleClick(const QString& item) const
-    {
-        QTreeWidgetItem* target = Item(item);
-        ASSERT_TRUE(target) << item.toStdString();
-        const QPoint at = At(target);
-        QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, at);
-    }
-
-    // A right click on the item, then a click on the entry of the menu that opens.
+    QStringList Lines() const { return DockDriving::Lines(View()); }
+    QTreeWidgetItem* Item(const QString& text) const { return DockDriving::Item(View(), text); }
+    void DoubleClick(const QString& item) const { DockDriving::DoubleClick(View(), item); }
     void ChooseInMenu(const QString& item, const QString& entry) const
     {
-        QTreeWidgetItem* target = Item(item);
-        ASSERT_TRUE(target) << item.toStdString();
-        const QPoint at = At(target);
-        QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, at);
-        bool clicked = false;
-        QStringList offered;
-        QTimer user;
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || clicked)
-                return;
-            clicked = true;
-            QAction* wanted = nullptr;
-            for (QAction* action : menu->actions()) {
-                offered << action->text();
-                if (action->text() == entry && action->isEnabled())
-                    wanted = action;
-            }
-            if (!wanted) {
-                menu->close();
-                return;
-            }
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(wanted).center());
-        });
-        user.start(10);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, View()->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(View()->viewport(), &event);
-        EXPECT_TRUE(clicked) << "no menu on " << item.toStdString();
-        EXPECT_TRUE(offered.contains(entry)) << qPrintable(offered.join(QLatin1Char('|')));
+        DockDriving::ChooseInMenu(View(), item, entry);
+    }
+    static void Drive(const char* what, const std::function<void()>& command,
+                      const std::function<void(VariogramModelDlg&)>& drive)
+    {
+        DockDriving::DriveModelDialog(what, command, drive);
     }
 
     MDataSource* Source() const
@@ -214,14 +111,7 @@ protected:
         return nullptr;
     }
 
-    DataId Trend() const
-    {
-        MDataSource* source = Source();
-        for (const DataId& id : source ? source->GetDatasetIds() : QList<DataId>())
-            if (source->GetDisplayName(id) == QStringLiteral("trend"))
-                return id;
-        return DataId();
-    }
+    DataId Trend() const { return ::DatasetNamed(Source(), QStringLiteral("trend")); }
 
     QList<int> TrendModels() const
     {
@@ -245,11 +135,45 @@ protected:
             QAction* action = Action(command);
             ASSERT_TRUE(action && action->isEnabled()) << command;
             action->trigger();
-            if (QLatin1String(command) == QLatin1String("New"))
+            if (QLatin1String(command) == QLatin1String("New")) {
                 QTRY_VERIFY_WITH_TIMEOUT(controller->GetGeoData().isEmpty(), 10000);
+            }
         }
-        QTRY_VERIFY_WITH_TIMEOUT(Source() && Trend().isValid(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(Source() && Source()->GetDatasetIds().size() == 2, 20000);
         ASSERT_NO_FATAL_FAILURE(ShowModelsPage());
+    }
+
+    DataId DatasetNamed(const QString& name) const { return ::DatasetNamed(Source(), name); }
+
+    // The dataset's stored models by id.
+    QMap<int, VariogramModel> Models(const DataId& dataset) const
+    {
+        QMap<int, VariogramModel> models;
+        QList<int> ids;
+        EXPECT_TRUE(Source()->GetVariogramModelIds(dataset, ids));
+        for (int id : ids)
+            EXPECT_TRUE(Source()->GetVariogramModel(dataset, id, models[id])) << id;
+        return models;
+    }
+
+    // "Define new variogram model" on the geography's row: the dataset picked, the name typed, OK.
+    void Define(const QString& dataset, const QString& name)
+    {
+        Drive(
+            "Define", [&] { ChooseInMenu(QStringLiteral("meuse"), QStringLiteral("Define new variogram model")); },
+            [&](VariogramModelDlg& dialog) {
+            DialogDriving::Choose(dialog.mDatasetCombo, dataset);
+            QTRY_VERIFY_WITH_TIMEOUT(dialog.OKButton->isEnabled(), 20000);
+            Name(dialog, name);
+            QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+            });
+    }
+
+    static void Name(VariogramModelDlg& dialog, const QString& name)
+    {
+        dialog.mModelNameLineEdit->setFocus();
+        dialog.mModelNameLineEdit->selectAll();
+        QTest::keyClicks(dialog.mModelNameLineEdit, name);
     }
 
     QStringList warnings;
@@ -279,8 +203,9 @@ TEST_P(VariogramModelsDock, ModelsAreViewedEditedAndDefinedFromTheDock)
     ASSERT_EQ(TrendModels().size(), 1);
     const int model = TrendModels().first();
     ASSERT_EQ(Lines(), (QStringList { "meuse", "  trend", "    Variogram model" }));
-    if (GetParam())
+    if (GetParam()) {
         ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    }
     ASSERT_EQ(Lines(), (QStringList { "meuse", "  trend", "    Variogram model" }));
     ASSERT_EQ(TrendModels(), QList<int> { model });
 
@@ -348,6 +273,89 @@ TEST_P(VariogramModelsDock, ModelsAreViewedEditedAndDefinedFromTheDock)
     }
     EXPECT_EQ(Stored(model).name, QStringLiteral("trend, edited"));
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+// Both datasets number their models from the same start: the model of log zinc and the first of
+// trend are both model 0. Viewed, moved to trend in the dialog and confirmed, log zinc's model takes
+// trend's next free id, and trend's own models stay as they were; the dock shows the moved model
+// once, under trend, and the saved project opens again with all three. The dock then finds the
+// model by its new id: View opens it, Remove takes it alone.
+TEST_P(VariogramModelsDock, AModelMovedToAnotherDatasetTakesAFreeIdThereAndEveryOtherModelStays)
+{
+    ASSERT_NO_FATAL_FAILURE(Define(QStringLiteral("log zinc"), QStringLiteral("zinc model")));
+    ASSERT_NO_FATAL_FAILURE(Define(QStringLiteral("trend"), QStringLiteral("trend first")));
+    ASSERT_NO_FATAL_FAILURE(Define(QStringLiteral("trend"), QStringLiteral("trend second")));
+    const DataId zinc = DatasetNamed(QStringLiteral("log zinc"));
+    const DataId trend = DatasetNamed(QStringLiteral("trend"));
+    ASSERT_EQ(Models(zinc).keys(), QList<int> { 0 });
+    const QMap<int, VariogramModel> trendOwn = Models(trend);
+    ASSERT_EQ(trendOwn.keys(), (QList<int> { 0, 1 }));
+    if (GetParam()) {
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    }
+
+    Drive(
+        "View and move", [&] { DoubleClick(QStringLiteral("zinc model")); },
+        [&](VariogramModelDlg& dialog) {
+        EXPECT_EQ(dialog.mModelNameLineEdit->text(), QStringLiteral("zinc model"));
+        DialogDriving::Choose(dialog.mDatasetCombo, QStringLiteral("trend"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.OKButton->isEnabled(), 20000);
+        // A dataset chosen anew starts with the dialog's own name for a model.
+        Name(dialog, QStringLiteral("zinc model"));
+        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+        });
+    const auto expectMoved = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(Models(zinc).isEmpty());
+        const QMap<int, VariogramModel> models = Models(trend);
+        ASSERT_EQ(models.keys(), (QList<int> { 0, 1, 2 }));
+        for (int id : { 0, 1 }) {
+            EXPECT_EQ(models[id].name, trendOwn[id].name) << id;
+            EXPECT_EQ(models[id].datasetId, trend) << id;
+            EXPECT_EQ(models[id].centroidModel, trendOwn[id].centroidModel) << id;
+        }
+        EXPECT_EQ(models[2].name, QStringLiteral("zinc model"));
+        EXPECT_EQ(models[2].datasetId, trend);
+        EXPECT_EQ(Lines(),
+                  (QStringList { "meuse", "  trend", "    trend first", "    trend second", "    zinc model" }));
+    };
+    expectMoved("moved");
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    expectMoved("saved and opened again");
+
+    Drive(
+        "View the moved model", [&] { DoubleClick(QStringLiteral("zinc model")); },
+        [&](VariogramModelDlg& dialog) {
+        EXPECT_EQ(dialog.mModelNameLineEdit->text(), QStringLiteral("zinc model"));
+        EXPECT_EQ(dialog.mDatasetCombo->currentText(), QStringLiteral("trend"));
+        QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+        });
+    ChooseInMenu(QStringLiteral("zinc model"), QStringLiteral("Remove"));
+    EXPECT_EQ(Models(trend).keys(), (QList<int> { 0, 1 }));
+    EXPECT_EQ(Models(trend).value(0).name, QStringLiteral("trend first"));
+    EXPECT_EQ(Lines(), (QStringList { "meuse", "  trend", "    trend first", "    trend second" }));
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+// The dock lists a dataset by the name it has now: renamed in the Data view, and so once the
+// project is saved and opened again.
+TEST_P(VariogramModelsDock, TheDockShowsTheNameADatasetWasGivenInTheDataView)
+{
+    ASSERT_NO_FATAL_FAILURE(Define(QStringLiteral("trend"), QStringLiteral("trend model")));
+    if (GetParam()) {
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    }
+    {
+        ModalAnswerer answerer(
+            [](QWidget* modal) { DockDriving::TypeIntoInputDialog(modal, QStringLiteral("trend surface")); });
+        DockDriving::ChooseInMenu(controller->GetDataView(), QStringLiteral("trend"), QStringLiteral("Rename dataset"));
+        EXPECT_EQ(answerer.Count(), 1);
+    }
+    ASSERT_TRUE(DatasetNamed(QStringLiteral("trend surface")).isValid());
+    const QStringList renamed { "meuse", "  trend surface", "    trend model" };
+    EXPECT_EQ(Lines(), renamed);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    EXPECT_EQ(Lines(), renamed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Projects, VariogramModelsDock, ::testing::Bool(),

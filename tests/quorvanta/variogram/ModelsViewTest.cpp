@@ -244,6 +244,24 @@ TEST_F(ModelsViewTest, TheTreeComesBackFromTheProjectWithoutGeographiesItLacks)
     EXPECT_FALSE(damaged.Rebuild(cut));
 }
 
+// A dataset's entry shows the dataset's name of now: a rename reaches it, and a tree written while
+// the dataset had its old name reads back with the new one.
+TEST_F(ModelsViewTest, DatasetEntriesShowTheNameTheDatasetHasNow)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        view.SaveTree(out);
+    }
+    ASSERT_TRUE(meuse->GetDataSource()->SetDisplayName(zinc, "zinc ppm"));
+    const QStringList renamed { "+squares", "+wells", "+meuse", "  zinc ppm", "    Spherical", "    Exponential" };
+    EXPECT_EQ(Lines(view), renamed);
+    MVariogramModelsView read;
+    QDataStream in(bytes);
+    ASSERT_TRUE(read.Rebuild(in));
+    EXPECT_EQ(Lines(read), renamed);
+}
+
 TEST_F(ModelsViewTest, DefiningAModelNeedsThreeObjectsAndStoresWhatTheDialogMade)
 {
     int asked = 0;

@@ -56,6 +56,8 @@ void MVariogramModelsView::Listen(MGeoData* geography)
     connect(geography, SIGNAL(GeographyNameChangedSignal(MGeoData*, const char*)), this,
             SLOT(GeographyNameChangedSlot(MGeoData*, const char*)));
     geography->AddVariogramModelListener(this);
+    if (MDataSource* source = geography->GetDataSource())
+        connect(source, &MDataSource::DatasetNameChangedSignal, this, &MVariogramModelsView::DatasetNameChangedSlot);
     connect(geography, &QObject::destroyed, this, [this, geography] { mListening.remove(geography); });
 }
 
@@ -149,6 +151,14 @@ void MVariogramModelsView::GeographyNameChangedSlot(MGeoData* geography, const c
         item->setText(0, QString::fromUtf8(name));
         MarkModified();
     }
+}
+
+void MVariogramModelsView::DatasetNameChangedSlot(const DataId& dataset)
+{
+    if (!dataset.isValid())
+        return;
+    if (VariogramModelItem* item = FindDatasetItem(dataset))
+        item->setText(0, item->mGeoData->GetDataSource()->GetDisplayName(dataset));
 }
 
 void MVariogramModelsView::VariogramModelAddedSlot(const DataId& dataset, qint32 model)

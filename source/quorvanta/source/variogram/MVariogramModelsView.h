@@ -46,7 +46,8 @@ public:
     VariogramModelItem* FindGeographyItem(MGeoData* geography) const;
     VariogramModelItem* FindDatasetItem(const DataId& dataset) const;
     void RemoveSelectedModels();
-    // The geography's name and model signals reach the view once, however often it is asked.
+    // The geography's name, its datasets' names and its model signals reach the view once, however
+    // often it is asked.
     void Listen(MGeoData* geography);
 
 public slots:
@@ -56,6 +57,7 @@ public slots:
 protected slots:
     void GeographyDying(MGeoData* geography);
     void GeographyNameChangedSlot(MGeoData* geography, const char* name);
+    void DatasetNameChangedSlot(const DataId& dataset);
     void VariogramModelAddedSlot(const DataId& dataset, qint32 model);
     void VariogramModelRemovedSlot(const DataId& dataset, qint32 model);
     void VariogramModelChangedSlot(const DataId& dataset, qint32 model);

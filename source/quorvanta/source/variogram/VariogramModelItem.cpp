@@ -162,6 +162,11 @@ bool VariogramModelItem::RestoreAt(QDataStream& stream, int level)
     const bool unlisted = !lost && !picture;
     if (kind == Model)
         setToolTip(0, text(0));
+    // The record keeps the name the dataset had when it was written, which a rename the tree did
+    // not hear of may have changed since.
+    const MDataSource* source = mGeoData ? mGeoData->GetDataSource() : nullptr;
+    if (kind == Dataset && source && source->GetDataset(mDataId))
+        setText(0, source->GetDisplayName(mDataId));
     if (picture && (mGeoData || kind == Model))
         setIcon(0, *picture);
     QTreeWidgetItem* previous = nullptr;
