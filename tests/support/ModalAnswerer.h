@@ -9,10 +9,13 @@
 #include <QApplication>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
@@ -39,8 +42,16 @@ public:
             // The test answers it now, however long it takes: the guard leaves it alone.
             modal->setProperty(UnansweredBoxGuard::answeredProperty, true);
             // A dialog is shown before the window system makes it active; keys typed before then
-            // reach a field that takes its focus, and its selection, only afterwards.
-            (void)QTest::qWaitForWindowActive(modal); // each step waits for the keyboard itself
+            // reach a field that takes its focus, and its selection, only afterwards. One that never
+            // takes the keyboard is answered all the same, so that the test goes on to its end. A
+            // dialog back on top after one over it closed, or shown before the answerer was made, is
+            // answered at once: whether it takes the keyboard back is the platform's matter (the
+            // offscreen one hands none back), and a test that types into it through the window
+            // system waits for that itself.
+            const QPointer<QWidget> asked(modal);
+            if (mShown.Take(modal) && !QTest::qWaitForWindowActive(modal) && asked && asked->isVisible())
+                ADD_FAILURE() << "the dialog \"" << modal->windowTitle().toStdString() << "\" ("
+                              << modal->metaObject()->className() << ") did not take the keyboard";
             mAnswer(modal);
         });
         mTimer.start(20);
@@ -48,6 +59,27 @@ public:
     int Count() const { return mCount; }
 
 private:
+    // The windows shown since the answerer was made, until it answers them.
+    class ShownWindows : public QObject
+    {
+    public:
+        ShownWindows() { qApp->installEventFilter(this); }
+        ~ShownWindows() override { qApp->removeEventFilter(this); }
+        bool Take(const QObject* window) { return mWindows.remove(window); }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                mWindows.insert(watched);
+            return false;
+        }
+
+    private:
+        QSet<const QObject*> mWindows;
+    };
+
+    ShownWindows mShown;
     std::function<void(QWidget*)> mAnswer;
     QTimer mTimer;
     QPointer<QWidget> mLast;

@@ -155,12 +155,12 @@ protected:
         AnswerProblemFileDialog(provisional);
         Start({}, true);
         controller->resize(GetParam());
-        QTest::qWaitFor([&] { return Geography(geography) != nullptr; }, 30000);
+        const bool imported = QTest::qWaitFor([&] { return Geography(geography) != nullptr; }, 30000);
         // Shift let go again.
         if (provisional && controller->windowHandle())
             QTest::keyRelease(controller->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
         BackToMainWindow();
-        return Geography(geography);
+        return imported ? Geography(geography) : nullptr;
     }
 
     // The Graphics menu's entry, CRIME typed into the dataset list of its input dialog, OK; the

@@ -500,11 +500,12 @@ TEST_F(ScatterplotDialogsTest, PointsTakeTheColourAndSizeOfTheirValues)
     graph->SetWorldRect(QRectF(0, 0, 5, 5));
     const QColor expected[] = { QColor(0, 64, 0), QColor(194, 194, 135), QColor(85, 0, 0), QColor(100, 100, 100) };
     for (int i = 0; i < 4; ++i) {
-        static_cast<void>(QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
             return Near(GraphImage().pixelColor(Pixel({ i + 1.0, i + 1.0 })), expected[i]);
             },
-            5000));
+            5000))
+            << i;
         EXPECT_EQ(ColorName(GraphImage().pixelColor(Pixel({ i + 1.0, i + 1.0 }))), ColorName(expected[i])) << i;
     }
     // Sizes 3, 5, 7 and 9 by the classes of x: each marker as wide as its class's size, whatever

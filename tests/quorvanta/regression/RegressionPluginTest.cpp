@@ -772,7 +772,7 @@ protected:
     MMapWindow* SettledMap() const
     {
         MMapWindow* map = nullptr;
-        QTest::qWaitFor(
+        const bool settled = QTest::qWaitFor(
             [&] {
             for (QWidget* view : controller->GetViews())
                 if (auto* window = qobject_cast<MMapWindow*>(view))
@@ -780,7 +780,7 @@ protected:
             return map && MapSettled(map);
             },
             20000);
-        return map && MapSettled(map) ? map : nullptr;
+        return settled ? map : nullptr;
     }
 
     const char* methodName = "Aspatial regression";

@@ -177,7 +177,9 @@ protected:
     {
         QCoreApplication::processEvents();
         MAbstractNumTable* grid = view->GetTable()->GetWidget();
-        (void)QTest::qWaitFor([grid] { return grid->GetCachedTime() >= 0 || grid->model()->columnCount() == 0; }, 2000);
+        EXPECT_TRUE(
+            QTest::qWaitFor([grid] { return grid->GetCachedTime() >= 0 || grid->model()->columnCount() == 0; }, 2000))
+            << "the grid did not fill its cells";
         QCoreApplication::processEvents();
     }
 

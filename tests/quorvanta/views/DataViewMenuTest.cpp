@@ -121,21 +121,26 @@ TEST_F(DataViewMenu, OneGeographyOffersNoScaleConversionAndItChangesNothingWitho
     controller->MarkProjectClean();
     // The scale conversion's method belongs to no plug-in of this program: choosing a target
     // opens nothing and changes nothing.
+    bool chosen = false;
     QTimer::singleShot(0, [&] {
-        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000))
+        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000)) {
+            ADD_FAILURE() << "the dataset's menu did not open";
             return;
+        }
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         for (QAction* action : menu->actions())
             if (action->menu() && action->text() == QStringLiteral("Scale conversion to")) {
                 ASSERT_EQ(action->menu()->actions().size(), 1);
                 EXPECT_EQ(action->menu()->actions().first()->data().toInt(), other);
                 action->menu()->actions().first()->trigger();
+                chosen = true;
             }
         menu->close();
     });
     const QPoint at = Centre(view->FindDatasetItem(a));
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &event);
+    EXPECT_TRUE(chosen) << "the menu offered no target of a scale conversion";
     EXPECT_EQ(controller->GetGeoData().size(), 2);
     EXPECT_EQ(Source(g)->GetDatasetIds(), QList<DataId>({ a }));
     EXPECT_FALSE(controller->IsProjectDirty());

@@ -230,8 +230,10 @@ TEST_F(DataViewRecord, ASavedProjectKeepsTheTree)
     Answering(Type(QStringLiteral("empty")), [&] { GeographyItem(g)->CreateDataFolder(); });
     // Sorted through the header's menu.
     QTimer::singleShot(0, [] {
-        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000))
+        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000)) {
+            ADD_FAILURE() << "the header's menu did not open";
             return;
+        }
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_EQ(menu->actions().size(), 1);
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions().first()).center());

@@ -307,9 +307,8 @@ TEST_F(GraphWindowsInProject, EveryKindComesBackAsItWasSaved)
         // range out from its pairs again and its points move by a pixel or two: it is left out.
         Fitted(view);
         if (!it.key().startsWith(QStringLiteral("Variogram cloud"))) {
-            static_cast<void>(
-                QTest::qWaitFor([&] { return DifferingPixels(Look(view).canvas, saved.canvas) == 0; }, 10000));
-            EXPECT_EQ(DifferingPixels(Look(view).canvas, saved.canvas), 0);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return DifferingPixels(Look(view).canvas, saved.canvas) == 0; }, 10000))
+                << DifferingPixels(Look(view).canvas, saved.canvas) << " pixels differ";
         }
         const Shown back = Look(view);
         EXPECT_EQ(back.className, saved.className);
