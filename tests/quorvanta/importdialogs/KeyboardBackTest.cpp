@@ -4,12 +4,15 @@
 // keypad's Enter, Escape or a click on its OK button. Keys and clicks go through the X server under
 // openbox (quorvanta.importdialogs.openbox), where the box, the import's progress dialog and the
 // import dialog close one right after the other, faster than a window manager answers; the
-// offscreen platform hands no keyboard back and skips it.
+// offscreen platform hands no keyboard back and skips it. A dialog, still up when a warning over
+// it closes, has the keyboard back too, on an X display also without a window manager
+// (quorvanta.importdialogs.xcb), where only the program hands it back.
 
 #include "../firsthour/WindowManagerChecks.h"
 #include "ImportDialogFixture.h"
 #include "UserKeys.h"
 
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -137,6 +140,40 @@ protected:
     }
 };
 
+class KeyboardBackToADialog : public ImportDialogFixture
+{
+protected:
+    // Whether the window has the keyboard within 20 seconds; if not, the test fails and the
+    // window is closed with `close`, so that the test ends at once.
+    static bool TakesKeyboard(const QWidget* window, const char* what, const std::function<void()>& close)
+    {
+        if (HoldsKeyboard(window))
+            return true;
+        ADD_FAILURE() << what << " did not take the keyboard; it is at \"" << KeyboardWindow() << "\"";
+        close();
+        return false;
+    }
+
+    static std::function<void()> Rejecting(QWidget* dialog)
+    {
+        return [dialog] { static_cast<QDialog*>(dialog)->reject(); };
+    }
+
+    // The date typed into the editor section by section (month, day, year), as its M-d-yyyy shows
+    // them.
+    static void TypeDate(QWidget* dialog, const char* editor, const QString& date)
+    {
+        auto* edit = dialog->findChild<QDateTimeEdit*>(QString::fromLatin1(editor));
+        ASSERT_TRUE(edit) << editor;
+        edit->setFocus();
+        const QStringList parts = date.split(QLatin1Char('-'));
+        for (int section = 0; section < 3; ++section) {
+            edit->setSelectedSection(edit->sectionAt(section));
+            QTest::keyClicks(edit, parts.value(section));
+        }
+    }
+};
+
 } // namespace
 
 TEST_P(KeyboardBack, TheMainWindowTakesTheKeyboardBackAfterTheImport)
@@ -205,3 +242,68 @@ TEST_P(KeyboardBack, TheMainWindowTakesTheKeyboardBackAfterTheImport)
 
 INSTANTIATE_TEST_SUITE_P(Closings, KeyboardBack, ::testing::ValuesIn(closings),
                          [](const ::testing::TestParamInfo<Closing>& info) { return std::string(info.param.name); });
+
+// A time stamp typed into the import's time stamp dialog, its start after its end: OK, and the
+// warning over the dialog is closed with Return. The time stamp dialog, still up, has the keyboard
+// again for the end typed anew, and once it closes the import dialog has it, both of them the
+// modal dialog on top as they take it back. With no window manager nothing but the program hands
+// the keyboard back (quorvanta.importdialogs.xcb); a window manager may do it itself
+// (quorvanta.importdialogs.openbox).
+TEST_F(KeyboardBackToADialog, ADialogTakesTheKeyboardBackAfterItsWarning)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "keys go through an X server";
+    // No window manager gives a window the keyboard as it shows; the main window asks for it.
+    controller->activateWindow();
+    ASSERT_TRUE(HoldsKeyboard(controller.get())) << "the main window did not take the keyboard";
+    const QString path = Fixture(QStringLiteral("spdata"), QStringLiteral("columbus"), QStringLiteral(".shp"));
+    script.On("TimeStampDlg", [](QWidget* dialog) {
+        DialogScript::Later(dialog, [dialog] {
+            if (!TakesKeyboard(dialog, "the time stamp dialog", Rejecting(dialog)))
+                return;
+            TypeDate(dialog, "mStartDateEdit", QStringLiteral("1-1-2000"));
+            TypeDate(dialog, "mEndDateEdit", QStringLiteral("1-1-1990"));
+            Press(dialog, "OKbutton");
+        });
+    });
+    script.On("QMessageBox", [](QWidget* box) {
+        DialogScript::Later(box, [box] {
+            EXPECT_TRUE(HoldsKeyboard(box)) << "the warning did not take the keyboard";
+            PressKeys("Return");
+            ExpectClosedSoon(box, "Return did not close the warning", [box] {
+                QTest::mouseClick(qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+        });
+    });
+    // The time stamp dialog is on top again.
+    bool backInStampDialog = false;
+    script.On("TimeStampDlg", [&](QWidget* dialog) {
+        DialogScript::Later(dialog, [&, dialog] {
+            backInStampDialog = TakesKeyboard(dialog, "after the warning, the time stamp dialog", Rejecting(dialog));
+            if (!backInStampDialog)
+                return;
+            TypeDate(dialog, "mEndDateEdit", QStringLiteral("1-1-2010"));
+            Press(dialog, "OKbutton");
+        });
+    });
+    bool backInImportDialog = false;
+    RunImportCommand([&](QWidget* dialog) {
+        const auto cancel = [dialog] { Press(dialog, "cancelButton"); };
+        if (!TakesKeyboard(dialog, "the import dialog", cancel))
+            return;
+        UserKeys::Type(dialog->findChild<QLineEdit*>(QStringLiteral("filenameLineEdit")), path);
+        Press(dialog, "geographyTimeStampButton");
+        backInImportDialog = TakesKeyboard(dialog, "after the time stamp dialog, the import dialog", cancel);
+        if (backInImportDialog)
+            Press(dialog, "OKButton");
+    });
+    ASSERT_TRUE(backInStampDialog && backInImportDialog);
+    EXPECT_EQ(script.boxes, QStringList { QStringLiteral(
+                                "Invalid time stamp: The start time must be less than or equal to the end time") })
+        << script.boxes.join("\n").toStdString();
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+    MGeoVectorData* columbus = Geography(QStringLiteral("columbus"));
+    ASSERT_TRUE(columbus) << "the import made no geography";
+    EXPECT_EQ(columbus->GetTimeBounds(), TimeStamp(Date(2000, 1, 1), Date(2010, 1, 1), true, false));
+    EXPECT_TRUE(HoldsKeyboard(controller.get())) << "the keyboard is at \"" << KeyboardWindow() << "\"";
+}
