@@ -70,8 +70,16 @@ private:
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-                mWindows.insert(watched);
+            if (event->type() != QEvent::Show || !watched->isWidgetType())
+                return false;
+            auto* window = static_cast<QWidget*>(watched);
+            if (!window->isWindow())
+                return false;
+            // A modal window shown over one not yet answered puts that one back on top later,
+            // when it closes: it is then answered at once, as every dialog back on top is.
+            if (window->isModal())
+                mWindows.clear();
+            mWindows.insert(watched);
             return false;
         }
 
