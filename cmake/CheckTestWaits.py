@@ -2,7 +2,7 @@
 """Fails when a test throws away whether a wait ended in time: a call of QtTest's qWaitFor,
 qWaitForWindowActive, qWaitForWindowExposed or qWaitForWindowShown, or of a QSignalSpy's wait, that
 is a statement of its own or is cast to void. A wait that runs out must fail its test, or the test
-must act on its result; QtTest's QTRY_ macros already fail the test (tests/support/QtTest/).
+must act on its result; QtTest's QTRY_ macros already fail the test (tests/support/qtestwaits/).
 
 Usage: CheckTestWaits.py <folder>...
 

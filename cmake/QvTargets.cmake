@@ -18,6 +18,9 @@ function(qv_add_test_program target test sources libraries)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PRIVATE ${libraries} GTest::gtest GTest::gmock GTest::gtest_main Qt5::Core Qt5::Test)
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/support")
+  # QtTest's headers bring the waits that fail a GoogleTest test when they run out; a folder of its
+  # own on the command line, so that no object compiled without it is taken from the compiler cache.
+  target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/support/qtestwaits")
   add_test(NAME ${test} COMMAND ${target})
   set_target_properties(${target} PROPERTIES QV_TEST_NAME ${test})
   set_tests_properties(${test} PROPERTIES

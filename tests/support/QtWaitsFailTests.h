@@ -3,7 +3,7 @@
 // GoogleTest ends the test as passed; so do its QVERIFY, QCOMPARE, QFAIL and QSKIP. Here the waits
 // fail the GoogleTest test when they run out, and the other checks do not compile. Every test
 // source has these in place of QtTest's once it includes any of QtTest's headers
-// (QtTest/qtestcase.h beside this header).
+// (qtestwaits/QtTest/qtestcase.h beside this header).
 
 #include <QTest>
 
