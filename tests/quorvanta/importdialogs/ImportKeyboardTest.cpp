@@ -129,6 +129,53 @@ TEST_F(ImportKeyboard, ReturnAfterBrowsePressesOk)
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 }
 
+// A typed path to no file is refused once per Return: the box that says so takes the keyboard from
+// the field, and neither that nor Tab out of the field afterwards tries the same path again. Return
+// tries it again, and opens it once the file is there.
+TEST_F(ImportKeyboard, AMissingTypedFileIsRefusedOncePerReturn)
+{
+    const QString path = folder.filePath(QStringLiteral("wells.txt"));
+    QStringList afterReturn, afterTab, afterSecondReturn;
+    bool okWhenThere = false;
+    RunImportCommand([&](QWidget* dialog) {
+        const auto closing = Closing(dialog);
+        QLineEdit* name = FileName(dialog);
+        // The window manager gives the keyboard back to the dialog once a box has gone; the
+        // offscreen platform leaves that to the test.
+        const auto backToTheDialog = [dialog] {
+            dialog->activateWindow();
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == dialog, 5000);
+        };
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+        afterReturn = script.boxes;
+        backToTheDialog();
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Tab);
+        afterTab = script.boxes;
+        backToTheDialog();
+        ASSERT_EQ(dialog->focusWidget(), dialog->findChild<QWidget*>(QStringLiteral("filenameButton")));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(dialog->focusWidget(), name);
+        QTest::keyClick(name, Qt::Key_Return);
+        afterSecondReturn = script.boxes;
+        Write(QStringLiteral("wells.txt"), "wells\n2\nx\ny\n1 2\n3 4\n");
+        backToTheDialog();
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        okWhenThere = Ok(dialog)->isEnabled();
+        Press(dialog, "cancelButton");
+    });
+    const auto shown = [](const QStringList& boxes) { return boxes.join(QStringLiteral(" | ")).toStdString(); };
+    const std::string refusal = "Quorvanta: Couldn't open file";
+    EXPECT_EQ(shown(afterReturn), refusal);
+    EXPECT_EQ(shown(afterTab), refusal);
+    EXPECT_EQ(shown(afterSecondReturn), refusal + " | " + refusal);
+    EXPECT_EQ(shown(script.boxes), refusal + " | " + refusal);
+    EXPECT_TRUE(okWhenThere);
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+}
+
 TEST_F(ImportKeyboard, TabWalksTheFormFromTheFileNameDownThenOkCancelAndHelp)
 {
     const QString path = Fixture(QStringLiteral("spdata"), QStringLiteral("columbus"), QStringLiteral(".dbf"));

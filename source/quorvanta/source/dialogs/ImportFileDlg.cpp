@@ -164,7 +164,10 @@ void ImportFileDlg::BuildForm()
     filenameLineEdit = new QLineEdit(this);
     filenameLineEdit->setObjectName(QStringLiteral("filenameLineEdit"));
     filenameLineEdit->installEventFilter(this);
-    connect(filenameLineEdit, &QLineEdit::editingFinished, this, &ImportFileDlg::OpenTypedPath);
+    connect(filenameLineEdit, &QLineEdit::editingFinished, this, [this] {
+        if (filenameLineEdit->text().trimmed() != mTriedTypedPath)
+            OpenTypedPath();
+    });
     filenameButton = Button("filenameButton", tr("Browse"), this);
     // Return after a browse presses OK, the default, not Browse again.
     filenameButton->setAutoDefault(false);
@@ -309,6 +312,7 @@ void ImportFileDlg::OpenTypedPath()
     if (QFileInfo(path).isRelative() && !mLastFolder.isEmpty())
         path = QDir(mLastFolder).filePath(path);
     filenameLineEdit->setText(path);
+    mTriedTypedPath = path;
     if (QFileInfo::exists(path))
         mLastFolder = QFileInfo(path).absolutePath();
     CreateImporter(path);

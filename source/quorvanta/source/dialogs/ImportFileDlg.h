@@ -44,6 +44,9 @@ public:
 
     // The folder the browse dialogs start in; after a choice, the chosen file's folder.
     QString mLastFolder;
+    // The typed path tried last: leaving the field, which a box taking the keyboard also does,
+    // doesn't try it again; Return does.
+    QString mTriedTypedPath;
 
 public slots:
     void accept() override;
