@@ -8,6 +8,7 @@
 #include "../importdialogs/ImportDialogFixture.h"
 
 #include "ApplicationNames.h"
+#include "ArtefactPicture.h"
 #include "EditableListParameter.h"
 #include "FieldPlacement.h"
 #include "PolygonOfObject.h"
@@ -1067,6 +1068,8 @@ TEST_F(RegressionPlugin, ANarrowTaskManagerShowsEachSettingWithItsField)
         QTRY_COMPARE_WITH_TIMEOUT(dock->width(), step.dockWidth, 5000);
         for (int round = 0; round < 5; ++round)
             QCoreApplication::processEvents();
+        KeepArtefactPicture(dock->grab().toImage(), QStringLiteral("regression"),
+                            QStringLiteral("settings-in-a-dock-%1-wide").arg(step.dockWidth));
         QStringList names;
         for (CustomMethodParameter* parameter : page->findChildren<CustomMethodParameter*>()) {
             if (!parameter->isVisible())
