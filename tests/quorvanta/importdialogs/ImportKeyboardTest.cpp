@@ -176,6 +176,46 @@ TEST_F(ImportKeyboard, AMissingTypedFileIsRefusedOncePerReturn)
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 }
 
+// A path typed again after Browse opened another file opens on leaving the field, as it did the
+// first time: the field never shows one file while the dialog holds another.
+TEST_F(ImportKeyboard, APathTypedAgainAfterBrowseOpensOnLeaving)
+{
+    const QString columbus = Fixture(QStringLiteral("spdata"), QStringLiteral("columbus"), QStringLiteral(".shp"));
+    const QString sids = Fixture(QStringLiteral("spdata"), QStringLiteral("sids"), QStringLiteral(".shp"));
+    QString proposedFirst, proposedAfterBrowse, proposedAfterRetyping, shownAfterRetyping;
+    RunImportCommand([&](QWidget* dialog) {
+        const auto closing = Closing(dialog);
+        QLineEdit* name = FileName(dialog);
+        auto* geography = dialog->findChild<QLineEdit*>(QStringLiteral("geographyNameLineEdit"));
+        // A field is left only in the active window: a window manager may not yet have made the
+        // dialog active as it comes up, and offscreen nothing makes it active after the chooser.
+        const auto backToTheDialog = [dialog] {
+            dialog->activateWindow();
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == dialog, 5000);
+        };
+        backToTheDialog();
+        QTest::keyClicks(name, columbus);
+        QTest::keyClick(name, Qt::Key_Tab);
+        proposedFirst = geography->text();
+        Browse(dialog, sids);
+        proposedAfterBrowse = geography->text();
+        backToTheDialog();
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, columbus);
+        QTest::keyClick(name, Qt::Key_Tab);
+        proposedAfterRetyping = geography->text();
+        shownAfterRetyping = name->text();
+        Press(dialog, "cancelButton");
+    });
+    EXPECT_EQ(proposedFirst.toStdString(), "columbus");
+    EXPECT_EQ(proposedAfterBrowse.toStdString(), "sids");
+    EXPECT_EQ(proposedAfterRetyping.toStdString(), "columbus");
+    EXPECT_EQ(shownAfterRetyping.toStdString(), columbus.toStdString());
+    EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+}
+
 TEST_F(ImportKeyboard, TabWalksTheFormFromTheFileNameDownThenOkCancelAndHelp)
 {
     const QString path = Fixture(QStringLiteral("spdata"), QStringLiteral("columbus"), QStringLiteral(".dbf"));

@@ -164,6 +164,7 @@ void ImportFileDlg::BuildForm()
     filenameLineEdit = new QLineEdit(this);
     filenameLineEdit->setObjectName(QStringLiteral("filenameLineEdit"));
     filenameLineEdit->installEventFilter(this);
+    connect(filenameLineEdit, &QLineEdit::textEdited, this, [this] { mTriedTypedPath.clear(); });
     connect(filenameLineEdit, &QLineEdit::editingFinished, this, [this] {
         if (filenameLineEdit->text().trimmed() != mTriedTypedPath)
             OpenTypedPath();

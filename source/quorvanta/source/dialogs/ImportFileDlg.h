@@ -45,7 +45,7 @@ public:
     // The folder the browse dialogs start in; after a choice, the chosen file's folder.
     QString mLastFolder;
     // The typed path tried last: leaving the field, which a box taking the keyboard also does,
-    // doesn't try it again; Return does.
+    // doesn't try it again until the user edits the field; Return does.
     QString mTriedTypedPath;
 
 public slots:
